@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need: Debian packages by name, then the
+# interface's npm packages from package-lock.json. Safe to run again: it only
+# installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config clang-format clang-tidy
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libidn2-dev libsodium-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libglib2.0-bin
+  imagemagick icnsutils brotli
+  # test peers and harness
+  curl openssl ca-certificates iproute2 util-linux procps psmisc
+  tinyproxy microsocks dante-server squid stunnel4 python3
+  xvfb xauth openbox xdotool x11-utils webkit2gtk-driver
+  dbus dbus-x11 gnome-keyring libsecret-tools gsettings-desktop-schemas
+  fonts-dejavu-core chromium
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The peers are started by the tests themselves, on loopback only.
+  for svc in tinyproxy squid danted stunnel4; do
+    $SUDO systemctl disable --now "$svc" >/dev/null 2>&1 || $SUDO service "$svc" stop >/dev/null 2>&1 || true
+  done
+fi
+
+if ! command -v node >/dev/null || [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
+  echo "install-deps: Node.js 20 or later is required (found: $(node --version 2>/dev/null || echo none))" >&2
+  exit 1
+fi
+
+# npm ci only when the lock file changed since the last install.
+if [ -f ui/package-lock.json ]; then
+  stamp=ui/node_modules/.quvo-lock-stamp
+  if [ ! -f "$stamp" ] || ! cmp -s ui/package-lock.json "$stamp"; then
+    (cd ui && npm ci --no-audit --no-fund --loglevel=error)
+    cp ui/package-lock.json "$stamp"
+  fi
+fi

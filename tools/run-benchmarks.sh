@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs every benchmark executable under bench/ and prints its figures.
+set -euo pipefail
+build=${1:-build-bench}
+found=0
+while IFS= read -r exe; do
+  found=1
+  echo "== ${exe#"$build"/}"
+  "$exe"
+done < <(find "$build/bench" -type f -executable -name 'bench_*' | sort)
+[ "$found" = 1 ] || echo "no benchmarks built"

@@ -1,0 +1,1 @@
+declare const __QUVO_BUILD_SETTINGS__: Record<string, string>;
