@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/private_files.h"
@@ -168,6 +169,25 @@ TEST_F(StoreTest, StoringAKeyAgainKeepsOnePlaceAtTheEnd) {
   std::vector<std::string> order{"a", "b", "a", "c", "a"};
   promote_key(order, "a");
   EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST_F(StoreTest, ConcurrentCommandsLoseNoUpdate) {
+  EXPECT_FALSE(set_store_path(root_ / "other.json"));  // the first path stays
+  EXPECT_EQ(store_path(), file_);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 10; ++i) {
+        const std::string key = "tab:" + std::to_string(t) + "-" + std::to_string(i);
+        EXPECT_TRUE(set_response_display(key, response_entry(key)).ok());
+        EXPECT_TRUE(touch_response_display(key).ok());
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  const auto snapshot = load_response_display_store();
+  EXPECT_EQ(snapshot.order.size(), 40u);
+  EXPECT_EQ(snapshot.entries.size(), 40u);
 }
 
 TEST_F(StoreTest, TouchOnlyWritesForAStoredKey) {
