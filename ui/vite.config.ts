@@ -1,12 +1,24 @@
 /// <reference types="vitest/config" />
-import { defineConfig } from "vite";
+import { createLogger, defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { readBuildSettings } from "./build-settings";
 
+// The style sheet names its fonts relative to its own place in dist/ ("../assets/fonts/..."),
+// files that come from the public folder: Vite need not resolve them, so its notice is dropped.
+const logger = createLogger();
+const warnOnce = logger.warnOnce.bind(logger);
+logger.warnOnce = (message, options) => {
+  if (message.includes("/assets/fonts/") && message.includes("didn't resolve at build time")) return;
+  warnOnce(message, options);
+};
+
 export default defineConfig({
+  customLogger: logger,
   root: __dirname,
   base: "/",
+  // The page's static files (images, fonts) are copied to dist/ under their own names.
+  publicDir: "foundation/public",
   plugins: [react(), tailwindcss()],
   define: {
     __QUVO_BUILD_SETTINGS__: JSON.stringify(readBuildSettings()),
