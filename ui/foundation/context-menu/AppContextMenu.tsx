@@ -76,11 +76,21 @@ export function AppContextMenuProvider({ children }: { children: ReactNode }) {
     [close],
   );
 
-  // Measured once laid out and moved inside the window before it is shown.
+  // Measured once laid out and moved inside the window before it is shown. The list fills in
+  // a render after the first, so any later change of size moves it again.
   useLayoutEffect(() => {
-    if (!menu || !surface.current) return;
-    const { width, height } = surface.current.getBoundingClientRect();
-    setPosition(clampMenuPosition(menu.x, menu.y, width, height));
+    const el = surface.current;
+    if (!menu || !el) return;
+    const place = () => {
+      const { width, height } = el.getBoundingClientRect();
+      const next = clampMenuPosition(menu.x, menu.y, width, height);
+      setPosition((old) => (old && old.x === next.x && old.y === next.y ? old : next));
+    };
+    // The observer's first report arrives before the next paint, with the list filled in.
+    if (typeof ResizeObserver === "undefined") return place();
+    const observer = new ResizeObserver(place);
+    observer.observe(el);
+    return () => observer.disconnect();
   }, [menu]);
 
   useEffect(() => {

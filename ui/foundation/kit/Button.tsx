@@ -30,8 +30,8 @@ export const kitColorClass: Record<KitColor, string> = {
   default: "[--kit-c:var(--color-default-200)] [--kit-on:var(--pm-text)] [--kit-ink:var(--pm-text)]",
   primary: "[--kit-c:var(--pm-orange)] [--kit-on:#fff] [--kit-ink:var(--pm-orange)]",
   secondary: "[--kit-c:#9353d3] [--kit-on:#fff] [--kit-ink:#9353d3]",
-  success: "[--kit-c:var(--pm-success)] [--kit-on:#0c1f08] [--kit-ink:var(--pm-success)]",
-  warning: "[--kit-c:var(--pm-warning)] [--kit-on:#2a1a02] [--kit-ink:var(--pm-warning)]",
+  success: "[--kit-c:var(--pm-success)] [--kit-on:#fff] dark:[--kit-on:#0c1f08] [--kit-ink:var(--pm-success)]",
+  warning: "[--kit-c:var(--pm-warning)] [--kit-on:#fff] dark:[--kit-on:#2a1a02] [--kit-ink:var(--pm-warning)]",
   danger: "[--kit-c:var(--pm-danger)] [--kit-on:#fff] [--kit-ink:var(--pm-danger)]",
 };
 

@@ -3,9 +3,9 @@ import { Check } from "lucide-react";
 import { ListBoxItem as AriaListBoxItem, type ListBoxItemProps as AriaListBoxItemProps } from "react-aria-components";
 import { cx } from "./cx";
 
-/** The row look shared by list boxes and menus. */
+/** The row look shared by list boxes and menus (the text colour is the caller's). */
 export const optionRowClass = cx(
-  "flex cursor-default select-none items-center gap-2 rounded-md px-2 py-1.5 text-[13px] text-pm-text outline-none",
+  "flex cursor-default select-none items-center gap-2 rounded-md px-2 py-1.5 text-[13px] outline-none",
   "data-focused:bg-default-200/70 data-hovered:bg-default-200/70 data-disabled:opacity-50",
 );
 
@@ -18,7 +18,7 @@ export interface ListBoxItemProps extends Omit<AriaListBoxItemProps, "className"
 
 export function ListBoxItem({ children, description, startContent, className, textValue, ...rest }: ListBoxItemProps) {
   return (
-    <AriaListBoxItem {...rest} textValue={textValue ?? (typeof children === "string" ? children : undefined)} className={cx(optionRowClass, className)}>
+    <AriaListBoxItem {...rest} textValue={textValue ?? (typeof children === "string" ? children : undefined)} className={cx(optionRowClass, "text-pm-text", className)}>
       {({ isSelected }) => (
         <>
           {startContent}

@@ -30,7 +30,7 @@ export function MenuTrigger({ trigger, children, placement = "bottom start", isO
   return (
     <AriaMenuTrigger isOpen={isOpen} onOpenChange={onOpenChange}>
       {trigger}
-      <PopoverSurface slot="menu" placement={placement}>
+      <PopoverSurface slot="menu" placement={placement} className="shadow-lg">
         {children}
       </PopoverSurface>
     </AriaMenuTrigger>
@@ -55,7 +55,7 @@ export function MenuItem({ children, startContent, shortcut, danger = false, cla
     <AriaMenuItem
       {...rest}
       textValue={textValue ?? (typeof children === "string" ? children : undefined)}
-      className={cx(optionRowClass, danger && "text-danger data-focused:bg-danger/15 data-hovered:bg-danger/15", className)}
+      className={cx(optionRowClass, danger ? "text-danger data-focused:bg-danger/15 data-hovered:bg-danger/15" : "text-pm-text", className)}
     >
       {({ isSelected, selectionMode }) => (
         <>
