@@ -4,6 +4,8 @@ import { resolve } from "node:path";
 import { launchBrowser, serveDist } from "./harness.mjs";
 
 const SHOTS = resolve(import.meta.dirname, "../test-results");
+// The kit gallery's own route; the page renders KitGallery there.
+const GALLERY_PATH = "/kit-gallery";
 
 const PALETTE = {
   dark: {
@@ -40,7 +42,7 @@ async function openGallery(context, url, theme, viewport = { width: 1280, height
       window.__firstFrameDark = document.documentElement.classList.contains("dark");
     });
   }, theme);
-  await page.goto(url + "/");
+  await page.goto(url + GALLERY_PATH);
   await page.waitForSelector(".pm-app");
   await page.evaluate(() => document.fonts.ready);
   return { page, errors };
@@ -75,7 +77,10 @@ export default async function foundation() {
           cascade: bg(document.querySelector('[data-testid="cascade"]')),
           get: getComputedStyle(document.querySelector('[data-testid="method-GET"]')).color,
           font: getComputedStyle(document.body).fontFamily,
-          faces: ["400", "500", "600", "700"].map((w) => document.fonts.check(`${w} 13px PlusJakartaSans`)),
+          faces: [...document.fonts]
+            .filter((f) => f.family.replace(/"/g, "") === "PlusJakartaSans" && f.status === "loaded")
+            .map((f) => f.weight)
+            .sort(),
         };
       });
       assert.deepEqual(
@@ -85,7 +90,7 @@ export default async function foundation() {
       );
       assert.equal(painted.get, "rgb(107, 191, 89)");
       assert.match(painted.font, /^PlusJakartaSans/);
-      assert.deepEqual(painted.faces, [true, true, true, true]);
+      assert.deepEqual(painted.faces, ["400", "500", "600", "700"], "all four faces loaded");
       await page.screenshot({ path: `${SHOTS}/kit-gallery-${theme}.png`, fullPage: true });
       assert.deepEqual(errors, []);
       await page.close();

@@ -20,7 +20,7 @@ export function ThemeMenuButton({ triggerClassName }: { triggerClassName?: strin
         <Button
           isIconOnly
           size="sm"
-          variant="light"
+          variant="flat"
           radius="full"
           aria-label={`Theme: ${themePreferenceLabel[preference]} (${resolvedTheme})`}
           className={cx("rounded-full text-pm-text", triggerClassName)}
