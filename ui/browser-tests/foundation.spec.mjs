@@ -110,6 +110,11 @@ export default async function foundation() {
     await page.emulateMedia({ colorScheme: "light" });
     await page.waitForFunction(() => !document.documentElement.classList.contains("dark"));
 
+    // An active tree row keeps its active background under the pointer (light set).
+    const row = page.locator('.pm-tree-row[data-active="true"]');
+    await row.hover();
+    assert.equal(await row.evaluate((el) => getComputedStyle(el).backgroundColor), "rgba(255, 108, 55, 0.14)");
+
     // The context menu opened at the bottom-right corner ends 8 px inside the window.
     await page.evaluate(() => {
       const region = document.querySelector('[data-testid="context-region"]');

@@ -14,7 +14,7 @@ export interface ButtonProps extends Omit<AriaButtonProps, "className" | "childr
   size?: KitSize;
   radius?: KitRadius;
   isIconOnly?: boolean;
-  /** Busy: disabled, with a spinner in front of the label. */
+  /** Busy: presses are ignored and a spinner stands in front of the label. */
   isLoading?: boolean;
   fullWidth?: boolean;
   startContent?: ReactNode;
@@ -80,7 +80,7 @@ export function buttonClass({
   return cx(
     "relative inline-flex shrink-0 select-none items-center justify-center whitespace-nowrap font-medium",
     "transition-[background-color,color,opacity,transform,border-color] duration-150 data-pressed:scale-[0.97]",
-    "data-disabled:pointer-events-none data-disabled:[&:not([data-loading])]:opacity-50",
+    "data-disabled:pointer-events-none data-disabled:opacity-50 data-pending:cursor-wait",
     focusRingClass,
     kitColorClass[color],
     variantClass[variant],
@@ -108,9 +108,9 @@ export function Button({
   return (
     <AriaButton
       {...rest}
-      isDisabled={isDisabled || isLoading}
-      data-loading={isLoading ? "true" : undefined}
-      aria-busy={isLoading || undefined}
+      isDisabled={isDisabled}
+      // Pending: presses are ignored and screen readers hear that it is busy; focus stays put.
+      isPending={isLoading}
       className={cx(buttonClass({ color, variant, size, radius, isIconOnly, fullWidth }), className)}
     >
       {isLoading ? <Spinner size="sm" color="current" /> : startContent}
