@@ -1,0 +1,37 @@
+#include "http/records.h"
+
+namespace quvo::http {
+
+core::OrderedJson to_json(const NativeResponseInfo& info) {
+  core::OrderedJson headers = core::OrderedJson::object();
+  for (const auto& [name, value] : info.headers) headers[name] = value;
+  core::OrderedJson out = core::OrderedJson::object();
+  out["body"] = info.body;
+  out["contentType"] = info.content_type;
+  out["status"] = info.status;
+  out["statusText"] = info.status_text;
+  out["timeMs"] = info.time_ms;
+  out["sizeBytes"] = info.size_bytes;
+  out["headers"] = std::move(headers);
+  return out;
+}
+
+core::Result<MultipartPartPayload> read_multipart_part(const core::Json& record) {
+  core::RecordReader r(
+      record, {{"kind"}, {"fieldName"}, {"value", true}, {"filePath", true}, {"fileName", true}});
+  MultipartPartPayload part;
+  auto kind = r.text("kind");
+  auto field = r.text("fieldName");
+  auto value = r.nullable_text("value");
+  auto path = r.nullable_text("filePath");
+  auto name = r.nullable_text("fileName");
+  if (!r.ok()) return core::Error{r.error()};
+  part.kind = std::move(*kind);
+  part.field_name = std::move(*field);
+  part.value = std::move(*value);
+  part.file_path = std::move(*path);
+  part.file_name = std::move(*name);
+  return part;
+}
+
+}  // namespace quvo::http
