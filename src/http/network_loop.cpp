@@ -1,5 +1,6 @@
 #include "http/network_loop.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,7 @@ struct NetworkLoop::Impl {
   CURLM* multi = nullptr;
   std::mutex mutex;
   std::vector<std::shared_ptr<Job>> pending;
+  std::atomic<bool> has_pending{false};
   bool stopping = false;
   std::thread thread;
 
@@ -44,6 +46,7 @@ struct NetworkLoop::Impl {
         std::lock_guard lock(mutex);
         if (stopping) break;
         fresh.swap(pending);
+        has_pending.store(false, std::memory_order_relaxed);
       }
       for (auto& job : fresh) {
         if (curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
@@ -58,6 +61,7 @@ struct NetworkLoop::Impl {
       int running = 0;
       curl_multi_perform(multi, &running);
       int left = 0;
+      bool finished_any = false;
       while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         const auto it = active.find(msg->easy_handle);
@@ -67,8 +71,13 @@ struct NetworkLoop::Impl {
         curl_multi_remove_handle(multi, job->easy);
         active.erase(it);
         finish(job, code, false);
+        finished_any = true;
       }
       drop_cancelled(active);
+
+      // Sends often come one after another: when the last transfer has just ended, wait a
+      // moment for the next one awake, which saves this thread a wake-up per request.
+      if (finished_any && active.empty() && spin_for_next()) continue;
 
       bool watched = false;
       for (const auto& [easy, job] : active) watched = watched || *job->watching;
@@ -82,6 +91,14 @@ struct NetworkLoop::Impl {
     std::lock_guard lock(mutex);
     for (auto& job : pending) finish(job, CURLE_ABORTED_BY_CALLBACK, false);
     pending.clear();
+  }
+
+  bool spin_for_next() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (std::chrono::steady_clock::now() < until) {
+      if (has_pending.load(std::memory_order_relaxed)) return true;
+    }
+    return false;
   }
 
   void drop_cancelled(std::unordered_map<CURL*, std::shared_ptr<Job>>& active) {
@@ -138,8 +155,15 @@ NetworkLoop::Outcome NetworkLoop::run(CURL* easy, const std::atomic<bool>* cance
     std::lock_guard lock(impl_->mutex);
     if (impl_->stopping) return {CURLE_ABORTED_BY_CALLBACK, false};
     impl_->pending.push_back(job);
+    impl_->has_pending.store(true, std::memory_order_relaxed);
   }
   curl_multi_wakeup(impl_->multi);
+  // A loopback answer often comes back within a few hundred microseconds: spin briefly
+  // before sleeping, which saves a wake-up of this thread.
+  const auto spin_until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+  while (!job->done.load(std::memory_order_acquire) &&
+         std::chrono::steady_clock::now() < spin_until) {
+  }
   job->done.wait(false, std::memory_order_acquire);
   return job->outcome;
 }
