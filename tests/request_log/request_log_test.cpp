@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,22 @@ std::string slurp(const fs::path& p) { return core::read_whole_file(p).value_or(
 
 void put(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// dddd-dd-ddTdd:dd:dd, then nothing or a point and 3, 6 or 9 digits, then "+00:00".
+bool rfc3339_utc_shape(const std::string& t) {
+  const std::string_view base = "dddd-dd-ddTdd:dd:dd";
+  const auto digits = [](std::string_view s) {
+    return s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (t.size() < base.size() + 6 || !t.ends_with("+00:00")) return false;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    if (base[i] == 'd' ? !digits(t.substr(i, 1)) : t[i] != base[i]) return false;
+  }
+  const std::string_view frac = std::string_view(t).substr(base.size(), t.size() - base.size() - 6);
+  if (frac.empty()) return true;
+  const std::size_t n = frac.size() - 1;
+  return frac[0] == '.' && (n == 3 || n == 6 || n == 9) && digits(frac.substr(1));
 }
 
 RequestLogEntry sample(std::string url) {
@@ -102,10 +117,7 @@ TEST_F(RequestLog, AppendsPrivateLinesThatReadBack) {
   append_request_log(b);
 
   EXPECT_EQ(a.method, "PATCH");
-  EXPECT_TRUE(std::regex_match(
-      a.timestamp_utc,
-      std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.(\d{3}|\d{6}|\d{9}))?\+00:00)")))
-      << a.timestamp_utc;
+  EXPECT_TRUE(rfc3339_utc_shape(a.timestamp_utc)) << a.timestamp_utc;
   EXPECT_EQ(get_request_logs(std::nullopt), (std::vector{b, a}));
   EXPECT_EQ(slurp(file_), entry_to_json_line(a) + entry_to_json_line(b));
 
