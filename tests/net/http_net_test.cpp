@@ -199,6 +199,15 @@ TEST(Direct, InvalidHeadersFailBeforeAnythingIsSent) {
   EXPECT_TRUE(records(path).empty());
 }
 
+TEST(Direct, OnlyHttpAndHttps) {
+  for (const char* url :
+       {"ftp://origin.test:18080/x", "file:///etc/hostname", "gopher://origin.test/"}) {
+    const auto r = send(get(url));
+    ASSERT_FALSE(r.ok()) << url;
+    EXPECT_TRUE(r.error().starts_with("NetworkError: ")) << r.error();
+  }
+}
+
 TEST(Direct, PrivateHostGoesDirectWhateverTheProxySettings) {
   const auto path = unique_path("p");
   auto a = get("http://127.0.0.1:18080" + path);
