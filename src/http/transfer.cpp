@@ -1,6 +1,8 @@
 #include "http/transfer.h"
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "http/network_loop.h"
 #include "http/request_rules.h"
@@ -58,12 +60,51 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// Finished easy handles are reset and kept for the next transfer: building one is a
+// noticeable part of a short exchange on loopback.
+class HandlePool {
+ public:
+  CURL* take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        CURL* h = free_.back();
+        free_.pop_back();
+        return h;
+      }
+    }
+    return curl_easy_init();
+  }
+  void give(CURL* h) {
+    curl_easy_reset(h);
+    std::lock_guard lock(mutex_);
+    if (free_.size() < k_keep) {
+      free_.push_back(h);
+      return;
+    }
+    curl_easy_cleanup(h);
+  }
+  ~HandlePool() {
+    for (CURL* h : free_) curl_easy_cleanup(h);
+  }
+
+ private:
+  static constexpr std::size_t k_keep = 16;
+  std::mutex mutex_;
+  std::vector<CURL*> free_;
+};
+
+HandlePool& handle_pool() {
+  static HandlePool pool;
+  return pool;
+}
+
 struct EasyHandle {
-  CURL* h = curl_easy_init();
+  CURL* h = handle_pool().take();
   curl_slist* headers = nullptr;
   curl_mime* mime = nullptr;
   ~EasyHandle() {
-    curl_easy_cleanup(h);
+    if (h) handle_pool().give(h);
     curl_mime_free(mime);
     curl_slist_free_all(headers);
   }
