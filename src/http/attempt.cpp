@@ -160,7 +160,7 @@ core::Result<NativeResponseInfo> send_with_client(
   RequestSpec spec;
   spec.headers = outgoing_headers(headers, multipart_parts.has_value());
   spec.method = normalize_method(method);
-  spec.url = url;
+  spec.url = encode_request_url(url);
   if (multipart_parts) {
     auto parts = read_multipart_parts(*multipart_parts);
     if (!parts.ok()) return core::Error{parts.error()};

@@ -71,6 +71,44 @@ HeaderList outgoing_headers(const HeaderList& caller, bool multipart) {
   return out;
 }
 
+std::string encode_request_url(std::string_view url) {
+  while (!url.empty() && static_cast<unsigned char>(url.front()) <= 0x20) url.remove_prefix(1);
+  while (!url.empty() && static_cast<unsigned char>(url.back()) <= 0x20) url.remove_suffix(1);
+  std::string out;
+  out.reserve(url.size());
+  const auto scheme_end = url.find("://");
+  std::size_t rest = 0;
+  if (scheme_end != std::string_view::npos) {
+    rest = url.find_first_of("/?#", scheme_end + 3);
+    if (rest == std::string_view::npos) rest = url.size();
+  }
+  enum class Part { path, query, fragment } part = Part::path;
+  static constexpr char k_hex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    const char c = url[i];
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (i < rest) {
+      out += c;
+      continue;
+    }
+    if (c == '?' && part == Part::path) part = Part::query;
+    if (c == '#' && part != Part::fragment) part = Part::fragment;
+    const auto b = static_cast<unsigned char>(c);
+    const bool encode = b <= 0x20 || b >= 0x7F || c == '"' || c == '<' || c == '>' ||
+                        (c == '`' && part != Part::query) ||
+                        ((c == '{' || c == '}') && part == Part::path) ||
+                        (c == '\'' && part == Part::query);
+    if (encode) {
+      out += '%';
+      out += k_hex[b >> 4];
+      out += k_hex[b & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 bool is_followed_redirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }

@@ -47,7 +47,9 @@ NativeResponseInfo send_ok(const SendRequestArgs& a) {
 
 // What the origin recorded for a path, read over loopback (always direct).
 core::Json records(const std::string& path) {
-  auto r = send(get("http://127.0.0.1:18080/_record?path=" + path));
+  std::string escaped;
+  for (char c : path) escaped += c == '%' ? std::string("%25") : std::string(1, c);
+  auto r = send(get("http://127.0.0.1:18080/_record?path=" + escaped));
   if (!r.ok()) return core::Json::array();
   return core::Json::parse(r.value().body);
 }
@@ -206,6 +208,13 @@ TEST(Direct, OnlyHttpAndHttps) {
     ASSERT_FALSE(r.ok()) << url;
     EXPECT_TRUE(r.error().starts_with("NetworkError: ")) << r.error();
   }
+}
+
+TEST(Direct, UrlIsWrittenOutAsTheStandardDoes) {
+  const auto path = unique_path("sp");
+  EXPECT_EQ(send_ok(get(k_origin + path + " x\xc3\xa9?q=a b")).status, 200);
+  const auto rec = only_record(path + "%20x%C3%A9");
+  EXPECT_EQ(rec["query"], "q=a%20b");
 }
 
 TEST(Direct, PrivateHostGoesDirectWhateverTheProxySettings) {
