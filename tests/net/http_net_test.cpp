@@ -476,6 +476,15 @@ TEST(SystemProxy, KeepsOtherStatusesAndRetriesNetworkErrors) {
   EXPECT_TRUE(came_through_proxy(only_record(path)));
 }
 
+TEST(SystemProxy, BodyFailureIsNeitherANetworkErrorNorRetried) {
+  use_env_proxy("HTTP_PROXY", "http://proxy.test:18889");
+  const auto path = unique_path("short");
+  const auto r = send(system(k_origin + path + "?short=1"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_FALSE(r.error().starts_with("NetworkError")) << r.error();
+  EXPECT_EQ(records(path).size(), 1u);
+}
+
 TEST(SystemProxy, UnreachableProxyRetriesDirect) {
   use_env_proxy("HTTP_PROXY", "http://proxy.test:9");
   const auto path = unique_path("down");

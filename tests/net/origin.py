@@ -13,6 +13,7 @@ Query parameters shape the answer:
   invalid=1      a body of three bytes that are not UTF-8
   weird=1        repeated and non-ASCII response header fields
   ctype=TEXT     the Content-Type
+  short=1        announce more body than is sent, then close the connection
 Paths under /ip/ answer like an egress echo: 198.51.100.7 through a proxy (Via), else 203.0.113.5.
 A UDP listener on --dns swallows every query, so a name lookup there hangs.
 """
@@ -96,13 +97,16 @@ class Handler(BaseHTTPRequestHandler):
         if q.get("weird"):
             headers += [("Set-Cookie", "a=1"), ("Set-Cookie", "b=2"), ("X-Latin", "caf\u00e9")]
         headers.append(("Content-Type", q.get("ctype", "text/plain; charset=utf-8")))
-        self.answer(int(q.get("status", 200)), headers, payload, int(q.get("bdelay", 0)))
+        self.answer(int(q.get("status", 200)), headers, payload, int(q.get("bdelay", 0)),
+                    100 if q.get("short") else 0)
 
-    def answer(self, status, headers, payload, bdelay=0):
+    def answer(self, status, headers, payload, bdelay=0, missing=0):
         self.send_response_only(status)
         for k, v in headers:
             self.send_header(k, v.encode("latin-1").decode("latin-1"))
-        self.send_header("Content-Length", str(len(payload)))
+        self.send_header("Content-Length", str(len(payload) + missing))
+        if missing:
+            self.close_connection = True
         self.end_headers()
         self.wfile.flush()
         if bdelay:
