@@ -87,6 +87,24 @@ int main() {
   LoopbackServer server(k_big);
   const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
 
+  // Peak memory for one 10 MB body, first, before other work leaves freed memory behind: resident
+  // high-water mark above the level before the send.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = status_kib("VmRSS:");
+  {
+    quvo::http::SendRequestArgs args;
+    args.request_id = "big";
+    args.method = "GET";
+    args.url = base + "/big";
+    const auto r = quvo::http::send_http_request(args);
+    if (!r.ok() || r.value().size_bytes != k_big) std::fprintf(stderr, "big body failed\n");
+  }
+  const long peak = status_kib("VmHWM:");
+  const double ratio = static_cast<double>(peak - before) * 1024 / static_cast<double>(k_big);
+  std::printf("peak memory for a 10 MB body\n");
+  std::printf("  %.1f MB above the level before the send: %.2f x the body  (target <= 3)\n",
+              static_cast<double>(peak - before) / 1024, ratio);
+
   // Throughput: warm both up, then alternate rounds so drift of the machine hits both alike.
   plain_curl_loop(base + "/small");
   engine_loop(base + "/small");
@@ -131,21 +149,5 @@ int main() {
   std::printf("  median %.3f ms, worst %.3f ms  (bound 25 ms)\n", median(latencies),
               *std::max_element(latencies.begin(), latencies.end()));
 
-  // Peak memory for one 10 MB body: resident high-water mark above the level before the send.
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const long before = status_kib("VmRSS:");
-  {
-    quvo::http::SendRequestArgs args;
-    args.request_id = "big";
-    args.method = "GET";
-    args.url = base + "/big";
-    const auto r = quvo::http::send_http_request(args);
-    if (!r.ok() || r.value().size_bytes != k_big) std::fprintf(stderr, "big body failed\n");
-  }
-  const long peak = status_kib("VmHWM:");
-  const double ratio = static_cast<double>(peak - before) * 1024 / static_cast<double>(k_big);
-  std::printf("peak memory for a 10 MB body\n");
-  std::printf("  %.1f MB above the level before the send: %.2f x the body  (target <= 3)\n",
-              static_cast<double>(peak - before) / 1024, ratio);
   return 0;
 }
