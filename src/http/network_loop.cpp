@@ -97,6 +97,7 @@ struct NetworkLoop::Impl {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
     while (std::chrono::steady_clock::now() < until) {
       if (has_pending.load(std::memory_order_relaxed)) return true;
+      std::this_thread::yield();  // a busy machine's other threads go first
     }
     return false;
   }
@@ -163,6 +164,7 @@ NetworkLoop::Outcome NetworkLoop::run(CURL* easy, const std::atomic<bool>* cance
   const auto spin_until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
   while (!job->done.load(std::memory_order_acquire) &&
          std::chrono::steady_clock::now() < spin_until) {
+    std::this_thread::yield();
   }
   job->done.wait(false, std::memory_order_acquire);
   return job->outcome;

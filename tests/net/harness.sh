@@ -49,7 +49,7 @@ start() {  # name, command...
 }
 wait_port() {  # port
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 200); do
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
     sleep 0.05
   done
