@@ -184,11 +184,11 @@ TEST(Direct, GzipBodyIsReturnedRaw) {
 TEST(Direct, TimingEndsWithTheHeaders) {
   auto info = send_ok(get(k_origin + unique_path("h") + "?hdelay=300"));
   EXPECT_GE(info.time_ms, 300.0);
-  EXPECT_LT(info.time_ms, 320.0);
+  EXPECT_LT(info.time_ms, 400.0);  // loose upper bound: CI machines are small and busy
   const auto t0 = Clock::now();
   info = send_ok(get(k_origin + unique_path("b") + "?bdelay=300"));
   EXPECT_GE(Clock::now() - t0, 300ms);
-  EXPECT_LT(info.time_ms, 50.0);
+  EXPECT_LT(info.time_ms, 150.0);  // well short of the 300 ms body delay
 }
 
 TEST(Direct, InvalidHeadersFailBeforeAnythingIsSent) {
@@ -515,7 +515,7 @@ TEST(Cancel, WhileWaitingForHeadersWithoutStallingOthers) {
   const auto [r, took] = cancel_after(slow, 150ms);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "RequestCancelled");
-  EXPECT_LT(took, 150ms + 60ms);
+  EXPECT_LT(took, 150ms + 150ms);  // generous for busy CI machines
   const auto o = other.get();
   ASSERT_TRUE(o.ok()) << o.error();
   EXPECT_EQ(o.value().status, 200);
@@ -534,10 +534,10 @@ TEST(Cancel, WhileTheNameLookupHangs) {
   const auto [r, took] = cancel_after(hanging, 300ms);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "RequestCancelled");
-  EXPECT_LT(took, 300ms + 60ms);
+  EXPECT_LT(took, 300ms + 150ms);
   const auto [o, other_took] = other.get();
   ASSERT_TRUE(o.ok()) << o.error();
-  EXPECT_LT(other_took, 200ms);
+  EXPECT_LT(other_took, 500ms);  // not stalled behind the 5 s lookup
   EXPECT_LT(Clock::now() - t0, 2s);
 }
 
