@@ -1,0 +1,62 @@
+#include "app/run.h"
+
+#include <cstdio>
+
+#include "app/context.h"
+#include "app/dispatch.h"
+#include "app/generated.h"
+#include "app/plugins.h"
+#include "app/setup.h"
+#ifdef QUVO_HAVE_REQUEST_LOG
+#include "request_log/request_log.h"
+#endif
+#ifdef QUVO_HAVE_RESPONSE_DISPLAY
+#include "response_display/response_display.h"
+#endif
+
+namespace quvo::app {
+namespace {
+
+constexpr int k_start_failure = 101;
+
+PathSlots store_slots() {
+  PathSlots slots;
+#ifdef QUVO_HAVE_REQUEST_LOG
+  slots.request_log = [](std::filesystem::path p) { request_log::set_log_path(std::move(p)); };
+#endif
+#ifdef QUVO_HAVE_RESPONSE_DISPLAY
+  slots.response_display = [](std::filesystem::path p) {
+    response_display::set_store_path(std::move(p));
+  };
+#endif
+  return slots;
+}
+
+}  // namespace
+
+int run(const RunOptions& options) {
+  shell::Builder builder;
+  for (shell::Plugin& plugin : app_plugins()) builder.plugin(std::move(plugin));
+  builder.setup([options](shell::Application& app) -> core::Status {
+    if (auto status = setup_hook(app, store_slots()); !status) return status;
+    if (options.after_setup) options.after_setup(app);
+    return core::ok_status();
+  });
+  builder.command_dispatcher(dispatch_command);
+
+  auto context = build_context_on_thread(config::app_config(), config::main_window_capability(),
+                                         generated::interface_assets());
+  if (!context) {
+    std::fprintf(stderr, "quvo: %s\n", context.error().c_str());
+    return k_start_failure;
+  }
+  auto app = builder.build(context.value());
+  if (!app) {
+    std::fprintf(stderr, "quvo: an error occurred while running the application: %s\n",
+                 app.error().c_str());
+    return k_start_failure;
+  }
+  return app.value()->run(handle_run_event);
+}
+
+}  // namespace quvo::app
