@@ -153,6 +153,7 @@ class Application {
 
   // Installs the application menu on every window, present and future.
   core::Status set_menu(const std::vector<Submenu>& menu);
+  GMenuModel* menu_model() const { return menu_ ? G_MENU_MODEL(menu_) : nullptr; }
 
   // Hands an http, https, mailto or tel address to the user's default program.
   void open_external(const std::string& uri);
