@@ -1,0 +1,118 @@
+// The stores at their limits: reading a full 5 MiB request log, and changing a full display
+// store (50 keys with bodies at the 48,000-byte cut).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "request_log/request_log.h"
+#include "response_display/response_display.h"
+
+namespace {
+namespace fs = std::filesystem;
+namespace log = quvo::request_log;
+namespace display = quvo::response_display;
+
+fs::path g_dir;
+
+// A log just under the deletion size, of typical entries.
+void fill_log() {
+  const fs::path file = g_dir / "request_logs.jsonl";
+  log::set_log_path(file);
+  log::set_request_log_user_cmd("12345", "ada@example.com");
+  std::string bytes;
+  for (int i = 0;; ++i) {
+    const auto e = log::build_log_entry(
+        "post", "https://api.example.com/v1/projects/" + std::to_string(i) + "/items?page=2", 200,
+        123.456, "OK", 4096, i % 3 == 0, "203.0.113.7", std::nullopt);
+    const std::string line = log::entry_to_json_line(e);
+    if (bytes.size() + line.size() > log::kMaxLogBytes) break;
+    bytes += line;
+  }
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A pretty-printed JSON body, so that the store holds escapes as real bodies do.
+std::string json_body(std::size_t size, int seed) {
+  std::string body = "{\n";
+  for (int i = 0; body.size() < size; ++i) {
+    body += "  \"field" + std::to_string(i) + "\": \"value " + std::to_string(seed) + "\",\n";
+  }
+  return body;
+}
+
+display::ResponseDisplayEntry big_entry(int seed) {
+  display::ResponseDisplayEntry e;
+  e.response = display::StoredResponseInfo{200,
+                                           "OK",
+                                           true,
+                                           87.5,
+                                           48'000,
+                                           {{"content-type", "application/json"}, {"server", "x"}},
+                                           json_body(display::kMaxBodyBytes, seed),
+                                           "application/json"};
+  return e;
+}
+
+void fill_store() {
+  display::set_store_path(g_dir / "response_display.json");
+  for (int i = 0; i < static_cast<int>(display::kMaxKeys); ++i) {
+    (void)display::set_response_display("tab:" + std::to_string(i), big_entry(i));
+  }
+}
+
+void BM_GetRequestLogs(benchmark::State& state) {
+  const auto limit = static_cast<std::uint64_t>(state.range(0));
+  std::size_t answered = 0;
+  for (auto _ : state) {
+    auto entries = log::get_request_logs(limit);
+    answered = entries.size();
+    benchmark::DoNotOptimize(entries);
+  }
+  state.counters["entries"] = static_cast<double>(answered);
+  state.counters["log_MiB"] =
+      static_cast<double>(fs::file_size(g_dir / "request_logs.jsonl")) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_GetRequestLogs)->Arg(2000)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_SetFullStore(benchmark::State& state) {
+  int i = 0;
+  const auto entry = big_entry(7);
+  for (auto _ : state) {
+    // Replaces a stored key with a fresh large body: read, cut, rewrite.
+    (void)display::set_response_display("tab:" + std::to_string(i++ % 50), entry);
+  }
+  state.counters["store_MiB"] =
+      static_cast<double>(fs::file_size(g_dir / "response_display.json")) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_SetFullStore)->Unit(benchmark::kMillisecond);
+
+void BM_TouchFullStore(benchmark::State& state) {
+  int i = 0;
+  for (auto _ : state) {
+    (void)display::touch_response_display("tab:" + std::to_string(i++ % 50));
+  }
+}
+BENCHMARK(BM_TouchFullStore)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFullStore(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(display::load_response_display_store());
+}
+BENCHMARK(BM_LoadFullStore)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/quvo-bench-stores-XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  g_dir = tmpl;
+  fill_log();
+  fill_store();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(g_dir);
+  return 0;
+}

@@ -1,0 +1,204 @@
+#include "request_log/request_log.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "core/guarded.h"
+#include "core/private_files.h"
+#include "core/time_format.h"
+#include "core/utf8.h"
+
+namespace quvo::request_log {
+namespace fs = std::filesystem;
+namespace {
+
+struct LogUser {
+  std::optional<std::string> user_id;
+  std::optional<std::string> user_label;
+};
+
+core::SetOnce<fs::path>& log_path_slot() {
+  static core::SetOnce<fs::path> slot;
+  return slot;
+}
+
+// Held through a pointer only so that tests can start over with an unbroken lock.
+std::unique_ptr<core::Guarded<LogUser>>& log_user_slot() {
+  static auto slot = std::make_unique<core::Guarded<LogUser>>();
+  return slot;
+}
+
+core::OrderedJson nullable(const std::optional<std::string>& v) {
+  return v ? core::OrderedJson(*v) : core::OrderedJson(nullptr);
+}
+
+}  // namespace
+
+RequestLogEntry build_log_entry(std::string_view method, std::string_view url, std::uint16_t status,
+                                double time_ms, std::string_view status_text,
+                                std::uint64_t size_bytes, bool use_proxy,
+                                std::optional<std::string> client_ip,
+                                std::optional<std::string> error) {
+  const LogUser user = log_user_slot()->with([](LogUser& u) { return u; }).value_or(LogUser{});
+  RequestLogEntry e;
+  e.timestamp_utc = core::rfc3339_utc(std::chrono::system_clock::now());
+  e.method = core::to_upper_unicode(method);
+  e.url = std::string(url);
+  e.status = status;
+  e.status_text = std::string(status_text);
+  e.time_ms = time_ms;
+  e.size_bytes = size_bytes;
+  e.client_ip = std::move(client_ip);
+  e.user_id = user.user_id;
+  e.user_label = user.user_label;
+  e.use_proxy = use_proxy;
+  e.error = std::move(error);
+  return e;
+}
+
+core::OrderedJson to_json(const RequestLogEntry& e) {
+  core::OrderedJson j = core::OrderedJson::object();
+  j["timestampUtc"] = e.timestamp_utc;
+  j["method"] = e.method;
+  j["url"] = e.url;
+  j["status"] = e.status;
+  j["statusText"] = e.status_text;
+  j["timeMs"] = e.time_ms;
+  j["sizeBytes"] = e.size_bytes;
+  j["clientIp"] = nullable(e.client_ip);
+  j["userId"] = nullable(e.user_id);
+  j["userLabel"] = nullable(e.user_label);
+  j["useProxy"] = e.use_proxy;
+  j["error"] = nullable(e.error);
+  return j;
+}
+
+std::string entry_to_json_line(const RequestLogEntry& entry) {
+  return core::dump_compact(to_json(entry)) + "\n";
+}
+
+std::optional<RequestLogEntry> entry_from_json(const core::Json& value) {
+  core::RecordReader r(value, {{"timestampUtc"},
+                               {"method"},
+                               {"url"},
+                               {"status"},
+                               {"statusText"},
+                               {"timeMs"},
+                               {"sizeBytes"},
+                               {"clientIp", true},
+                               {"userId", true},
+                               {"userLabel", true},
+                               {"useProxy"},
+                               {"error", true}});
+  if (!r.ok()) return std::nullopt;
+  auto timestamp = r.text("timestampUtc");
+  auto method = r.text("method");
+  auto url = r.text("url");
+  const auto status = r.u16("status");
+  auto status_text = r.text("statusText");
+  const auto time_ms = r.number("timeMs");
+  const auto size_bytes = r.u64("sizeBytes");
+  auto client_ip = r.nullable_text("clientIp");
+  auto user_id = r.nullable_text("userId");
+  auto user_label = r.nullable_text("userLabel");
+  const auto use_proxy = r.boolean("useProxy");
+  auto error = r.nullable_text("error");
+  if (!r.ok()) return std::nullopt;
+  return RequestLogEntry{std::move(*timestamp),
+                         std::move(*method),
+                         std::move(*url),
+                         *status,
+                         std::move(*status_text),
+                         *time_ms,
+                         *size_bytes,
+                         std::move(*client_ip),
+                         std::move(*user_id),
+                         std::move(*user_label),
+                         *use_proxy,
+                         std::move(*error)};
+}
+
+void append_request_log(const RequestLogEntry& entry) {
+  const auto path = log_path_slot().get();
+  if (!path) return;
+  core::ensure_private_dir(path->parent_path());
+  // No rotation: an oversized log is simply started again.
+  std::error_code ec;
+  const auto size = fs::file_size(*path, ec);
+  if (!ec && size > kMaxLogBytes) fs::remove(*path, ec);
+  core::append_private(*path, entry_to_json_line(entry));
+}
+
+std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit) {
+  std::vector<RequestLogEntry> out;
+  const auto path = log_path_slot().get();
+  if (!path || capped_limit == 0) return out;
+  const auto text = core::read_whole_file(*path);
+  if (!text || !core::is_valid_utf8(*text)) return out;
+
+  // Walk the lines from the end: the newest readable ones are all that is answered.
+  std::string_view rest = *text;
+  bool followed_by_line_feed = false;
+  while (out.size() < capped_limit) {
+    const std::size_t nl = rest.rfind('\n');
+    std::string_view line = nl == std::string_view::npos ? rest : rest.substr(nl + 1);
+    if (followed_by_line_feed && line.ends_with('\r')) line.remove_suffix(1);
+    if (auto json = core::parse_json_strict(line); json.ok()) {
+      if (auto entry = entry_from_json(json.value())) out.push_back(std::move(*entry));
+    }
+    if (nl == std::string_view::npos) break;
+    rest = rest.substr(0, nl);
+    followed_by_line_feed = true;
+  }
+  return out;
+}
+
+std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit) {
+  const std::uint64_t n = std::min(limit.value_or(kDefaultLimit), kMaxLimit);
+  return read_request_logs(static_cast<std::size_t>(n));
+}
+
+core::Status clear_request_logs_cmd() {
+  const auto path = log_path_slot().get();
+  if (!path) return core::ok_status();
+  struct stat st {};
+  if (::stat(path->c_str(), &st) != 0) return core::ok_status();
+  if (::unlink(path->c_str()) != 0) {
+    return core::Error{std::system_category().message(errno)};
+  }
+  return core::ok_status();
+}
+
+void set_request_log_user_cmd(std::optional<std::string> user_id,
+                              std::optional<std::string> user_label) {
+  log_user_slot()->with([&](LogUser& u) {
+    u.user_id = std::move(user_id);
+    u.user_label = std::move(user_label);
+  });
+}
+
+bool set_log_path(fs::path path) { return log_path_slot().set(std::move(path)); }
+
+std::optional<fs::path> log_path() { return log_path_slot().get(); }
+
+void reset_log_path_for_test() { log_path_slot().reset_for_test(); }
+
+void reset_log_user_for_test() { log_user_slot() = std::make_unique<core::Guarded<LogUser>>(); }
+
+void poison_log_user_for_test() {
+  try {
+    log_user_slot()->with([](LogUser&) { throw std::runtime_error("holder failed"); });
+  } catch (const std::runtime_error&) {
+    // The lock is broken now, as after a real holder's failure.
+  }
+}
+
+}  // namespace quvo::request_log

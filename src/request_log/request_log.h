@@ -1,0 +1,86 @@
+#pragma once
+// The request log: one JSON line per logged send in LOG_PATH, read newest first, cleared on
+// request, and the log user that new entries carry.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+
+namespace quvo::request_log {
+
+// One logged request; members in the order of the written keys.
+struct RequestLogEntry {
+  std::string timestamp_utc;  // RFC 3339, UTC, "+00:00"
+  std::string method;         // upper-cased
+  std::string url;
+  std::uint16_t status = 0;  // 0 for a failed send
+  std::string status_text;
+  double time_ms = 0;
+  std::uint64_t size_bytes = 0;
+  std::optional<std::string> client_ip;
+  std::optional<std::string> user_id;
+  std::optional<std::string> user_label;
+  bool use_proxy = false;
+  std::optional<std::string> error;
+
+  bool operator==(const RequestLogEntry&) const = default;
+};
+
+// The largest log file that is still appended to; a bigger one is deleted first.
+inline constexpr std::uintmax_t kMaxLogBytes = 5 * 1024 * 1024;
+inline constexpr std::uint64_t kDefaultLimit = 100;
+inline constexpr std::uint64_t kMaxLimit = 2000;
+
+// Stamps the current time and copies the current log user (none when its lock is broken).
+// The method is upper-cased; everything else is taken as given.
+RequestLogEntry build_log_entry(std::string_view method, std::string_view url, std::uint16_t status,
+                                double time_ms, std::string_view status_text,
+                                std::uint64_t size_bytes, bool use_proxy,
+                                std::optional<std::string> client_ip,
+                                std::optional<std::string> error);
+
+// Appends the entry as the log's last line; a log of more than kMaxLogBytes is deleted first.
+// Never fails and reports nothing: a lost entry never affects the send.
+void append_request_log(const RequestLogEntry& entry);
+
+// The written form: keys in order, every key present (null when absent).
+core::OrderedJson to_json(const RequestLogEntry& entry);
+// One line of the file: the compact written form and its line feed.
+std::string entry_to_json_line(const RequestLogEntry& entry);
+// The read form: an object (keys in any order, unknown keys ignored, the four nullable keys
+// may be missing) or an array of the twelve values in key order. nullopt when unreadable.
+std::optional<RequestLogEntry> entry_from_json(const core::Json& value);
+
+// At most capped_limit entries, the last appended first. Unreadable lines are skipped (and
+// stay in the file); no path, a missing file or one that is not UTF-8 gives an empty list.
+std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit);
+
+// The `get_request_logs` command: limit 100 when absent, never more than 2000.
+std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit);
+
+// Deletes the log. Success when no path is set or there is no file; a failed delete fails
+// with the system's error text.
+core::Status clear_request_logs_cmd();
+
+// Replaces the log user with the given values as they are (null clears). Ignored when the
+// lock is broken.
+void set_request_log_user_cmd(std::optional<std::string> user_id,
+                              std::optional<std::string> user_label);
+
+// LOG_PATH: set once at start-up; false (and the first path kept) when already set.
+bool set_log_path(std::filesystem::path path);
+std::optional<std::filesystem::path> log_path();
+
+// Tests only: forget LOG_PATH; a fresh, unbroken log user; break the log user's lock the way
+// a failing holder does. Not safe while other threads use the log.
+void reset_log_path_for_test();
+void reset_log_user_for_test();
+void poison_log_user_for_test();
+
+}  // namespace quvo::request_log

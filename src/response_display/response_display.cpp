@@ -1,0 +1,358 @@
+#include "response_display/response_display.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#include "core/guarded.h"
+#include "core/private_files.h"
+#include "core/time_format.h"
+#include "core/utf8.h"
+
+namespace quvo::response_display {
+namespace fs = std::filesystem;
+namespace {
+
+core::SetOnce<fs::path>& store_path_slot() {
+  static core::SetOnce<fs::path> slot;
+  return slot;
+}
+
+// STORE_LOCK guards the file, not a value. Held through a pointer only so that tests can
+// start over with an unbroken lock.
+std::unique_ptr<core::Guarded<core::Unit>>& store_lock_slot() {
+  static auto slot = std::make_unique<core::Guarded<core::Unit>>();
+  return slot;
+}
+
+std::atomic<Clock> g_clock{nullptr};
+
+template <class T>
+core::OrderedJson nullable(const std::optional<T>& v) {
+  if (!v) return nullptr;
+  if constexpr (std::is_same_v<T, std::string>) {
+    return *v;
+  } else {
+    return to_json(*v);
+  }
+}
+
+// Reads a nested record into out, or marks the outer record unreadable with the reason.
+template <class T, class ReadFn>
+bool read_nested(core::RecordReader& outer, std::string_view key, const core::Json& value,
+                 ReadFn read, T& out) {
+  auto result = read(value);
+  if (!result.ok()) {
+    outer.fail(std::string(key) + ": " + result.error());
+    return false;
+  }
+  out = std::move(result.value());
+  return true;
+}
+
+core::Result<StoredResponseInfo> read_response(const core::Json& value) {
+  core::RecordReader r(value, {{"status"},
+                               {"statusText"},
+                               {"ok"},
+                               {"timeMs"},
+                               {"sizeBytes"},
+                               {"headers"},
+                               {"body"},
+                               {"contentType"}});
+  if (!r.ok()) return core::Error{r.error()};
+  StoredResponseInfo out;
+  const auto status = r.u16("status");
+  auto status_text = r.text("statusText");
+  const auto ok = r.boolean("ok");
+  const auto time_ms = r.number("timeMs");
+  const auto size_bytes = r.u64("sizeBytes");
+  if (const core::Json* headers = r.value("headers")) {
+    if (!headers->is_object()) r.fail("invalid type for `headers`: expected an object");
+    for (auto it = headers->begin(); r.ok() && headers->is_object() && it != headers->end(); ++it) {
+      if (!it->is_string()) {
+        r.fail("invalid type for header `" + it.key() + "`: expected a string");
+      } else {
+        out.headers.emplace(it.key(), it->get<std::string>());
+      }
+    }
+  }
+  auto body = r.text("body");
+  auto content_type = r.text("contentType");
+  if (!r.ok()) return core::Error{r.error()};
+  out.status = *status;
+  out.status_text = std::move(*status_text);
+  out.ok = *ok;
+  out.time_ms = *time_ms;
+  out.size_bytes = *size_bytes;
+  out.body = std::move(*body);
+  out.content_type = std::move(*content_type);
+  return out;
+}
+
+core::Result<StoredFailedRequest> read_failed_request(const core::Json& value) {
+  core::RecordReader r(value, {{"method"}, {"url"}});
+  auto method = r.text("method");
+  auto url = r.text("url");
+  if (!r.ok()) return core::Error{r.error()};
+  return StoredFailedRequest{std::move(*method), std::move(*url)};
+}
+
+// Every key of a store's `entries` counts: one unreadable entry rejects the whole store.
+bool read_entries(core::RecordReader& outer, const core::Json& value, Entries& out) {
+  if (!value.is_object()) {
+    outer.fail("invalid type for `entries`: expected an object");
+    return false;
+  }
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    ResponseDisplayEntry entry;
+    if (!read_nested(outer, "entries." + it.key(), *it, read_entry, entry)) return false;
+    out.emplace(it.key(), std::move(entry));
+  }
+  return true;
+}
+
+bool read_order(core::RecordReader& outer, const core::Json& value, std::vector<std::string>& out) {
+  if (!value.is_array()) {
+    outer.fail("invalid type for `order`: expected a list of strings");
+    return false;
+  }
+  for (const auto& key : value) {
+    if (!key.is_string()) {
+      outer.fail("invalid type in `order`: expected a string");
+      return false;
+    }
+    out.push_back(key.get<std::string>());
+  }
+  return true;
+}
+
+void remove_key(DisplayStore& store, std::string_view key) {
+  std::erase(store.order, key);
+  if (const auto it = store.entries.find(std::string(key)); it != store.entries.end()) {
+    store.entries.erase(it);
+  }
+}
+
+// Runs change(path) under STORE_LOCK: the shared frame of the three writing commands.
+template <class F>
+core::Status change_store(F&& change) {
+  const auto path = store_path_slot().get();
+  if (!path) return core::Error{std::string(kPathNotInitialized)};
+  const bool ran = store_lock_slot()->with([&](core::Unit&) { change(*path); });
+  if (!ran) return core::Error{std::string(kLockPoisoned)};
+  return core::ok_status();
+}
+
+}  // namespace
+
+core::OrderedJson to_json(const StoredResponseInfo& r) {
+  core::OrderedJson j = core::OrderedJson::object();
+  j["status"] = r.status;
+  j["statusText"] = r.status_text;
+  j["ok"] = r.ok;
+  j["timeMs"] = r.time_ms;
+  j["sizeBytes"] = r.size_bytes;
+  j["headers"] = core::OrderedJson::object();
+  for (const auto& [name, value] : r.headers) j["headers"][name] = value;
+  j["body"] = r.body;
+  j["contentType"] = r.content_type;
+  return j;
+}
+
+core::OrderedJson to_json(const StoredFailedRequest& f) {
+  core::OrderedJson j = core::OrderedJson::object();
+  j["method"] = f.method;
+  j["url"] = f.url;
+  return j;
+}
+
+core::OrderedJson to_json(const ResponseDisplayEntry& e) {
+  core::OrderedJson j = core::OrderedJson::object();
+  j["response"] = nullable(e.response);
+  j["errorMessage"] = nullable(e.error_message);
+  j["failedRequest"] = nullable(e.failed_request);
+  j["cancelled"] = e.cancelled;
+  return j;
+}
+
+namespace {
+core::OrderedJson entries_json(const Entries& entries) {
+  core::OrderedJson j = core::OrderedJson::object();
+  for (const auto& [key, entry] : entries) j[key] = to_json(entry);
+  return j;
+}
+}  // namespace
+
+core::OrderedJson to_json(const DisplayStore& s) {
+  core::OrderedJson j = core::OrderedJson::object();
+  j["day"] = s.day;
+  j["order"] = s.order;
+  j["entries"] = entries_json(s.entries);
+  return j;
+}
+
+core::OrderedJson to_json(const ResponseDisplaySnapshot& s) {
+  core::OrderedJson j = core::OrderedJson::object();
+  j["order"] = s.order;
+  j["entries"] = entries_json(s.entries);
+  return j;
+}
+
+core::Result<ResponseDisplayEntry> read_entry(const core::Json& value) {
+  core::RecordReader r(
+      value, {{"response", true}, {"errorMessage", true}, {"failedRequest", true}, {"cancelled"}});
+  if (!r.ok()) return core::Error{r.error()};
+  ResponseDisplayEntry out;
+  if (const core::Json* response = r.nullable_value("response")) {
+    StoredResponseInfo info;
+    if (read_nested(r, "response", *response, read_response, info)) out.response = std::move(info);
+  }
+  auto error_message = r.nullable_text("errorMessage");
+  if (const core::Json* failed = r.nullable_value("failedRequest")) {
+    StoredFailedRequest request;
+    if (read_nested(r, "failedRequest", *failed, read_failed_request, request)) {
+      out.failed_request = std::move(request);
+    }
+  }
+  const auto cancelled = r.boolean("cancelled");
+  if (!r.ok()) return core::Error{r.error()};
+  out.error_message = std::move(*error_message);
+  out.cancelled = *cancelled;
+  return out;
+}
+
+std::optional<ResponseDisplayEntry> entry_from_json(const core::Json& value) {
+  auto result = read_entry(value);
+  if (!result.ok()) return std::nullopt;
+  return std::move(result.value());
+}
+
+core::Result<DisplayStore> read_display_store(const core::Json& value) {
+  core::RecordReader r(value, {{"day"}, {"order"}, {"entries"}});
+  if (!r.ok()) return core::Error{r.error()};
+  DisplayStore out;
+  auto day = r.text("day");
+  if (const core::Json* order = r.value("order")) read_order(r, *order, out.order);
+  if (const core::Json* entries = r.value("entries")) read_entries(r, *entries, out.entries);
+  if (!r.ok()) return core::Error{r.error()};
+  out.day = std::move(*day);
+  return out;
+}
+
+std::string today_key() {
+  const Clock clock = g_clock.load();
+  return core::local_date_key(clock ? clock() : std::chrono::system_clock::now());
+}
+
+DisplayStore read_store(const fs::path& path) {
+  DisplayStore empty{today_key(), {}, {}};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return empty;
+  const auto text = core::read_whole_file(path);
+  if (!text) return empty;
+  const auto json = core::parse_json_strict(*text);
+  if (!json.ok()) return empty;
+  auto store = read_display_store(json.value());
+  if (!store.ok() || store.value().day != empty.day) return empty;
+  return std::move(store.value());
+}
+
+void write_store(const fs::path& path, const DisplayStore& store) {
+  core::ensure_private_dir(path.parent_path());
+  core::write_private_atomic(path, core::dump_compact(to_json(store)));
+}
+
+void promote_key(std::vector<std::string>& order, std::string_view key) {
+  std::erase(order, key);
+  order.emplace_back(key);
+}
+
+std::string cut_body(std::string body) {
+  if (body.size() <= kMaxBodyBytes) return body;
+  body.resize(core::utf8_prefix_within(body, kMaxBodyBytes));
+  body += kTruncationMarker;
+  return body;
+}
+
+std::optional<ResponseDisplayEntry> get_response_display(std::string_view key) {
+  const auto path = store_path_slot().get();
+  if (!path) return std::nullopt;
+  auto found = store_lock_slot()->with([&](core::Unit&) -> std::optional<ResponseDisplayEntry> {
+    DisplayStore store = read_store(*path);
+    const auto it = store.entries.find(std::string(key));
+    if (it == store.entries.end()) return std::nullopt;
+    return std::move(it->second);
+  });
+  return found ? std::move(*found) : std::nullopt;
+}
+
+core::Status set_response_display(std::string_view key, ResponseDisplayEntry entry) {
+  return change_store([&](const fs::path& path) {
+    DisplayStore store = read_store(path);
+    if (entry.is_empty()) {
+      remove_key(store, key);
+    } else {
+      if (entry.response) entry.response->body = cut_body(std::move(entry.response->body));
+      promote_key(store.order, key);
+      store.entries.insert_or_assign(std::string(key), std::move(entry));
+      while (store.order.size() > kMaxKeys) {
+        store.entries.erase(store.order.front());
+        store.order.erase(store.order.begin());
+      }
+    }
+    write_store(path, store);
+  });
+}
+
+core::Status touch_response_display(std::string_view key) {
+  return change_store([&](const fs::path& path) {
+    DisplayStore store = read_store(path);
+    if (!store.entries.contains(std::string(key))) return;
+    promote_key(store.order, key);
+    write_store(path, store);
+  });
+}
+
+core::Status clear_response_display(std::string_view key) {
+  return change_store([&](const fs::path& path) {
+    DisplayStore store = read_store(path);
+    remove_key(store, key);
+    write_store(path, store);
+  });
+}
+
+ResponseDisplaySnapshot load_response_display_store() {
+  const auto path = store_path_slot().get();
+  if (!path) return {};
+  auto snapshot = store_lock_slot()->with([&](core::Unit&) {
+    DisplayStore store = read_store(*path);
+    return ResponseDisplaySnapshot{std::move(store.order), std::move(store.entries)};
+  });
+  return snapshot ? std::move(*snapshot) : ResponseDisplaySnapshot{};
+}
+
+bool set_store_path(fs::path path) { return store_path_slot().set(std::move(path)); }
+
+std::optional<fs::path> store_path() { return store_path_slot().get(); }
+
+void reset_store_for_test() {
+  store_path_slot().reset_for_test();
+  store_lock_slot() = std::make_unique<core::Guarded<core::Unit>>();
+}
+
+void poison_store_lock_for_test() {
+  try {
+    store_lock_slot()->with([](core::Unit&) { throw std::runtime_error("holder failed"); });
+  } catch (const std::runtime_error&) {
+    // The lock is broken now, as after a real holder's failure.
+  }
+}
+
+void set_clock_for_test(Clock clock) { g_clock.store(clock); }
+
+}  // namespace quvo::response_display

@@ -1,0 +1,124 @@
+#pragma once
+// The response display store: per display key, what a tab's response panel showed last, kept
+// in one JSON file (STORE_PATH) for the current local day, at most 50 keys, least recently
+// used first. Every command reads the file and, when it changes something, rewrites it whole
+// (atomically), all under STORE_LOCK.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+
+namespace quvo::response_display {
+
+struct StoredResponseInfo {
+  std::uint16_t status = 0;
+  std::string status_text;
+  bool ok = false;
+  double time_ms = 0;
+  std::uint64_t size_bytes = 0;
+  std::map<std::string, std::string> headers;
+  std::string body;
+  std::string content_type;
+
+  bool operator==(const StoredResponseInfo&) const = default;
+};
+
+struct StoredFailedRequest {
+  std::string method;
+  std::string url;
+
+  bool operator==(const StoredFailedRequest&) const = default;
+};
+
+struct ResponseDisplayEntry {
+  std::optional<StoredResponseInfo> response;
+  std::optional<std::string> error_message;
+  std::optional<StoredFailedRequest> failed_request;
+  bool cancelled = false;
+
+  // Nothing to show: no response, no error, not cancelled (a failed request alone is not kept).
+  bool is_empty() const { return !response && !error_message && !cancelled; }
+  bool operator==(const ResponseDisplayEntry&) const = default;
+};
+
+using Entries = std::map<std::string, ResponseDisplayEntry>;
+
+struct DisplayStore {
+  std::string day;                 // today_key() of the day the content was started
+  std::vector<std::string> order;  // least recently used first
+  Entries entries;
+
+  bool operator==(const DisplayStore&) const = default;
+};
+
+struct ResponseDisplaySnapshot {
+  std::vector<std::string> order;
+  Entries entries;
+
+  bool operator==(const ResponseDisplaySnapshot&) const = default;
+};
+
+inline constexpr std::size_t kMaxKeys = 50;
+inline constexpr std::size_t kMaxBodyBytes = 48'000;
+inline constexpr std::string_view kTruncationMarker = "\n\u2026 [truncated for storage]";
+
+inline constexpr std::string_view kPathNotInitialized =
+    "Response display store path not initialized";
+inline constexpr std::string_view kLockPoisoned = "Response display store lock poisoned";
+
+// Written forms: keys in order, null for an absent value.
+core::OrderedJson to_json(const StoredResponseInfo& response);
+core::OrderedJson to_json(const StoredFailedRequest& request);
+core::OrderedJson to_json(const ResponseDisplayEntry& entry);
+core::OrderedJson to_json(const DisplayStore& store);
+core::OrderedJson to_json(const ResponseDisplaySnapshot& snapshot);
+
+// Read forms: an object (keys in any order, unknown keys ignored, `response`, `errorMessage`
+// and `failedRequest` may be missing) or an array of the values in key order. The error text
+// says what made the record unreadable (for the dispatcher's argument error).
+core::Result<ResponseDisplayEntry> read_entry(const core::Json& value);
+std::optional<ResponseDisplayEntry> entry_from_json(const core::Json& value);
+core::Result<DisplayStore> read_display_store(const core::Json& value);
+
+// The local calendar date, "%Y-%m-%d".
+std::string today_key();
+
+// The store in the file, or an empty store of today when the file is missing, unreadable,
+// malformed anywhere, or of another day.
+DisplayStore read_store(const std::filesystem::path& path);
+// Replaces the file with the store (temporary file and rename); failures are ignored.
+void write_store(const std::filesystem::path& path, const DisplayStore& store);
+// Moves key to the end of order (removing every earlier occurrence).
+void promote_key(std::vector<std::string>& order, std::string_view key);
+// The body cut to at most kMaxBodyBytes at a character boundary, plus the marker; a body
+// within the limit is returned unchanged.
+std::string cut_body(std::string body);
+
+// The five commands.
+std::optional<ResponseDisplayEntry> get_response_display(std::string_view key);
+core::Status set_response_display(std::string_view key, ResponseDisplayEntry entry);
+core::Status touch_response_display(std::string_view key);
+core::Status clear_response_display(std::string_view key);
+ResponseDisplaySnapshot load_response_display_store();
+
+// STORE_PATH: set once at start-up; false (and the first path kept) when already set.
+bool set_store_path(std::filesystem::path path);
+std::optional<std::filesystem::path> store_path();
+
+// Tests only: forget STORE_PATH and start over with an unbroken STORE_LOCK; break the lock
+// the way a failing holder does; replace the clock behind today_key (nullptr: the real one).
+// Not safe while other threads use the store.
+void reset_store_for_test();
+void poison_store_lock_for_test();
+using Clock = std::chrono::system_clock::time_point (*)();
+void set_clock_for_test(Clock clock);
+
+}  // namespace quvo::response_display

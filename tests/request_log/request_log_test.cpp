@@ -1,0 +1,311 @@
+#include "request_log/request_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/private_files.h"
+
+namespace quvo::request_log {
+namespace {
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) { return core::read_whole_file(p).value_or("<missing>"); }
+
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// dddd-dd-ddTdd:dd:dd, then nothing or a point and 3, 6 or 9 digits, then "+00:00".
+bool rfc3339_utc_shape(const std::string& t) {
+  const std::string_view base = "dddd-dd-ddTdd:dd:dd";
+  const auto digits = [](std::string_view s) {
+    return s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (t.size() < base.size() + 6 || !t.ends_with("+00:00")) return false;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    if (base[i] == 'd' ? !digits(t.substr(i, 1)) : t[i] != base[i]) return false;
+  }
+  const std::string_view frac = std::string_view(t).substr(base.size(), t.size() - base.size() - 6);
+  if (frac.empty()) return true;
+  const std::size_t n = frac.size() - 1;
+  return frac[0] == '.' && (n == 3 || n == 6 || n == 9) && digits(frac.substr(1));
+}
+
+RequestLogEntry sample(std::string url) {
+  RequestLogEntry e;
+  e.timestamp_utc = "2026-01-02T03:04:05.123+00:00";
+  e.method = "GET";
+  e.url = std::move(url);
+  e.status = 200;
+  e.status_text = "OK";
+  e.time_ms = 12.5;
+  e.size_bytes = 42;
+  return e;
+}
+
+class RequestLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quvo-log-test-XXXXXX";
+    root_ = ::mkdtemp(tmpl);
+    file_ = root_ / "data" / "com.quvo.desktop" / "request_logs.jsonl";
+    reset_log_path_for_test();
+    reset_log_user_for_test();
+    ASSERT_TRUE(set_log_path(file_));
+  }
+  void TearDown() override {
+    reset_log_path_for_test();
+    reset_log_user_for_test();
+    fs::remove_all(root_);
+  }
+  void append_urls(int first, int count) {
+    std::string bytes;
+    for (int i = first; i < first + count; ++i) {
+      bytes += entry_to_json_line(sample("http://x/" + std::to_string(i)));
+    }
+    fs::create_directories(file_.parent_path());
+    std::ofstream(file_, std::ios::binary | std::ios::app) << bytes;
+  }
+  static std::vector<std::string> urls(const std::vector<RequestLogEntry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.url);
+    return out;
+  }
+
+  fs::path root_;
+  fs::path file_;
+};
+
+TEST_F(RequestLog, WithoutAPathOrAFileNothingHappens) {
+  EXPECT_TRUE(get_request_logs(std::nullopt).empty());
+  EXPECT_TRUE(clear_request_logs_cmd().ok());
+
+  reset_log_path_for_test();
+  append_request_log(sample("http://x/"));
+  EXPECT_FALSE(fs::exists(file_.parent_path()));
+  EXPECT_TRUE(get_request_logs(std::nullopt).empty());
+  EXPECT_TRUE(clear_request_logs_cmd().ok());
+}
+
+TEST_F(RequestLog, TheFirstPathStays) {
+  EXPECT_FALSE(set_log_path(root_ / "other.jsonl"));
+  EXPECT_EQ(log_path(), file_);
+}
+
+TEST_F(RequestLog, WrittenFormIsCompactOrderedAndComplete) {
+  EXPECT_EQ(entry_to_json_line(sample("http://x/ä")),
+            R"({"timestampUtc":"2026-01-02T03:04:05.123+00:00","method":"GET","url":"http://x/ä",)"
+            R"("status":200,"statusText":"OK","timeMs":12.5,"sizeBytes":42,"clientIp":null,)"
+            R"("userId":null,"userLabel":null,"useProxy":false,"error":null})"
+            "\n");
+}
+
+TEST_F(RequestLog, AppendsPrivateLinesThatReadBack) {
+  const auto a = build_log_entry("patch", "http://x/a", 201, 3.25, "Created", 7, true,
+                                 "203.0.113.9", std::nullopt);
+  const auto b = build_log_entry("get", "http://x/b", 0, 20001.5, "", 0, false, std::nullopt,
+                                 "RequestCancelled");
+  append_request_log(a);
+  append_request_log(b);
+
+  EXPECT_EQ(a.method, "PATCH");
+  EXPECT_TRUE(rfc3339_utc_shape(a.timestamp_utc)) << a.timestamp_utc;
+  EXPECT_EQ(get_request_logs(std::nullopt), (std::vector{b, a}));
+  EXPECT_EQ(slurp(file_), entry_to_json_line(a) + entry_to_json_line(b));
+
+  struct stat st {};
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(file_.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(RequestLog, MethodsAreUpperCasedInFull) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"patch", "PATCH"}, {"Get", "GET"}, {"OPTIONS", "OPTIONS"}, {"délete", "DÉLETE"}};
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(build_log_entry(in, "u", 0, 0, "", 0, false, std::nullopt, std::nullopt).method, out);
+  }
+}
+
+TEST_F(RequestLog, LimitsPickTheNewestInFileOrder) {
+  append_urls(0, 2500);
+  struct Case {
+    std::optional<std::uint64_t> limit;
+    std::size_t count;
+    int newest;
+  } cases[] = {
+      {std::nullopt, 100, 2499}, {0, 0, -1},         {1, 1, 2499},
+      {2000, 2000, 2499},        {5000, 2000, 2499}, {UINT64_MAX, 2000, 2499},
+  };
+  for (const auto& c : cases) {
+    const auto got = get_request_logs(c.limit);
+    ASSERT_EQ(got.size(), c.count) << (c.limit ? *c.limit : 999);
+    if (c.count == 0) continue;
+    EXPECT_EQ(got.front().url, "http://x/" + std::to_string(c.newest));
+    EXPECT_EQ(got.back().url, "http://x/" + std::to_string(c.newest + 1 - int(c.count)));
+  }
+  // File order wins over timestamps.
+  auto older = sample("http://x/late-but-old");
+  older.timestamp_utc = "1999-01-01T00:00:00+00:00";
+  append_request_log(older);
+  EXPECT_EQ(get_request_logs(1).front().url, "http://x/late-but-old");
+}
+
+TEST_F(RequestLog, UnreadableLinesAreSkippedAndKept) {
+  const auto good = [](const char* u) { return entry_to_json_line(sample(u)); };
+  auto array_line = sample("http://x/array");
+  array_line.error = "NetworkError: refused";
+  const std::string text =
+      good("http://x/1") + "{broken\n" + "\n" + good("http://x/2") +
+      R"(["t","GET","http://x/array",0,"",1,0,null,null,null,false,"NetworkError: refused"])"
+      "\r\n" +
+      R"({"timestampUtc":"t","method":"GET","url":"http://x/3","status":1,"statusText":"",)"
+      R"("timeMs":1,"sizeBytes":0,"useProxy":false,"extra":{"k":[1]}})"
+      "\r\n" +
+      "  " + good("http://x/4").substr(0, good("http://x/4").size() - 1) + "  \n" +
+      good("http://x/5").substr(0, 60);  // a cut last line without a line feed
+  fs::create_directories(file_.parent_path());
+  put(file_, text);
+  EXPECT_EQ(urls(get_request_logs(std::nullopt)),
+            (std::vector<std::string>{"http://x/4", "http://x/3", "http://x/array", "http://x/2",
+                                      "http://x/1"}));
+  EXPECT_EQ(slurp(file_), text);
+}
+
+TEST_F(RequestLog, AFileThatIsNotUtf8ReadsAsEmpty) {
+  append_urls(0, 3);
+  std::ofstream(file_, std::ios::binary | std::ios::app) << "\xff\n";
+  EXPECT_TRUE(get_request_logs(std::nullopt).empty());
+}
+
+TEST(RequestLogEntryReadForm, RejectsTheWholeLine) {
+  const std::string full =
+      R"("timestampUtc":"t","method":"GET","url":"u","statusText":"","timeMs":1.5,)"
+      R"("useProxy":true)";
+  struct Case {
+    std::string json;
+    bool readable;
+  } cases[] = {
+      {"{" + full + R"(,"status":0,"sizeBytes":0})", true},
+      {"{" + full +
+           R"(,"status":65535,"sizeBytes":18446744073709551615,"clientIp":"1.2.3.4",)"
+           R"("userId":null,"userLabel":"","error":"x"})",
+       true},
+      {"{" + full + R"(,"status":0,"sizeBytes":0,"timeMs":2})", false},  // repeated key
+      {"{" + full + R"(,"status":65536,"sizeBytes":0})", false},
+      {"{" + full + R"(,"status":-1,"sizeBytes":0})", false},
+      {"{" + full + R"(,"status":0,"sizeBytes":-1})", false},
+      {"{" + full + R"(,"status":0,"sizeBytes":1.5})", false},
+      {"{" + full + R"(,"status":"200","sizeBytes":0})", false},
+      {"{" + full + R"(,"status":0})", false},  // sizeBytes missing
+      {"{" + full + R"(,"status":0,"sizeBytes":0,"clientIp":7})", false},
+      {"{" + full + R"(,"status":0,"sizeBytes":0} x)", false},
+      {R"(["t","GET","u",0,"",1,0,null,null,null,false,null])", true},
+      {R"(["t","GET","u",0,"",1,0,null,null,false,null])", false},
+      {R"(["t","GET","u",0,"",1,0,null,null,null,"no",null])", false},
+      {"[]", false},
+      {"null", false},
+  };
+  for (const auto& c : cases) {
+    const auto json = core::parse_json_strict(c.json);
+    EXPECT_EQ(json.ok() && entry_from_json(json.value()).has_value(), c.readable) << c.json;
+  }
+}
+
+TEST_F(RequestLog, FiveMebibyteRuleIsExact) {
+  const auto fill = [&](std::uintmax_t size) {
+    fs::create_directories(file_.parent_path());
+    put(file_, std::string(size - 1, 'x') + "\n");
+    ASSERT_EQ(fs::file_size(file_), size);
+  };
+  const auto entry = sample("http://x/new");
+  const std::string line = entry_to_json_line(entry);
+
+  fill(5'242'880);
+  append_request_log(entry);
+  EXPECT_EQ(fs::file_size(file_), 5'242'880 + line.size());
+  EXPECT_EQ(urls(get_request_logs(std::nullopt)), (std::vector<std::string>{"http://x/new"}));
+
+  fill(5'242'881);
+  append_request_log(entry);
+  EXPECT_EQ(slurp(file_), line);
+}
+
+TEST_F(RequestLog, EntriesCarryTheUserOfTheirMoment) {
+  const auto log = [](const char* url) {
+    append_request_log(
+        build_log_entry("GET", url, 200, 1, "OK", 1, false, std::nullopt, std::nullopt));
+  };
+  log("http://x/none");
+  set_request_log_user_cmd("42", "Ada");
+  log("http://x/ada");
+  set_request_log_user_cmd("", std::nullopt);  // kept as given, no trimming
+  log("http://x/empty");
+  set_request_log_user_cmd(std::nullopt, std::nullopt);
+  log("http://x/cleared");
+
+  const auto got = get_request_logs(std::nullopt);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].user_id, std::nullopt);
+  EXPECT_EQ(got[0].user_label, std::nullopt);
+  EXPECT_EQ(got[1].user_id, "");
+  EXPECT_EQ(got[1].user_label, std::nullopt);
+  EXPECT_EQ(got[2].user_id, "42");
+  EXPECT_EQ(got[2].user_label, "Ada");
+  EXPECT_EQ(got[3].user_id, std::nullopt);
+}
+
+TEST_F(RequestLog, ABrokenUserLockMeansNoUser) {
+  set_request_log_user_cmd("42", "Ada");
+  poison_log_user_for_test();
+  set_request_log_user_cmd("7", "Bob");  // dropped without a word
+  const auto e = build_log_entry("GET", "u", 200, 1, "OK", 1, false, std::nullopt, std::nullopt);
+  EXPECT_EQ(e.user_id, std::nullopt);
+  EXPECT_EQ(e.user_label, std::nullopt);
+  append_request_log(e);
+  EXPECT_EQ(get_request_logs(std::nullopt).size(), 1u);
+}
+
+TEST_F(RequestLog, ClearDeletesAndReportsTheSystemError) {
+  append_urls(0, 3);
+  EXPECT_TRUE(clear_request_logs_cmd().ok());
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_TRUE(clear_request_logs_cmd().ok());  // missing file: success
+  append_request_log(sample("http://x/again"));
+  EXPECT_EQ(get_request_logs(std::nullopt).size(), 1u);
+
+  // A path that cannot be deleted as a file (works for root too).
+  fs::remove(file_);
+  fs::create_directories(file_ / "inside");
+  const auto status = clear_request_logs_cmd();
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), "Is a directory");
+}
+
+TEST_F(RequestLog, ConcurrentAppendsNeverInterleave) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 150;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i) {
+        auto e = sample("http://x/" + std::to_string(t) + "/" + std::string(500, 'p'));
+        append_request_log(e);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(get_request_logs(2000).size(), std::size_t{kThreads * kEach});
+}
+
+}  // namespace
+}  // namespace quvo::request_log
