@@ -7,12 +7,8 @@
 #include "app/generated.h"
 #include "app/plugins.h"
 #include "app/setup.h"
-#ifdef QUVO_HAVE_REQUEST_LOG
 #include "request_log/request_log.h"
-#endif
-#ifdef QUVO_HAVE_RESPONSE_DISPLAY
 #include "response_display/response_display.h"
-#endif
 
 namespace quvo::app {
 namespace {
@@ -20,16 +16,10 @@ namespace {
 constexpr int k_start_failure = 101;
 
 PathSlots store_slots() {
-  PathSlots slots;
-#ifdef QUVO_HAVE_REQUEST_LOG
-  slots.request_log = [](std::filesystem::path p) { request_log::set_log_path(std::move(p)); };
-#endif
-#ifdef QUVO_HAVE_RESPONSE_DISPLAY
-  slots.response_display = [](std::filesystem::path p) {
-    response_display::set_store_path(std::move(p));
-  };
-#endif
-  return slots;
+  // Each slot keeps the first path it is given.
+  return PathSlots{
+      [](std::filesystem::path p) { (void)request_log::set_log_path(std::move(p)); },
+      [](std::filesystem::path p) { (void)response_display::set_store_path(std::move(p)); }};
 }
 
 }  // namespace

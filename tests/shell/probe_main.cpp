@@ -6,6 +6,7 @@
 //   {"id":4,"hold_close":true|false}        -> whether the page "listens" for close requests
 //   {"id":5,"menu":"select-all"}            -> activates a menu action
 //   {"id":6,"menu_model":true}              -> the installed menu, with any accelerators
+//   {"id":7,"paths":true}                   -> the two data-file paths the set-up hook fixed
 // Events: ready, load (uri), close-requested, open-external (uri).
 #include <cstdio>
 #include <iostream>
@@ -13,6 +14,8 @@
 
 #include "app/run.h"
 #include "core/json.h"
+#include "request_log/request_log.h"
+#include "response_display/response_display.h"
 
 namespace {
 
@@ -90,6 +93,12 @@ void handle(quvo::shell::Application& app, const std::string& line) {
     if (!group) return emit({{"id", id}, {"error", "no menu actions"}});
     answer(true);
     g_action_group_activate_action(group, cmd["menu"].get<std::string>().c_str(), nullptr);
+  } else if (cmd.contains("paths")) {
+    auto text = [](const std::optional<std::filesystem::path>& p) {
+      return p ? Json(p->string()) : Json(nullptr);
+    };
+    answer({{"log", text(quvo::request_log::log_path())},
+            {"store", text(quvo::response_display::store_path())}});
   } else if (cmd.contains("menu_model")) {
     GMenuModel* model = app.menu_model();
     if (!model) return emit({{"id", id}, {"error", "no menu bar"}});

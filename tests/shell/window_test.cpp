@@ -30,6 +30,7 @@ class Probe {
  public:
   explicit Probe(const fs::path& data_home)
       : child_({QUVO_PROBE_BIN}, {{"XDG_DATA_HOME", data_home.string()}}) {}
+  explicit Probe(const std::map<std::string, std::string>& env) : child_({QUVO_PROBE_BIN}, env) {}
 
   pid_t pid() const { return child_.pid(); }
   ChildProcess& child() { return child_; }
@@ -415,6 +416,27 @@ TEST_F(ShellWindow, TerminationSignalEndsTheApplication) {
   probe.start();
   probe.child().signal(SIGTERM);
   EXPECT_EQ(probe.child().wait(20s), 128 + SIGTERM);
+}
+
+TEST_F(ShellWindow, SetUpFixesTheDataFilePathsWithoutCreatingThem) {
+  Probe probe(data_home_);
+  probe.start();
+  const Json paths = probe.call({{"paths", true}})["result"];
+  const fs::path dir = data_home_ / "com.quvo.desktop";
+  EXPECT_EQ(paths["log"], (dir / "request_logs.jsonl").string());
+  EXPECT_EQ(paths["store"], (dir / "response_display.json").string());
+  EXPECT_FALSE(fs::exists(dir / "request_logs.jsonl"));
+  EXPECT_FALSE(fs::exists(dir / "response_display.json"));
+}
+
+TEST_F(ShellWindow, WithoutADataDirectoryThePrivateTemporaryDirectoryServes) {
+  fs::permissions(data_home_, fs::perms::owner_all, fs::perm_options::replace);
+  Probe probe({{"XDG_DATA_HOME", ""}, {"HOME", ""}, {"XDG_RUNTIME_DIR", data_home_.string()}});
+  probe.start();
+  const Json paths = probe.call({{"paths", true}})["result"];
+  EXPECT_EQ(paths["log"], (data_home_ / "quvo-request_logs.jsonl").string());
+  EXPECT_EQ(paths["store"], (data_home_ / "quvo-response_display.json").string());
+  EXPECT_TRUE(fs::is_directory(data_home_ / "quvo-webview"));
 }
 
 TEST(ShellStart, NoDisplayExitsWith101AndNoWindow) {
