@@ -27,7 +27,7 @@ void handle_run_event(shell::Application& app, shell::RunEvent& event) {
   if (event.kind() != shell::RunEventKind::ExitRequested) return;
   shell::Window* main = app.window("main");
   const shell::ExitDecision decision = shell::decide_exit(event.exit_code(), main != nullptr);
-  if (decision.action == shell::ExitAction::PreventAndCloseMain) {
+  if (decision.action == shell::ExitAction::PreventAndCloseMain && main) {
     event.prevent_exit();
     main->request_close();
   }

@@ -8,29 +8,29 @@ namespace quvo::shell {
 namespace {
 
 struct Combo {
-  unsigned category;
   std::string_view key;  // lower case
+  unsigned category;
   bool alt, ctrl, meta, shift;
 };
 
 constexpr Combo k_combos[] = {
-    {k_block_find, "f3", false, false, false, false},
-    {k_block_find, "f", false, true, false, false},
-    {k_block_find, "g", false, true, false, false},
-    {k_block_find, "g", false, true, false, true},
-    {k_block_caret_browsing, "f7", false, false, false, false},
-    {k_block_devtools, "i", false, true, false, true},
-    {k_block_downloads, "j", false, true, false, false},
-    {k_block_reverse_focus, "tab", false, false, false, true},
-    {k_block_reload, "f5", false, false, false, false},
-    {k_block_reload, "f5", false, true, false, false},
-    {k_block_reload, "f5", false, false, false, true},
-    {k_block_reload, "r", false, true, false, false},
-    {k_block_reload, "r", false, true, false, true},
-    {k_block_view_source, "u", false, true, false, false},
-    {k_block_open_file, "o", false, true, false, false},
-    {k_block_print, "p", false, true, false, false},
-    {k_block_print, "p", false, true, false, true},
+    {"f3", k_block_find, false, false, false, false},
+    {"f", k_block_find, false, true, false, false},
+    {"g", k_block_find, false, true, false, false},
+    {"g", k_block_find, false, true, false, true},
+    {"f7", k_block_caret_browsing, false, false, false, false},
+    {"i", k_block_devtools, false, true, false, true},
+    {"j", k_block_downloads, false, true, false, false},
+    {"tab", k_block_reverse_focus, false, false, false, true},
+    {"f5", k_block_reload, false, false, false, false},
+    {"f5", k_block_reload, false, true, false, false},
+    {"f5", k_block_reload, false, false, false, true},
+    {"r", k_block_reload, false, true, false, false},
+    {"r", k_block_reload, false, true, false, true},
+    {"u", k_block_view_source, false, true, false, false},
+    {"o", k_block_open_file, false, true, false, false},
+    {"p", k_block_print, false, true, false, false},
+    {"p", k_block_print, false, true, false, true},
 };
 
 }  // namespace
