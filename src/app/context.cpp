@@ -29,6 +29,14 @@ core::Result<shell::GeneratedContext> build_generated_context(const config::AppC
                          " is not in the stored interface"};
   }
   if (!has_main) return core::Error{"the configuration has no window \"main\""};
+  for (std::string_view pattern : capability.windows) {
+    bool matches = false;
+    for (const auto& w : config.windows)
+      matches = matches || config::window_pattern_matches(pattern, w.label);
+    if (!matches)
+      return core::Error{"the capability's window pattern \"" + std::string(pattern) +
+                         "\" matches no window"};
+  }
   if (capability.grants.empty()) return core::Error{"the capability grants nothing"};
   return shell::GeneratedContext{&config, &capability, &assets};
 }

@@ -194,18 +194,6 @@ bool is_label(std::string_view s) {
   });
 }
 
-// Window patterns may use "*" for any run of characters.
-bool glob_match(std::string_view pattern, std::string_view text) {
-  if (pattern.empty()) return text.empty();
-  if (pattern[0] == '*') {
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-      if (glob_match(pattern.substr(1), text.substr(i))) return true;
-    }
-    return false;
-  }
-  return !text.empty() && pattern[0] == text[0] && glob_match(pattern.substr(1), text.substr(1));
-}
-
 bool is_base64(std::string_view s) {
   if (s.empty() || s.size() % 4 != 0) return false;
   std::size_t pad = 0;
@@ -453,9 +441,9 @@ void read_capability(Checker& c, const Json& cap, ConfigSource& out) {
   if (!out.capability_local) c.fail("local", "must be true: remote pages are granted nothing");
   if (out.capability_windows.empty()) c.fail("windows", "must name at least one window");
   for (const auto& pattern : out.capability_windows) {
-    const bool any =
-        std::any_of(out.windows.begin(), out.windows.end(),
-                    [&](const WindowSource& w) { return glob_match(pattern, w.label); });
+    const bool any = std::any_of(
+        out.windows.begin(), out.windows.end(),
+        [&](const WindowSource& w) { return window_pattern_matches(pattern, w.label); });
     if (!any) c.fail("windows", "\"" + pattern + "\" matches no window of app.json");
   }
 
@@ -513,6 +501,18 @@ void read_capability(Checker& c, const Json& cap, ConfigSource& out) {
 }
 
 }  // namespace
+
+bool window_pattern_matches(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      if (window_pattern_matches(pattern.substr(1), text.substr(i))) return true;
+    }
+    return false;
+  }
+  return !text.empty() && pattern[0] == text[0] &&
+         window_pattern_matches(pattern.substr(1), text.substr(1));
+}
 
 bool is_semantic_version(std::string_view text) {
   std::string_view core = text;

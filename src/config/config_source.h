@@ -57,5 +57,7 @@ std::string emit_config_cpp(const ConfigSource& source, const std::string& windo
 // Shared with the run-time context check.
 bool is_semantic_version(std::string_view text);
 bool is_http_origin_url(std::string_view text);  // http(s)://host[:port][/path]
+// Window patterns may use "*" for any run of characters.
+bool window_pattern_matches(std::string_view pattern, std::string_view label);
 
 }  // namespace quvo::config
