@@ -445,9 +445,8 @@ Window::Window(Application& app, const config::WindowConfig& config)
         }
         if (is_app_page(uri) || is_inline_document(uri)) return FALSE;
         if (opens_externally(uri)) {
-          if (!user_asked)
-            return FALSE;  // a frame's own load; the top frame is
-                           // held at its response
+          // A frame loading on its own goes ahead; the top frame is held at its response.
+          if (!user_asked) return FALSE;
           webkit_policy_decision_ignore(decision);
           w->app_.open_external(uri);
           return TRUE;

@@ -411,11 +411,15 @@ TEST_F(ShellWindow, WithoutAListenerTheWindowClosesAndTheApplicationEnds) {
   EXPECT_EQ(probe.child().wait(20s), 0);
 }
 
-TEST_F(ShellWindow, TerminationSignalEndsTheApplication) {
-  Probe probe(data_home_);
-  probe.start();
-  probe.child().signal(SIGTERM);
-  EXPECT_EQ(probe.child().wait(20s), 128 + SIGTERM);
+TEST_F(ShellWindow, TerminationAndInterruptSignalsEndTheApplication) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    Probe probe(data_home_);
+    probe.start();
+    probe.call({{"hold_close", true}});  // a signal is not a close request: nothing holds it
+    probe.child().signal(sig);
+    EXPECT_EQ(probe.child().wait(20s), 128 + sig);
+    EXPECT_EQ(probe.count("close-requested"), 0u);
+  }
 }
 
 TEST_F(ShellWindow, SetUpFixesTheDataFilePathsWithoutCreatingThem) {
