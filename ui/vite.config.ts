@@ -1,13 +1,36 @@
 /// <reference types="vitest/config" />
-import { defineConfig } from "vite";
+import { createLogger, defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { readBuildSettings } from "./build-settings";
 
+// The style sheet names its fonts relative to its own place in dist/ ("../assets/fonts/..."),
+// files that come from the public folder: Vite need not resolve them, so its notice is dropped.
+const logger = createLogger();
+const warnOnce = logger.warnOnce.bind(logger);
+logger.warnOnce = (message, options) => {
+  if (message.includes("/assets/fonts/") && message.includes("didn't resolve at build time")) return;
+  warnOnce(message, options);
+};
+
+// The theme class is set by the entry script before React renders; asking the browser to hold
+// the first frame for that script means no frame is ever painted in the wrong theme.
+// (Vite rewrites the entry tag and drops unknown attributes, so this is added afterwards.)
+const renderBlockingEntry: Plugin = {
+  name: "quvo-render-blocking-entry",
+  transformIndexHtml: {
+    order: "post",
+    handler: (html) => html.replace(/<script type="module" crossorigin /, '<script type="module" crossorigin blocking="render" '),
+  },
+};
+
 export default defineConfig({
+  customLogger: logger,
   root: __dirname,
   base: "/",
-  plugins: [react(), tailwindcss()],
+  // The page's static files (images, fonts) are copied to dist/ under their own names.
+  publicDir: "foundation/public",
+  plugins: [react(), tailwindcss(), renderBlockingEntry],
   define: {
     __QUVO_BUILD_SETTINGS__: JSON.stringify(readBuildSettings()),
   },

@@ -57,7 +57,9 @@ bool write_private_atomic(const fs::path& file, std::string_view bytes) {
   fs::path tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    tmp = dir / ("." + file.filename().string() + "." + std::to_string(rng()) + ".tmp");
+    std::string name = ".";
+    name.append(file.filename().string()).append(".").append(std::to_string(rng())).append(".tmp");
+    tmp = dir / name;
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return false;
   }

@@ -1,0 +1,21 @@
+// The component kit: thin, styled layers over React Aria Components (and input-otp).
+export { cx } from "./cx";
+export { Button, buttonClass, focusRingClass, kitColorClass, radiusClass } from "./Button";
+export type { ButtonProps, ButtonVariant, KitColor, KitRadius, KitSize } from "./Button";
+export { Modal, ModalBody, ModalFooter, ModalHeader } from "./Modal";
+export type { ModalProps, ModalSize } from "./Modal";
+export { TextField } from "./Input";
+export type { InputVariant, TextFieldProps } from "./Input";
+export { Select, SearchableSelect, triggerClass } from "./Select";
+export type { Key, SearchableSelectProps, SelectProps } from "./Select";
+export { ListBoxItem, optionRowClass } from "./ListBox";
+export { Menu, MenuItem, MenuSection, MenuSeparator, MenuTrigger } from "./Menu";
+export { Popover, PopoverSurface } from "./Popover";
+export { Tooltip } from "./Tooltip";
+export { Tab, TabList, TabPanel, Tabs } from "./Tabs";
+export { Checkbox, Switch } from "./Switch";
+export { ProgressBar, Spinner } from "./Progress";
+export { Skeleton } from "./Skeleton";
+export { OtpInput } from "./OtpInput";
+export { toast } from "./toast";
+export { KitProvider } from "./KitProvider";

@@ -1,0 +1,67 @@
+// The one place that touches the desktop shell's injected bridge. Every other module goes
+// through these functions (or the typed wrappers beside this file), so the interface runs the
+// same in a plain browser, where the bridge is absent.
+
+/** What the shell's user script defines on the page before any of our code runs. */
+export interface QuvoBridge {
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  Channel?: new (onmessage: (message: unknown) => void) => unknown;
+  listen?(event: string, handler: (event: { payload: unknown }) => void): Promise<() => void>;
+  emit?(event: string, payload?: unknown): Promise<void> | void;
+}
+
+declare global {
+  interface Window {
+    __QUVO__?: QuvoBridge;
+    __QUVO_SHELL__?: boolean;
+  }
+}
+
+/** The bridge object, or undefined outside the shell (or without a window). */
+export function shellBridge(): QuvoBridge | undefined {
+  if (typeof window === "undefined") return undefined;
+  const bridge = window.__QUVO__;
+  return bridge && typeof bridge.invoke === "function" ? bridge : undefined;
+}
+
+/** True when the desktop shell's interface object is present; never throws. */
+export function isDesktopShell(): boolean {
+  try {
+    return shellBridge() !== undefined;
+  } catch {
+    return false;
+  }
+}
+
+/** The bridge name of a plugin command, e.g. pluginCommand("secrets", "get") → "plugin:secrets|get". */
+export function pluginCommand(plugin: string, command: string): string {
+  return `plugin:${plugin}|${command}`;
+}
+
+/** Thrown when a shell command is called outside the shell. */
+export const NO_SHELL_MESSAGE = "This feature is only available in the desktop app.";
+
+/**
+ * Runs one native or plugin command. The promise rejects with the shell's message as an Error
+ * (the bridge itself rejects with a plain string), or with NO_SHELL_MESSAGE outside the shell.
+ */
+export async function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = shellBridge();
+  if (!bridge) throw new Error(NO_SHELL_MESSAGE);
+  try {
+    return (await bridge.invoke(command, args)) as T;
+  } catch (reason) {
+    throw new Error(errorText(reason));
+  }
+}
+
+/** The message of whatever a bridge call rejected with. */
+export function errorText(reason: unknown): string {
+  if (typeof reason === "string") return reason;
+  if (reason instanceof Error) return reason.message;
+  try {
+    return JSON.stringify(reason) ?? String(reason);
+  } catch {
+    return String(reason);
+  }
+}
