@@ -233,8 +233,9 @@ TEST_F(ShellWindow, ReloadKeysDoNothingWhileFindReachesThePage) {
         { key: e.key, ctrl: e.ctrlKey, shift: e.shiftKey, prevented: e.defaultPrevented }));
     return 1;
   )js");
-  run_command("xdotool windowactivate --sync " + window + "; xdotool mousemove --window " + window +
-              " 640 450 click 1; sleep 0.3");
+  // Focus goes to the web view, the window's only focusable part; no click, which could
+  // press something of the interface.
+  run_command("xdotool windowactivate --sync " + window + "; sleep 0.3");
   run_command("xdotool key --clearmodifiers ctrl+r F5 shift+F5 ctrl+shift+r ctrl+f; sleep 0.5");
   probe.settle(1500ms);
   EXPECT_EQ(probe.count("load"), 0u) << "the page was reloaded";
@@ -281,7 +282,8 @@ TEST_F(ShellWindow, ScreenshotShowsThePage) {
   const Json viewport = probe.js(R"js(
     for (let i = 0; i < 50 && document.body.innerText.trim() === ''; i++)
       await new Promise((r) => setTimeout(r, 100));
-    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 300)));
+    await document.fonts.ready;  // text stays invisible while its font loads
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 500)));
     return { width: innerWidth, height: innerHeight };
   )js");
   const std::string window = probe.window_id();
