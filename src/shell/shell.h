@@ -104,7 +104,8 @@ class Window {
   void set_close_request_handler(std::function<bool(Window&)> handler);
   void destroy();
 
-  // Runs a script in the top frame; the result arrives as JSON text (or the page's error).
+  // Runs the body of an async function in the top frame; its (awaited) value arrives as JSON
+  // text, or the page's error.
   void evaluate_script(const std::string& script,
                        std::function<void(core::Result<std::string>)> done);
   // Called each time a page has finished loading.

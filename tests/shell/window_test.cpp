@@ -379,6 +379,12 @@ TEST_F(ShellWindow, MenuHasNoAcceleratorsAndItsEditItemsActOnThePage) {
   EXPECT_EQ(probe.js("const i = document.getElementById('menu-target');"
                      " return [i.selectionStart, i.selectionEnd];"),
             Json::array({0, 9}));
+
+  // About shows the standard about box with the application's name and version.
+  probe.call({{"menu", "about"}});
+  const auto about = run_command("timeout 10 xdotool search --sync --onlyvisible --pid " +
+                                 std::to_string(probe.pid()) + " --name '^About quvo$'");
+  EXPECT_FALSE(about.out.empty()) << "no about box";
 }
 
 TEST_F(ShellWindow, CloseRequestsAreHeldForThePageAndExitsWithACodePass) {
