@@ -292,13 +292,19 @@ TEST_F(ShellWindow, ScreenshotShowsThePage) {
   ASSERT_GT(top, 0);
   ASSERT_LT(top, 80);
   const fs::path shot = fs::path(QUVO_ARTIFACT_DIR) / "window.png";
-  ASSERT_EQ(run_command("import -window " + window + " " + shot.string()).code, 0);
+  // The page area is drawn: a blank or black web view has a single colour there. On a busy
+  // machine the first frame can reach the X server late, so look a few times.
+  int colours = 0;
+  for (int attempt = 0; attempt < 10 && colours <= 3; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(run_command("import -window " + window + " " + shot.string()).code, 0);
+    const auto counted =
+        run_command("convert " + shot.string() + " -crop 1280x" + std::to_string(800 - top) +
+                    "+0+" + std::to_string(top) + " +repage -format %k info:");
+    colours = std::stoi(counted.out.empty() ? "0" : counted.out);
+  }
   EXPECT_EQ(run_command("identify -format '%wx%h' " + shot.string()).out, "1280x800");
-  // The page area is drawn: a blank or black web view has a single colour there.
-  const auto colours =
-      run_command("convert " + shot.string() + " -crop 1280x" + std::to_string(800 - top) + "+0+" +
-                  std::to_string(top) + " +repage -format %k info:");
-  EXPECT_GT(std::stoi(colours.out.empty() ? "0" : colours.out), 3) << shot;
+  EXPECT_GT(colours, 3) << shot;
 
   // And it is the live page: a square the page paints shows up where the page put it.
   probe.js(R"js(
