@@ -10,15 +10,6 @@
 
 namespace quvo::http {
 
-// What the URL standard's parser makes of an absolute URL, as far as a proxy check needs.
-struct UrlShape {
-  std::string scheme;  // lower-cased
-  bool has_host = false;
-  std::string host;  // the parsed host; empty when there is none
-};
-// Fails with the parser's message ("empty host", "invalid port number", ...).
-core::Result<UrlShape> parse_url_shape(std::string_view text);
-
 // Checks a custom proxy URL and returns it trimmed, exactly as typed.
 core::Result<std::string> normalize_custom_proxy_url(std::string_view raw);
 
