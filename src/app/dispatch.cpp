@@ -1,10 +1,15 @@
 #include "app/dispatch.h"
 
+#include <utility>
+
 namespace quvo::app {
 
-void dispatch_command(shell::Application&, const std::string& command, const core::Json&,
-                      shell::CommandReply reply) {
-  reply.reject("command " + command + " not found");
+shell::CommandDispatcher shell_command_dispatcher(Dispatcher& dispatcher) {
+  return [&dispatcher](shell::Application&, const std::string& command, const core::Json& args,
+                       shell::CommandReply reply) {
+    return dispatcher.dispatch(command, args,
+                               Reply{std::move(reply.resolve), std::move(reply.reject)});
+  };
 }
 
 }  // namespace quvo::app

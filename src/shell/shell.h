@@ -41,12 +41,16 @@ struct Plugin {
   std::function<core::Status(Application&)> init;  // may be empty
 };
 
-// How a command answers the page: exactly one of the two is called, once.
+// How a command answers the page: exactly one of the two is called, once. Answers keep the
+// key order of the records they carry.
 struct CommandReply {
-  std::function<void(const core::Json&)> resolve;
+  std::function<void(const core::OrderedJson&)> resolve;
   std::function<void(const std::string&)> reject;
 };
-using CommandDispatcher = std::function<void(Application&, const std::string& command,
+// True when the dispatcher handled the command (it answers through the reply, now or later);
+// false for a name it does not know: the reply is untouched and the shell answers with
+// shell::command_not_found_message (shell/command_errors.h).
+using CommandDispatcher = std::function<bool(Application&, const std::string& command,
                                              const core::Json& args, CommandReply reply)>;
 
 enum class RunEventKind { Ready, ExitRequested };
