@@ -613,7 +613,7 @@ TEST(Logging, EgressCacheRouteKindsAndEntries) {
   EXPECT_EQ(lines[3]["useProxy"], false);
   EXPECT_EQ(lines[3]["error"], "RequestCancelled");
   EXPECT_EQ(lines[3]["clientIp"], "203.0.113.5");  // the slot held the proxy entry: asked again
-  EXPECT_GE(lines[3]["timeMs"].get<double>(), 100.0);
+  EXPECT_GE(lines[3]["timeMs"].get<double>(), 90.0);  // registered just after the clock started
   EXPECT_EQ(records(echo_path).size(), 3u);
 }
 
