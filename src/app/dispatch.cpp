@@ -2,13 +2,17 @@
 
 #include <utility>
 
+#include "shell/command_errors.h"
+
 namespace quvo::app {
 
 shell::CommandDispatcher shell_command_dispatcher(Dispatcher& dispatcher) {
   return [&dispatcher](shell::Application&, const std::string& command, const core::Json& args,
                        shell::CommandReply reply) {
-    return dispatcher.dispatch(command, args,
-                               Reply{std::move(reply.resolve), std::move(reply.reject)});
+    auto reject = reply.reject;
+    if (!dispatcher.dispatch(command, args,
+                             Reply{std::move(reply.resolve), std::move(reply.reject)}))
+      reject(shell::command_not_found_message(command));
   };
 }
 

@@ -5,8 +5,8 @@
 
 namespace quvo::app {
 
-// Forwards to dispatcher (which must outlive the application). The shell answers its
-// not-found error when this returns false.
+// Forwards to dispatcher (which must outlive the application); a name it does not handle is
+// answered with the shell's not-found error.
 shell::CommandDispatcher shell_command_dispatcher(Dispatcher& dispatcher);
 
 }  // namespace quvo::app

@@ -3,7 +3,7 @@
 namespace quvo::shell {
 
 std::string command_not_found_message(std::string_view command) {
-  return "command `" + std::string(command) + "` not found";
+  return "command " + std::string(command) + " not found";
 }
 
 std::string invalid_args_message(std::string_view command, std::string_view key,

@@ -1,6 +1,6 @@
 #pragma once
 // The shell's two errors for a command call, as the page receives them (one text each):
-//   command `NAME` not found
+//   command NAME not found
 //   invalid args `KEY` for command `NAME`: REASON
 // Display-free, so the tool that runs commands without a window says exactly the same.
 #include <string>

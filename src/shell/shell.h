@@ -47,10 +47,7 @@ struct CommandReply {
   std::function<void(const core::OrderedJson&)> resolve;
   std::function<void(const std::string&)> reject;
 };
-// True when the dispatcher handled the command (it answers through the reply, now or later);
-// false for a name it does not know: the reply is untouched and the shell answers with
-// shell::command_not_found_message (shell/command_errors.h).
-using CommandDispatcher = std::function<bool(Application&, const std::string& command,
+using CommandDispatcher = std::function<void(Application&, const std::string& command,
                                              const core::Json& args, CommandReply reply)>;
 
 enum class RunEventKind { Ready, ExitRequested };

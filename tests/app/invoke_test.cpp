@@ -128,10 +128,10 @@ TEST_F(InvokeTest, ErrorsGoToStderrWithANonZeroExit) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"get_request_logs ", "{}"}, 1, "command `get_request_logs ` not found\n"},
+      {{"get_request_logs ", "{}"}, 1, "command get_request_logs  not found\n"},
       {{"download_release", R"({"url":"https://x/","destPath":"a"})"},
        1,
-       "command `download_release` not found\n"},
+       "command download_release not found\n"},
       {{"set_response_display_cmd", R"({"key":"k","entry":{}})"},
        1,
        "invalid args `entry` for command `set_response_display_cmd`: invalid response display "
