@@ -160,7 +160,7 @@ Dispatcher::Dispatcher(Options options)
       main_(options.main_context),
       pool_(options.workers) {}
 
-Dispatcher::~Dispatcher() { pool_.shutdown(); }
+Dispatcher::~Dispatcher() { stop(); }
 
 bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Reply reply) {
   if (command == k_send) {

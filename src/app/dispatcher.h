@@ -38,8 +38,8 @@ class Dispatcher {
 
   Dispatcher();
   explicit Dispatcher(Options options);
-  // Stops the pool (waiting for running tasks) before the queue; answers not yet delivered
-  // are dropped. Destroy it on the main thread once the loop has stopped.
+  // Stops the pool as stop() does, then the queue; answers not yet delivered are dropped.
+  // Destroy it on the main thread once the loop has stopped.
   ~Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
@@ -49,6 +49,10 @@ class Dispatcher {
   // is unknown (matched byte for byte), `reply` is left untouched and the caller answers
   // with its not-found error.
   bool dispatch(const std::string& command, const core::Json& args, Reply reply);
+
+  // Stops the worker pool and waits for the tasks that run; a task command after it is
+  // answered with an error at once. The quick commands go on working.
+  void stop() { pool_.shutdown(); }
 
   // The FIFO by which tasks reach the main thread; a message a task sends before its answer
   // must go through it too, so that it arrives first.

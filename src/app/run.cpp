@@ -16,8 +16,6 @@ constexpr int k_start_failure = 101;
 }  // namespace
 
 int run(const RunOptions& options) {
-  // Outlives the application: its pool is stopped only after the window is gone.
-  Dispatcher dispatcher;
   shell::Builder builder;
   for (shell::Plugin& plugin : app_plugins()) builder.plugin(std::move(plugin));
   builder.setup([options](shell::Application& app) -> core::Status {
@@ -25,7 +23,7 @@ int run(const RunOptions& options) {
     if (options.after_setup) options.after_setup(app);
     return core::ok_status();
   });
-  builder.command_dispatcher(shell_command_dispatcher(dispatcher));
+  builder.command_dispatcher(dispatch_command);
 
   auto context = build_context_on_thread(config::app_config(), config::main_window_capability(),
                                          generated::interface_assets());
@@ -39,7 +37,10 @@ int run(const RunOptions& options) {
                  app.error().c_str());
     return k_start_failure;
   }
-  return app.value()->run(handle_run_event);
+  const int code = app.value()->run(handle_run_event);
+  // Sends still running end before the application goes away.
+  stop_dispatch();
+  return code;
 }
 
 }  // namespace quvo::app

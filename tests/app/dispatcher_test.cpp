@@ -301,5 +301,14 @@ TEST_F(DispatcherTest, QuickCommandsAnswerWhileSendsRun) {
   while (!all_done()) g_main_context_iteration(ctx_, TRUE);
 }
 
+TEST_F(DispatcherTest, AfterStopASendIsAnsweredAtOnceAndQuickCommandsGoOn) {
+  dispatcher().stop();
+  Answers send;
+  ASSERT_TRUE(dispatcher().dispatch("send_http_request", json("{}"), reply_to(send)));
+  EXPECT_EQ(send.rejected, 1);
+  EXPECT_EQ(send.error, "send_http_request failed: the worker pool has stopped");
+  EXPECT_EQ(call("get_request_logs", "{}").value, core::OrderedJson::array());
+}
+
 }  // namespace
 }  // namespace quvo::app
