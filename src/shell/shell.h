@@ -41,9 +41,10 @@ struct Plugin {
   std::function<core::Status(Application&)> init;  // may be empty
 };
 
-// How a command answers the page: exactly one of the two is called, once.
+// How a command answers the page: exactly one of the two is called, once. Answers keep the
+// key order of the records they carry.
 struct CommandReply {
-  std::function<void(const core::Json&)> resolve;
+  std::function<void(const core::OrderedJson&)> resolve;
   std::function<void(const std::string&)> reject;
 };
 using CommandDispatcher = std::function<void(Application&, const std::string& command,
