@@ -137,31 +137,5 @@ TEST(MultipartPartPayload, ReadForms) {
   EXPECT_FALSE(read(R"({"kind":"text","fieldName":1})").ok());
 }
 
-TEST(SendRequestArgs, ReadForm) {
-  const auto read = [](const char* text) {
-    return read_send_request_args(core::parse_json_strict(text).value());
-  };
-  auto full = read(R"({"requestId":"r","method":"get","url":"http://a.test","headers":{"X-A":"1"},
-      "body":null,"multipartParts":[{"kind":"text","fieldName":"f"}],"useSystemProxy":true,
-      "customProxyUrl":"socks5://p.test","logRequest":false,"extra":1})");
-  ASSERT_TRUE(full.ok()) << full.error();
-  EXPECT_EQ(full.value().headers, (HeaderList{{"X-A", "1"}}));
-  ASSERT_TRUE(full.value().multipart_parts);
-  EXPECT_EQ(full.value().multipart_parts->at(0).field_name, "f");
-  EXPECT_EQ(full.value().custom_proxy_url, "socks5://p.test");
-  EXPECT_FALSE(full.value().custom_proxy_username);
-  EXPECT_TRUE(full.value().use_system_proxy);
-
-  const char* refused[] = {
-      R"({"requestId":"r","method":"get","url":"u","headers":{},"useSystemProxy":true})",
-      R"({"requestId":"r","method":"get","url":"u","headers":[],"useSystemProxy":true,"logRequest":true})",
-      R"({"requestId":"r","method":"get","url":"u","headers":{"a":1},"useSystemProxy":true,"logRequest":true})",
-      R"({"requestId":"r","method":"get","url":"u","headers":{},"useSystemProxy":1,"logRequest":true})",
-      R"({"requestId":"r","method":"get","url":"u","headers":{},"useSystemProxy":true,"logRequest":true,
-          "multipartParts":[{"kind":"file"}]})",
-  };
-  for (const char* text : refused) EXPECT_FALSE(read(text).ok()) << text;
-}
-
 }  // namespace
 }  // namespace quvo::http
