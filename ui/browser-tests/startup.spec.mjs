@@ -176,6 +176,10 @@ export default async function startup() {
       await alert.getByText("Network Error").waitFor();
       await page.getByRole("button", { name: "Test Connection" }).click();
       await page.getByText("Cannot reach the server.").waitFor();
+      // Logout signs out and reloads the interface at the sign-in page.
+      await page.getByRole("button", { name: "Logout" }).click();
+      await page.waitForURL(`${site.url}/login`);
+      assert.equal(await page.evaluate(() => localStorage.getItem("memberSession")), null);
       await page.close();
     }
   } finally {

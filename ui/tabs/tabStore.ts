@@ -21,3 +21,16 @@ export const TabStore = create<TabStoreState>()(() => ({ tabs: [] }));
 export function hasUnsavedTabs(): boolean {
   return TabStore.getState().tabs.some((tab) => tab.isDirty && tab.isHidden !== true);
 }
+
+/**
+ * Test seam of this placeholder, for the real-window tests that have no tabs to edit yet: the
+ * window event "quvo-test-unsaved-tab" adds one visible tab with unsaved changes. It goes with
+ * this file when the tab store arrives.
+ */
+export const TEST_UNSAVED_TAB_EVENT = "quvo-test-unsaved-tab";
+
+if (typeof window !== "undefined") {
+  window.addEventListener(TEST_UNSAVED_TAB_EVENT, () =>
+    TabStore.setState((s) => ({ tabs: [...s.tabs, { key: `test:${s.tabs.length + 1}`, isDirty: true }] })),
+  );
+}

@@ -30,7 +30,7 @@ export function errorReportingOptions(dsn: string): ReportingOptions | null {
     // parameters or local variables are collected at all.
     dataCollection: PERSONAL_DATA_OFF,
     beforeSend: (event) => scrubValue(event),
-    beforeSendTransaction: (event) => scrubValue(event),
+    beforeSendSpan: (span) => scrubValue(span),
     beforeBreadcrumb: (breadcrumb) => scrubValue(breadcrumb),
   };
 }

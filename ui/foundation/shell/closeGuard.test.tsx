@@ -4,7 +4,7 @@ import { installFakeBridge, type FakeHandler } from "./fakeBridge";
 import { closeApp, isClosing, resetClosingFlag } from "./closeApp";
 import { CloseGuard } from "./CloseGuard";
 import { SHELL_EVENTS } from "./plugins";
-import { TabStore } from "../../tabs/tabStore";
+import { TEST_UNSAVED_TAB_EVENT, TabStore } from "../../tabs/tabStore";
 import { ThemeProvider } from "../theme/ThemeProvider";
 
 const refuse = (message: string) => () => {
@@ -108,6 +108,13 @@ describe("CloseGuard", () => {
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     await request();
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  test("the placeholder tab store's test seam marks a visible unsaved tab", async () => {
+    const { request } = await mountGuard();
+    window.dispatchEvent(new Event(TEST_UNSAVED_TAB_EVENT));
+    await request();
+    await screen.findByRole("dialog", { name: "Unsaved changes" });
   });
 
   test("unmounted before the registration completed: nothing stays registered; unmount removes the listener", async () => {
