@@ -52,6 +52,9 @@ export default async function startup() {
       await page.waitForURL(`${site.url}/login`);
       await page.locator('[data-placeholder="sign-in"]').waitFor();
       assert.equal(service.listCalls(), 0);
+      // The page's own address, as the shell opens it, is the root route.
+      await page.goto(site.url + "/index.html");
+      await page.waitForURL(`${site.url}/login`);
       assert.deepEqual(errors, []);
       await page.close();
     }
@@ -96,8 +99,11 @@ export default async function startup() {
       service.state.mode = "fail";
       const before = service.listCalls();
       const { page } = await open("/", { signedIn: true });
+      // Until the list has settled (the retry waits a second) the loading overlay covers all.
+      await page.getByRole("status", { name: "Loading application" }).waitFor();
       const alert = page.getByRole("alert");
       await alert.getByText("Workspace store is down").waitFor({ timeout: 15000 });
+      assert.equal(await page.getByRole("status", { name: "Loading application" }).count(), 0);
       assert.equal(service.listCalls(), before + 2, "one call and one retry");
       await alert.getByText("Something went wrong").waitFor();
       await page.getByRole("button", { name: "Test Connection" }).click();
