@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Starts the program; under Xvfb (with a window manager) when there is no display.
+# Starts the program. It brings what a bare machine lacks: a D-Bus session and an unlocked
+# keyring for the credential store, and Xvfb with a window manager when there is no display.
 set -euo pipefail
 build=${1:-build}
 app="$build/src/app/quvo"
 if [ ! -x "$app" ]; then
-  echo "Built the native libraries in $build/ and the interface in dist/."
-  echo "The desktop window is not part of this build yet."
-  exit 0
+  echo "run-app: $app is missing; build it first (make native)" >&2
+  exit 1
 fi
+
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  echo "run-app: no D-Bus session running: starting one for the program."
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+has_secret_service() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true
+}
+if ! has_secret_service; then
+  echo "run-app: no keyring running: starting an unlocked one (empty password) for this session."
+  eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets)"
+  export GNOME_KEYRING_CONTROL
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: starting the program under Xvfb on :99."
-  exec xvfb-run -n 99 -s "-screen 0 1920x1080x24" bash -c 'openbox >/dev/null 2>&1 & exec "$0"' "$app"
+  echo "run-app: no display: starting the program under Xvfb (with openbox)."
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'openbox >/dev/null 2>&1 & exec "$0"' "$app"
 fi
 exec "$app"

@@ -1,0 +1,23 @@
+#pragma once
+// The paths of the two data files, fixed by the set-up hook: the application data directory
+// with "request_logs.jsonl" and "response_display.json", or, when that directory cannot be
+// resolved, the private per-user temporary directory with the "quvo-" names.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace quvo::app {
+
+using DirSource = std::function<std::optional<std::filesystem::path>()>;
+
+// Each call asks both sources afresh; the temporary directory only when the data directory
+// is unknown. nullopt when neither can be had.
+std::optional<std::filesystem::path> data_file_path(const DirSource& data_dir,
+                                                    const DirSource& temp_dir,
+                                                    std::string_view file_name);
+
+inline constexpr std::string_view k_request_log_file = "request_logs.jsonl";
+inline constexpr std::string_view k_response_display_file = "response_display.json";
+
+}  // namespace quvo::app

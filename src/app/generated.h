@@ -1,0 +1,7 @@
+#pragma once
+// The interface files packed from dist/ at build time (quvo-pack-assets).
+#include "shell/asset_store.h"
+
+namespace quvo::generated {
+const shell::AssetStore& interface_assets();
+}

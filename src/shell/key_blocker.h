@@ -1,0 +1,28 @@
+#pragma once
+// The page script that keeps browser shortcuts from acting in the web view. Each category is
+// one bit; the script cancels a key press whose lower-cased key value and exact modifier set
+// match one of the listed combinations.
+#include <string>
+
+namespace quvo::shell {
+
+enum BlockerCategory : unsigned {
+  k_block_find = 1,
+  k_block_caret_browsing = 2,
+  k_block_devtools = 4,
+  k_block_downloads = 8,
+  k_block_reverse_focus = 16,
+  k_block_reload = 32,
+  k_block_view_source = 64,
+  k_block_open_file = 128,
+  k_block_print = 256,
+  k_block_context_menu = 512,
+};
+
+// Developer tools, downloads, reload, view source, open file and print; find, caret browsing,
+// reverse focus moves and the context menu stay with the web view and the interface.
+inline constexpr unsigned k_app_blocked_categories = 492;
+
+std::string key_blocker_script(unsigned categories);
+
+}  // namespace quvo::shell

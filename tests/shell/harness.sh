@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs the window tests (ctest label "shell") against the real application on a private
+# X display: Xvfb with openbox, so size hints and the close button behave as on a desktop.
+set -euo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/../.."
+
+for display in $(seq 91 120); do
+  [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
+done
+Xvfb ":$display" -screen 0 3840x3072x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+openbox_pid=""
+cleanup() {
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+openbox_pid=$!
+sleep 0.5
+
+# One window at a time: the tests drive the keyboard and the window manager.
+ctest --test-dir "$build" -L shell --output-on-failure -j 1

@@ -1,0 +1,211 @@
+// Test driver around the real application: reads one JSON command per line on stdin and
+// writes answers and events as JSON lines on stdout. Built for the window tests only.
+//   {"id":1,"js":"return document.title"}   -> {"id":1,"result":...} or {"id":1,"error":"..."}
+//   {"id":2,"exit":null|code}               -> an exit request through the run-event handler
+//   {"id":3,"close":true}                   -> the window's close request
+//   {"id":4,"hold_close":true|false}        -> whether the page "listens" for close requests
+//   {"id":5,"menu":"select-all"}            -> activates a menu action
+//   {"id":6,"menu_model":true}              -> the installed menu, with any accelerators
+//   {"id":7,"paths":true}                   -> the two data-file paths the set-up hook fixed
+//   {"id":8,"dialog":[answer, ...]}         -> queued answers of the next dialogs
+//   {"id":9,"drag":"enter","uris":[...]}    -> a file drag step, as the GTK signals give it
+//   {"id":10,"emit":"name","payload":...}   -> a native event to the page
+// Events: ready, load (uri), close-requested, open-external (uri), launch (uri), dialog (kind,
+// args), page-event (event, payload).
+// The test dispatcher answers "test_echo" (its arguments), "test_channel" (count messages on
+// the channel "onEvent" from a worker thread, then its count) and passes the rest on.
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "app/dispatch.h"
+#include "app/run.h"
+#include "core/json.h"
+#include "request_log/request_log.h"
+#include "response_display/response_display.h"
+#include "shell/bridge.h"
+#include "shell/plugins/plugins.h"
+
+namespace {
+
+using quvo::core::Json;
+
+void emit(const Json& line) {
+  std::fputs((line.dump() + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+Json describe_menu(GMenuModel* model) {
+  Json out = Json::array();
+  for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+    Json item = Json::object();
+    auto attr = [&](const char* name) -> Json {
+      gchar* value = nullptr;
+      if (!g_menu_model_get_item_attribute(model, i, name, "s", &value)) return nullptr;
+      Json j = value;
+      g_free(value);
+      return j;
+    };
+    item["label"] = attr("label");
+    item["action"] = attr("action");
+    item["accel"] = attr("accel");
+    if (GMenuModel* section = g_menu_model_get_item_link(model, i, G_MENU_LINK_SECTION)) {
+      item["section"] = describe_menu(section);
+      g_object_unref(section);
+    }
+    if (GMenuModel* sub = g_menu_model_get_item_link(model, i, G_MENU_LINK_SUBMENU)) {
+      item["submenu"] = describe_menu(sub);
+      g_object_unref(sub);
+    }
+    out.push_back(item);
+  }
+  return out;
+}
+
+std::deque<Json>& dialog_answers() {
+  static std::deque<Json> answers;
+  return answers;
+}
+
+void test_dispatch(quvo::shell::Application& app, const std::string& command, const Json& args,
+                   quvo::shell::CommandReply reply) {
+  if (command == "test_echo") return reply.resolve(args);
+  if (command == "test_channel") {
+    const auto it = args.find("onEvent");
+    auto channel = it == args.end() ? std::nullopt : reply.channel(*it);
+    if (!channel) return reply.reject("test_channel: onEvent is not a channel");
+    const int count = args.value("count", 3);
+    std::thread([reply, sender = *channel, count] {
+      for (int i = 0; i < count; ++i) sender(Json{{"n", i}});
+      reply.resolve(count);
+    }).detach();
+    return;
+  }
+  quvo::app::dispatch_command(app, command, args, std::move(reply));
+}
+
+void handle(quvo::shell::Application& app, const std::string& line) {
+  Json cmd = Json::parse(line, nullptr, false);
+  if (!cmd.is_object()) return;
+  const Json id = cmd.value("id", Json(nullptr));
+  quvo::shell::Window* main = app.window("main");
+  auto answer = [id](Json result) { emit({{"id", id}, {"result", std::move(result)}}); };
+  if (cmd.contains("js")) {
+    if (!main) return emit({{"id", id}, {"error", "no window main"}});
+    main->evaluate_script(cmd["js"].get<std::string>(), [id](quvo::core::Result<std::string> r) {
+      if (r) {
+        emit({{"id", id}, {"result", Json::parse(r.value(), nullptr, false)}});
+      } else {
+        emit({{"id", id}, {"error", r.error()}});
+      }
+    });
+  } else if (cmd.contains("exit")) {
+    answer(true);
+    app.request_exit(cmd["exit"].is_number_integer() ? std::optional<int>(cmd["exit"].get<int>())
+                                                     : std::nullopt);
+  } else if (cmd.contains("close")) {
+    answer(main != nullptr);
+    if (main) main->request_close();
+  } else if (cmd.contains("hold_close")) {
+    if (main) {
+      if (cmd["hold_close"].get<bool>()) {
+        main->set_close_request_handler([](quvo::shell::Window&) {
+          emit({{"event", "close-requested"}});
+          return true;
+        });
+      } else {
+        main->set_close_request_handler(nullptr);
+      }
+    }
+    answer(main != nullptr);
+  } else if (cmd.contains("menu")) {
+    GActionGroup* group =
+        main ? gtk_widget_get_action_group(GTK_WIDGET(main->gtk_window()), "app") : nullptr;
+    if (!group) return emit({{"id", id}, {"error", "no menu actions"}});
+    answer(true);
+    g_action_group_activate_action(group, cmd["menu"].get<std::string>().c_str(), nullptr);
+  } else if (cmd.contains("paths")) {
+    auto text = [](const std::optional<std::filesystem::path>& p) {
+      return p ? Json(p->string()) : Json(nullptr);
+    };
+    answer({{"log", text(quvo::request_log::log_path())},
+            {"store", text(quvo::response_display::store_path())}});
+  } else if (cmd.contains("dialog")) {
+    for (const Json& a : cmd["dialog"]) dialog_answers().push_back(a);
+    answer(true);
+  } else if (cmd.contains("drag")) {
+    using quvo::shell::plugins::DragStep;
+    const std::string step = cmd["drag"];
+    const DragStep s = step == "enter"  ? DragStep::Enter
+                       : step == "over" ? DragStep::Over
+                       : step == "drop" ? DragStep::Drop
+                                        : DragStep::Leave;
+    if (main) {
+      quvo::shell::plugins::deliver_drag(*main, s, cmd.value("uris", std::vector<std::string>{}),
+                                         10, 20);
+    }
+    answer(main != nullptr);
+  } else if (cmd.contains("emit")) {
+    if (main) main->bridge().emit(cmd["emit"].get<std::string>(), cmd.value("payload", Json()));
+    answer(main != nullptr);
+  } else if (cmd.contains("menu_model")) {
+    GMenuModel* model = app.menu_model();
+    if (!model) return emit({{"id", id}, {"error", "no menu bar"}});
+    answer(describe_menu(model));
+  }
+}
+
+}  // namespace
+
+int main() {
+  quvo::app::RunOptions options;
+  options.dispatcher = test_dispatch;
+  quvo::shell::plugins::set_dialog_stand_in([](const std::string& kind, const Json& args) {
+    emit({{"event", "dialog"}, {"kind", kind}, {"args", args}});
+    if (dialog_answers().empty()) return Json(nullptr);
+    Json a = dialog_answers().front();
+    dialog_answers().pop_front();
+    return a;
+  });
+  quvo::shell::plugins::set_launcher_stand_in([](const std::string& uri) {
+    emit({{"event", "launch"}, {"uri", uri}});
+  });
+  options.after_setup = [](quvo::shell::Application& app) {
+    app.set_external_opener([](const std::string& uri) {
+      emit({{"event", "open-external"}, {"uri", uri}});
+    });
+    if (auto* main = app.window("main")) {
+      main->on_load_finished([](const std::string& uri) {
+        emit({{"event", "load"}, {"uri", uri}});
+      });
+      main->bridge().on_page_event([](const std::string& event, const Json& payload) {
+        emit({{"event", "page-event"}, {"name", event}, {"payload", payload}});
+      });
+    }
+    GIOChannel* in = g_io_channel_unix_new(0);
+    g_io_add_watch(
+        in, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        [](GIOChannel* channel, GIOCondition, gpointer data) -> gboolean {
+          auto& application = *static_cast<quvo::shell::Application*>(data);
+          gchar* line = nullptr;
+          gsize length = 0;
+          const GIOStatus status =
+              g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
+          if (status == G_IO_STATUS_NORMAL && line) {
+            handle(application, line);
+            g_free(line);
+            return G_SOURCE_CONTINUE;
+          }
+          g_free(line);
+          if (status == G_IO_STATUS_AGAIN) return G_SOURCE_CONTINUE;
+          application.request_exit(0);  // the driver went away
+          return G_SOURCE_REMOVE;
+        },
+        &app);
+    g_io_channel_unref(in);
+    emit({{"event", "ready"}});
+  };
+  return quvo::app::run(options);
+}
