@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "core/json.h"
@@ -153,6 +156,8 @@ TEST_F(Interface, ReloadAndHistoryKeysDoNothing) {
   window_->page(R"js(
     window.__marker = 'still here';
     window.__seen = [];
+    // An entry to step back from: a back step would leave this address.
+    history.pushState(null, '', '/export-docs');
     window.addEventListener('keydown', (e) => window.__seen.push({ code: e.code, prevented: e.defaultPrevented }));
     return 1;
   )js");
@@ -160,8 +165,12 @@ TEST_F(Interface, ReloadAndHistoryKeysDoNothing) {
   const Json after = window_->page(
       "return { marker: window.__marker, href: location.href, seen: window.__seen };");
   EXPECT_EQ(after["marker"], "still here") << "the page was reloaded";
-  EXPECT_EQ(after["href"], "quvo://localhost/login") << "history moved";
+  EXPECT_EQ(after["href"], "quvo://localhost/export-docs") << "history moved";
   EXPECT_EQ(window_->events("load"), 0);
+  std::set<std::string> codes;
+  for (const Json& key : after["seen"]) codes.insert(key["code"].get<std::string>());
+  for (const char* code : {"ArrowLeft", "ArrowRight", "BracketLeft"})
+    EXPECT_TRUE(codes.contains(code)) << code << " never reached the page: " << after.dump();
   for (const Json& key : after["seen"]) {
     const std::string code = key["code"];
     if (code.starts_with("Control") || code.starts_with("Alt")) continue;
