@@ -1,16 +1,17 @@
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
 import "./foundation/styles/app.css";
-import { applyStoredTheme } from "./foundation/theme/theme";
+// Created as the script loads, in this order: the settings store (reads local storage), the
+// server-data cache, the service client, and the response display store (which in the desktop
+// shell starts loading from the native side without being waited for).
+import "./foundation/settings/appSettings";
+import "./service/queryClient";
+import "./service/client";
+import "./tabs/responseDisplay";
+import { StrictMode } from "react";
+import { startInterface } from "./foundation/app/startup";
+import { AppRoot } from "./foundation/app/AppRoot";
 import { FoundationRoot } from "./foundation/gallery/FoundationRoot";
 
-// The theme is on the root element before the first render, so the first frame is right.
-applyStoredTheme();
+// "/kit-gallery" shows the component kit on its own (the browser tests and screenshots use it).
+const gallery = window.location.pathname === "/kit-gallery";
 
-// Until the application's routes exist every path shows the kit gallery; "/kit-gallery" keeps
-// showing it afterwards (the browser tests and screenshots open that path).
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <FoundationRoot />
-  </StrictMode>,
-);
+startInterface(document.getElementById("root")!, <StrictMode>{gallery ? <FoundationRoot /> : <AppRoot />}</StrictMode>);

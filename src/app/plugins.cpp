@@ -1,17 +1,33 @@
 #include "app/plugins.h"
 
+#include <memory>
+
 #include "shell/key_blocker.h"
+#include "shell/plugins/plugins.h"
 
 namespace quvo::app {
 
 std::vector<shell::Plugin> app_plugins() {
+  namespace p = shell::plugins;
+  auto files = std::make_shared<p::FileState>();
   std::vector<shell::Plugin> plugins;
-  for (const char* name : {"shell", "dialog", "fs", "opener", "process", "updater"})
-    plugins.push_back(shell::Plugin{name, {}, {}});
+  plugins.push_back(p::shell_plugin());
+  plugins.push_back(p::dialog_plugin(files));
+  plugins.push_back(p::fs_plugin(files));
+  plugins.push_back(p::opener_plugin());
+  plugins.push_back(p::process_plugin());
+  plugins.push_back(shell::Plugin{"updater", {}, {}});  // self-update is not offered here yet
   plugins.push_back(shell::Plugin{
       "blocker",
       {shell::PageScript{shell::key_blocker_script(shell::k_app_blocked_categories), true, {}}},
       {}});
+  // The shell's own command sets, then the credential store.
+  plugins.push_back(p::window_plugin());
+  plugins.push_back(p::path_plugin());
+  plugins.push_back(p::app_plugin());
+  plugins.push_back(p::event_plugin());
+  plugins.push_back(p::webview_plugin(files));
+  plugins.push_back(p::secrets_plugin());
   return plugins;
 }
 

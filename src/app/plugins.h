@@ -6,8 +6,8 @@
 
 namespace quvo::app {
 
-// shell, dialog, fs, opener, process, updater, blocker. The first six bring their commands
-// with the command bridge; the blocker brings its page script now.
+// shell, dialog, fs, opener, process, updater, blocker, then the shell's own sets (window,
+// path, app, event, webview) and secrets. The updater has no commands yet.
 std::vector<shell::Plugin> app_plugins();
 
 }  // namespace quvo::app

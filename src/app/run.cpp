@@ -23,7 +23,7 @@ int run(const RunOptions& options) {
     if (options.after_setup) options.after_setup(app);
     return core::ok_status();
   });
-  builder.command_dispatcher(dispatch_command);
+  builder.command_dispatcher(options.dispatcher ? options.dispatcher : dispatch_command);
 
   auto context = build_context_on_thread(config::app_config(), config::main_window_capability(),
                                          generated::interface_assets());

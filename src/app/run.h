@@ -10,6 +10,8 @@ namespace quvo::app {
 struct RunOptions {
   // Called right after the set-up hook, with the application ready.
   std::function<void(shell::Application&)> after_setup;
+  // Tests: takes the place of the command dispatcher when set.
+  shell::CommandDispatcher dispatcher;
 };
 
 // Returns the exit code: the loop's, or 101 when anything fails before the loop runs.

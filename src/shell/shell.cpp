@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/private_files.h"
+#include "shell/bridge.h"
 #include "shell/data_dir.h"
 #include "shell/exit_policy.h"
 #include "shell/navigation.h"
@@ -478,6 +479,7 @@ Window::Window(Application& app, const config::WindowConfig& config)
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      auto* w = static_cast<Window*>(self);
                      w->destroyed_ = true;
+                     w->bridge_.reset();
                      g_signal_handlers_disconnect_by_data(w->view_, w);
                      g_signal_handlers_disconnect_by_data(w->window_, w);
                      w->app_.window_destroyed(w->label_);
@@ -487,6 +489,11 @@ Window::Window(Application& app, const config::WindowConfig& config)
   if (app.menu_) set_menu_bar(G_MENU_MODEL(app.menu_));
   (void)set_min_size(config.min_width, config.min_height);
 
+  bridge_ = std::make_unique<Bridge>(app, *this);
+  for (const Plugin& plugin : app.plugins()) {
+    if (plugin.on_window) plugin.on_window(*this);
+  }
+
   const std::string url = std::string(k_app_origin) + "/" + std::string(config.url);
   webkit_web_view_load_uri(view_, url.c_str());
   gtk_widget_show_all(GTK_WIDGET(window_));
@@ -494,6 +501,7 @@ Window::Window(Application& app, const config::WindowConfig& config)
 }
 
 Window::~Window() {
+  bridge_.reset();
   if (!destroyed_) {
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(window_, this);

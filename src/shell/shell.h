@@ -25,7 +25,9 @@
 namespace quvo::shell {
 
 class Application;
+class Bridge;
 class Window;
+struct Invocation;
 
 // A script added to every page of every window at document start.
 struct PageScript {
@@ -34,18 +36,34 @@ struct PageScript {
   std::vector<std::string> allow_list;  // URI patterns such as "quvo://localhost/*"; empty: all
 };
 
-// A plugin brings page scripts and may hook into the application once it is built.
+// Sends one message on a page's channel; callable from any thread.
+using ChannelSender = std::function<void(core::Json message)>;
+
+// How a command answers the page: exactly one of the two is called, once. Both may be called
+// from any thread: answers and channel messages reach the page in the order they were sent,
+// through one queue on the main thread, and are dropped when the page has been reloaded.
+struct CommandReply {
+  std::function<void(const core::OrderedJson&)> resolve;  // keeps the records' key order
+  std::function<void(const std::string&)> reject;
+  // A sender for a channel argument of the calling page ({"__quvoChannel": id}); nullopt for
+  // any other value. Empty outside the bridge.
+  std::function<std::optional<ChannelSender>(const core::Json& arg)> channel;
+};
+
+// A plugin command, called on the main thread once the capability has allowed it.
+using PluginCommand = std::function<void(Invocation&)>;
+
+// A plugin brings page scripts and commands, and may hook into the application once it is
+// built and into each window as it is created (before its page loads).
 struct Plugin {
   std::string name;
   std::vector<PageScript> page_scripts;
   std::function<core::Status(Application&)> init;  // may be empty
-};
-
-// How a command answers the page: exactly one of the two is called, once. Answers keep the
-// key order of the records they carry.
-struct CommandReply {
-  std::function<void(const core::OrderedJson&)> resolve;
-  std::function<void(const std::string&)> reject;
+  std::map<std::string, PluginCommand, std::less<>> commands = {};
+  std::function<void(Window&)> on_window = {};  // may be empty
+  // The application's own stand-ins for what the capability does not cover (the credential
+  // store): checked by the bridge's other rules only, like the native commands.
+  bool outside_capability = false;
 };
 using CommandDispatcher = std::function<void(Application&, const std::string& command,
                                              const core::Json& args, CommandReply reply)>;
@@ -104,6 +122,10 @@ class Window {
   void request_close();
   void set_close_request_handler(std::function<bool(Window&)> handler);
   void destroy();
+  bool destroyed() const { return destroyed_; }
+
+  // The page's bridge: commands, channels and events of this window's page.
+  Bridge& bridge() { return *bridge_; }
 
   // Runs the body of an async function in the top frame; its (awaited) value arrives as JSON
   // text, or the page's error.
@@ -127,7 +149,18 @@ class Window {
   WebKitUserContentManager* content_ = nullptr;
   std::function<bool(Window&)> close_handler_;
   std::vector<std::function<void(const std::string&)>> load_listeners_;
+  std::unique_ptr<Bridge> bridge_;
   bool destroyed_ = false;
+};
+
+// One call of a plugin command from a page.
+struct Invocation {
+  Application& app;
+  Window& window;
+  const core::Json& args;
+  CommandReply reply;
+  // The grants that allowed the call; their path scopes bind the command.
+  std::vector<const config::Grant*> grants;
 };
 
 class Application {

@@ -7,15 +7,26 @@
 //   {"id":5,"menu":"select-all"}            -> activates a menu action
 //   {"id":6,"menu_model":true}              -> the installed menu, with any accelerators
 //   {"id":7,"paths":true}                   -> the two data-file paths the set-up hook fixed
-// Events: ready, load (uri), close-requested, open-external (uri).
+//   {"id":8,"dialog":[answer, ...]}         -> queued answers of the next dialogs
+//   {"id":9,"drag":"enter","uris":[...]}    -> a file drag step, as the GTK signals give it
+//   {"id":10,"emit":"name","payload":...}   -> a native event to the page
+// Events: ready, load (uri), close-requested, open-external (uri), launch (uri), dialog (kind,
+// args), page-event (event, payload).
+// The test dispatcher answers "test_echo" (its arguments), "test_channel" (count messages on
+// the channel "onEvent" from a worker thread, then its count) and passes the rest on.
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <string>
+#include <thread>
 
+#include "app/dispatch.h"
 #include "app/run.h"
 #include "core/json.h"
 #include "request_log/request_log.h"
 #include "response_display/response_display.h"
+#include "shell/bridge.h"
+#include "shell/plugins/plugins.h"
 
 namespace {
 
@@ -51,6 +62,28 @@ Json describe_menu(GMenuModel* model) {
     out.push_back(item);
   }
   return out;
+}
+
+std::deque<Json>& dialog_answers() {
+  static std::deque<Json> answers;
+  return answers;
+}
+
+void test_dispatch(quvo::shell::Application& app, const std::string& command, const Json& args,
+                   quvo::shell::CommandReply reply) {
+  if (command == "test_echo") return reply.resolve(args);
+  if (command == "test_channel") {
+    const auto it = args.find("onEvent");
+    auto channel = it == args.end() ? std::nullopt : reply.channel(*it);
+    if (!channel) return reply.reject("test_channel: onEvent is not a channel");
+    const int count = args.value("count", 3);
+    std::thread([reply, sender = *channel, count] {
+      for (int i = 0; i < count; ++i) sender(Json{{"n", i}});
+      reply.resolve(count);
+    }).detach();
+    return;
+  }
+  quvo::app::dispatch_command(app, command, args, std::move(reply));
 }
 
 void handle(quvo::shell::Application& app, const std::string& line) {
@@ -99,6 +132,24 @@ void handle(quvo::shell::Application& app, const std::string& line) {
     };
     answer({{"log", text(quvo::request_log::log_path())},
             {"store", text(quvo::response_display::store_path())}});
+  } else if (cmd.contains("dialog")) {
+    for (const Json& a : cmd["dialog"]) dialog_answers().push_back(a);
+    answer(true);
+  } else if (cmd.contains("drag")) {
+    using quvo::shell::plugins::DragStep;
+    const std::string step = cmd["drag"];
+    const DragStep s = step == "enter"  ? DragStep::Enter
+                       : step == "over" ? DragStep::Over
+                       : step == "drop" ? DragStep::Drop
+                                        : DragStep::Leave;
+    if (main) {
+      quvo::shell::plugins::deliver_drag(*main, s, cmd.value("uris", std::vector<std::string>{}),
+                                         10, 20);
+    }
+    answer(main != nullptr);
+  } else if (cmd.contains("emit")) {
+    if (main) main->bridge().emit(cmd["emit"].get<std::string>(), cmd.value("payload", Json()));
+    answer(main != nullptr);
   } else if (cmd.contains("menu_model")) {
     GMenuModel* model = app.menu_model();
     if (!model) return emit({{"id", id}, {"error", "no menu bar"}});
@@ -110,6 +161,17 @@ void handle(quvo::shell::Application& app, const std::string& line) {
 
 int main() {
   quvo::app::RunOptions options;
+  options.dispatcher = test_dispatch;
+  quvo::shell::plugins::set_dialog_stand_in([](const std::string& kind, const Json& args) {
+    emit({{"event", "dialog"}, {"kind", kind}, {"args", args}});
+    if (dialog_answers().empty()) return Json(nullptr);
+    Json a = dialog_answers().front();
+    dialog_answers().pop_front();
+    return a;
+  });
+  quvo::shell::plugins::set_launcher_stand_in([](const std::string& uri) {
+    emit({{"event", "launch"}, {"uri", uri}});
+  });
   options.after_setup = [](quvo::shell::Application& app) {
     app.set_external_opener([](const std::string& uri) {
       emit({{"event", "open-external"}, {"uri", uri}});
@@ -117,6 +179,9 @@ int main() {
     if (auto* main = app.window("main")) {
       main->on_load_finished([](const std::string& uri) {
         emit({{"event", "load"}, {"uri", uri}});
+      });
+      main->bridge().on_page_event([](const std::string& event, const Json& payload) {
+        emit({{"event", "page-event"}, {"name", event}, {"payload", payload}});
       });
     }
     GIOChannel* in = g_io_channel_unix_new(0);

@@ -178,7 +178,8 @@ TEST_F(ShellWindow, ServesTheStoredPageAndARouteAfterReload) {
   Probe probe(data_home_);
   probe.start();
   Json page = probe.js(k_page_rendered);
-  EXPECT_EQ(page["path"], "/index.html");
+  // The window opens the stored index.html; the interface then routes a signed-out user.
+  EXPECT_EQ(page["path"], "/login");
   EXPECT_EQ(page["title"], page["storedTitle"]);
   EXPECT_TRUE(page["secure"].get<bool>());
   EXPECT_TRUE(page["uuid"].get<bool>());
@@ -269,8 +270,13 @@ TEST_F(ShellWindow, ReloadKeysDoNothingWhileFindReachesThePage) {
       const prevented = !document.body.dispatchEvent(e);
       if (prevented !== blocked) wrong.push(key + JSON.stringify(mods));
     }
+    // The blocker leaves the context menu alone; the interface's own guard keeps it only on
+    // editable targets, so ask on one.
+    const field = document.createElement('input');
+    document.body.appendChild(field);
     const menu = new MouseEvent('contextmenu', { cancelable: true, bubbles: true });
-    if (!document.body.dispatchEvent(menu)) wrong.push('contextmenu');
+    if (!field.dispatchEvent(menu)) wrong.push('contextmenu');
+    field.remove();
     return wrong;
   )js");
   EXPECT_EQ(table, Json::array()) << "wrongly handled: " << table.dump();
@@ -325,6 +331,9 @@ TEST_F(ShellWindow, ScreenshotShowsThePage) {
 TEST_F(ShellWindow, NavigationStaysOnTheAppsOwnPage) {
   Probe probe(data_home_);
   probe.start();
+  probe.js(k_page_rendered);
+  const Json before = probe.js("return location.href;");
+  ASSERT_TRUE(before.get<std::string>().starts_with("quvo://localhost/")) << before;
   probe.js(R"js(
     const a = document.createElement('a');
     a.href = 'https://example.test/docs';
@@ -345,7 +354,7 @@ TEST_F(ShellWindow, NavigationStaysOnTheAppsOwnPage) {
   ASSERT_TRUE(mail);
   EXPECT_EQ((*mail)["uri"], "mailto:someone@example.test");
   probe.settle(800ms);
-  EXPECT_EQ(probe.js("return location.href;"), "quvo://localhost/index.html");
+  EXPECT_EQ(probe.js("return location.href;"), before);
   EXPECT_EQ(probe.count("open-external"), 0u) << "the file: address must not be opened";
 }
 

@@ -1,5 +1,34 @@
 // What the rest of the interface uses of the foundation, under one import.
-export { isDesktopShell, invoke, pluginCommand, errorText, NO_SHELL_MESSAGE } from "./shell/bridge";
+export { isDesktopShell, invoke, pluginCommand, errorText, listen, emit, createChannel, NO_SHELL_MESSAGE } from "./shell/bridge";
+export type { Unlisten } from "./shell/bridge";
+export {
+  MAIN_WINDOW,
+  SHELL_EVENTS,
+  appPlugin,
+  dialogPlugin,
+  fsPlugin,
+  openerPlugin,
+  pathPlugin,
+  processPlugin,
+  shellPlugin,
+  updaterPlugin,
+  webviewPlugin,
+  windowPlugin,
+} from "./shell/plugins";
+export type { CloseRequestedEvent, DialogFilter, DragDropEvent, OpenDialogOptions, SaveDialogOptions } from "./shell/plugins";
+export { closeApp } from "./shell/closeApp";
+export { CloseGuard } from "./shell/CloseGuard";
+export { DesktopInputGuards } from "./shell/inputGuards";
+export { openExternalUrl } from "./shell/externalUrl";
+export { revealInFolder, saveJsonFile } from "./shell/files";
+export type { SaveResult } from "./shell/files";
+export { ExportedFileModal } from "./shell/ExportedFileModal";
+export type { ExportedFileModalProps } from "./shell/ExportedFileModal";
+export { buildSettings } from "./buildSettings";
+export type { BuildSettings } from "./buildSettings";
+export { LoadErrorPage } from "./app/LoadErrorPage";
+export { RootGate } from "./app/RootGate";
+export { AppRoutes } from "./app/AppRoutes";
 export { secretStore, memorySecretStore } from "./shell/secrets";
 export type { SecretName, SecretStore } from "./shell/secrets";
 export {

@@ -24,10 +24,13 @@ export function shellBridge(): QuvoBridge | undefined {
   return bridge && typeof bridge.invoke === "function" ? bridge : undefined;
 }
 
-/** True when the desktop shell's interface object is present; never throws. */
+/**
+ * True inside the desktop shell: the shell sets both its presence flag and its bridge object
+ * before any of our code runs, so either answers; never throws.
+ */
 export function isDesktopShell(): boolean {
   try {
-    return shellBridge() !== undefined;
+    return (typeof window !== "undefined" && window.__QUVO_SHELL__ === true) || shellBridge() !== undefined;
   } catch {
     return false;
   }
@@ -64,4 +67,46 @@ export function errorText(reason: unknown): string {
   } catch {
     return String(reason);
   }
+}
+
+/** Stops listening; calling it twice is harmless. */
+export type Unlisten = () => void;
+
+/**
+ * Listens to a shell event. Outside the shell (or where the bridge has no events) nothing is
+ * registered and the returned unlisten does nothing.
+ */
+export async function listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<Unlisten> {
+  const bridge = shellBridge();
+  if (!bridge?.listen) return () => {};
+  let unlisten: Unlisten | undefined;
+  try {
+    unlisten = await bridge.listen(event, (message) => handler(message?.payload as T));
+  } catch (reason) {
+    throw new Error(errorText(reason));
+  }
+  let done = false;
+  return () => {
+    if (done) return;
+    done = true;
+    unlisten?.();
+  };
+}
+
+/** Sends a shell event to the native side; does nothing outside the shell. */
+export async function emit(event: string, payload?: unknown): Promise<void> {
+  const bridge = shellBridge();
+  if (!bridge?.emit) return;
+  try {
+    await bridge.emit(event, payload);
+  } catch (reason) {
+    throw new Error(errorText(reason));
+  }
+}
+
+/** A one-way channel from a native task back to the page (passed as a command argument). */
+export function createChannel<T = unknown>(onmessage: (message: T) => void): unknown {
+  const bridge = shellBridge();
+  if (!bridge?.Channel) throw new Error(NO_SHELL_MESSAGE);
+  return new bridge.Channel((message) => onmessage(message as T));
 }

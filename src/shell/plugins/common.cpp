@@ -1,0 +1,104 @@
+#include "shell/plugins/common.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "core/private_files.h"
+
+namespace quvo::shell::plugins {
+namespace fs = std::filesystem;
+namespace {
+
+std::function<void(const std::string&)>& launcher() {
+  static std::function<void(const std::string&)> stand_in;
+  return stand_in;
+}
+
+std::optional<fs::path> special_dir(GUserDirectory which, const char* fallback) {
+  if (const char* dir = g_get_user_special_dir(which); dir && *dir == '/') return fs::path(dir);
+  const char* home = g_get_home_dir();
+  if (!home || *home != '/') return std::nullopt;
+  return fs::path(home) / fallback;
+}
+
+}  // namespace
+
+std::optional<std::string> text_arg(Invocation& inv, const char* command, const char* key) {
+  const auto it = inv.args.find(key);
+  if (it == inv.args.end() || !it->is_string()) {
+    inv.reply.reject(
+        std::string("invalid args `") + key + "` for command `" + command + "`: " +
+        (it == inv.args.end() ? "missing required key " + std::string(key) : "expected a string"));
+    return std::nullopt;
+  }
+  return it->get<std::string>();
+}
+
+std::optional<std::string> optional_text_arg(Invocation& inv, const char* command, const char* key,
+                                             bool& failed) {
+  const auto it = inv.args.find(key);
+  if (it == inv.args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) {
+    inv.reply.reject(std::string("invalid args `") + key + "` for command `" + command +
+                     "`: expected a string or null");
+    failed = true;
+    return std::nullopt;
+  }
+  return it->get<std::string>();
+}
+
+std::optional<fs::path> base_dir(const Application& app, config::PathBase base) {
+  switch (base) {
+    case config::PathBase::Home: {
+      const char* home = g_get_home_dir();
+      if (!home || *home != '/') return std::nullopt;
+      return fs::path(home);
+    }
+    case config::PathBase::Download:
+      return special_dir(G_USER_DIRECTORY_DOWNLOAD, "Downloads");
+    case config::PathBase::Document:
+      return special_dir(G_USER_DIRECTORY_DOCUMENTS, "Documents");
+    case config::PathBase::Desktop:
+      return special_dir(G_USER_DIRECTORY_DESKTOP, "Desktop");
+    case config::PathBase::AppLocalData:
+    case config::PathBase::AppData:
+      return app.app_data_dir();
+    case config::PathBase::Temp:
+      return core::private_temp_dir();
+  }
+  return std::nullopt;
+}
+
+BaseDirs base_dirs(const Application& app) {
+  return [&app](config::PathBase base) { return base_dir(app, base); };
+}
+
+std::optional<fs::path> scoped_path(Invocation& inv, const char* operation, const std::string& path,
+                                    const std::function<bool(const fs::path&)>& also) {
+  const auto canonical = canonical_path(fs::path(path));
+  if (!canonical) {
+    inv.reply.reject(std::string(operation) + ": the path must be absolute: " + path);
+    return std::nullopt;
+  }
+  if (path_in_scope(inv.grants, *canonical, base_dirs(inv.app)) || (also && also(*canonical)))
+    return canonical;
+  inv.reply.reject(std::string(operation) + ": forbidden path: " + path +
+                   " is outside the allowed directories");
+  return std::nullopt;
+}
+
+void launch_uri(const std::string& uri) {
+  if (launcher()) return launcher()(uri);
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    std::fprintf(stderr, "quvo: cannot open %s: %s\n", uri.c_str(),
+                 error ? error->message : "unknown error");
+    if (error) g_error_free(error);
+  }
+}
+
+void set_launcher_stand_in(std::function<void(const std::string& uri)> stand_in) {
+  launcher() = std::move(stand_in);
+}
+
+}  // namespace quvo::shell::plugins

@@ -1,0 +1,35 @@
+#pragma once
+// Helpers of the plugin commands: argument reading with messages naming the argument and the
+// command, the directories the scopes name, and launching through the desktop.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "shell/capability.h"
+#include "shell/shell.h"
+
+namespace quvo::shell::plugins {
+
+// A required text argument; on failure the call is answered with the argument error.
+std::optional<std::string> text_arg(Invocation& inv, const char* command, const char* key);
+// An optional text argument: nullopt when absent or null; a wrong type is answered as above
+// and sets failed.
+std::optional<std::string> optional_text_arg(Invocation& inv, const char* command, const char* key,
+                                             bool& failed);
+
+// The directory of a scope entry, as the path plugin also resolves it.
+std::optional<std::filesystem::path> base_dir(const Application& app, config::PathBase base);
+BaseDirs base_dirs(const Application& app);
+
+// The canonical form of an absolute path argument inside the scope of the call's grants; on
+// failure the call is answered with the scope error.
+// also: paths allowed beside the scope (such as those a dialog of this run returned).
+std::optional<std::filesystem::path> scoped_path(
+    Invocation& inv, const char* operation, const std::string& path,
+    const std::function<bool(const std::filesystem::path&)>& also = {});
+
+// Hands a file: address to the desktop's default program (never through a shell).
+void launch_uri(const std::string& uri);
+
+}  // namespace quvo::shell::plugins

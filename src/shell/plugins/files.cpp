@@ -1,0 +1,290 @@
+// fs, dialog and path: text files within the scopes, the native file and message dialogs, and
+// the directories the interface may ask for.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "shell/plugins/common.h"
+#include "shell/plugins/plugins.h"
+
+namespace quvo::shell::plugins {
+namespace fs = std::filesystem;
+namespace {
+
+DialogStandIn& dialog_stand_in() {
+  static DialogStandIn stand_in;
+  return stand_in;
+}
+
+std::string system_error(const std::string& what, const fs::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+// Never through a symbolic link: the path is canonical, and O_NOFOLLOW keeps a link put in
+// its place since from being followed.
+core::Result<std::string> read_text(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return core::Error{system_error("cannot read", path)};
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const auto error = system_error("cannot read", path);
+      ::close(fd);
+      return core::Error{error};
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+core::Status write_text(const fs::path& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return core::Error{system_error("cannot write", path)};
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const auto error = system_error("cannot write", path);
+      ::close(fd);
+      return core::Error{error};
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return core::Error{system_error("cannot write", path)};
+  return core::ok_status();
+}
+
+void add_filters(GtkFileChooser* chooser, const core::Json& args) {
+  const auto filters = args.find("filters");
+  if (filters == args.end() || !filters->is_array()) return;
+  for (const core::Json& f : *filters) {
+    if (!f.is_object()) continue;
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.value("name", std::string()).c_str());
+    const auto extensions = f.find("extensions");
+    if (extensions != f.end() && extensions->is_array()) {
+      for (const core::Json& e : *extensions) {
+        if (e.is_string())
+          gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
+      }
+    }
+    gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+  }
+}
+
+std::string string_field(const core::Json& args, const char* key) {
+  const auto it = args.find(key);
+  return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Shows a file chooser; done gets the chosen paths (none when dismissed).
+void choose_files(Window& window, bool save, const core::Json& args,
+                  std::function<void(std::vector<std::string>)> done) {
+  const bool directory = args.value("directory", false) == true;
+  const bool multiple = args.value("multiple", false) == true;
+  const std::string title = string_field(args, "title");
+  GtkFileChooserNative* native = gtk_file_chooser_native_new(
+      title.empty() ? (save ? "Save File" : "Open File") : title.c_str(), window.gtk_window(),
+      save ? GTK_FILE_CHOOSER_ACTION_SAVE
+           : (directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN),
+      nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+  gtk_file_chooser_set_select_multiple(chooser, !save && multiple);
+  if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  add_filters(chooser, args);
+  const std::string default_path = string_field(args, "defaultPath");
+  if (!default_path.empty()) {
+    const fs::path p(default_path);
+    if (p.is_absolute() && p.has_parent_path())
+      gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
+    if (save && p.has_filename()) gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
+  }
+  using Done = std::function<void(std::vector<std::string>)>;
+  g_signal_connect_data(
+      native, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        std::vector<std::string> paths;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+          for (GSList* f = files; f; f = f->next) {
+            paths.emplace_back(static_cast<char*>(f->data));
+            g_free(f->data);
+          }
+          g_slist_free(files);
+        }
+        (*static_cast<Done*>(data))(std::move(paths));
+        g_object_unref(dialog);
+      }),
+      new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); },
+      GConnectFlags{});
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+// A message box; done gets whether OK or Yes was chosen.
+void message_box(Window& window, const core::Json& args, std::function<void(bool)> done) {
+  const std::string kind = string_field(args, "kind");
+  const std::string buttons = string_field(args, "buttons");
+  const GtkMessageType type = kind == "warning" ? GTK_MESSAGE_WARNING
+                              : kind == "error" ? GTK_MESSAGE_ERROR
+                                                : GTK_MESSAGE_INFO;
+  const GtkButtonsType set = buttons == "YesNo"      ? GTK_BUTTONS_YES_NO
+                             : buttons == "OkCancel" ? GTK_BUTTONS_OK_CANCEL
+                                                     : GTK_BUTTONS_OK;
+  GtkWidget* dialog = gtk_message_dialog_new(window.gtk_window(), GTK_DIALOG_MODAL, type, set, "%s",
+                                             string_field(args, "message").c_str());
+  const std::string title = string_field(args, "title");
+  if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  using Done = std::function<void(bool)>;
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        (*static_cast<Done*>(data))(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
+        gtk_widget_destroy(GTK_WIDGET(d));
+      }),
+      new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); },
+      GConnectFlags{});
+  gtk_widget_show_all(dialog);
+}
+
+// The answer of an open or save dialog: null, one path, or (open with multiple) a list.
+core::Json dialog_answer(const std::vector<std::string>& paths, bool list) {
+  if (paths.empty()) return nullptr;
+  if (!list) return paths.front();
+  return core::Json(paths);
+}
+
+void file_dialog(Invocation& inv, bool save, const std::shared_ptr<FileState>& state) {
+  const bool list = !save && inv.args.value("multiple", false) == true;
+  auto finish = [reply = inv.reply, state, save, list](std::vector<std::string> paths) {
+    for (const auto& p : paths) {
+      if (save) {
+        state->grants.allow_write(p);
+      } else {
+        state->grants.allow_read(p);
+      }
+    }
+    reply.resolve(dialog_answer(paths, list));
+  };
+  if (dialog_stand_in()) {
+    const core::Json answer = dialog_stand_in()(save ? "save" : "open", inv.args);
+    std::vector<std::string> paths;
+    if (answer.is_string()) paths.push_back(answer.get<std::string>());
+    if (answer.is_array()) {
+      for (const auto& p : answer) {
+        if (p.is_string()) paths.push_back(p.get<std::string>());
+      }
+    }
+    return finish(std::move(paths));
+  }
+  choose_files(inv.window, save, inv.args, std::move(finish));
+}
+
+}  // namespace
+
+void set_dialog_stand_in(DialogStandIn stand_in) { dialog_stand_in() = std::move(stand_in); }
+
+Plugin fs_plugin(std::shared_ptr<FileState> state) {
+  Plugin p{"fs", {}, {}};
+  p.commands["read_text_file"] = [state](Invocation& inv) {
+    const auto path = text_arg(inv, "read_text_file", "path");
+    if (!path) return;
+    const auto canonical = scoped_path(inv, "fs.read_text_file", *path, [&](const fs::path& c) {
+      return state->grants.may_read(c);
+    });
+    if (!canonical) return;
+    auto text = read_text(*canonical);
+    if (!text) return inv.reply.reject(text.error());
+    inv.reply.resolve(text.value());
+  };
+  p.commands["write_text_file"] = [state](Invocation& inv) {
+    const auto path = text_arg(inv, "write_text_file", "path");
+    if (!path) return;
+    const auto contents = text_arg(inv, "write_text_file", "contents");
+    if (!contents) return;
+    const auto canonical = scoped_path(inv, "fs.write_text_file", *path);
+    if (!canonical) return;
+    if (!state->grants.may_write(*canonical))
+      return inv.reply.reject("fs.write_text_file: forbidden path: " + *path +
+                              " was not chosen in a save dialog");
+    if (auto status = write_text(*canonical, *contents); !status)
+      return inv.reply.reject(status.error());
+    inv.reply.resolve(nullptr);
+  };
+  return p;
+}
+
+Plugin dialog_plugin(std::shared_ptr<FileState> state) {
+  Plugin p{"dialog", {}, {}};
+  p.commands["open"] = [state](Invocation& inv) { file_dialog(inv, false, state); };
+  p.commands["save"] = [state](Invocation& inv) { file_dialog(inv, true, state); };
+  // Also ask (buttons "YesNo") and confirm (buttons "OkCancel"): the answer is whether Yes or
+  // OK was chosen.
+  p.commands["message"] = [](Invocation& inv) {
+    if (!inv.args.contains("message") || !inv.args["message"].is_string()) {
+      (void)text_arg(inv, "message", "message");
+      return;
+    }
+    if (dialog_stand_in()) return inv.reply.resolve(dialog_stand_in()("message", inv.args));
+    message_box(inv.window, inv.args, [reply = inv.reply](bool yes) { reply.resolve(yes); });
+  };
+  return p;
+}
+
+Plugin path_plugin() {
+  Plugin p{"path", {}, {}};
+  p.commands["resolve_directory"] = [](Invocation& inv) {
+    static const std::pair<const char*, config::PathBase> k_names[] = {
+        {"home", config::PathBase::Home},         {"download", config::PathBase::Download},
+        {"document", config::PathBase::Document}, {"desktop", config::PathBase::Desktop},
+        {"appData", config::PathBase::AppData},   {"appLocalData", config::PathBase::AppLocalData},
+        {"temp", config::PathBase::Temp}};
+    const auto name = text_arg(inv, "resolve_directory", "directory");
+    if (!name) return;
+    for (const auto& [key, base] : k_names) {
+      if (*name != key) continue;
+      const auto dir = base_dir(inv.app, base);
+      if (!dir) return inv.reply.reject("the " + *name + " directory cannot be resolved here");
+      return inv.reply.resolve(dir->string());
+    }
+    inv.reply.reject("unknown directory " + *name);
+  };
+  p.commands["dirname"] = [](Invocation& inv) {
+    const auto path = text_arg(inv, "dirname", "path");
+    if (!path) return;
+    std::string trimmed = *path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const std::size_t cut = trimmed.rfind('/');
+    if (cut == std::string::npos) return inv.reply.resolve(".");
+    inv.reply.resolve(cut == 0 ? "/" : trimmed.substr(0, cut));
+  };
+  p.commands["basename"] = [](Invocation& inv) {
+    const auto path = text_arg(inv, "basename", "path");
+    if (!path) return;
+    inv.reply.resolve(fs::path(*path).filename().string());
+  };
+  p.commands["join"] = [](Invocation& inv) {
+    const auto parts = inv.args.find("paths");
+    if (parts == inv.args.end() || !parts->is_array())
+      return inv.reply.reject(
+          "invalid args `paths` for command `join`: expected a list of strings");
+    fs::path joined;
+    for (const auto& part : *parts) {
+      if (!part.is_string())
+        return inv.reply.reject(
+            "invalid args `paths` for command `join`: expected a list of strings");
+      joined /= part.get<std::string>();
+    }
+    inv.reply.resolve(joined.lexically_normal().string());
+  };
+  return p;
+}
+
+}  // namespace quvo::shell::plugins

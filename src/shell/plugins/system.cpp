@@ -1,0 +1,222 @@
+// shell, opener, process, window, app and event: opening addresses and files outside, the
+// process's exit and restart, the window's close request, the application's identity and the
+// page's events.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "shell/bridge.h"
+#include "shell/plugins/common.h"
+#include "shell/plugins/plugins.h"
+
+namespace quvo::shell::plugins {
+namespace fs = std::filesystem;
+namespace {
+
+// An address inside the opener's URL scope goes to the user's default program.
+void open_address(Invocation& inv, const char* operation, const std::string& url) {
+  if (!url_in_scope(inv.app.context().capability->url_scope, url))
+    return inv.reply.reject(std::string(operation) + ": " + url +
+                            " is not allowed (only http, https, mailto and tel addresses)");
+  inv.app.open_external(url);
+  inv.reply.resolve(nullptr);
+}
+
+std::string file_uri(const fs::path& path) {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string out = uri ? uri : "";
+  g_free(uri);
+  return out;
+}
+
+// org.freedesktop.FileManager1.ShowItems, else the folder opened with its default program.
+void reveal(const fs::path& item) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  const std::string folder = file_uri(item.parent_path());
+  if (!bus) {
+    if (error) g_error_free(error);
+    return launch_uri(folder);
+  }
+  GVariantBuilder uris;
+  g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&uris, "s", file_uri(item).c_str());
+  g_dbus_connection_call(
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::string> folder_uri(static_cast<std::string*>(data));
+        GError* e = nullptr;
+        GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &e);
+        if (answer) {
+          g_variant_unref(answer);
+          return;
+        }
+        if (e) g_error_free(e);
+        launch_uri(*folder_uri);
+      },
+      new std::string(folder));
+  g_object_unref(bus);
+}
+
+std::optional<std::string> own_executable() {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::nullopt;
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+Window* target_window(Invocation& inv) {
+  const auto label = inv.args.find("label");
+  if (label == inv.args.end() || !label->is_string()) return &inv.window;
+  return inv.app.window(label->get<std::string>());
+}
+
+}  // namespace
+
+Plugin shell_plugin() {
+  Plugin p{"shell", {}, {}};
+  p.commands["open"] = [](Invocation& inv) {
+    const auto url = text_arg(inv, "open", "url");
+    if (url) open_address(inv, "shell.open", *url);
+  };
+  return p;
+}
+
+Plugin opener_plugin() {
+  Plugin p{"opener", {}, {}};
+  p.commands["open_url"] = [](Invocation& inv) {
+    const auto url = text_arg(inv, "open_url", "url");
+    if (url) open_address(inv, "opener.open_url", *url);
+  };
+  p.commands["open_path"] = [](Invocation& inv) {
+    const auto path = text_arg(inv, "open_path", "path");
+    if (!path) return;
+    const auto canonical = scoped_path(inv, "opener.open_path", *path);
+    if (!canonical) return;
+    if (!fs::exists(*canonical)) return inv.reply.reject("opener.open_path: no such file " + *path);
+    launch_uri(file_uri(*canonical));
+    inv.reply.resolve(nullptr);
+  };
+  p.commands["reveal_item_in_dir"] = [](Invocation& inv) {
+    const auto path = text_arg(inv, "reveal_item_in_dir", "path");
+    if (!path) return;
+    const auto canonical = scoped_path(inv, "opener.reveal_item_in_dir", *path);
+    if (!canonical) return;
+    if (!fs::exists(*canonical))
+      return inv.reply.reject("opener.reveal_item_in_dir: no such file " + *path);
+    reveal(*canonical);
+    inv.reply.resolve(nullptr);
+  };
+  return p;
+}
+
+Plugin process_plugin() {
+  Plugin p{"process", {}, {}};
+  p.commands["exit"] = [](Invocation& inv) {
+    const auto code = inv.args.find("code");
+    int value = 0;
+    if (code != inv.args.end() && !code->is_null()) {
+      if (!code->is_number_integer() || code->get<long long>() < INT_MIN ||
+          code->get<long long>() > INT_MAX)
+        return inv.reply.reject("invalid args `code` for command `exit`: expected an integer");
+      value = code->get<int>();
+    }
+    inv.reply.resolve(nullptr);
+    Application* app = &inv.app;
+    post_to_main([app, value] { app->request_exit(value); });
+  };
+  p.commands["restart"] = [](Invocation& inv) {
+    const auto exe = own_executable();
+    if (!exe) return inv.reply.reject("process.restart: the program's own file is unknown");
+    gchar* argv[] = {const_cast<gchar*>(exe->c_str()), nullptr};
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                       &error)) {
+      std::string message = error ? error->message : "unknown error";
+      if (error) g_error_free(error);
+      return inv.reply.reject("process.restart: " + message);
+    }
+    inv.reply.resolve(nullptr);
+    Application* app = &inv.app;
+    post_to_main([app] { app->request_exit(0); });
+  };
+  return p;
+}
+
+Plugin window_plugin() {
+  Plugin p{"window", {}, {}};
+  // The same request as the close button: the page hears "quvo://close-requested" and may
+  // keep the window; without a listener the window goes.
+  p.commands["close"] = [](Invocation& inv) {
+    Window* window = target_window(inv);
+    if (!window) return inv.reply.reject("window not found");
+    inv.reply.resolve(nullptr);
+    const std::string label = window->label();
+    Application* app = &inv.app;
+    post_to_main([app, label] {
+      if (Window* w = app->window(label)) w->request_close();
+    });
+  };
+  p.commands["is_focused"] = [](Invocation& inv) {
+    Window* window = target_window(inv);
+    if (!window) return inv.reply.reject("window not found");
+    inv.reply.resolve(gtk_window_is_active(window->gtk_window()) == TRUE);
+  };
+  p.commands["title"] = [](Invocation& inv) {
+    Window* window = target_window(inv);
+    if (!window) return inv.reply.reject("window not found");
+    const char* title = gtk_window_get_title(window->gtk_window());
+    inv.reply.resolve(title ? title : "");
+  };
+  return p;
+}
+
+Plugin app_plugin() {
+  Plugin p{"app", {}, {}};
+  p.commands["version"] = [](Invocation& inv) {
+    inv.reply.resolve(std::string(inv.app.config().version));
+  };
+  p.commands["name"] = [](Invocation& inv) {
+    inv.reply.resolve(std::string(inv.app.config().product_name));
+  };
+  p.commands["identifier"] = [](Invocation& inv) {
+    inv.reply.resolve(std::string(inv.app.config().identifier));
+  };
+  return p;
+}
+
+Plugin event_plugin() {
+  Plugin p{"event", {}, {}};
+  p.commands["listen"] = [](Invocation& inv) {
+    const auto event = text_arg(inv, "listen", "event");
+    if (!event) return;
+    const auto handler = inv.args.find("handler");
+    if (handler == inv.args.end() || !handler->is_number_unsigned())
+      return inv.reply.reject("invalid args `handler` for command `listen`: expected an id");
+    inv.window.bridge().add_page_listener(*event, handler->get<std::uint64_t>());
+    inv.reply.resolve(*handler);
+  };
+  p.commands["unlisten"] = [](Invocation& inv) {
+    const auto event = text_arg(inv, "unlisten", "event");
+    if (!event) return;
+    const auto id = inv.args.find("eventId");
+    if (id == inv.args.end() || !id->is_number_unsigned())
+      return inv.reply.reject("invalid args `eventId` for command `unlisten`: expected an id");
+    inv.window.bridge().remove_page_listener(*event, id->get<std::uint64_t>());
+    inv.reply.resolve(nullptr);
+  };
+  p.commands["emit"] = [](Invocation& inv) {
+    const auto event = text_arg(inv, "emit", "event");
+    if (!event) return;
+    const auto payload = inv.args.find("payload");
+    inv.reply.resolve(nullptr);
+    inv.window.bridge().page_emitted(*event,
+                                     payload == inv.args.end() ? core::Json(nullptr) : *payload);
+  };
+  return p;
+}
+
+}  // namespace quvo::shell::plugins

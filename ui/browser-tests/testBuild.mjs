@@ -1,0 +1,22 @@
+// Builds the interface once more, into a temporary folder, with build-time settings that point
+// at loopback peers; the normal build in dist/ stays as it is.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+const UI = resolve(import.meta.dirname, "..");
+
+/** Resolves to { root, remove } of a dist built with the given settings (others empty). */
+export function buildWithSettings(settings) {
+  const dir = mkdtempSync(join(tmpdir(), "quvo-test-dist-"));
+  const settingsFile = join(dir, "build_settings.json");
+  writeFileSync(settingsFile, JSON.stringify(settings));
+  const root = join(dir, "dist");
+  execFileSync(join(UI, "node_modules/.bin/vite"), ["build", "--outDir", root, "--emptyOutDir", "--logLevel", "error"], {
+    cwd: UI,
+    env: { ...process.env, QUVO_BUILD_SETTINGS: settingsFile },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  return { root, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}

@@ -1,0 +1,30 @@
+import { act, render, screen, waitFor } from "@testing-library/react";
+import { installFakeBridge } from "../shell/fakeBridge";
+import { SHELL_EVENTS } from "../shell/plugins";
+import { TabStore } from "../../tabs/tabStore";
+import { createQueryClient } from "../../service/queryClient";
+import { AppRoot } from "./AppRoot";
+
+test("on a path of no route no page renders, yet a close request is still guarded", async () => {
+  const bridge = installFakeBridge({ "plugin:process|exit": () => null });
+  try {
+    window.history.pushState({}, "", "/no-such-page");
+    TabStore.setState({ tabs: [{ key: "a", isDirty: true }] });
+    const { container } = render(<AppRoot client={createQueryClient()} />);
+    await waitFor(() => expect(bridge.listenerCount(SHELL_EVENTS.closeRequested)).toBe(1));
+    expect(container.querySelector(".pm-app")).toBeNull();
+    await act(() => bridge.emitEvent(SHELL_EVENTS.closeRequested));
+    await screen.findByRole("dialog", { name: "Unsaved changes" });
+    expect(bridge.commands()).not.toContain("plugin:process|exit");
+  } finally {
+    bridge.uninstall();
+    TabStore.setState({ tabs: [] });
+  }
+});
+
+test("signed out, the root route leads to the sign-in page", async () => {
+  window.history.pushState({}, "", "/");
+  render(<AppRoot client={createQueryClient()} />);
+  await waitFor(() => expect(window.location.pathname).toBe("/login"));
+  expect(document.querySelector('[data-placeholder="sign-in"]')).not.toBeNull();
+});

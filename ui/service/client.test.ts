@@ -1,0 +1,82 @@
+import { installFakeBridge, type FakeBridge } from "../foundation/shell/fakeBridge";
+import { createServiceApiClient, NO_SERVICE_MESSAGE } from "./client";
+import { apiErrorText, unwrapEnvelope } from "./envelope";
+import { joinServiceUrl } from "./nativeAdapter";
+import { MEMBER_SESSION_KEY, SessionExpiredStore, getMemberToken, memberTokenReady, resetSessionGuard } from "./session";
+
+const BASE = "https://service.test/api/users";
+
+function answer(status: number, body: unknown) {
+  return { body: typeof body === "string" ? body : JSON.stringify(body), contentType: "application/json", status, statusText: "", timeMs: 1, sizeBytes: 1, headers: {} };
+}
+
+describe("in the shell the client goes through the native engine", () => {
+  let bridge: FakeBridge;
+  let next: ReturnType<typeof answer>;
+  const secrets = new Map<string, string>();
+
+  beforeAll(async () => {
+    // An earlier version's token in the marker moves to the credential store before any call.
+    localStorage.setItem(MEMBER_SESSION_KEY, JSON.stringify({ member_token: "  tok-1 " }));
+    bridge = installFakeBridge({
+      send_http_request: () => next,
+      "plugin:secrets|get": ({ name }) => secrets.get(String(name)) ?? null,
+      "plugin:secrets|set": ({ name, value }) => void secrets.set(String(name), String(value)),
+      "plugin:secrets|delete": ({ name }) => void secrets.delete(String(name)),
+    });
+    await memberTokenReady();
+  });
+  afterAll(() => bridge.uninstall());
+
+  test("the legacy token was moved, and the marker keeps no clear text", () => {
+    expect(secrets.get("member-token")).toBe("tok-1");
+    expect(localStorage.getItem(MEMBER_SESSION_KEY)).toBe("{}");
+    expect(getMemberToken()).toBe("tok-1");
+  });
+
+  test("one call: bearer token, never logged, no custom proxy, the app's system-proxy switch", async () => {
+    next = answer(200, { status: true, data: { workspaces: [] } });
+    const client = createServiceApiClient(BASE);
+    await expect(unwrapEnvelope(client.get("/workspaces"))).resolves.toEqual({ workspaces: [] });
+    const call = bridge.calls.find((c) => c.command === "send_http_request")!;
+    expect(call.args).toMatchObject({
+      method: "GET",
+      url: `${BASE}/workspaces`,
+      body: null,
+      multipartParts: null,
+      useSystemProxy: false,
+      customProxyUrl: null,
+      customProxyUsername: null,
+      customProxyPassword: null,
+      logRequest: false,
+    });
+    expect(call.args.headers).toMatchObject({ Authorization: "Bearer tok-1" });
+    expect(String(call.args.requestId)).toMatch(/^[0-9a-f-]{36}$/);
+  });
+
+  test("a failing status carries the service's message; a 401 ends the session with the dialog", async () => {
+    const client = createServiceApiClient(BASE);
+    next = answer(500, { status: false, message: "Database down" });
+    expect(apiErrorText(await unwrapEnvelope(client.get("/workspaces")).catch((e: unknown) => e))).toBe("Database down");
+    expect(SessionExpiredStore.getState().isOpen).toBe(false);
+
+    next = answer(401, { message: "Unauthenticated." });
+    await unwrapEnvelope(client.get("/workspaces")).catch(() => undefined);
+    expect(SessionExpiredStore.getState().isOpen).toBe(true);
+    expect(localStorage.getItem(MEMBER_SESSION_KEY)).toBeNull();
+    expect(getMemberToken()).toBeNull();
+    await vi.waitFor(() => expect(secrets.has("member-token")).toBe(false));
+    resetSessionGuard();
+  });
+});
+
+test("without a service address every call fails with a clear message", async () => {
+  const client = createServiceApiClient("");
+  expect(apiErrorText(await unwrapEnvelope(client.get("/workspaces")).catch((e: unknown) => e))).toBe(NO_SERVICE_MESSAGE);
+});
+
+test.each([
+  [BASE, "/workspaces", `${BASE}/workspaces`],
+  [`${BASE}/`, "workspaces", `${BASE}/workspaces`],
+  [BASE, "https://other.test/x", "https://other.test/x"],
+])("join %s + %s", (base, path, url) => expect(joinServiceUrl(base, path)).toBe(url));

@@ -1,0 +1,129 @@
+// The member session: the "memberSession" marker in local storage, the bearer token in the
+// credential store, and the end of a session. The seed of the service subsystem's session
+// module; sign-in (saving a token) arrives with the sign-in page.
+import { create } from "zustand";
+import { browserStorage, readKey, removeKey, writeKey } from "../foundation/settings/localStore";
+import { secretStore } from "../foundation/shell/secrets";
+import { queryClient } from "./queryClient";
+import { RealtimeStatusStore, stopRealtime } from "../sync/realtime";
+
+export const MEMBER_SESSION_KEY = "memberSession";
+export const MEMBER_TOKEN_SECRET = "member-token";
+
+/** A member is signed in: the marker exists (read afresh every time, never cached). */
+export function isSessionStored(): boolean {
+  return readKey(browserStorage(), MEMBER_SESSION_KEY) !== null;
+}
+
+let memberToken: string | null = null;
+
+/** The trimmed token, or null; answers without waiting (the copy read at start-up). */
+export function getMemberToken(): string | null {
+  return memberToken;
+}
+
+export function hasMemberToken(): boolean {
+  return getMemberToken() !== null;
+}
+
+const trimmedOrNull = (value: unknown) => (typeof value === "string" && value.trim() ? value.trim() : null);
+
+/** A token an earlier version left in the marker itself, moved once to the credential store. */
+function legacyToken(): string | null {
+  const text = readKey(browserStorage(), MEMBER_SESSION_KEY);
+  if (text === null) return null;
+  try {
+    const record: unknown = JSON.parse(text);
+    return typeof record === "object" && record !== null ? trimmedOrNull((record as Record<string, unknown>).member_token) : null;
+  } catch {
+    return null;
+  }
+}
+
+async function loadMemberToken(): Promise<void> {
+  const legacy = legacyToken();
+  try {
+    if (legacy) {
+      await secretStore.set(MEMBER_TOKEN_SECRET, legacy);
+      // Only once the store has accepted it does the clear-text copy go.
+      writeKey(browserStorage(), MEMBER_SESSION_KEY, "{}");
+    }
+    memberToken = trimmedOrNull(await secretStore.get(MEMBER_TOKEN_SECRET));
+  } catch {
+    // A refused move keeps the old token for this run; a failed read counts as no token.
+    memberToken = legacy;
+  }
+}
+
+let tokenLoaded: Promise<void> | undefined;
+
+/** Resolves once the token has been read from the credential store; every service call waits for it. */
+export function memberTokenReady(): Promise<void> {
+  tokenLoaded ??= loadMemberToken();
+  return tokenLoaded;
+}
+
+export interface SessionExpiredState {
+  isOpen: boolean;
+  open(): void;
+  close(): void;
+}
+
+/** Open while the session-expired dialog is shown. */
+export const SessionExpiredStore = create<SessionExpiredState>()((set) => ({
+  isOpen: false,
+  open: () => set({ isOpen: true }),
+  close: () => set({ isOpen: false }),
+}));
+
+export const isSessionExpiredOpen = () => SessionExpiredStore.getState().isOpen;
+
+let ending = false;
+
+/** Clears the session guard and closes the session-expired dialog. */
+export function resetSessionGuard(): void {
+  ending = false;
+  SessionExpiredStore.getState().close();
+}
+
+function expireCookies(): void {
+  if (typeof document === "undefined" || !document.cookie) return;
+  const host = window.location.hostname;
+  for (const part of document.cookie.split(";")) {
+    const name = part.split("=")[0]?.trim();
+    if (!name) continue;
+    const expired = `${name}=; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/`;
+    document.cookie = expired;
+    if (host) {
+      document.cookie = `${expired}; domain=${host}`;
+      document.cookie = `${expired}; domain=.${host}`;
+    }
+  }
+}
+
+export interface EndSessionOptions {
+  reason?: "unauthorized" | "manual";
+  skipRedirect?: boolean;
+}
+
+const onSignInPage = () => window.location.pathname.startsWith("/login");
+
+/** Ends the session once until re-armed: local sign-out, cache cleared, and the dialog or "/login". */
+export function endSession({ reason = "unauthorized", skipRedirect = false }: EndSessionOptions = {}): void {
+  if (ending) return;
+  ending = true;
+  const signInShowing = onSignInPage();
+  if (reason === "unauthorized" && !skipRedirect && !signInShowing) SessionExpiredStore.getState().open();
+  removeKey(browserStorage(), MEMBER_SESSION_KEY);
+  memberToken = null;
+  void secretStore.delete(MEMBER_TOKEN_SECRET).catch(() => undefined);
+  expireCookies();
+  stopRealtime();
+  RealtimeStatusStore.getState().setStatus("unconfigured");
+  queryClient.clear();
+  if (reason === "manual" && !skipRedirect && !signInShowing) {
+    window.location.replace("/login");
+    return;
+  }
+  if (skipRedirect || signInShowing) ending = false;
+}

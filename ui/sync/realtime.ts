@@ -1,0 +1,26 @@
+// Placeholder for the realtime connection of the workspace sync, which replaces this file.
+// Until then there is no connection: stopping does nothing and the status stays "unconfigured".
+import { create } from "zustand";
+
+export type RealtimeStatus = "idle" | "unconfigured" | "connecting" | "connected" | "disconnected" | "failed" | "unavailable";
+
+export interface RealtimeStatusState {
+  status: RealtimeStatus;
+  setStatus(status: RealtimeStatus): void;
+}
+
+export const RealtimeStatusStore = create<RealtimeStatusState>()((set) => ({
+  status: "idle",
+  setStatus: (status) => set({ status }),
+}));
+
+/** Stops the realtime connection (none exists yet). */
+export function stopRealtime(): void {}
+
+/**
+ * Keeps the realtime connection alive for the active workspace while a member is signed in.
+ * Placeholder: connects nothing.
+ */
+export function useRealtimeSupervisor(activeWorkspaceId: number | null): void {
+  void activeWorkspaceId;
+}
