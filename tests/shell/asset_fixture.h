@@ -38,9 +38,9 @@ class PackedFixture {
   void finish() {
     entries_.clear();
     std::vector<std::pair<std::string, const std::string*>> all = pending_;
-    for (auto& [path, stream] : raw_) {
-      std::erase_if(all, [&](const auto& p) { return p.first == path; });
-      all.emplace_back(path, &stream);
+    for (const auto& raw : raw_) {
+      std::erase_if(all, [&](const auto& p) { return p.first == raw.first; });
+      all.emplace_back(raw.first, &raw.second);
     }
     std::sort(all.begin(), all.end());
     paths_.clear();
