@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "core/private_files.h"
+#include "request_log/request_log.h"
+#include "response_display/response_display.h"
+
 namespace quvo::app {
 
 std::optional<std::filesystem::path> data_file_path(const DirSource& data_dir,
@@ -10,6 +14,21 @@ std::optional<std::filesystem::path> data_file_path(const DirSource& data_dir,
   if (auto dir = data_dir()) return *dir / std::string(file_name);
   if (auto temp = temp_dir()) return *temp / ("quvo-" + std::string(file_name));
   return std::nullopt;
+}
+
+void fix_data_paths(const DirSource& data_dir, const PathSlots& slots) {
+  const DirSource temp_dir = [] { return core::private_temp_dir(); };
+  if (auto path = data_file_path(data_dir, temp_dir, k_request_log_file); path && slots.request_log)
+    slots.request_log(*path);
+  if (auto path = data_file_path(data_dir, temp_dir, k_response_display_file);
+      path && slots.response_display)
+    slots.response_display(*path);
+}
+
+PathSlots store_path_slots() {
+  return PathSlots{
+      [](std::filesystem::path p) { (void)request_log::set_log_path(std::move(p)); },
+      [](std::filesystem::path p) { (void)response_display::set_store_path(std::move(p)); }};
 }
 
 }  // namespace quvo::app

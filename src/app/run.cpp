@@ -7,20 +7,11 @@
 #include "app/generated.h"
 #include "app/plugins.h"
 #include "app/setup.h"
-#include "request_log/request_log.h"
-#include "response_display/response_display.h"
 
 namespace quvo::app {
 namespace {
 
 constexpr int k_start_failure = 101;
-
-PathSlots store_slots() {
-  // Each slot keeps the first path it is given.
-  return PathSlots{
-      [](std::filesystem::path p) { (void)request_log::set_log_path(std::move(p)); },
-      [](std::filesystem::path p) { (void)response_display::set_store_path(std::move(p)); }};
-}
 
 }  // namespace
 
@@ -28,7 +19,7 @@ int run(const RunOptions& options) {
   shell::Builder builder;
   for (shell::Plugin& plugin : app_plugins()) builder.plugin(std::move(plugin));
   builder.setup([options](shell::Application& app) -> core::Status {
-    if (auto status = setup_hook(app, store_slots()); !status) return status;
+    if (auto status = setup_hook(app, store_path_slots()); !status) return status;
     if (options.after_setup) options.after_setup(app);
     return core::ok_status();
   });
@@ -46,7 +37,10 @@ int run(const RunOptions& options) {
                  app.error().c_str());
     return k_start_failure;
   }
-  return app.value()->run(handle_run_event);
+  const int code = app.value()->run(handle_run_event);
+  // Sends still running end before the application goes away.
+  stop_dispatch();
+  return code;
 }
 
 }  // namespace quvo::app

@@ -1,20 +1,13 @@
 #include "app/setup.h"
 
 #include "app/data_paths.h"
-#include "core/private_files.h"
 #include "shell/exit_policy.h"
 #include "shell/menu_model.h"
 
 namespace quvo::app {
 
 core::Status setup_hook(shell::Application& app, const PathSlots& slots) {
-  const DirSource data_dir = [&app] { return app.app_data_dir(); };
-  const DirSource temp_dir = [] { return core::private_temp_dir(); };
-  if (auto path = data_file_path(data_dir, temp_dir, k_request_log_file); path && slots.request_log)
-    slots.request_log(*path);
-  if (auto path = data_file_path(data_dir, temp_dir, k_response_display_file);
-      path && slots.response_display)
-    slots.response_display(*path);
+  fix_data_paths([&app] { return app.app_data_dir(); }, slots);
 
   if (auto status = app.set_menu(shell::application_menu(app.config().product_name)); !status)
     return status;

@@ -1,18 +1,10 @@
 #pragma once
 // The set-up hook and the run-event handler of the application.
-#include <filesystem>
-#include <functional>
-
+#include "app/data_paths.h"
 #include "core/result.h"
 #include "shell/shell.h"
 
 namespace quvo::app {
-
-// Where the two data-file paths go (each slot is set once and keeps its first path).
-struct PathSlots {
-  std::function<void(std::filesystem::path)> request_log;
-  std::function<void(std::filesystem::path)> response_display;
-};
 
 // Fixes the data-file paths, installs the application menu and gives window "main" its
 // minimum size once more. Only a failed menu fails it.

@@ -172,8 +172,8 @@ std::optional<std::uint64_t> channel_id(const core::Json& value) {
   return id->get<std::uint64_t>();
 }
 
-std::string answer_text(const core::Json& value) {
-  return core::dump_compact(core::Json{{"value", value}});
+std::string answer_text(const core::OrderedJson& value) {
+  return core::dump_compact(core::OrderedJson{{"value", value}});
 }
 
 std::string error_text(std::string_view message) {

@@ -41,7 +41,7 @@ core::Result<BridgeMessage> read_bridge_message(std::string_view text, std::stri
 std::optional<std::uint64_t> channel_id(const core::Json& value);
 
 // The answer the page script reads: {"value": ...} or {"error": "..."}.
-std::string answer_text(const core::Json& value);
+std::string answer_text(const core::OrderedJson& value);
 std::string error_text(std::string_view message);
 
 // The script that hands channel messages and events to the page: {"channel": id, "message"}

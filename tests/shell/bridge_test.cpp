@@ -450,3 +450,83 @@ TEST_F(Bridge, RevealShowsTheItemThroughTheFileManagerElseOpensTheFolder) {
 
 }  // namespace
 }  // namespace quvo::testing
+
+namespace quvo::testing {
+namespace {
+
+// A loopback origin for the send: python's own server, on a port the kernel picks.
+struct Origin {
+  Origin() : server({"/usr/bin/python3", "-u", "-c", k_server}, {}) {
+    const auto line = server.read_line(10s);
+    port = line ? *line : "";
+  }
+  static constexpr const char* k_server = R"py(
+import http.server
+class H(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = b'{"hello":"page"}'
+        self.send_response(200)
+        self.send_header('Content-Type', 'application/json')
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *a): pass
+s = http.server.HTTPServer(('127.0.0.1', 0), H)
+print(s.server_address[1], flush=True)
+s.serve_forever()
+)py";
+  ChildProcess server;
+  std::string port;
+};
+
+TEST_F(Bridge, EveryNativeCommandRoundTripsFromThePage) {
+  Origin origin;
+  ASSERT_FALSE(origin.port.empty());
+  Probe probe(env());
+  probe.start();
+  const Json r =
+      page(probe, R"js(
+    const entry = { response: null, errorMessage: 'boom', failedRequest: { method: 'GET',
+                    url: 'http://x.test/' }, cancelled: false };
+    const out = {};
+    out.user = await call('set_request_log_user_cmd', { userId: 'u1', userLabel: 'Ann' });
+    out.send = await call('send_http_request', { requestId: 'r1', method: 'GET',
+      url: 'http://127.0.0.1:)js" +
+                      origin.port + R"js(/x', headers: {}, body: null, multipartParts: null,
+      useSystemProxy: false, customProxyUrl: null, customProxyUsername: null,
+      customProxyPassword: null, logRequest: false });
+    out.cancel = await call('cancel_http_request', { requestId: 'nobody' });
+    out.logs = await call('get_request_logs', {});
+    out.badLimit = await call('get_request_logs', { limit: -1 });
+    out.set = await call('set_response_display_cmd', { key: 'tab:1', entry });
+    out.get = await call('get_response_display_cmd', { key: 'tab:1' });
+    out.touch = await call('touch_response_display_cmd', { key: 'tab:1' });
+    out.load = await call('load_response_display_store_cmd', {});
+    out.clear = await call('clear_response_display_cmd', { key: 'tab:1' });
+    out.after = await call('get_response_display_cmd', { key: 'tab:1' });
+    out.clearLogs = await call('clear_request_logs_cmd');
+    out.noEntry = await call('set_response_display_cmd', { key: 'tab:2' });
+    out.sendNoLog = await call('send_http_request', { requestId: 'r2', method: 'GET',
+      url: 'http://127.0.0.1:1/', headers: {}, useSystemProxy: false });
+    return out;
+  )js");
+  EXPECT_TRUE(r["user"]["ok"].is_null()) << r;
+  ASSERT_TRUE(r["send"].contains("ok")) << r;
+  EXPECT_EQ(r["send"]["ok"]["status"], 200);
+  EXPECT_EQ(r["send"]["ok"]["body"], "{\"hello\":\"page\"}");
+  EXPECT_TRUE(r["cancel"]["ok"].is_null()) << r;
+  EXPECT_TRUE(r["logs"]["ok"].is_array()) << r;
+  EXPECT_NE(r["badLimit"]["err"].get<std::string>().find("limit"), std::string::npos) << r;
+  EXPECT_TRUE(r["set"]["ok"].is_null()) << r;
+  EXPECT_EQ(r["get"]["ok"]["errorMessage"], "boom") << r;
+  EXPECT_TRUE(r["touch"]["ok"].is_null()) << r;
+  EXPECT_EQ(r["load"]["ok"]["order"], Json::array({"tab:1"})) << r;
+  EXPECT_TRUE(r["clear"]["ok"].is_null()) << r;
+  EXPECT_TRUE(r["after"]["ok"].is_null()) << r;
+  EXPECT_TRUE(r["clearLogs"]["ok"].is_null()) << r;
+  EXPECT_NE(r["noEntry"]["err"].get<std::string>().find("entry"), std::string::npos) << r;
+  EXPECT_NE(r["sendNoLog"]["err"].get<std::string>().find("logRequest"), std::string::npos) << r;
+}
+
+}  // namespace
+}  // namespace quvo::testing

@@ -1,0 +1,36 @@
+#pragma once
+// One FIFO from any thread to the thread that runs a GLib main context: the answers of the
+// worker tasks (and any message a task sends before its answer) run there in the order they
+// were posted.
+#include <deque>
+#include <functional>
+#include <mutex>
+
+using GMainContext = struct _GMainContext;
+using GSource = struct _GSource;
+
+namespace quvo::core {
+
+class MainQueue {
+ public:
+  // nullptr: the process's default main context (the one GTK's loop runs).
+  explicit MainQueue(GMainContext* context = nullptr);
+  // Drops whatever has not run yet. Destroy it on the context's thread, after its last post.
+  ~MainQueue();
+  MainQueue(const MainQueue&) = delete;
+  MainQueue& operator=(const MainQueue&) = delete;
+
+  // Safe from any thread; fn runs later on the context's thread, never inside post itself,
+  // so an answer never overtakes one posted earlier. An exception from fn is swallowed.
+  void post(std::function<void()> fn);
+
+ private:
+  static int drain(void* self);
+
+  GMainContext* context_;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> items_;
+  GSource* pending_ = nullptr;  // the idle source that will drain items_, when one is attached
+};
+
+}  // namespace quvo::core

@@ -1,0 +1,50 @@
+#include "request_log/egress_ip.h"
+
+#include <arpa/inet.h>
+
+#include "core/unicode_space.h"
+#include "request_log/private_host.h"
+
+namespace quvo::request_log {
+
+std::optional<std::string> egress_address_from_answer(std::string_view answer) {
+  const std::string text(core::trim_unicode_whitespace(answer));
+  if (text.empty()) return std::nullopt;
+  // An error page must never become an address: only a parsable IP counts.
+  unsigned char buffer[16];
+  if (inet_pton(AF_INET, text.c_str(), buffer) != 1 &&
+      inet_pton(AF_INET6, text.c_str(), buffer) != 1) {
+    return std::nullopt;
+  }
+  if (is_private_or_local_host(text)) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> EgressIpCache::resolve(bool through_proxy, const EgressFetch& fetch) {
+  const auto now = now_();
+  // A broken lock counts as an empty slot.
+  auto hit = slot_.with([&](std::optional<Cached>& slot) -> std::optional<std::string> {
+    if (slot && slot->through_proxy == through_proxy && now - slot->found_at < k_max_age) {
+      return slot->address;
+    }
+    return std::nullopt;
+  });
+  if (hit && *hit) return **hit;
+
+  const auto answer = fetch();
+  if (!answer) return std::nullopt;
+  auto address = egress_address_from_answer(*answer);
+  if (!address) return std::nullopt;
+  const auto found_at = now_();
+  slot_.with([&](std::optional<Cached>& slot) {
+    slot = Cached{*address, found_at, through_proxy};
+  });
+  return address;
+}
+
+EgressIpCache& egress_ip_cache() {
+  static EgressIpCache cache;
+  return cache;
+}
+
+}  // namespace quvo::request_log

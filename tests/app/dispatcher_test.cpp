@@ -1,0 +1,314 @@
+// The dispatcher: exact names, every call answered once, quick commands on the calling
+// thread against the real stores, the send command as a task on the pool.
+#include "app/dispatcher.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "request_log/request_log.h"
+#include "response_display/response_display.h"
+
+namespace quvo::app {
+namespace {
+
+struct Answers {
+  int resolved = 0, rejected = 0;
+  core::OrderedJson value;
+  std::string error;
+  std::thread::id thread;
+  int total() const { return resolved + rejected; }
+};
+
+Reply reply_to(Answers& a) {
+  return Reply{[&a](const core::OrderedJson& v) {
+                 ++a.resolved;
+                 a.value = v;
+                 a.thread = std::this_thread::get_id();
+               },
+               [&a](const std::string& e) {
+                 ++a.rejected;
+                 a.error = e;
+                 a.thread = std::this_thread::get_id();
+               }};
+}
+
+core::Json json(const char* text) { return core::parse_json_strict(text).value(); }
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quvo-dispatch-test-XXXXXX";
+    root_ = ::mkdtemp(tmpl);
+    request_log::reset_log_path_for_test();
+    request_log::reset_log_user_for_test();
+    response_display::reset_store_for_test();
+    ASSERT_TRUE(request_log::set_log_path(root_ / "request_logs.jsonl"));
+    ASSERT_TRUE(response_display::set_store_path(root_ / "response_display.json"));
+  }
+  void TearDown() override {
+    dispatcher_.reset();
+    g_main_context_unref(ctx_);
+    std::filesystem::remove_all(root_);
+  }
+
+  // The engine is replaced: these tests never reach the network.
+  Dispatcher& dispatcher(SendOperation send = {}) {
+    if (!send) {
+      send = [](const http::SendRequestArgs&) -> core::Result<http::NativeResponseInfo> {
+        return core::Error{"no network in unit tests"};
+      };
+    }
+    if (!dispatcher_)
+      dispatcher_ = std::make_unique<Dispatcher>(Dispatcher::Options{4, ctx_, send});
+    return *dispatcher_;
+  }
+
+  // Dispatches on this (the main) thread and, for a task, iterates the main context until
+  // the answer is there.
+  Answers call(const std::string& command, const core::Json& args) {
+    Answers a;
+    EXPECT_TRUE(dispatcher().dispatch(command, args, reply_to(a))) << command;
+    while (a.total() == 0) g_main_context_iteration(ctx_, TRUE);
+    return a;
+  }
+  Answers call(const std::string& command, const char* args) { return call(command, json(args)); }
+
+  std::filesystem::path root_;
+  GMainContext* ctx_ = g_main_context_new();
+  std::unique_ptr<Dispatcher> dispatcher_;
+};
+
+const char* const k_names[] = {"send_http_request",          "cancel_http_request",
+                               "get_request_logs",           "clear_request_logs_cmd",
+                               "set_request_log_user_cmd",   "get_response_display_cmd",
+                               "set_response_display_cmd",   "touch_response_display_cmd",
+                               "clear_response_display_cmd", "load_response_display_store_cmd"};
+
+TEST_F(DispatcherTest, OnlyExactNamesAreHandledAndUnknownOnesLeaveTheReplyAlone) {
+  for (const char* name :
+       {"get_request_logs ", " get_request_logs", "Get_request_logs", "GET_REQUEST_LOGS",
+        "get_request_log", "get_request_logs_cmd", "", "download_release",
+        "plugin:fs|write_text_file", "send_http_request\n", "load_response_display_store"}) {
+    Answers a;
+    EXPECT_FALSE(dispatcher().dispatch(name, json("{}"), reply_to(a))) << name;
+    EXPECT_EQ(a.total(), 0) << name;
+  }
+}
+
+TEST_F(DispatcherTest, EveryNameIsHandledAndAnsweredExactlyOnce) {
+  for (const char* args : {"{}", "null", R"({"key":1,"limit":"x","requestId":[]})"}) {
+    for (const char* name : k_names) {
+      Answers a = call(name, args);
+      // Let any stray second answer arrive before counting.
+      while (g_main_context_iteration(ctx_, FALSE)) {
+      }
+      EXPECT_EQ(a.total(), 1) << name << " " << args;
+      EXPECT_EQ(a.thread, std::this_thread::get_id()) << name;
+    }
+  }
+}
+
+TEST_F(DispatcherTest, ArgumentErrorsNameTheFirstRefusedKey) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"set_response_display_cmd", R"({"entry":{}})",
+       "invalid args `key` for command `set_response_display_cmd`: missing required key key"},
+      {"set_response_display_cmd", R"({"key":"tab:1","entry":{"errorMessage":"x"}})",
+       "invalid args `entry` for command `set_response_display_cmd`: invalid response display "
+       "entry: missing field `cancelled`"},
+      {"set_request_log_user_cmd", R"({"userId":7,"userLabel":8})",
+       "invalid args `userId` for command `set_request_log_user_cmd`: invalid type: number, "
+       "expected a string or null"},
+      {"get_request_logs", R"({"limit":"10"})",
+       "invalid args `limit` for command `get_request_logs`: invalid type: string, expected an "
+       "integer of 0 or more"},
+      {"cancel_http_request", "{}",
+       "invalid args `requestId` for command `cancel_http_request`: missing required key "
+       "requestId"},
+      {"send_http_request", R"({"requestId":"r","url":5,"headers":[]})",
+       "invalid args `method` for command `send_http_request`: missing required key method"},
+      {"send_http_request",
+       R"({"requestId":"r","method":"GET","url":"http://127.0.0.1:9/","headers":{},
+           "useSystemProxy":false})",
+       "invalid args `logRequest` for command `send_http_request`: missing required key "
+       "logRequest"},
+  };
+  for (const Case& c : cases) {
+    Answers a = call(c.command, c.args);
+    EXPECT_EQ(a.rejected, 1) << c.command << " " << c.args;
+    EXPECT_EQ(a.error, c.error);
+  }
+  // The refused entry stored nothing.
+  EXPECT_EQ(call("load_response_display_store_cmd", "{}").value,
+            core::OrderedJson::parse(R"({"order":[],"entries":{}})"));
+}
+
+TEST_F(DispatcherTest, StoreCommandsReachTheStores) {
+  const char* entry = R"({"key":"tab:1","entry":{"cancelled":false,"errorMessage":"boom",
+                          "failedRequest":{"method":"GET","url":"http://x/"}}})";
+  EXPECT_EQ(call("set_response_display_cmd", entry).value, nullptr);
+  EXPECT_EQ(call("get_response_display_cmd", R"({"key":"tab:1"})").value.dump(),
+            R"({"response":null,"errorMessage":"boom","failedRequest":{"method":"GET",)"
+            R"("url":"http://x/"},"cancelled":false})");
+  EXPECT_EQ(call("set_response_display_cmd", R"({"key":"tab:2","entry":{"cancelled":true}})").value,
+            nullptr);
+  EXPECT_EQ(call("touch_response_display_cmd", R"({"key":"tab:1"})").value, nullptr);
+  EXPECT_EQ(call("load_response_display_store_cmd", "{}").value["order"],
+            core::OrderedJson::parse(R"(["tab:2","tab:1"])"));
+  EXPECT_EQ(call("clear_response_display_cmd", R"({"key":"tab:2"})").value, nullptr);
+  EXPECT_EQ(call("get_response_display_cmd", R"({"key":"tab:2"})").value, nullptr);
+
+  // A broken store lock: set, touch and clear fail, the reads answer empty.
+  response_display::poison_store_lock_for_test();
+  for (const char* cmd :
+       {"set_response_display_cmd", "touch_response_display_cmd", "clear_response_display_cmd"})
+    EXPECT_EQ(call(cmd, R"({"key":"tab:1","entry":{"cancelled":true}})").error,
+              "Response display store lock poisoned");
+  EXPECT_EQ(call("get_response_display_cmd", R"({"key":"tab:1"})").value, nullptr);
+  EXPECT_EQ(call("load_response_display_store_cmd", "{}").value,
+            core::OrderedJson::parse(R"({"order":[],"entries":{}})"));
+}
+
+TEST_F(DispatcherTest, WithoutStorePathsTheStoreCommandsBehaveAsBeforeSetUp) {
+  request_log::reset_log_path_for_test();
+  response_display::reset_store_for_test();
+  EXPECT_EQ(call("get_request_logs", "{}").value, core::OrderedJson::array());
+  EXPECT_EQ(call("clear_request_logs_cmd", "{}").value, nullptr);
+  EXPECT_EQ(call("get_response_display_cmd", R"({"key":"k"})").value, nullptr);
+  EXPECT_EQ(call("touch_response_display_cmd", R"({"key":"k"})").error,
+            "Response display store path not initialized");
+}
+
+TEST_F(DispatcherTest, LogCommandsAndCancel) {
+  // Any argument body is accepted by the commands that read none.
+  for (const char* args : {"null", "{}", "[]", R"("raw")", R"({"x":1})"}) {
+    EXPECT_EQ(call("clear_request_logs_cmd", args).value, nullptr) << args;
+    EXPECT_EQ(call("load_response_display_store_cmd", args).rejected, 0) << args;
+  }
+  EXPECT_EQ(call("cancel_http_request", R"({"requestId":"never-sent"})").value, nullptr);
+  EXPECT_EQ(call("cancel_http_request", R"({"requestId":"never-sent"})").value, nullptr);
+
+  EXPECT_EQ(call("set_request_log_user_cmd", R"({"userId":"u1","userLabel":"Ann"})").value,
+            nullptr);
+  auto entry = request_log::build_log_entry("get", "http://x/", 200, 1.5, "OK", 2, false,
+                                            std::nullopt, std::nullopt);
+  EXPECT_EQ(entry.user_id, "u1");
+  EXPECT_EQ(call("set_request_log_user_cmd", "{}").value, nullptr);  // clears both
+  entry = request_log::build_log_entry("get", "http://x/", 200, 1.5, "OK", 2, false, std::nullopt,
+                                       std::nullopt);
+  EXPECT_EQ(entry.user_id, std::nullopt);
+  EXPECT_EQ(entry.user_label, std::nullopt);
+  request_log::append_request_log(entry);
+  const auto logs = call("get_request_logs", R"({"limit":null})").value;
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0], request_log::to_json(entry));
+}
+
+TEST_F(DispatcherTest, TheSendTaskReadsItsArgumentsOnAWorkerAndAnswersOnTheMainThread) {
+  std::atomic<int> sends{0};
+  std::thread::id send_thread;
+  http::SendRequestArgs seen;
+  dispatcher([&](const http::SendRequestArgs& a) -> core::Result<http::NativeResponseInfo> {
+    ++sends;
+    send_thread = std::this_thread::get_id();
+    seen = a;
+    http::NativeResponseInfo info;
+    info.body = "hi";
+    info.status = 201;
+    info.status_text = "Created";
+    info.headers = {{"content-type", "text/plain"}};
+    return info;
+  });
+  Answers a = call("send_http_request", R"({
+    "requestId": "r1", "method": "post", "url": "http://example.test/", "headers": {"X": "1"},
+    "body": "b", "multipartParts": [{"kind": "text", "fieldName": "f", "value": "v"}],
+    "useSystemProxy": true, "customProxyUrl": null, "customProxyUsername": "u",
+    "logRequest": false, "unknownKey": 1})");
+  ASSERT_EQ(a.resolved, 1) << a.error;
+  EXPECT_EQ(a.thread, std::this_thread::get_id());
+  EXPECT_NE(send_thread, std::this_thread::get_id());
+  EXPECT_EQ(a.value.dump(),
+            R"({"body":"hi","contentType":"","status":201,"statusText":"Created","timeMs":0.0,)"
+            R"("sizeBytes":0,"headers":{"content-type":"text/plain"}})");
+  EXPECT_EQ(seen.request_id, "r1");
+  EXPECT_EQ(seen.method, "post");
+  EXPECT_EQ(seen.headers, (http::HeaderList{{"X", "1"}}));
+  EXPECT_EQ(seen.body, "b");
+  ASSERT_TRUE(seen.multipart_parts && seen.multipart_parts->size() == 1);
+  EXPECT_EQ((*seen.multipart_parts)[0].value, "v");
+  EXPECT_TRUE(seen.use_system_proxy);
+  EXPECT_EQ(seen.custom_proxy_url, std::nullopt);
+  EXPECT_EQ(seen.custom_proxy_username, "u");
+  EXPECT_EQ(seen.custom_proxy_password, std::nullopt);
+  EXPECT_FALSE(seen.log_request);
+
+  // A refused argument ends the task before the engine is asked.
+  Answers refused = call("send_http_request", R"({"requestId":"r2"})");
+  EXPECT_EQ(refused.rejected, 1);
+  EXPECT_EQ(sends.load(), 1);
+}
+
+TEST_F(DispatcherTest, EngineErrorsAndThrowsBecomeOneRejection) {
+  std::atomic<int> n{0};
+  dispatcher([&](const http::SendRequestArgs&) -> core::Result<http::NativeResponseInfo> {
+    if (n++ == 0) return core::Error{"RequestCancelled"};
+    throw std::runtime_error("boom");
+  });
+  const char* args = R"({"requestId":"r","method":"GET","url":"http://x/","headers":{},
+                         "useSystemProxy":false,"logRequest":false})";
+  Answers cancelled = call("send_http_request", args);
+  EXPECT_EQ(cancelled.rejected, 1);
+  EXPECT_EQ(cancelled.error, "RequestCancelled");
+  Answers thrown = call("send_http_request", args);
+  while (g_main_context_iteration(ctx_, FALSE)) {
+  }
+  EXPECT_EQ(thrown.total(), 1);
+  EXPECT_EQ(thrown.error, "send_http_request failed: boom");
+}
+
+TEST_F(DispatcherTest, QuickCommandsAnswerWhileSendsRun) {
+  std::atomic<bool> release{false};
+  dispatcher([&](const http::SendRequestArgs&) -> core::Result<http::NativeResponseInfo> {
+    while (!release) std::this_thread::yield();
+    return http::NativeResponseInfo{};
+  });
+  const char* args = R"({"requestId":"r","method":"GET","url":"http://x/","headers":{},
+                         "useSystemProxy":false,"logRequest":false})";
+  std::vector<Answers> sends(6);  // more than the pool's threads
+  for (auto& s : sends)
+    ASSERT_TRUE(dispatcher().dispatch("send_http_request", json(args), reply_to(s)));
+  Answers quick;
+  ASSERT_TRUE(
+      dispatcher().dispatch("cancel_http_request", json(R"({"requestId":"r"})"), reply_to(quick)));
+  EXPECT_EQ(quick.resolved, 1);  // answered at once, on this thread
+  for (const auto& s : sends) EXPECT_EQ(s.total(), 0);
+  release = true;
+  auto all_done = [&] {
+    for (const auto& s : sends)
+      if (s.total() != 1) return false;
+    return true;
+  };
+  while (!all_done()) g_main_context_iteration(ctx_, TRUE);
+}
+
+TEST_F(DispatcherTest, AfterStopASendIsAnsweredAtOnceAndQuickCommandsGoOn) {
+  dispatcher().stop();
+  Answers send;
+  ASSERT_TRUE(dispatcher().dispatch("send_http_request", json("{}"), reply_to(send)));
+  EXPECT_EQ(send.rejected, 1);
+  EXPECT_EQ(send.error, "send_http_request failed: the worker pool has stopped");
+  EXPECT_EQ(call("get_request_logs", "{}").value, core::OrderedJson::array());
+}
+
+}  // namespace
+}  // namespace quvo::app

@@ -1,0 +1,173 @@
+#include "http/route.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "http/attempt.h"
+#include "http/cancel_registry.h"
+#include "http/clients.h"
+#include "http/send.h"
+
+namespace quvo::http {
+namespace {
+
+TEST(Route, ChoiceTable) {
+  const CustomProxySettings none{};
+  const CustomProxySettings custom{"http://p.test", std::nullopt, std::nullopt};
+  struct Case {
+    bool private_host;
+    const CustomProxySettings* custom;
+    bool system;
+    Route route;
+  } cases[] = {
+      {true, &custom, true, Route::direct},         {false, &custom, true, Route::custom_proxy},
+      {false, &custom, false, Route::custom_proxy}, {false, &none, true, Route::system_proxy},
+      {false, &none, false, Route::direct},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(choose_route(c.private_host, *c.custom, c.system), c.route);
+  }
+}
+
+TEST(Route, PreparedCustomProxySettings) {
+  const auto blank = prepare_custom_proxy("  \t", "  ", "");
+  EXPECT_FALSE(blank.url);
+  EXPECT_FALSE(blank.username);
+  EXPECT_FALSE(blank.password);
+  const auto given = prepare_custom_proxy(" socks5://p.test ", " us:er ", "  ");
+  EXPECT_EQ(given.url, "socks5://p.test");
+  EXPECT_EQ(given.username, "us:er");
+  EXPECT_EQ(given.password, "  ");  // a password is never trimmed
+}
+
+TEST(Route, DirectRetryAfterSystemProxy) {
+  const auto answer = [](std::uint16_t status) {
+    NativeResponseInfo info;
+    info.status = status;
+    return core::Result<NativeResponseInfo>(info);
+  };
+  for (std::uint16_t s : {407, 408, 502, 503, 504})
+    EXPECT_TRUE(retry_direct_after_system_proxy(answer(s))) << s;
+  for (std::uint16_t s : {200, 404, 500, 501, 505})
+    EXPECT_FALSE(retry_direct_after_system_proxy(answer(s))) << s;
+  EXPECT_TRUE(
+      retry_direct_after_system_proxy(core::Error{"NetworkError: Could not resolve proxy"}));
+  EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"RequestCancelled"}));
+  EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"Failure when receiving data"}));
+  EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"Multipart file path is missing"}));
+}
+
+TEST(CancelRegistry, LaterRegistrationWinsAndRemovalForgets) {
+  CancelRegistry registry;
+  auto first = registry.register_send("id").value();
+  auto second = registry.register_send("id").value();
+  ASSERT_TRUE(registry.cancel("id").ok());
+  EXPECT_FALSE(first->load());
+  EXPECT_TRUE(second->load());
+  ASSERT_TRUE(registry.remove("id").ok());
+  auto third = registry.register_send("other").value();
+  ASSERT_TRUE(registry.cancel("id").ok());  // unknown now: nothing happens
+  ASSERT_TRUE(registry.cancel("never").ok());
+  EXPECT_FALSE(third->load());
+}
+
+TEST(CancelRegistry, BrokenLockFailsEveryCommand) {
+  CancelRegistry registry;
+  registry.poison_for_test();
+  EXPECT_EQ(registry.register_send("id").error(), "Cancel registry lock poisoned");
+  EXPECT_EQ(registry.cancel("id").error(), "Cancel registry lock poisoned");
+  EXPECT_EQ(registry.remove("id").error(), "Cancel registry lock poisoned");
+}
+
+TEST(SendHttpRequest, BrokenRegistrySendsNothing) {
+  // In a child process, since it breaks the process-wide registry.
+  EXPECT_EXIT(
+      {
+        cancel_registry().poison_for_test();
+        SendRequestArgs args;
+        args.request_id = "r";
+        args.url = "http://127.0.0.1:9/";
+        args.log_request = true;
+        const auto r = send_http_request(args);
+        const auto c = cancel_http_request("r");
+        std::exit(!r.ok() && r.error() == "Cancel registry lock poisoned" && !c.ok() &&
+                          c.error() == "Cancel registry lock poisoned"
+                      ? 0
+                      : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(CustomProxyClients, OneClientPerKey) {
+  const auto before = custom_proxy_cache_size();
+  auto a = custom_proxy_http_client("socks5://cache.test", std::nullopt, std::nullopt);
+  auto b = custom_proxy_http_client("socks5://cache.test", std::nullopt, std::nullopt);
+  auto c = custom_proxy_http_client("socks5://cache.test", "user", std::nullopt);
+  auto d = custom_proxy_http_client("socks5://cache.test", "user", "pw");
+  ASSERT_TRUE(a.ok() && b.ok() && c.ok() && d.ok());
+  EXPECT_TRUE(a.value().same_as(b.value()));
+  EXPECT_FALSE(a.value().same_as(c.value()));
+  EXPECT_EQ(custom_proxy_cache_size(), before + 3);
+  EXPECT_EQ(a.value().config().proxy, "socks5://cache.test:1080");
+  EXPECT_EQ(c.value().config().password, "");
+  EXPECT_EQ(d.value().config().password, "pw");
+  // Separate credentials replace those of the URL.
+  auto e = custom_proxy_http_client("http://u:p@cache.test:3128", "other", "pw");
+  ASSERT_TRUE(e.ok());
+  EXPECT_EQ(e.value().config().proxy, "http://cache.test:3128");
+  EXPECT_EQ(e.value().config().username, "other");
+}
+
+TEST(CustomProxyClients, BrokenLock) {
+  EXPECT_EXIT(
+      {
+        poison_custom_proxy_cache_for_test();
+        const auto r = custom_proxy_http_client("http://p.test", std::nullopt, std::nullopt);
+        std::exit(!r.ok() && r.error() == "Custom proxy client cache lock poisoned" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(SharedClients, DirectNeverUsesAProxy) {
+  EXPECT_EQ(direct_http_client().config().mode, ClientConfig::Proxy::none);
+  EXPECT_TRUE(direct_http_client().same_as(direct_http_client()));
+  EXPECT_EQ(system_proxy_config(std::nullopt).mode, ClientConfig::Proxy::platform_default);
+  const auto given = system_proxy_config("https_proxy.test:3128");
+  EXPECT_EQ(given.mode, ClientConfig::Proxy::given);
+  EXPECT_EQ(given.proxy, "http://https_proxy.test:3128");
+}
+
+TEST(Multipart, FilePartsAndTheirMessages) {
+  const std::string path = testing::TempDir() + "/quvo_part.bin";
+  std::ofstream(path, std::ios::binary) << std::string("a\0b", 3);
+  auto parts = read_multipart_parts({{"file", "f1", std::nullopt, path, "  "},
+                                     {"file", "f2", std::nullopt, path, "n.txt"},
+                                     {"File", "t", "v", path, "x"},
+                                     {"text", "t2", std::nullopt, std::nullopt, std::nullopt}});
+  ASSERT_TRUE(parts.ok()) << parts.error();
+  const auto& p = parts.value();
+  EXPECT_TRUE(p[0].is_file);
+  EXPECT_EQ(p[0].file_name, "file");
+  EXPECT_EQ(p[0].data, std::string("a\0b", 3));
+  EXPECT_EQ(p[1].file_name, "n.txt");
+  EXPECT_FALSE(p[2].is_file);
+  EXPECT_EQ(p[2].data, "v");
+  EXPECT_EQ(p[3].data, "");
+
+  const std::pair<std::optional<std::string>, std::string> failures[] = {
+      {std::nullopt, "Multipart file path is missing"},
+      {" \t ", "Multipart file path is missing"},
+      {"/nonexistent/quvo", "Read file failed (/nonexistent/quvo): No such file or directory"},
+      {testing::TempDir(), "Read file failed (" + testing::TempDir() + "): Is a directory"},
+  };
+  for (const auto& [file, message] : failures) {
+    const auto r = read_multipart_parts({{"file", "f", std::nullopt, file, std::nullopt}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), message);
+  }
+}
+
+}  // namespace
+}  // namespace quvo::http
