@@ -115,6 +115,28 @@ TEST_F(Bridge, ChannelMessagesArriveInOrderBeforeTheAnswer) {
   EXPECT_NE(r["json"].get<std::string>().find("{\"__quvoChannel\":"), std::string::npos);
 }
 
+TEST_F(Bridge, AReloadedPageGetsNothingOfTheOldPagesCalls) {
+  Probe probe(env());
+  probe.start();
+  // The first channel of a fresh page always has the same id, so a late message of the old
+  // page's call would land in the new page's channel.
+  const Json id = page(probe, R"js(
+    const channel = new window.__QUVO__.Channel(() => {});
+    window.__QUVO__.invoke('test_channel', { count: 3, delayMs: 800, onEvent: channel });
+    return channel.id;
+  )js");
+  probe.js("location.reload(); return 1;");
+  ASSERT_TRUE(probe.event("load"));
+  const Json r = page(probe, R"js(
+    const got = [];
+    const channel = new window.__QUVO__.Channel((m) => got.push(m));
+    await new Promise((r) => setTimeout(r, 1500));
+    return { id: channel.id, got };
+  )js");
+  EXPECT_EQ(r["id"], id);
+  EXPECT_EQ(r["got"], Json::array()) << "a message of the old page's call arrived";
+}
+
 TEST_F(Bridge, TheCapabilityRefusesWhatItDoesNotGrant) {
   Probe probe(env());
   probe.start();
