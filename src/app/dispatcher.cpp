@@ -167,8 +167,8 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Re
     start_send(args, std::move(reply));
     return true;
   }
-  const auto* quick = std::find_if(k_quick_commands.begin(), k_quick_commands.end(),
-                                   [&](const QuickCommand& c) { return c.name == command; });
+  const auto quick = std::find_if(k_quick_commands.begin(), k_quick_commands.end(),
+                                  [&](const QuickCommand& c) { return c.name == command; });
   if (quick == k_quick_commands.end()) return false;
   deliver(reply, guarded(quick->name, [&] {
             ArgReader reader(quick->name, args);
