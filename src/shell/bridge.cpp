@@ -1,13 +1,13 @@
 #include "shell/bridge.h"
 
 #include <atomic>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <utility>
 
+#include "core/main_queue.h"
 #include "shell/bridge_message.h"
 #include "shell/capability.h"
+#include "shell/command_errors.h"
 #include "shell/navigation.h"
 
 namespace quvo::shell {
@@ -18,46 +18,11 @@ const std::string& process_token() {
   return token;
 }
 
-struct MainQueue {
-  std::mutex mutex;
-  std::deque<std::function<void()>> items;
-  bool scheduled = false;
-};
-
-MainQueue& main_queue() {
-  static MainQueue* queue = new MainQueue;  // outlives every thread that posts
-  return *queue;
-}
-
-gboolean drain_main_queue(gpointer) {
-  MainQueue& q = main_queue();
-  for (;;) {
-    std::function<void()> work;
-    {
-      std::lock_guard lock(q.mutex);
-      if (q.items.empty()) {
-        q.scheduled = false;
-        return G_SOURCE_REMOVE;
-      }
-      work = std::move(q.items.front());
-      q.items.pop_front();
-    }
-    work();
-  }
-}
-
 }  // namespace
 
 void post_to_main(std::function<void()> work) {
-  MainQueue& q = main_queue();
-  std::lock_guard lock(q.mutex);
-  q.items.push_back(std::move(work));
-  if (!q.scheduled) {
-    q.scheduled = true;
-    // Never run in place (as g_main_context_invoke would on the main thread): the queue's
-    // order must hold for work posted while other work runs.
-    g_idle_add_full(G_PRIORITY_DEFAULT, drain_main_queue, nullptr, nullptr);
-  }
+  static core::MainQueue* queue = new core::MainQueue;  // outlives every thread that posts
+  queue->post(std::move(work));
 }
 
 // What answers and channel messages need of the bridge; touched on the main thread only.
@@ -209,7 +174,7 @@ void Bridge::handle(const std::string& text, CommandReply reply) {
   if (!call) {
     if (const CommandDispatcher& dispatch = app_.command_dispatcher())
       return dispatch(app_, command, args, std::move(reply));
-    return reply.reject("command " + command + " not found");
+    return reply.reject(command_not_found_message(command));
   }
   auto grants = matching_grants(*app_.context().capability, call->operation(),
                                 CallSite{window_.label(), true});
@@ -227,7 +192,7 @@ void Bridge::handle(const std::string& text, CommandReply reply) {
     return;
   }
   if (grants.empty()) return reply.reject(acl_refusal(*call));
-  reply.reject("command " + command + " not found");
+  reply.reject(command_not_found_message(command));
 }
 
 namespace {

@@ -167,7 +167,8 @@ core::Result<BridgeMessage> read_bridge_message(std::string_view text, std::stri
 std::optional<std::uint64_t> channel_id(const core::Json& value) {
   if (!value.is_object() || value.size() != 1) return std::nullopt;
   const auto id = value.find("__quvoChannel");
-  if (id == value.end() || !id->is_number_unsigned()) return std::nullopt;
+  if (id == value.end() || !id->is_number_integer() || id->get<std::int64_t>() < 0)
+    return std::nullopt;
   return id->get<std::uint64_t>();
 }
 

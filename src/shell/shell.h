@@ -39,11 +39,12 @@ struct PageScript {
 // Sends one message on a page's channel; callable from any thread.
 using ChannelSender = std::function<void(core::Json message)>;
 
-// How a command answers the page: exactly one of the two is called, once. Both may be called
-// from any thread: answers and channel messages reach the page in the order they were sent,
-// through one queue on the main thread, and are dropped when the page has been reloaded.
+// How a command answers the page: exactly one of the two is called, once. Answers keep the
+// key order of the records they carry. Both may be called from any thread: answers and
+// channel messages reach the page in the order they were sent, through one queue on the main
+// thread, and are dropped when the page has been reloaded.
 struct CommandReply {
-  std::function<void(const core::OrderedJson&)> resolve;  // keeps the records' key order
+  std::function<void(const core::OrderedJson&)> resolve;
   std::function<void(const std::string&)> reject;
   // A sender for a channel argument of the calling page ({"__quvoChannel": id}); nullopt for
   // any other value. Empty outside the bridge.

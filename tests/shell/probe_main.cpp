@@ -13,7 +13,8 @@
 // Events: ready, load (uri), close-requested, open-external (uri), launch (uri), dialog (kind,
 // args), page-event (event, payload).
 // The test dispatcher answers "test_echo" (its arguments), "test_channel" (count messages on
-// the channel "onEvent" from a worker thread, then its count) and passes the rest on.
+// the channel "onEvent" from a worker thread after delayMs, then its count) and passes the rest
+// on.
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -77,7 +78,9 @@ void test_dispatch(quvo::shell::Application& app, const std::string& command, co
     auto channel = it == args.end() ? std::nullopt : reply.channel(*it);
     if (!channel) return reply.reject("test_channel: onEvent is not a channel");
     const int count = args.value("count", 3);
-    std::thread([reply, sender = *channel, count] {
+    const int delay_ms = args.value("delayMs", 0);
+    std::thread([reply, sender = *channel, count, delay_ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
       for (int i = 0; i < count; ++i) sender(Json{{"n", i}});
       reply.resolve(count);
     }).detach();

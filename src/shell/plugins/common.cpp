@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/private_files.h"
+#include "shell/command_errors.h"
 
 namespace quvo::shell::plugins {
 namespace fs = std::filesystem;
@@ -26,22 +27,9 @@ std::optional<fs::path> special_dir(GUserDirectory which, const char* fallback) 
 std::optional<std::string> text_arg(Invocation& inv, const char* command, const char* key) {
   const auto it = inv.args.find(key);
   if (it == inv.args.end() || !it->is_string()) {
-    inv.reply.reject(
-        std::string("invalid args `") + key + "` for command `" + command + "`: " +
-        (it == inv.args.end() ? "missing required key " + std::string(key) : "expected a string"));
-    return std::nullopt;
-  }
-  return it->get<std::string>();
-}
-
-std::optional<std::string> optional_text_arg(Invocation& inv, const char* command, const char* key,
-                                             bool& failed) {
-  const auto it = inv.args.find(key);
-  if (it == inv.args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) {
-    inv.reply.reject(std::string("invalid args `") + key + "` for command `" + command +
-                     "`: expected a string or null");
-    failed = true;
+    inv.reply.reject(invalid_args_message(
+        command, key,
+        it == inv.args.end() ? "missing required key " + std::string(key) : "expected a string"));
     return std::nullopt;
   }
   return it->get<std::string>();

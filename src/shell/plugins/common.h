@@ -13,11 +13,6 @@ namespace quvo::shell::plugins {
 
 // A required text argument; on failure the call is answered with the argument error.
 std::optional<std::string> text_arg(Invocation& inv, const char* command, const char* key);
-// An optional text argument: nullopt when absent or null; a wrong type is answered as above
-// and sets failed.
-std::optional<std::string> optional_text_arg(Invocation& inv, const char* command, const char* key,
-                                             bool& failed);
-
 // The directory of a scope entry, as the path plugin also resolves it.
 std::optional<std::filesystem::path> base_dir(const Application& app, config::PathBase base);
 BaseDirs base_dirs(const Application& app);

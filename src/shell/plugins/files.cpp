@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "shell/command_errors.h"
 #include "shell/plugins/common.h"
 #include "shell/plugins/plugins.h"
 
@@ -273,13 +274,12 @@ Plugin path_plugin() {
   p.commands["join"] = [](Invocation& inv) {
     const auto parts = inv.args.find("paths");
     if (parts == inv.args.end() || !parts->is_array())
-      return inv.reply.reject(
-          "invalid args `paths` for command `join`: expected a list of strings");
+      return inv.reply.reject(invalid_args_message("join", "paths", "expected a list of strings"));
     fs::path joined;
     for (const auto& part : *parts) {
       if (!part.is_string())
         return inv.reply.reject(
-            "invalid args `paths` for command `join`: expected a list of strings");
+            invalid_args_message("join", "paths", "expected a list of strings"));
       joined /= part.get<std::string>();
     }
     inv.reply.resolve(joined.lexically_normal().string());

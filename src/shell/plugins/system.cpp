@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "shell/bridge.h"
+#include "shell/command_errors.h"
 #include "shell/plugins/common.h"
 #include "shell/plugins/plugins.h"
 
@@ -121,7 +122,7 @@ Plugin process_plugin() {
     if (code != inv.args.end() && !code->is_null()) {
       if (!code->is_number_integer() || code->get<long long>() < INT_MIN ||
           code->get<long long>() > INT_MAX)
-        return inv.reply.reject("invalid args `code` for command `exit`: expected an integer");
+        return inv.reply.reject(invalid_args_message("exit", "code", "expected an integer"));
       value = code->get<int>();
     }
     inv.reply.resolve(nullptr);
@@ -195,7 +196,7 @@ Plugin event_plugin() {
     if (!event) return;
     const auto handler = inv.args.find("handler");
     if (handler == inv.args.end() || !handler->is_number_unsigned())
-      return inv.reply.reject("invalid args `handler` for command `listen`: expected an id");
+      return inv.reply.reject(invalid_args_message("listen", "handler", "expected an id"));
     inv.window.bridge().add_page_listener(*event, handler->get<std::uint64_t>());
     inv.reply.resolve(*handler);
   };
@@ -204,7 +205,7 @@ Plugin event_plugin() {
     if (!event) return;
     const auto id = inv.args.find("eventId");
     if (id == inv.args.end() || !id->is_number_unsigned())
-      return inv.reply.reject("invalid args `eventId` for command `unlisten`: expected an id");
+      return inv.reply.reject(invalid_args_message("unlisten", "eventId", "expected an id"));
     inv.window.bridge().remove_page_listener(*event, id->get<std::uint64_t>());
     inv.reply.resolve(nullptr);
   };

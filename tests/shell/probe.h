@@ -1,0 +1,135 @@
+#pragma once
+// The probe: the real application with a line-based driver on stdin and stdout
+// (probe_main.cpp), and what the window tests ask of it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "shell/child_process.h"
+
+namespace quvo::testing {
+
+namespace probe_detail {
+namespace fs = std::filesystem;
+using core::Json;
+using namespace std::chrono_literals;
+
+inline fs::path make_temp_dir() {
+  std::string tmpl = (fs::temp_directory_path() / "quvo-shell-test-XXXXXX").string();
+  return fs::path(::mkdtemp(tmpl.data()));
+}
+
+// The probe: the real application with a line-based driver on stdin and stdout.
+class Probe {
+ public:
+  explicit Probe(const fs::path& data_home)
+      : child_({QUVO_PROBE_BIN}, {{"XDG_DATA_HOME", data_home.string()}}) {}
+  explicit Probe(const std::map<std::string, std::string>& env) : child_({QUVO_PROBE_BIN}, env) {}
+  Probe(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env)
+      : child_(argv, env) {}
+
+  pid_t pid() const { return child_.pid(); }
+  ChildProcess& child() { return child_; }
+
+  Json call(Json cmd, std::chrono::milliseconds timeout = 20s) {
+    const int id = ++next_id_;
+    cmd["id"] = id;
+    EXPECT_TRUE(child_.write_line(cmd.dump()));
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto line = next(deadline);
+      if (!line) break;
+      if (line->value("id", Json()) == id) return *line;
+    }
+    ADD_FAILURE() << "no answer to " << cmd.dump() << "\nstderr: " << child_.stderr_text();
+    return Json::object();
+  }
+
+  // The value of an async function body run in the page.
+  Json js(const std::string& body) {
+    Json answer = call({{"js", body}});
+    EXPECT_FALSE(answer.contains("error")) << answer.dump() << " for " << body;
+    return answer.value("result", Json());
+  }
+
+  // Waits for an event (one seen earlier counts) and consumes it.
+  std::optional<Json> event(const std::string& name, std::chrono::milliseconds timeout = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      for (auto it = events_.begin(); it != events_.end(); ++it) {
+        if ((*it)["event"] == name) {
+          Json e = *it;
+          events_.erase(it);
+          return e;
+        }
+      }
+      if (!next(deadline)) return std::nullopt;
+    }
+  }
+
+  // The addresses of the next n events of a kind (such as "open-external"), in order.
+  std::vector<Json> uris(const std::string& name, std::size_t n) {
+    std::vector<Json> out;
+    while (out.size() < n) {
+      const auto e = event(name, 10s);
+      if (!e) break;
+      out.push_back((*e)["uri"]);
+    }
+    return out;
+  }
+
+  // Drains output for a while; the events seen stay queued.
+  void settle(std::chrono::milliseconds time) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    while (next(deadline)) {
+    }
+  }
+
+  std::size_t count(const std::string& name) const {
+    return static_cast<std::size_t>(std::count_if(
+        events_.begin(), events_.end(), [&](const Json& e) { return e["event"] == name; }));
+  }
+
+  // Ready, first page loaded, and the page's script has run.
+  void start() {
+    ASSERT_TRUE(event("ready")) << child_.stderr_text();
+    ASSERT_TRUE(event("load")) << child_.stderr_text();
+  }
+
+  std::string window_id() {
+    const auto r = run_command("timeout 10 xdotool search --sync --onlyvisible --pid " +
+                               std::to_string(pid()) + " --name '^quvo$' | head -n1");
+    return r.out;
+  }
+
+ private:
+  std::optional<Json> next(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    auto line = child_.read_line(left);
+    if (!line) return std::nullopt;
+    Json j = Json::parse(*line, nullptr, false);
+    if (j.is_object() && j.contains("event")) events_.push_back(j);
+    return j;
+  }
+
+  ChildProcess child_;
+  int next_id_ = 0;
+  std::vector<Json> events_;
+};
+
+}  // namespace probe_detail
+
+using probe_detail::make_temp_dir;
+using probe_detail::Probe;
+
+}  // namespace quvo::testing
