@@ -352,6 +352,9 @@ TEST_F(Bridge, TheCloseRequestIsHeldByThePageThenTheProcessExits) {
   Probe probe(env());
   probe.start();
   page(probe, R"js(
+    // The interface's own close guard would end the process at once with no unsaved tab; with
+    // one it holds the window open and asks, so this listener can watch every request.
+    window.dispatchEvent(new Event('quvo-test-unsaved-tab'));
     window.__closes = 0;
     window.__QUVO__.listen('quvo://close-requested', async () => {
       window.__closes++;
