@@ -236,20 +236,6 @@ bool has_forbidden_domain_code_point(std::string_view s) {
   return has_forbidden_host_code_point(s);
 }
 
-std::string percent_decode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 // UTS #46 to ASCII as the URL standard asks for it (no STD3 rules, no DNS length check).
 // Plain ASCII labels only need lower-casing; everything else goes through libidn2.
 Result<std::string> domain_to_ascii(const std::string& domain) {
@@ -349,6 +335,20 @@ Result<UrlHost> parse_file_authority(UrlHost url, std::string_view rest) {
 }
 
 }  // namespace
+
+std::string percent_decode(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
 
 Result<UrlHost> parse_url_host(std::string_view raw) {
   // Leading and trailing C0 controls and spaces go; tabs and line breaks go everywhere.

@@ -25,4 +25,7 @@ struct UrlHost {
 // "invalid international domain name", "invalid IPv4 address".
 Result<UrlHost> parse_url_host(std::string_view url);
 
+// Decodes %XX escapes into bytes; a "%" not followed by two hex digits stays as it is.
+std::string percent_decode(std::string_view s);
+
 }  // namespace quvo::core

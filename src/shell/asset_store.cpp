@@ -7,6 +7,8 @@
 #include <cctype>
 #include <utility>
 
+#include "core/url_host.h"
+#include "core/url_host.h"
 #include "core/utf8.h"
 
 namespace quvo::shell {
@@ -40,27 +42,7 @@ std::optional<std::string> brotli_decompress(std::span<const unsigned char> data
 }
 
 std::string percent_decode(std::string_view text) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = hex(text[i + 1]);
-      const int lo = hex(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        bytes.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    bytes.push_back(text[i]);
-  }
-  return core::decode_utf8_lossy(bytes);
+  return core::decode_utf8_lossy(core::percent_decode(text));
 }
 
 std::string content_type_for(std::string_view path, std::string_view bytes) {
