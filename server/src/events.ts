@@ -16,6 +16,8 @@ export const workspaceChannel = (workspaceId: number) => `private-workspace.${wo
 
 export interface Publisher {
   publish(channel: string, event: string, payload: unknown): void;
+  grant(socketId: string, channel: string, memberId: number): void;
+  evict(channel: string, memberId?: number | null): void;
 }
 
 export type Emit = (workspaceId: number, event: EventName, payload: unknown) => void;

@@ -197,6 +197,40 @@ describe("the protocol", () => {
   });
 });
 
+describe("losing the workspace", () => {
+  const subscribed = async (bearer: string, workspaceId: number) => {
+    const s = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    const { socket_id } = JSON.parse((await s.next("pusher:connection_established")).data);
+    const channel = `private-workspace.${workspaceId}`;
+    const { auth } = (await call(service, "POST", "/broadcasting/auth", { token: bearer, body: { socket_id, channel_name: channel } })).body;
+    s.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
+    await s.next("pusher_internal:subscription_succeeded");
+    return s;
+  };
+
+  it("ends a revoked member's subscription, and every subscription of a deleted workspace", async () => {
+    const guest = await signIn(service);
+    const shared = (await call(service, "POST", "/workspaces", { token, body: { name: "Shared" } })).body.data.id;
+    const invitation = (await call(service, "POST", `/workspace/${shared}/invitations`, { token, body: { mobile: guest.mobile } })).body.data;
+    await call(service, "PATCH", `/invitations/${invitation.id}`, { token: guest.token, body: { status: "accepted" } });
+    const ownerSocket = await subscribed(token, shared);
+    const guestSocket = await subscribed(guest.token, shared);
+
+    await call(service, "DELETE", `/workspace/${shared}/invitations/${invitation.id}`, { token });
+    await call(service, "POST", `/workspace/${shared}/projects`, { token, body: { name: "Private now" } });
+    await ownerSocket.next("project.created");
+    await new Promise((r) => setTimeout(r, 100));
+    expect(guestSocket.messages.some((m) => m.event === "project.created")).toBe(false);
+
+    await call(service, "DELETE", `/workspaces/${shared}`, { token });
+    await ownerSocket.next("workspace.deleted");
+    await call(service, "PATCH", `/workspaces/${shared}`, { token, body: { name: "gone" } });
+    expect(ownerSocket.messages.filter((m) => m.channel === `private-workspace.${shared}`).map((m) => m.event)).toEqual([
+      "pusher_internal:subscription_succeeded", "project.created", "workspace.deleted",
+    ]);
+  });
+});
+
 describe("client time-outs", () => {
   let quick: TestService;
   beforeAll(async () => {

@@ -14,7 +14,8 @@ export interface RealtimeOptions {
   pongTimeoutMs?: number; // a pinged socket that stays silent this long is closed
 }
 
-interface Connection { ws: WebSocket; socketId: string; channels: Set<string>; lastSeen: number; pingedAt: number | null }
+// `channels` maps each joined channel to the member whose authorisation joined it (when known).
+interface Connection { ws: WebSocket; socketId: string; channels: Map<string, number | null>; grants: Map<string, number>; lastSeen: number; pingedAt: number | null }
 
 const send = (ws: WebSocket, event: string, data: unknown, channel?: string) => {
   if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(channel ? { event, channel, data } : { event, data }));
@@ -63,7 +64,7 @@ export class RealtimeServer implements Publisher {
       send(ws, "pusher:error", { code: 4007, message: "Unsupported protocol version" });
       return ws.close(4007, "Unsupported protocol version");
     }
-    const conn: Connection = { ws, socketId: `${randomInt(1, 2 ** 31)}.${randomInt(1, 2 ** 31)}`, channels: new Set(), lastSeen: Date.now(), pingedAt: null };
+    const conn: Connection = { ws, socketId: `${randomInt(1, 2 ** 31)}.${randomInt(1, 2 ** 31)}`, channels: new Map(), grants: new Map(), lastSeen: Date.now(), pingedAt: null };
     this.connections.set(conn.socketId, conn);
     ws.on("message", (raw) => this.message(conn, raw.toString()));
     ws.on("close", () => this.forget(conn));
@@ -104,7 +105,7 @@ export class RealtimeServer implements Publisher {
     if (!signatureValid(this.options.appKey, this.options.appSecret, conn.socketId, channel, auth)) {
       return send(conn.ws, "pusher:subscription_error", { type: "AuthError", error: "Invalid signature", status: 401 }, channel);
     }
-    conn.channels.add(channel);
+    conn.channels.set(channel, conn.grants.get(channel) ?? null);
     let members = this.channels.get(channel);
     if (!members) this.channels.set(channel, (members = new Set()));
     members.add(conn);
@@ -119,7 +120,7 @@ export class RealtimeServer implements Publisher {
 
   private forget(conn: Connection): void {
     this.connections.delete(conn.socketId);
-    for (const channel of conn.channels) this.channels.get(channel)?.delete(conn);
+    for (const channel of conn.channels.keys()) this.channels.get(channel)?.delete(conn);
   }
 
   private sweep(): void {
@@ -132,6 +133,21 @@ export class RealtimeServer implements Publisher {
         conn.pingedAt = now;
         send(conn.ws, "pusher:ping", {});
       }
+    }
+  }
+
+  // Remembers which member's authorisation a socket got for a channel, so that the member's
+  // subscription can be ended when they lose the workspace.
+  grant(socketId: string, channel: string, memberId: number): void {
+    this.connections.get(socketId)?.grants.set(channel, memberId);
+  }
+
+  // Stops delivering a channel to a member's sockets (every socket when no member is given).
+  evict(channel: string, memberId: number | null = null): void {
+    for (const conn of [...(this.channels.get(channel) ?? [])]) {
+      if (memberId !== null && conn.channels.get(channel) !== memberId) continue;
+      this.unsubscribe(conn, channel);
+      conn.grants.delete(channel);
     }
   }
 

@@ -22,6 +22,7 @@ export function broadcastingRoutes(app: FastifyInstance, ctx: ServiceContext): v
       if (!match) throw forbidden("This channel cannot be joined.");
       const workspaceId = Number(match[1]);
       if (!isMember(ctx.db, member, workspaceId)) throw new ServiceError(403, "You are not a member of this workspace.");
+      ctx.publisher.grant(body.socket_id, body.channel_name, member.id);
       return { auth: channelSignature(ctx.settings.appKey, ctx.settings.appSecret, body.socket_id, body.channel_name) };
     },
   });

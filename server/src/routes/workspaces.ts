@@ -1,6 +1,7 @@
 import type { FastifyInstance } from "fastify";
 import type { ServiceContext } from "../context.ts";
-import { workspaceFor } from "../data/access.ts";
+import { isMember, workspaceFor } from "../data/access.ts";
+import { workspaceChannel } from "../events.ts";
 import { memberByMobile } from "../data/members.ts";
 import { insertId, sql } from "../data/statements.ts";
 import { workspaceTree } from "../data/tree.ts";
@@ -69,13 +70,16 @@ export function workspaceRoutes(app: FastifyInstance, ctx: ServiceContext): void
 
   operation(app, ctx, {
     name: "deleteWorkspace", method: "DELETE", url: "/workspaces/:workspaceId", writes: true,
-    handler: ({ member, params, change }) =>
-      change((emit) => {
+    handler: ({ member, params, change }) => {
+      const id = change((emit) => {
         const w = workspaceFor(ctx.db, member, pathId(params.workspaceId, "Workspace"), { owner: true });
         sql(ctx.db, "DELETE FROM workspaces WHERE id = ?").run(w.id);
         emit(w.id, "workspace.deleted", { workspace: { id: w.id }, id: w.id });
-        return ok({ id: w.id }, "Workspace deleted.");
-      }),
+        return w.id;
+      });
+      ctx.publisher.evict(workspaceChannel(id));
+      return ok({ id }, "Workspace deleted.");
+    },
   });
 
   operation(app, ctx, {
@@ -108,13 +112,21 @@ export function workspaceRoutes(app: FastifyInstance, ctx: ServiceContext): void
 
   operation(app, ctx, {
     name: "deleteWorkspaceInvitation", method: "DELETE", url: "/workspace/:workspaceId/invitations/:invitationId", writes: true,
-    handler: ({ member, params, change }) =>
-      change(() => {
+    handler: ({ member, params, change }) => {
+      const removed = change(() => {
         const w = workspaceFor(ctx.db, member, pathId(params.workspaceId, "Workspace"), { owner: true });
         const id = pathId(params.invitationId, "Invitation");
-        if (sql(ctx.db, "DELETE FROM invitations WHERE id = ? AND workspace_id = ?").run(id, w.id).changes === 0) throw notFound("Invitation");
-        return ok({ id }, "Invitation removed.");
-      }),
+        const row = sql(ctx.db, "SELECT * FROM invitations WHERE id = ? AND workspace_id = ?").get(id, w.id) as InvitationRow | undefined;
+        if (!row) throw notFound("Invitation");
+        sql(ctx.db, "DELETE FROM invitations WHERE id = ?").run(id);
+        return { row, invitee: memberByMobile(ctx.db, row.mobile) };
+      });
+      // A revoked member stops hearing the workspace's changes at once.
+      if (removed.invitee && !isMember(ctx.db, removed.invitee, removed.row.workspace_id)) {
+        ctx.publisher.evict(workspaceChannel(removed.row.workspace_id), removed.invitee.id);
+      }
+      return ok({ id: removed.row.id }, "Invitation removed.");
+    },
   });
 
   operation(app, ctx, {
