@@ -1,3 +1,4 @@
+import type { TreeCache } from "./data/tree-cache.ts";
 import type { Db } from "./db/database.ts";
 import type { Publisher } from "./events.ts";
 import type { Faults } from "./faults.ts";
@@ -20,4 +21,5 @@ export interface ServiceContext {
   faults: Faults;
   codes: SignInCodes;
   settings: ServiceSettings;
+  trees: TreeCache;
 }

@@ -4,6 +4,7 @@ import { join } from "node:path";
 import type { FastifyInstance } from "fastify";
 import type { ServiceContext, ServiceSettings } from "./context.ts";
 import { createControlApp } from "./control/server.ts";
+import { TreeCache } from "./data/tree-cache.ts";
 import { openDatabase } from "./db/database.ts";
 import { Faults } from "./faults.ts";
 import { createHttpApp } from "./http/app.ts";
@@ -80,7 +81,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     activityTimeoutS: options.activityTimeoutS, pongTimeoutMs: options.pongTimeoutMs,
   });
   const codes = new SignInCodes(db, { ...defaultCodePolicy, ...options.codePolicy }, options.onCode ?? (() => {}));
-  const ctx: ServiceContext = { db, publisher: realtime, journal, faults: new Faults(), codes, settings };
+  const ctx: ServiceContext = { db, publisher: realtime, journal, faults: new Faults(), codes, settings, trees: new TreeCache() };
   if (options.seed !== false) seedIfEmpty(db);
 
   const app = createHttpApp(ctx, { https: { key: tls.key, cert: tls.cert } });

@@ -76,7 +76,11 @@ export function operation<Body = unknown>(app: FastifyInstance, ctx: ServiceCont
           changed = true;
           const failure = request.injectedFailure;
           request.injectedFailure = null;
-          return mutate(ctx.db, ctx.publisher, fn, failure);
+          try {
+            return mutate(ctx.db, ctx.publisher, fn, failure);
+          } finally {
+            ctx.trees.clear();
+          }
         },
       };
       if (!def.writes && request.injectedFailure) throw request.injectedFailure;

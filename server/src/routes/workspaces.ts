@@ -37,7 +37,11 @@ export function workspaceRoutes(app: FastifyInstance, ctx: ServiceContext): void
 
   operation(app, ctx, {
     name: "getWorkspace", method: "GET", url: "/workspaces/:workspaceId",
-    handler: ({ member, params }) => ok(workspaceTree(ctx.db, workspaceFor(ctx.db, member, pathId(params.workspaceId, "Workspace")))),
+    handler: ({ member, params, reply }) => {
+      const w = workspaceFor(ctx.db, member, pathId(params.workspaceId, "Workspace"));
+      const tree = ctx.trees.get(w.id, () => ok(workspaceTree(ctx.db, w)));
+      return reply.type("application/json; charset=utf-8").send(tree);
+    },
   });
 
   operation<{ name: string }>(app, ctx, {
