@@ -1,5 +1,5 @@
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
@@ -28,6 +28,18 @@ describe("local certificate authority", () => {
     const text = execFileSync("openssl", ["x509", "-in", tls.certFile, "-noout", "-ext", "subjectAltName,basicConstraints"]).toString();
     expect(text).toMatch(/DNS:localhost/);
     expect(text).toMatch(/CA:FALSE/);
+    // A certificate for any other name, even one the authority signed, does not verify.
+    const work = fresh();
+    const key = join(work, "k.pem");
+    const csr = join(work, "c.csr");
+    const ext = join(work, "ext.cnf");
+    const cert = join(work, "c.pem");
+    execFileSync("openssl", ["req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key, "-subj", "/CN=bank.example", "-out", csr], { stdio: "pipe" });
+    writeFileSync(ext, "subjectAltName=DNS:bank.example\n");
+    execFileSync("openssl", ["x509", "-req", "-in", csr, "-CA", tls.caFile, "-CAkey", join(dir, "ca.key"), "-CAcreateserial", "-CAserial", join(work, "s"), "-extfile", ext, "-out", cert], { stdio: "pipe" });
+    const verdict = spawnSync("openssl", ["verify", "-CAfile", tls.caFile, cert], { encoding: "utf8" });
+    expect(verdict.status).not.toBe(0);
+    expect(verdict.stdout + verdict.stderr).toMatch(/permitted subtree violation/);
     const ca = readFileSync(tls.caFile, "utf8");
     expect(readFileSync(ensureLocalTls(dir).caFile, "utf8")).toBe(ca);
   });

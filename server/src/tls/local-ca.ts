@@ -3,6 +3,8 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync }
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
+const LOOPBACK = ["DNS:localhost", "IP:127.0.0.0/255.0.0.0", "IP:::1/ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"];
+
 export interface LocalTls { dir: string; caFile: string; certFile: string; keyFile: string; key: Buffer; cert: Buffer }
 
 const openssl = (args: string[], input?: string) =>
@@ -41,6 +43,8 @@ export function ensureLocalTls(dir: string): LocalTls {
     openssl([
       "req", "-x509", "-new", "-key", caKey, "-sha256", "-days", "3650", "-subj", "/CN=Quvo local service CA",
       "-addext", "basicConstraints=critical,CA:TRUE,pathlen:0", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
+      // The authority can vouch for this machine's loopback names only, whoever trusts it.
+      "-addext", `nameConstraints=critical,${LOOPBACK.map((n) => `permitted;${n}`).join(",")}`,
       "-out", caFile,
     ]);
     newCa = true;
