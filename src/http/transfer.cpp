@@ -7,6 +7,7 @@
 #include "http/network_loop.h"
 #include "http/request_rules.h"
 #include "http/response_headers.h"
+#include "http/trust.h"
 
 namespace quvo::http {
 namespace {
@@ -230,6 +231,7 @@ HopResult run_hop(const HopRequest& r) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &st);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &st);
+  trust_extra_ca(h, r.url, service_ca_file());
   set_proxy(h, *r.client);
   set_method_and_body(e, r);
   e.headers = build_header_list(r);
