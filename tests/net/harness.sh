@@ -121,30 +121,10 @@ start squid squid -N -f "$work/squid.conf"
 
 for port in 18080 18443 18888 18889 11080 11081 11082 18444 18890 18891; do wait_port "$port"; done
 
-# The local service where the build's CA-file setting expects its authority (a private mount
-# over that directory), and a second one whose authority nothing trusts.
-server="$here/../../server"
-if [ -d "$server/node_modules" ] && [ -f "$build/build_settings.json" ]; then
-  read -r service_base service_ca < <(node -e '
-    const s = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
-    console.log(s.SERVICE_BASE_URL || "-", s.SERVICE_CA_FILE || "-");' "$build/build_settings.json")
-  service_port=$(node -e 'const u = new URL(process.argv[1]); console.log(u.port || 443)' "$service_base" 2>/dev/null || true)
-  if [ "$service_ca" != "-" ] && [ -n "$service_port" ]; then
-    service_data=$(dirname "$(dirname "$service_ca")")
-    mkdir -p "$service_data" "$work/service" "$work/untrusted-service"
-    mount --bind "$work/service" "$service_data"
-    start service env -C "$server" node --import tsx src/main.ts --mode test --port "$service_port" \
-      --data-dir "$service_data"
-    start untrusted-service env -C "$server" node --import tsx src/main.ts --mode test --port 47444 \
-      --data-dir "$work/untrusted-service"
-    for i in $(seq 1 300); do
-      grep -q listening "$work/service.log" && grep -q listening "$work/untrusted-service.log" && break
-      sleep 0.1
-    done
-    export QUVO_NET_SERVICE_URL="$service_base"
-    export QUVO_NET_UNTRUSTED_SERVICE_URL="https://localhost:47444/api/users"
-  fi
-fi
+# The local service where the build's CA-file setting expects its authority, and one whose
+# authority nothing trusts (tools/local-service.sh).
+source "$here/../../tools/local-service.sh"
+start_test_services "$build" "$work" pids 47444
 
 # GSettings for the system-proxy tests that ask for it (keyfile backend in this directory).
 mkdir -p "$work/gsettings/glib-2.0/settings"

@@ -152,8 +152,8 @@ TEST_F(InvokeNetTest, InvokeSendsAndLogsWhereTheSetUpHookPutsTheLog) {
 // The engine trusts the local service's authority through the CA-file setting, beside the
 // system store, and nothing else: a service whose authority is elsewhere is refused.
 TEST_F(InvokeNetTest, InvokeReachesTheLocalServiceThroughTheCaSetting) {
-  const char* trusted = std::getenv("QUVO_NET_SERVICE_URL");
-  const char* untrusted = std::getenv("QUVO_NET_UNTRUSTED_SERVICE_URL");
+  const char* trusted = std::getenv("QUVO_TEST_SERVICE_URL");
+  const char* untrusted = std::getenv("QUVO_TEST_UNTRUSTED_SERVICE_URL");
   if (!trusted || !untrusted) GTEST_SKIP() << "no local service (empty CA-file setting)";
   auto send = [&](const std::string& base, std::string* err) {
     core::Json args = {{"requestId", "svc"},
