@@ -122,6 +122,16 @@ for (const decode of [false, true]) {
   console.log(`service_tree_read (500 requests, ${(bytes / 1024).toFixed(0)} KiB), 1000 sequential authorised reads, ${what}: ${stats(reads)}`);
 }
 
+// A read right after a change builds the tree afresh (the kept answer is dropped by every change).
+const fresh: number[] = [];
+for (let i = 0; i < 100; i++) {
+  await send("PATCH", `/folder/${firstFolder}/requests/${firstRequest}`, token, { name: `Read after ${i}` });
+  const t = performance.now();
+  await send("GET", `/workspaces/${wsId}`, token, undefined, false);
+  fresh.push(performance.now() - t);
+}
+console.log(`service_tree_read_after_change (500 requests), 100 reads each after a change, answer received: ${stats(fresh)}`);
+
 const client = new Pusher(DEFAULT_APP_KEY, {
   cluster: "local", wsHost: "localhost", wsPort: port, wssPort: port, forceTLS: true, enabledTransports: ["ws"],
   channelAuthorization: {
