@@ -172,8 +172,46 @@ std::optional<std::uint64_t> channel_id(const core::Json& value) {
   return id->get<std::uint64_t>();
 }
 
+namespace {
+
+// Output for the JSON writer that only counts, and one that writes into a text reserved to the
+// counted size, so a large answer is held once, at its exact size, and never copied.
+class CountingOutput : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  void write_character(char) override { ++count; }
+  void write_characters(const char*, std::size_t length) override { count += length; }
+  std::size_t count = 0;
+};
+
+class TextOutput : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  explicit TextOutput(std::string& text) : text_(text) {}
+  void write_character(char c) override { text_.push_back(c); }
+  void write_characters(const char* s, std::size_t length) override { text_.append(s, length); }
+
+ private:
+  std::string& text_;
+};
+
+void write_compact(const core::OrderedJson& value,
+                   std::shared_ptr<nlohmann::detail::output_adapter_protocol<char>> output) {
+  nlohmann::detail::serializer<core::OrderedJson> writer(std::move(output), ' ',
+                                                         nlohmann::json::error_handler_t::replace);
+  writer.dump(value, false, false, 0);
+}
+
+}  // namespace
+
 std::string answer_text(const core::OrderedJson& value) {
-  return core::dump_compact(core::OrderedJson{{"value", value}});
+  constexpr std::string_view k_open = R"({"value":)";
+  auto counter = std::make_shared<CountingOutput>();
+  write_compact(value, counter);
+  std::string text;
+  text.reserve(k_open.size() + counter->count + 1);
+  text += k_open;
+  write_compact(value, std::make_shared<TextOutput>(text));
+  text += '}';
+  return text;
 }
 
 std::string error_text(std::string_view message) {
