@@ -20,6 +20,7 @@ namespace {
 constexpr long k_total_timeout_ms = 20000;
 constexpr int k_max_redirects = 10;
 const char* const k_cancelled = "RequestCancelled";
+constexpr std::size_t k_inline_body = 64 * 1024;
 
 class FileDescriptor {
  public:
@@ -233,11 +234,15 @@ void send_with_client(const Client& client, std::shared_ptr<const Outgoing> requ
     const auto start = std::chrono::steady_clock::now();
     execute(client, std::move(spec), cancel, start,
             [executor, done](core::Result<RawResponse> raw) {
+              // A short answer is finished here; a long body is decoded on the pool so the
+              // network thread goes on with the other transfers.
+              const bool short_answer = !raw.ok() || raw.value().body.size() <= k_inline_body;
               auto finish = [done, raw = std::move(raw)]() mutable {
                 if (!raw.ok()) return done(core::Error{raw.error()});
                 done(to_native_response(std::move(raw.value())));
               };
-              if (!executor(std::move(finish))) return;  // shutting down: nobody waits
+              if (short_answer) return finish();
+              (void)executor(std::move(finish));  // refused when shutting down: nobody waits
             });
   };
   // The first attempt starts at once on the calling executor thread; the files are read here.

@@ -67,7 +67,8 @@ struct Outgoing {
 using ResponseDone = std::function<void(core::Result<NativeResponseInfo>)>;
 
 // One attempt of the send command: the "Quvo" header, method rules, body or multipart parts.
-// done runs once, on a thread of the executor.
+// Files are read on the calling thread (call it on the executor when there are any); done runs
+// once, on the network thread for a short answer, else on the executor.
 void send_with_client(const Client& client, std::shared_ptr<const Outgoing> request,
                       std::shared_ptr<const std::atomic<bool>> cancel, core::Executor executor,
                       ResponseDone done);

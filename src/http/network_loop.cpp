@@ -1,5 +1,7 @@
 #include "http/network_loop.h"
 
+#include <malloc.h>
+
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -120,6 +122,10 @@ struct NetworkLoop::Impl {
 };
 
 NetworkLoop::NetworkLoop() : impl_(new Impl) {
+  // Bodies are large and short-lived: blocks of 4 MiB and more are mapped on their own, so
+  // their memory goes back to the system once the answer has gone instead of staying with the
+  // thread's heap.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   impl_->multi = curl_multi_init();
   curl_multi_setopt(impl_->multi, CURLMOPT_MAXCONNECTS, 64L);

@@ -11,6 +11,9 @@ core::OrderedJson to_json(NativeResponseInfo&& info) {
   core::OrderedJson headers = core::OrderedJson::object();
   for (auto& [name, value] : info.headers) headers[name] = std::move(value);
   core::OrderedJson out = core::OrderedJson::object();
+  // Room for every key first: the ordered object is a vector whose growth would copy its
+  // members, the body with them.
+  out.get_ref<core::OrderedJson::object_t&>().reserve(7);
   out["body"] = std::move(info.body);
   out["contentType"] = std::move(info.content_type);
   out["status"] = info.status;

@@ -93,11 +93,18 @@ void write_log_entry(const SendPtr& send, const RoutedResponse& routed,
 }
 
 // Steps 4 to 6 of the command: unregister, log with the egress IP when asked, answer.
+void log_and_answer(const SendPtr& send, std::shared_ptr<RoutedResponse> routed);
+
 void routed_done(const SendPtr& send, std::shared_ptr<RoutedResponse> routed) {
   if (auto removed = cancel_registry().remove(send->args.request_id); !removed.ok()) {
     return send->done(core::Error{removed.error()});
   }
   if (!send->args.log_request) return send->done(std::move(routed->result));
+  // The log entry is written on the pool, never on the network thread.
+  send->executor([send, routed] { log_and_answer(send, routed); });
+}
+
+void log_and_answer(const SendPtr& send, std::shared_ptr<RoutedResponse> routed) {
   const auto answer = [send, routed](std::optional<std::string> client_ip) {
     write_log_entry(send, *routed, std::move(client_ip));
     send->done(std::move(routed->result));
@@ -161,9 +168,14 @@ void route(const SendPtr& send) {
       return attempt(proxy_http_client(), [send, attempt](core::Result<NativeResponseInfo> first) {
         if (!retry_direct_after_system_proxy(first))
           return finish_route(send, std::move(first), true);
-        attempt(direct_http_client(), [send](core::Result<NativeResponseInfo> r) {
-          finish_route(send, std::move(r), false);
-        });
+        const auto retry = [send, attempt] {
+          attempt(direct_http_client(), [send](core::Result<NativeResponseInfo> r) {
+            finish_route(send, std::move(r), false);
+          });
+        };
+        // The files are read again for the retry, and never on the network thread.
+        if (!send->outgoing->multipart_parts) return retry();
+        send->executor(retry);
       });
   }
 }
@@ -189,6 +201,9 @@ void start_send_http_request(SendRequestArgs args, core::Executor executor, Send
   send->executor = std::move(executor);
   send->done = std::move(done);
   send->started = std::chrono::steady_clock::now();
+  // Without files to read, choosing the route and handing the transfer over take
+  // microseconds: done here, they save the send a trip through the pool.
+  if (!send->args.multipart_parts) return route(send);
   if (!send->executor([send] { route(send); })) {
     (void)cancel_registry().remove(send->args.request_id);
   }

@@ -21,9 +21,11 @@ using SendDone = std::function<void(core::Result<NativeResponseInfo>)>;
 // Registers a cancel flag under requestId at once, on the calling thread (so a cancel that
 // follows the command is never lost), and returns. Then chooses the route (with the one direct
 // retry after the system proxy), and, with logRequest, looks up the egress IP and appends the
-// log entry. done runs once, on a thread of the executor (on the calling thread when nothing
-// could be registered). Failures: "RequestCancelled", "NetworkError: ..." messages, the
-// custom-proxy and multipart-file messages, or "Cancel registry lock poisoned".
+// log entry. Multipart files are read through the executor; everything else that may take
+// long does not happen on the calling thread. done runs once, on the network thread, the
+// executor or (for a send that failed at once) the calling thread: keep it short or hand off.
+// Failures: "RequestCancelled", "NetworkError: ..." messages, the custom-proxy and multipart-file
+// messages, or "Cancel registry lock poisoned".
 void start_send_http_request(SendRequestArgs args, core::Executor executor, SendDone done);
 
 // The same, waiting for the answer (tests, benchmarks, tools); its work runs on a small pool
