@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/large_buffer.h"
 #include "http/curl_owned.h"
 #include "http/network_loop.h"
 #include "http/request_rules.h"
@@ -110,7 +111,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
       }
       // The announced length is only a hint: without the memory the body still streams in.
       try {
-        hop->result.body.reserve(static_cast<size_t>(length));
+        core::reserve_large(hop->result.body, static_cast<size_t>(length));
       } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch)
       }
     }
@@ -138,7 +139,8 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     if (body.size() + n > body.capacity()) {
       // Grow by doubling, but never past the limit.
       const std::uint64_t want = std::max<std::uint64_t>(body.size() + n, body.capacity() * 2);
-      body.reserve(static_cast<size_t>(std::min<std::uint64_t>(want, hop->request.body_limit)));
+      core::reserve_large(
+          body, static_cast<size_t>(std::min<std::uint64_t>(want, hop->request.body_limit)));
     }
     body.append(data, n);
   } catch (const std::bad_alloc&) {

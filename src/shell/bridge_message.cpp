@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/large_buffer.h"
 #include "core/utf8.h"
 #include "shell/navigation.h"
 
@@ -292,7 +293,7 @@ std::string answer_text(const core::OrderedJson& value) {
   AnswerWriter measure(nullptr);
   measure.value(value);
   std::string text;
-  text.reserve(k_open.size() + measure.size() + 1);
+  core::reserve_large(text, k_open.size() + measure.size() + 1);
   text += k_open;
   AnswerWriter(&text).value(value);
   text += '}';
