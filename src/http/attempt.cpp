@@ -142,7 +142,7 @@ void next_hop(const std::shared_ptr<Chain>& chain) {
     return chain->done(core::Error{"NetworkError: Operation timed out after " +
                                    std::to_string(k_total_timeout_ms) + " milliseconds"});
   }
-  HopRequest hop{chain->client};
+  HopRequest hop(chain->client);
   hop.method = chain->spec.method;
   hop.url = chain->spec.url;
   hop.headers = chain->spec.headers;

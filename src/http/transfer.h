@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/url.h"
@@ -30,6 +31,7 @@ inline constexpr std::string_view k_body_limit_failure =
 inline constexpr std::string_view k_out_of_memory_failure = "NetworkError: not enough memory";
 
 struct HopRequest {
+  explicit HopRequest(Client c) : client(std::move(c)) {}
   Client client;
   std::string method;  // already normalised
   core::HttpUrl url;
