@@ -1,6 +1,8 @@
 #include "http/transfer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -194,6 +196,30 @@ void set_proxy(CURL* h, const ClientConfig& c) {
   }
 }
 
+// A multipart part's bytes handed to libcurl as it sends them.
+struct PartReader {
+  const std::string* data;
+  std::size_t offset;
+};
+
+size_t read_part(char* buffer, size_t size, size_t count, void* arg) {
+  auto* r = static_cast<PartReader*>(arg);
+  const std::size_t n = std::min(size * count, r->data->size() - r->offset);
+  std::memcpy(buffer, r->data->data() + r->offset, n);
+  r->offset += n;
+  return n;
+}
+
+int seek_part(void* arg, curl_off_t offset, int origin) {
+  auto* r = static_cast<PartReader*>(arg);
+  if (origin != SEEK_SET || offset < 0 || static_cast<std::uint64_t>(offset) > r->data->size())
+    return CURL_SEEKFUNC_CANTSEEK;
+  r->offset = static_cast<std::size_t>(offset);
+  return CURL_SEEKFUNC_OK;
+}
+
+void free_part(void* arg) { delete static_cast<PartReader*>(arg); }
+
 void set_method_and_body(Hop& hop) {
   CURL* h = hop.easy;
   const HopRequest& r = hop.request;
@@ -206,7 +232,9 @@ void set_method_and_body(Hop& hop) {
     for (const auto& part : *r.multipart) {
       curl_mimepart* p = curl_mime_addpart(hop.mime.get());
       curl_mime_name(p, part.field_name.c_str());
-      curl_mime_data(p, part.data.data(), part.data.size());
+      // Read from the part itself, which the hop keeps: a large file is not copied again.
+      curl_mime_data_cb(p, static_cast<curl_off_t>(part.data.size()), read_part, seek_part,
+                        free_part, new PartReader{&part.data, 0});
       if (part.is_file) {
         curl_mime_filename(p, part.file_name.c_str());
         curl_mime_type(p, "application/octet-stream");

@@ -646,6 +646,22 @@ TEST(Multipart, OnlyRegularFilesWithinTheLimit) {
   }
 }
 
+// The parts are read from the engine's own copy as they go out, again after a 307.
+TEST(Multipart, PartsGoOutAgainAfterA307) {
+  const auto file = std::filesystem::path(std::getenv("QUVO_NET_WORK")) / "part-307.bin";
+  const std::string data = std::string(300000, 'q') + std::string("\0end", 4);
+  std::ofstream(file, std::ios::binary) << data;
+  const auto target = unique_path("target");
+  auto a = get(k_origin + unique_path("from") + "?status=307&location=" + target);
+  a.method = "POST";
+  a.multipart_parts =
+      std::vector<MultipartPartPayload>{{"file", "f", std::nullopt, file.string(), "d.bin"}};
+  EXPECT_EQ(send_ok(a).status, 200);
+  const auto parts = only_record(target)["parts"];
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0]["data"], b64(data));
+}
+
 TEST(Direct, HeaderOfSpacesOnlyIsSent) {
   const auto path = unique_path("sp");
   auto a = get(k_origin + path);
