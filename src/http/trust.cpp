@@ -1,7 +1,5 @@
 #include "http/trust.h"
 
-#include <strings.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,8 +53,7 @@ std::string service_ca_file() {
   return !path.empty() && fs::is_regular_file(path, ec) ? path : std::string{};
 }
 
-void trust_extra_ca(CURL* handle, const std::string& url, const std::string& ca_file) {
-  const bool https = url.size() > 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
+void trust_extra_ca(CURL* handle, bool https, const std::string& ca_file) {
   if (ca_file.empty() || !https) return;
   // The handle starts with the system store: its bundle file and its directory. The
   // directory stays; the bundle is given again as a blob with the extra authority added.

@@ -11,8 +11,8 @@ namespace quvo::http {
 // the file is not there (then the system store alone is trusted, as in a release build).
 std::string service_ca_file();
 
-// Makes the transfer trust `ca_file` as well as the system store it already trusts (for an
-// https:// address; plain HTTP has nothing to verify).
-void trust_extra_ca(CURL* handle, const std::string& url, const std::string& ca_file);
+// Makes an HTTPS transfer trust `ca_file` as well as the system store it already trusts
+// (plain HTTP has nothing to verify).
+void trust_extra_ca(CURL* handle, bool https, const std::string& ca_file);
 
 }  // namespace quvo::http
