@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "app/command_args.h"
@@ -14,8 +15,6 @@ namespace quvo::app {
 namespace {
 
 using Answer = core::Result<core::OrderedJson>;
-
-Answer refused(const ArgReader& args) { return core::Error{args.error()}; }
 
 Answer null_or_error(const core::Status& status) {
   if (!status) return core::Error{status.error()};
@@ -42,82 +41,104 @@ Answer guarded(std::string_view command, Body&& body) {
   }
 }
 
-// The quick commands, each reading its arguments in the order of the command table.
+// The quick commands. Each reads its arguments (on the main thread, in the order of the
+// command table) into plain values and binds them to its operation, so that the operation can
+// run on its store's lane without a copy of the page's JSON.
+using Operation = std::function<Answer()>;
+using Prepared = core::Result<Operation>;
+
+Prepared refused(const ArgReader& args) { return core::Error{args.error()}; }
 
 // A command of one text argument whose operation answers null or its error.
-Answer with_text(ArgReader& args, std::string_view key, core::Status (*op)(std::string_view)) {
+Prepared with_text(ArgReader& args, std::string_view key, core::Status (*op)(std::string_view)) {
   auto value = args.text(key);
   if (!args.ok()) return refused(args);
-  return null_or_error(op(*value));
+  return Operation([op, value = std::move(*value)] { return null_or_error(op(value)); });
 }
 
-Answer cancel_http_request(ArgReader& args) {
+Prepared cancel_http_request(ArgReader& args) {
   return with_text(args, "requestId", http::cancel_http_request);
 }
 
-Answer get_request_logs(ArgReader& args) {
+Prepared get_request_logs(ArgReader& args) {
   auto limit = args.optional_count("limit");
   if (!args.ok()) return refused(args);
-  core::OrderedJson list = core::OrderedJson::array();
-  for (const auto& entry : request_log::get_request_logs(*limit))
-    list.push_back(request_log::to_json(entry));
-  return list;
+  return Operation([limit = *limit]() -> Answer {
+    core::OrderedJson list = core::OrderedJson::array();
+    for (const auto& entry : request_log::get_request_logs(limit))
+      list.push_back(request_log::to_json(entry));
+    return list;
+  });
 }
 
-Answer clear_request_logs(ArgReader&) {
-  return null_or_error(request_log::clear_request_logs_cmd());
+Prepared clear_request_logs(ArgReader&) {
+  return Operation([] { return null_or_error(request_log::clear_request_logs_cmd()); });
 }
 
-Answer set_request_log_user(ArgReader& args) {
+Prepared set_request_log_user(ArgReader& args) {
   auto user_id = args.optional_text("userId");
   auto user_label = args.optional_text("userLabel");
   if (!args.ok()) return refused(args);
-  request_log::set_request_log_user_cmd(std::move(*user_id), std::move(*user_label));
-  return core::OrderedJson(nullptr);
+  return Operation(
+      [user_id = std::move(*user_id), user_label = std::move(*user_label)]() -> Answer {
+        request_log::set_request_log_user_cmd(user_id, user_label);
+        return core::OrderedJson(nullptr);
+      });
 }
 
-Answer get_response_display(ArgReader& args) {
+Prepared get_response_display(ArgReader& args) {
   auto key = args.text("key");
   if (!args.ok()) return refused(args);
-  auto entry = response_display::get_response_display(*key);
-  if (!entry) return core::OrderedJson(nullptr);
-  return response_display::to_json(*entry);
+  return Operation([key = std::move(*key)]() -> Answer {
+    auto entry = response_display::get_response_display(key);
+    if (!entry) return core::OrderedJson(nullptr);
+    return response_display::to_json(*entry);
+  });
 }
 
-Answer set_response_display(ArgReader& args) {
+Prepared set_response_display(ArgReader& args) {
   auto key = args.text("key");
   auto entry = args.display_entry("entry");
   if (!args.ok()) return refused(args);
-  return null_or_error(response_display::set_response_display(*key, std::move(*entry)));
+  return Operation([key = std::move(*key), entry = std::move(*entry)]() mutable {
+    return null_or_error(response_display::set_response_display(key, std::move(entry)));
+  });
 }
 
-Answer touch_response_display(ArgReader& args) {
+Prepared touch_response_display(ArgReader& args) {
   return with_text(args, "key", response_display::touch_response_display);
 }
 
-Answer clear_response_display(ArgReader& args) {
+Prepared clear_response_display(ArgReader& args) {
   return with_text(args, "key", response_display::clear_response_display);
 }
 
-Answer load_response_display_store(ArgReader&) {
-  return response_display::to_json(response_display::load_response_display_store());
+Prepared load_response_display_store(ArgReader&) {
+  return Operation([]() -> Answer {
+    return response_display::to_json(response_display::load_response_display_store());
+  });
 }
+
+// Where a command's operation runs: at once on the main thread (it touches no disk), or on
+// the lane of the file it touches, one at a time and answering in the order called.
+enum class Lane { main_thread, request_log, response_display };
 
 struct QuickCommand {
   std::string_view name;
-  Answer (*run)(ArgReader&);
+  Prepared (*prepare)(ArgReader&);
+  Lane lane;
 };
 
 constexpr std::array<QuickCommand, 9> k_quick_commands = {{
-    {"cancel_http_request", cancel_http_request},
-    {"get_request_logs", get_request_logs},
-    {"clear_request_logs_cmd", clear_request_logs},
-    {"set_request_log_user_cmd", set_request_log_user},
-    {"get_response_display_cmd", get_response_display},
-    {"set_response_display_cmd", set_response_display},
-    {"touch_response_display_cmd", touch_response_display},
-    {"clear_response_display_cmd", clear_response_display},
-    {"load_response_display_store_cmd", load_response_display_store},
+    {"cancel_http_request", cancel_http_request, Lane::main_thread},
+    {"get_request_logs", get_request_logs, Lane::request_log},
+    {"clear_request_logs_cmd", clear_request_logs, Lane::request_log},
+    {"set_request_log_user_cmd", set_request_log_user, Lane::request_log},
+    {"get_response_display_cmd", get_response_display, Lane::response_display},
+    {"set_response_display_cmd", set_response_display, Lane::response_display},
+    {"touch_response_display_cmd", touch_response_display, Lane::response_display},
+    {"clear_response_display_cmd", clear_response_display, Lane::response_display},
+    {"load_response_display_store_cmd", load_response_display_store, Lane::response_display},
 }};
 
 constexpr std::string_view k_send = "send_http_request";
@@ -170,11 +191,36 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Re
   const auto quick = std::find_if(k_quick_commands.begin(), k_quick_commands.end(),
                                   [&](const QuickCommand& c) { return c.name == command; });
   if (quick == k_quick_commands.end()) return false;
-  deliver(reply, guarded(quick->name, [&] {
-            ArgReader reader(quick->name, args);
-            return quick->run(reader);
-          }));
+  Operation operation;
+  Answer read = guarded(quick->name, [&]() -> Answer {
+    ArgReader reader(quick->name, args);
+    auto prepared = quick->prepare(reader);
+    if (!prepared) return core::Error{prepared.error()};
+    operation = std::move(prepared.value());
+    return core::OrderedJson(nullptr);
+  });
+  // A refused call answers through the same lane, so it never overtakes an earlier call.
+  if (!read) operation = [error = read.error()]() -> Answer { return core::Error{error}; };
+  const auto run = [name = quick->name, operation = std::move(operation)] {
+    return guarded(name, operation);
+  };
+  core::SerialExecutor* lane = quick->lane == Lane::request_log        ? &log_lane_
+                               : quick->lane == Lane::response_display ? &display_lane_
+                                                                       : nullptr;
+  if (!lane) {
+    deliver(reply, run());
+    return true;
+  }
+  lane->submit([run, reply = std::move(reply), queue = &main_] {
+    queue->post([reply, answer = run()] { deliver(reply, answer); });
+  });
   return true;
+}
+
+void Dispatcher::stop() {
+  pool_.shutdown();
+  log_lane_.drain();
+  display_lane_.drain();
 }
 
 // The task reads its own arguments, so a refused one ends it before anything is sent.

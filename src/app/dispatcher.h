@@ -1,9 +1,11 @@
 #pragma once
 // The command dispatcher: the one door from the page to the native backend. It knows the
-// native commands by their exact names, reads each command's arguments by kind and in order,
-// runs the nine quick commands on the calling (main) thread and `send_http_request` on the
-// worker pool, and answers every call it handles exactly once. It needs no window: the shell
-// and quvo-invoke drive the same dispatcher.
+// native commands by their exact names, reads each command's arguments by kind and in order
+// (on the calling, main, thread), and answers every call it handles exactly once. The main
+// thread never waits on disk: the log commands and the display-store commands run on one lane
+// each (a thread of their own), one at a time in the order called, and answer through the main
+// queue in that order; `cancel_http_request` answers at once; `send_http_request` runs on the
+// worker pool. It needs no window: the shell and quvo-invoke drive the same dispatcher.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/json.h"
 #include "core/main_queue.h"
 #include "core/result.h"
+#include "core/serial_executor.h"
 #include "core/worker_pool.h"
 #include "http/types.h"
 
@@ -45,14 +48,15 @@ class Dispatcher {
   Dispatcher& operator=(const Dispatcher&) = delete;
 
   // Call on the main context's thread. True: the call is handled and `reply` answers it
-  // (at once for a quick command, from the main queue when its task ends). False: the name
-  // is unknown (matched byte for byte), `reply` is left untouched and the caller answers
+  // (at once for a command without disk work, else from the main queue when its work ends). False:
+  // the name is unknown (matched byte for byte), `reply` is left untouched and the caller answers
   // with its not-found error.
   bool dispatch(const std::string& command, const core::Json& args, Reply reply);
 
   // Stops the worker pool and waits for the tasks that run; a task command after it is
-  // answered with an error at once. The quick commands go on working.
-  void stop() { pool_.shutdown(); }
+  // answered with an error at once. Waits for the store commands already called to reach
+  // the disk; the quick commands go on working.
+  void stop();
 
   // The FIFO by which tasks reach the main thread; a message a task sends before its answer
   // must go through it too, so that it arrives first.
@@ -63,6 +67,8 @@ class Dispatcher {
 
   SendOperation send_;
   core::MainQueue main_;
+  core::SerialExecutor log_lane_;  // after main_: their last answers still find it
+  core::SerialExecutor display_lane_;
   core::WorkerPool pool_;  // after main_: stopped first
 };
 

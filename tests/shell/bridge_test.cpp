@@ -137,6 +137,32 @@ TEST_F(Bridge, AReloadedPageGetsNothingOfTheOldPagesCalls) {
   EXPECT_EQ(r["got"], Json::array()) << "a message of the old page's call arrived";
 }
 
+TEST_F(Bridge, DeeplyNestedMessagesAreRefusedWithAClearError) {
+  Probe probe(env());
+  probe.start();
+  const Json r = page(probe, R"js(
+    const deep = (n) => { let v = 1; for (let i = 0; i < n; i++) v = { a: v }; return v; };
+    const handler = window.webkit.messageHandlers.quvo;
+    const raw = async (text) => {
+      try { return { ok: JSON.parse(await handler.postMessage(text)) }; }
+      catch (e) { return { err: String(e) }; }
+    };
+    return {
+      fits: (await call('test_echo', { v: deep(200) })).ok !== undefined,
+      deep: await call('test_echo', { v: deep(1000) }),
+      store: await call('set_response_display_cmd', { key: 'k', entry: deep(1000) }),
+      raw: await raw('['.repeat(150000) + ']'.repeat(150000)),
+      after: await call('test_echo', { still: 'here' }),
+    };
+  )js");
+  const std::string refused = "malformed bridge message: JSON nested deeper than 256 levels";
+  EXPECT_EQ(r["fits"], true) << r;
+  EXPECT_EQ(r["deep"]["err"], refused) << r;
+  EXPECT_EQ(r["store"]["err"], refused) << r;
+  EXPECT_EQ(r["raw"]["ok"]["error"], refused) << r;
+  EXPECT_EQ(r["after"]["ok"], Json({{"still", "here"}})) << r;
+}
+
 TEST_F(Bridge, TheCapabilityRefusesWhatItDoesNotGrant) {
   Probe probe(env());
   probe.start();
