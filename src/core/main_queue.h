@@ -6,8 +6,7 @@
 #include <functional>
 #include <mutex>
 
-using GMainContext = struct _GMainContext;
-using GSource = struct _GSource;
+#include "core/glib_ptr.h"
 
 namespace quvo::core {
 
@@ -27,10 +26,10 @@ class MainQueue {
  private:
   static int drain(void* self);
 
-  GMainContext* context_;
+  GMainContextPtr context_;
   std::mutex mutex_;
   std::deque<std::function<void()>> items_;
-  GSource* pending_ = nullptr;  // the idle source that will drain items_, when one is attached
+  GSourcePtr pending_;  // the idle source that will drain items_, when one is attached
 };
 
 }  // namespace quvo::core

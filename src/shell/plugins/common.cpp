@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/glib_ptr.h"
 #include "core/private_files.h"
 #include "shell/command_errors.h"
 
@@ -77,12 +78,10 @@ std::optional<fs::path> scoped_path(Invocation& inv, const char* operation, cons
 
 void launch_uri(const std::string& uri) {
   if (launcher()) return launcher()(uri);
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+  core::GErrorPtr error;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out()))
     std::fprintf(stderr, "quvo: cannot open %s: %s\n", uri.c_str(),
-                 error ? error->message : "unknown error");
-    if (error) g_error_free(error);
-  }
+                 core::error_message(error, "unknown error"));
 }
 
 void set_launcher_stand_in(std::function<void(const std::string& uri)> stand_in) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/glib_ptr.h"
 #include "shell/command_errors.h"
 #include "shell/plugins/common.h"
 #include "shell/plugins/plugins.h"
@@ -115,15 +116,14 @@ void choose_files(Window& window, bool save, const core::Json& args,
       native, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
         std::vector<std::string> paths;
         if (response == GTK_RESPONSE_ACCEPT) {
-          GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-          for (GSList* f = files; f; f = f->next) {
-            paths.emplace_back(static_cast<char*>(f->data));
-            g_free(f->data);
-          }
-          g_slist_free(files);
+          // The list cells go with their owner, each name with its own.
+          const core::GSListPtr files(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)));
+          for (GSList* f = files.get(); f; f = f->next)
+            paths.emplace_back(core::GCharPtr(static_cast<gchar*>(f->data)).get());
         }
+        // The dialog's own reference, taken when it was shown, goes once it has answered.
+        const core::GObjectPtr<GtkNativeDialog> owned(dialog);
         (*static_cast<Done*>(data))(std::move(paths));
-        g_object_unref(dialog);
       }),
       new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); },
       GConnectFlags{});

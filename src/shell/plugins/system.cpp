@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "core/glib_ptr.h"
 #include "shell/bridge.h"
 #include "shell/command_errors.h"
 #include "shell/plugins/common.h"
@@ -25,41 +26,32 @@ void open_address(Invocation& inv, const char* operation, const std::string& url
 }
 
 std::string file_uri(const fs::path& path) {
-  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  std::string out = uri ? uri : "";
-  g_free(uri);
-  return out;
+  const core::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  return uri ? uri.get() : "";
 }
 
 // org.freedesktop.FileManager1.ShowItems, else the folder opened with its default program.
 void reveal(const fs::path& item) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  core::GErrorPtr error;
+  const core::GObjectPtr<GDBusConnection> bus(
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
   const std::string folder = file_uri(item.parent_path());
-  if (!bus) {
-    if (error) g_error_free(error);
-    return launch_uri(folder);
-  }
+  if (!bus) return launch_uri(folder);
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&uris, "s", file_uri(item).c_str());
   g_dbus_connection_call(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::string> folder_uri(static_cast<std::string*>(data));
-        GError* e = nullptr;
-        GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &e);
-        if (answer) {
-          g_variant_unref(answer);
-          return;
-        }
-        if (e) g_error_free(e);
-        launch_uri(*folder_uri);
+        core::GErrorPtr e;
+        const core::GVariantPtr answer(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, e.out()));
+        if (!answer) launch_uri(*folder_uri);
       },
       new std::string(folder));
-  g_object_unref(bus);
 }
 
 std::optional<std::string> own_executable() {
@@ -133,13 +125,11 @@ Plugin process_plugin() {
     const auto exe = own_executable();
     if (!exe) return inv.reply.reject("process.restart: the program's own file is unknown");
     gchar* argv[] = {const_cast<gchar*>(exe->c_str()), nullptr};
-    GError* error = nullptr;
+    core::GErrorPtr error;
     if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
-                       &error)) {
-      std::string message = error ? error->message : "unknown error";
-      if (error) g_error_free(error);
-      return inv.reply.reject("process.restart: " + message);
-    }
+                       error.out()))
+      return inv.reply.reject(std::string("process.restart: ") +
+                              core::error_message(error, "unknown error"));
     inv.reply.resolve(nullptr);
     Application* app = &inv.app;
     post_to_main([app] { app->request_exit(0); });
