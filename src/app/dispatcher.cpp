@@ -178,7 +178,9 @@ Dispatcher::Dispatcher() : Dispatcher(Options{}) {}
 
 Dispatcher::Dispatcher(Options options)
     : send_(options.send ? std::move(options.send) : SendOperation(http::send_http_request)),
-      main_(options.main_context),
+      own_queue_(options.main_context ? std::make_unique<core::MainQueue>(options.main_context)
+                                      : nullptr),
+      main_(own_queue_ ? own_queue_.get() : &core::main_thread_queue()),
       pool_(options.workers) {}
 
 Dispatcher::~Dispatcher() { stop(); }
@@ -211,7 +213,7 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Re
     deliver(reply, run());
     return true;
   }
-  lane->submit([run, reply = std::move(reply), queue = &main_] {
+  lane->submit([run, reply = std::move(reply), queue = main_] {
     queue->post([reply, answer = run()] { deliver(reply, answer); });
   });
   return true;
@@ -225,7 +227,7 @@ void Dispatcher::stop() {
 
 // The task reads its own arguments, so a refused one ends it before anything is sent.
 void Dispatcher::start_send(const core::Json& args, Reply reply) {
-  auto task = [send = send_, args, reply, queue = &main_] {
+  auto task = [send = send_, args, reply, queue = main_] {
     Answer answer = guarded(k_send, [&]() -> Answer {
       auto read = read_send_args(args);
       if (!read) return core::Error{read.error()};

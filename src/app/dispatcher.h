@@ -8,6 +8,7 @@
 // worker pool. It needs no window: the shell and quvo-invoke drive the same dispatcher.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,16 @@ class Dispatcher {
  public:
   struct Options {
     std::size_t workers = core::WorkerPool::kDefaultThreads;
-    GMainContext* main_context = nullptr;  // nullptr: the default context (GTK's loop)
-    SendOperation send;                    // empty: http::send_http_request
+    // nullptr: the process's main-thread queue (GTK's loop, shared with the bridge); else a
+    // queue of the dispatcher's own on that context.
+    GMainContext* main_context = nullptr;
+    SendOperation send;  // empty: http::send_http_request
   };
 
   Dispatcher();
   explicit Dispatcher(Options options);
-  // Stops the pool as stop() does, then the queue; answers not yet delivered are dropped.
+  // Stops the pool and drains the lanes as stop() does; answers not yet delivered are dropped
+  // with a queue of its own (they stay in the shared one).
   // Destroy it on the main thread once the loop has stopped.
   ~Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
@@ -60,13 +64,14 @@ class Dispatcher {
 
   // The FIFO by which tasks reach the main thread; a message a task sends before its answer
   // must go through it too, so that it arrives first.
-  core::MainQueue& main_queue() { return main_; }
+  core::MainQueue& main_queue() { return *main_; }
 
  private:
   void start_send(const core::Json& args, Reply reply);
 
   SendOperation send_;
-  core::MainQueue main_;
+  std::unique_ptr<core::MainQueue> own_queue_;
+  core::MainQueue* main_;
   core::SerialExecutor log_lane_;  // after main_: their last answers still find it
   core::SerialExecutor display_lane_;
   core::WorkerPool pool_;  // after main_: stopped first

@@ -6,6 +6,11 @@
 
 namespace quvo::core {
 
+MainQueue& main_thread_queue() {
+  static auto* queue = new MainQueue;  // NOLINT(cppcoreguidelines-owning-memory): never destroyed
+  return *queue;
+}
+
 MainQueue::MainQueue(GMainContext* context)
     : context_(g_main_context_ref(context ? context : g_main_context_default())) {}
 

@@ -10,6 +10,13 @@
 
 namespace quvo::core {
 
+class MainQueue;
+
+// The queue of the process's default context, the one GTK's loop runs: the one FIFO by which
+// every worker, lane and channel reaches the main thread. Never destroyed, so no thread that
+// posts can outlive it.
+MainQueue& main_thread_queue();
+
 class MainQueue {
  public:
   // nullptr: the process's default main context (the one GTK's loop runs).

@@ -22,10 +22,7 @@ const std::string& process_token() {
 
 }  // namespace
 
-void post_to_main(std::function<void()> work) {
-  static core::MainQueue* queue = new core::MainQueue;  // outlives every thread that posts
-  queue->post(std::move(work));
-}
+void post_to_main(std::function<void()> work) { core::main_thread_queue().post(std::move(work)); }
 
 // What answers and channel messages need of the bridge; touched on the main thread only.
 struct Bridge::Core {
