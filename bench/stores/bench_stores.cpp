@@ -31,7 +31,7 @@ void fill_log() {
         "post", "https://api.example.com/v1/projects/" + std::to_string(i) + "/items?page=2", 200,
         123.456, "OK", 4096, i % 3 == 0, "203.0.113.7", std::nullopt);
     const std::string line = log::entry_to_json_line(e);
-    if (bytes.size() + line.size() > log::kMaxLogBytes) break;
+    if (bytes.size() + line.size() > log::k_max_log_bytes) break;
     bytes += line;
   }
   std::ofstream(file, std::ios::binary) << bytes;
@@ -54,14 +54,14 @@ display::ResponseDisplayEntry big_entry(int seed) {
                                            87.5,
                                            48'000,
                                            {{"content-type", "application/json"}, {"server", "x"}},
-                                           json_body(display::kMaxBodyBytes, seed),
+                                           json_body(display::k_max_body_bytes, seed),
                                            "application/json"};
   return e;
 }
 
 void fill_store() {
   display::set_store_path(g_dir / "response_display.json");
-  for (int i = 0; i < static_cast<int>(display::kMaxKeys); ++i) {
+  for (int i = 0; i < static_cast<int>(display::k_max_keys); ++i) {
     (void)display::set_response_display("tab:" + std::to_string(i), big_entry(i));
   }
 }

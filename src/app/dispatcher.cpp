@@ -121,7 +121,7 @@ Prepared load_response_display_store(ArgReader&) {
 
 // Where a command's operation runs: at once on the main thread (it touches no disk), or on
 // the lane of the file it touches, one at a time and answering in the order called.
-enum class Lane { main_thread, request_log, response_display };
+enum class Lane { MainThread, RequestLog, ResponseDisplay };
 
 struct QuickCommand {
   std::string_view name;
@@ -130,15 +130,15 @@ struct QuickCommand {
 };
 
 constexpr std::array<QuickCommand, 9> k_quick_commands = {{
-    {"cancel_http_request", cancel_http_request, Lane::main_thread},
-    {"get_request_logs", get_request_logs, Lane::request_log},
-    {"clear_request_logs_cmd", clear_request_logs, Lane::request_log},
-    {"set_request_log_user_cmd", set_request_log_user, Lane::request_log},
-    {"get_response_display_cmd", get_response_display, Lane::response_display},
-    {"set_response_display_cmd", set_response_display, Lane::response_display},
-    {"touch_response_display_cmd", touch_response_display, Lane::response_display},
-    {"clear_response_display_cmd", clear_response_display, Lane::response_display},
-    {"load_response_display_store_cmd", load_response_display_store, Lane::response_display},
+    {"cancel_http_request", cancel_http_request, Lane::MainThread},
+    {"get_request_logs", get_request_logs, Lane::RequestLog},
+    {"clear_request_logs_cmd", clear_request_logs, Lane::RequestLog},
+    {"set_request_log_user_cmd", set_request_log_user, Lane::RequestLog},
+    {"get_response_display_cmd", get_response_display, Lane::ResponseDisplay},
+    {"set_response_display_cmd", set_response_display, Lane::ResponseDisplay},
+    {"touch_response_display_cmd", touch_response_display, Lane::ResponseDisplay},
+    {"clear_response_display_cmd", clear_response_display, Lane::ResponseDisplay},
+    {"load_response_display_store_cmd", load_response_display_store, Lane::ResponseDisplay},
 }};
 
 constexpr std::string_view k_send = "send_http_request";
@@ -206,9 +206,9 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Re
   const auto run = [name = quick->name, operation = std::move(operation)] {
     return guarded(name, operation);
   };
-  core::SerialExecutor* lane = quick->lane == Lane::request_log        ? &log_lane_
-                               : quick->lane == Lane::response_display ? &display_lane_
-                                                                       : nullptr;
+  core::SerialExecutor* lane = quick->lane == Lane::RequestLog        ? &log_lane_
+                               : quick->lane == Lane::ResponseDisplay ? &display_lane_
+                                                                      : nullptr;
   if (!lane) {
     deliver(reply, run());
     return true;

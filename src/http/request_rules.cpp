@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/hex.h"
 #include "core/utf8.h"
 
 namespace quvo::http {
@@ -83,7 +84,6 @@ std::string encode_request_url(std::string_view url) {
     if (rest == std::string_view::npos) rest = url.size();
   }
   enum class Part { path, query, fragment } part = Part::path;
-  static constexpr char k_hex[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < url.size(); ++i) {
     const char c = url[i];
     if (c == '\t' || c == '\n' || c == '\r') continue;
@@ -99,9 +99,7 @@ std::string encode_request_url(std::string_view url) {
                         ((c == '{' || c == '}') && part == Part::path) ||
                         (c == '\'' && part == Part::query);
     if (encode) {
-      out += '%';
-      out += k_hex[b >> 4];
-      out += k_hex[b & 0x0F];
+      core::append_percent_encoded(out, b);
     } else {
       out += c;
     }

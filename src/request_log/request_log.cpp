@@ -146,7 +146,7 @@ core::Status append_request_log_line(const fs::path& path, std::string_view line
   // No rotation: an oversized log is simply started again.
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<std::uintmax_t>(st.st_size) > kMaxLogBytes && ::unlink(path.c_str()) != 0)
+      static_cast<std::uintmax_t>(st.st_size) > k_max_log_bytes && ::unlink(path.c_str()) != 0)
     return core::os_error(errno);
   return core::append_private(path, line);
 }
@@ -184,7 +184,7 @@ std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit) {
 }
 
 std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit) {
-  const std::uint64_t n = std::min(limit.value_or(kDefaultLimit), kMaxLimit);
+  const std::uint64_t n = std::min(limit.value_or(k_default_limit), k_max_limit);
   return read_request_logs(static_cast<std::size_t>(n));
 }
 

@@ -36,9 +36,9 @@ struct RequestLogEntry {
 };
 
 // The largest log file that is still appended to; a bigger one is deleted first.
-inline constexpr std::uintmax_t kMaxLogBytes = 5 * 1024 * 1024;
-inline constexpr std::uint64_t kDefaultLimit = 100;
-inline constexpr std::uint64_t kMaxLimit = 2000;
+inline constexpr std::uintmax_t k_max_log_bytes = 5 * 1024 * 1024;
+inline constexpr std::uint64_t k_default_limit = 100;
+inline constexpr std::uint64_t k_max_limit = 2000;
 
 // Stamps the current time and copies the current log user (none when its lock is broken).
 // The method is upper-cased; everything else is taken as given.
@@ -48,7 +48,7 @@ RequestLogEntry build_log_entry(std::string_view method, std::string_view url, s
                                 std::optional<std::string> client_ip,
                                 std::optional<std::string> error);
 
-// Appends the entry as the log's last line; a log of more than kMaxLogBytes is deleted first.
+// Appends the entry as the log's last line; a log of more than k_max_log_bytes is deleted first.
 // Never fails and reports nothing: a lost entry never affects the send.
 void append_request_log(const RequestLogEntry& entry);
 // The same for one line at path, with the reason of a failure: the size check, the deletion

@@ -181,7 +181,7 @@ core::Result<DisplayStore> read_store_to_change(const fs::path& path) {
 template <class F>
 core::Status change_store(F&& change) {
   const auto path = store_path_slot().get();
-  if (!path) return core::Error{std::string(kPathNotInitialized)};
+  if (!path) return core::Error{std::string(k_path_not_initialized)};
   prepare_once(*path);
   std::optional<core::Status> done = store_lock_slot()->with([&](core::Unit&) -> core::Status {
     if (auto dir = core::ensure_private_dir(path->parent_path()); !dir)
@@ -193,7 +193,7 @@ core::Status change_store(F&& change) {
     if (!change(store.value())) return core::ok_status();
     return write_store(*path, store.value());
   });
-  if (!done) return core::Error{std::string(kLockPoisoned)};
+  if (!done) return core::Error{std::string(k_lock_poisoned)};
   return std::move(*done);
 }
 
@@ -319,9 +319,9 @@ void promote_key(std::vector<std::string>& order, std::string_view key) {
 }
 
 std::string cut_body(std::string body) {
-  if (body.size() <= kMaxBodyBytes) return body;
-  body.resize(core::utf8_prefix_within(body, kMaxBodyBytes));
-  body += kTruncationMarker;
+  if (body.size() <= k_max_body_bytes) return body;
+  body.resize(core::utf8_prefix_within(body, k_max_body_bytes));
+  body += k_truncation_marker;
   return body;
 }
 
@@ -347,7 +347,7 @@ core::Status set_response_display(std::string_view key, ResponseDisplayEntry ent
     if (entry.response) entry.response->body = cut_body(std::move(entry.response->body));
     promote_key(store.order, key);
     store.entries.insert_or_assign(std::string(key), std::move(entry));
-    while (store.order.size() > kMaxKeys) {
+    while (store.order.size() > k_max_keys) {
       store.entries.erase(store.order.front());
       store.order.erase(store.order.begin());
     }

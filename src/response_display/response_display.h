@@ -74,13 +74,13 @@ struct ResponseDisplaySnapshot {
   bool operator==(const ResponseDisplaySnapshot&) const = default;
 };
 
-inline constexpr std::size_t kMaxKeys = 50;
-inline constexpr std::size_t kMaxBodyBytes = 48'000;
-inline constexpr std::string_view kTruncationMarker = "\n\u2026 [truncated for storage]";
+inline constexpr std::size_t k_max_keys = 50;
+inline constexpr std::size_t k_max_body_bytes = 48'000;
+inline constexpr std::string_view k_truncation_marker = "\n\u2026 [truncated for storage]";
 
-inline constexpr std::string_view kPathNotInitialized =
+inline constexpr std::string_view k_path_not_initialized =
     "Response display store path not initialized";
-inline constexpr std::string_view kLockPoisoned = "Response display store lock poisoned";
+inline constexpr std::string_view k_lock_poisoned = "Response display store lock poisoned";
 
 // Written forms: keys in order, null for an absent value.
 core::OrderedJson to_json(const StoredResponseInfo& response);
@@ -107,7 +107,7 @@ DisplayStore read_store(const std::filesystem::path& path);
 core::Status write_store(const std::filesystem::path& path, const DisplayStore& store);
 // Moves key to the end of order (removing every earlier occurrence).
 void promote_key(std::vector<std::string>& order, std::string_view key);
-// The body cut to at most kMaxBodyBytes at a character boundary, plus the marker; a body
+// The body cut to at most k_max_body_bytes at a character boundary, plus the marker; a body
 // within the limit is returned unchanged.
 std::string cut_body(std::string body);
 

@@ -3,8 +3,8 @@
 #include <sys/random.h>
 
 #include <array>
-#include <cstdio>
 
+#include "core/hex.h"
 #include "shell/navigation.h"
 
 namespace quvo::shell {
@@ -127,9 +127,8 @@ std::string new_bridge_token() {
   }
   std::string hex;
   for (unsigned char b : bytes) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", b);
-    hex += pair;
+    hex += core::hex_digit(b >> 4U);
+    hex += core::hex_digit(b);
   }
   return hex;
 }

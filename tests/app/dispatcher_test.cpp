@@ -304,7 +304,7 @@ TEST_F(DispatcherTest, QuickCommandsAnswerWhileSendsRun) {
 
 TEST_F(DispatcherTest, StoreCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
   // A full store of large bodies: each set reads, parses and rewrites (with fsync) megabytes.
-  const std::string body(response_display::kMaxBodyBytes, 'b');
+  const std::string body(response_display::k_max_body_bytes, 'b');
   const auto set_args = [&](int i) {
     core::Json args = {{"key", "tab:" + std::to_string(i)},
                        {"entry",
@@ -320,7 +320,7 @@ TEST_F(DispatcherTest, StoreCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
                            {"contentType", "text/plain"}}}}}};
     return args;
   };
-  for (int i = 0; i < static_cast<int>(response_display::kMaxKeys); ++i)
+  for (int i = 0; i < static_cast<int>(response_display::k_max_keys); ++i)
     ASSERT_EQ(call("set_response_display_cmd", set_args(i)).value, nullptr);
 
   // A timer of the main loop, as the window's frames are.
@@ -367,7 +367,7 @@ TEST_F(DispatcherTest, StoreCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
   EXPECT_EQ(answers[9].rejected, 1);
   const auto snapshot = call("load_response_display_store_cmd", "{}").value;
   EXPECT_EQ(snapshot["order"].back(), "tab:108");
-  EXPECT_EQ(snapshot["order"].size(), response_display::kMaxKeys);
+  EXPECT_EQ(snapshot["order"].size(), response_display::k_max_keys);
 }
 
 TEST_F(DispatcherTest, AfterStopASendIsAnsweredAtOnceAndQuickCommandsGoOn) {

@@ -297,7 +297,7 @@ TEST_F(RequestLog, TheSizeCheckAndTheAppendAreOneStep) {
   const std::string line = entry_to_json_line(sample("http://x/after"));
   for (int round = 0; round < 5; ++round) {
     fs::create_directories(file_.parent_path());
-    put(file_, std::string(kMaxLogBytes, 'x') + "\n");
+    put(file_, std::string(k_max_log_bytes, 'x') + "\n");
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
       threads.emplace_back([] { append_request_log(sample("http://x/after")); });
