@@ -26,14 +26,16 @@ std::optional<fs::path> special_dir(GUserDirectory which, const char* fallback) 
 }  // namespace
 
 std::optional<std::string> text_arg(Invocation& inv, const char* command, const char* key) {
-  const auto it = inv.args.find(key);
-  if (it == inv.args.end() || !it->is_string()) {
-    inv.reply.reject(invalid_args_message(
-        command, key,
-        it == inv.args.end() ? "missing required key " + std::string(key) : "expected a string"));
-    return std::nullopt;
-  }
-  return it->get<std::string>();
+  ArgReader args(command, inv.args);
+  auto value = args.text(key);
+  if (!args.ok()) inv.reply.reject(args.error());
+  return value;
+}
+
+bool refused(Invocation& inv, const ArgReader& args) {
+  if (args.ok()) return false;
+  inv.reply.reject(args.error());
+  return true;
 }
 
 std::optional<fs::path> base_dir(const Application& app, config::PathBase base) {

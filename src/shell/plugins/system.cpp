@@ -61,10 +61,15 @@ std::optional<std::string> own_executable() {
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-Window* target_window(Invocation& inv) {
-  const auto label = inv.args.find("label");
-  if (label == inv.args.end() || !label->is_string()) return &inv.window;
-  return inv.app.window(label->get<std::string>());
+// The window the call names ("label"), else the caller's own; nullptr once the call has been
+// answered (a refused label, or no such window).
+Window* target_window(Invocation& inv, const char* command) {
+  ArgReader args(command, inv.args);
+  const auto label = args.optional_text("label");
+  if (refused(inv, args)) return nullptr;
+  Window* window = *label ? inv.app.window(**label) : &inv.window;
+  if (!window) inv.reply.reject("window not found");
+  return window;
 }
 
 }  // namespace
@@ -109,14 +114,10 @@ Plugin opener_plugin() {
 Plugin process_plugin() {
   Plugin p{"process", {}, {}};
   p.commands["exit"] = [](Invocation& inv) {
-    const auto code = inv.args.find("code");
-    int value = 0;
-    if (code != inv.args.end() && !code->is_null()) {
-      if (!code->is_number_integer() || code->get<long long>() < INT_MIN ||
-          code->get<long long>() > INT_MAX)
-        return inv.reply.reject(invalid_args_message("exit", "code", "expected an integer"));
-      value = code->get<int>();
-    }
+    ArgReader args("exit", inv.args);
+    const auto code = args.optional_int("code");
+    if (refused(inv, args)) return;
+    const int value = code->value_or(0);
     inv.reply.resolve(nullptr);
     Application* app = &inv.app;
     post_to_main([app, value] { app->request_exit(value); });
@@ -142,8 +143,8 @@ Plugin window_plugin() {
   // The same request as the close button: the page hears "quvo://close-requested" and may
   // keep the window; without a listener the window goes.
   p.commands["close"] = [](Invocation& inv) {
-    Window* window = target_window(inv);
-    if (!window) return inv.reply.reject("window not found");
+    Window* window = target_window(inv, "close");
+    if (!window) return;
     inv.reply.resolve(nullptr);
     const std::string label = window->label();
     Application* app = &inv.app;
@@ -152,13 +153,13 @@ Plugin window_plugin() {
     });
   };
   p.commands["is_focused"] = [](Invocation& inv) {
-    Window* window = target_window(inv);
-    if (!window) return inv.reply.reject("window not found");
+    Window* window = target_window(inv, "is_focused");
+    if (!window) return;
     inv.reply.resolve(gtk_window_is_active(window->gtk_window()) == TRUE);
   };
   p.commands["title"] = [](Invocation& inv) {
-    Window* window = target_window(inv);
-    if (!window) return inv.reply.reject("window not found");
+    Window* window = target_window(inv, "title");
+    if (!window) return;
     const char* title = gtk_window_get_title(window->gtk_window());
     inv.reply.resolve(title ? title : "");
   };
@@ -184,28 +185,29 @@ Plugin event_plugin() {
   p.commands["listen"] = [](Invocation& inv) {
     const auto event = text_arg(inv, "listen", "event");
     if (!event) return;
-    const auto handler = inv.args.find("handler");
-    if (handler == inv.args.end() || !handler->is_number_unsigned())
-      return inv.reply.reject(invalid_args_message("listen", "handler", "expected an id"));
-    inv.window.bridge().add_page_listener(*event, handler->get<std::uint64_t>());
+    ArgReader args("listen", inv.args);
+    const auto handler = args.count("handler");
+    if (refused(inv, args)) return;
+    inv.window.bridge().add_page_listener(*event, *handler);
     inv.reply.resolve(*handler);
   };
   p.commands["unlisten"] = [](Invocation& inv) {
     const auto event = text_arg(inv, "unlisten", "event");
     if (!event) return;
-    const auto id = inv.args.find("eventId");
-    if (id == inv.args.end() || !id->is_number_unsigned())
-      return inv.reply.reject(invalid_args_message("unlisten", "eventId", "expected an id"));
-    inv.window.bridge().remove_page_listener(*event, id->get<std::uint64_t>());
+    ArgReader args("unlisten", inv.args);
+    const auto id = args.count("eventId");
+    if (refused(inv, args)) return;
+    inv.window.bridge().remove_page_listener(*event, *id);
     inv.reply.resolve(nullptr);
   };
   p.commands["emit"] = [](Invocation& inv) {
     const auto event = text_arg(inv, "emit", "event");
     if (!event) return;
-    const auto payload = inv.args.find("payload");
+    ArgReader args("emit", inv.args);
+    const auto payload = args.any("payload");
+    if (refused(inv, args)) return;
     inv.reply.resolve(nullptr);
-    inv.window.bridge().page_emitted(*event,
-                                     payload == inv.args.end() ? core::Json(nullptr) : *payload);
+    inv.window.bridge().page_emitted(*event, *payload);
   };
   return p;
 }
