@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/app_policy.h"
-#include "config/config_source.h"
+#include "config/config_rules.h"
 #include "shell/asset_store.h"
 
 namespace quvo::app {
