@@ -1,5 +1,5 @@
-// fs, dialog and path: text files within the scopes, the native file and message dialogs, and
-// the directories the interface may ask for.
+// fs, dialog and path: text files within the scopes (read and written off the main thread),
+// the native file and message dialogs, and the directories the interface may ask for.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 
 #include "core/glib_ptr.h"
 #include "core/private_files.h"
+#include "core/serial_executor.h"
 #include "shell/command_errors.h"
 #include "shell/plugins/common.h"
 #include "shell/plugins/plugins.h"
@@ -15,6 +16,14 @@
 namespace quvo::shell::plugins {
 namespace fs = std::filesystem;
 namespace {
+
+// The text files' reads and writes, off the main thread and in the order they were asked for
+// (the checks of scope and grants stay on the main thread). Never destroyed: a reply may still
+// be on its way when the loop ends.
+core::SerialExecutor& file_lane() {
+  static auto* lane = new core::SerialExecutor;  // NOLINT(cppcoreguidelines-owning-memory)
+  return *lane;
+}
 
 DialogStandIn& dialog_stand_in() {
   static DialogStandIn stand_in;
@@ -215,9 +224,11 @@ Plugin fs_plugin(std::shared_ptr<FileState> state) {
       return state->grants.may_read(c);
     });
     if (!canonical) return;
-    auto text = read_text(*canonical);
-    if (!text) return inv.reply.reject(text.error());
-    inv.reply.resolve(text.value());
+    file_lane().submit([reply = inv.reply, file = *canonical] {
+      auto text = read_text(file);
+      if (!text) return reply.reject(text.error());
+      reply.resolve(text.value());
+    });
   };
   p.commands["write_text_file"] = [state](Invocation& inv) {
     const auto path = text_arg(inv, "write_text_file", "path");
@@ -229,9 +240,10 @@ Plugin fs_plugin(std::shared_ptr<FileState> state) {
     if (!state->grants.may_write(*canonical))
       return inv.reply.reject("fs.write_text_file: forbidden path: " + *path +
                               " was not chosen in a save dialog");
-    if (auto status = write_text(*canonical, *contents); !status)
-      return inv.reply.reject(status.error());
-    inv.reply.resolve(nullptr);
+    file_lane().submit([reply = inv.reply, file = *canonical, text = std::move(*contents)] {
+      if (auto status = write_text(file, text); !status) return reply.reject(status.error());
+      reply.resolve(nullptr);
+    });
   };
   return p;
 }
