@@ -4,8 +4,9 @@
 // (on the calling, main, thread), and answers every call it handles exactly once. The main
 // thread never waits on disk: the log commands and the display-store commands run on one lane
 // each (a thread of their own), one at a time in the order called, and answer through the main
-// queue in that order; `cancel_http_request` answers at once; `send_http_request` runs on the
-// worker pool. It needs no window: the shell and quvo-invoke drive the same dispatcher.
+// queue in that order; `cancel_http_request` answers at once; `send_http_request` starts at
+// once (its transfers run on the network thread, its other work on the worker pool). It needs
+// no window: the shell and quvo-invoke drive the same dispatcher.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "core/result.h"
 #include "core/serial_executor.h"
 #include "core/worker_pool.h"
+#include "http/send.h"
 #include "http/types.h"
 
 namespace quvo::app {
@@ -26,11 +28,16 @@ namespace quvo::app {
 struct Reply {
   std::function<void(const core::OrderedJson&)> resolve;
   std::function<void(const std::string&)> reject;
+  // Optional pair: `prepare` turns a value into the caller's answer text on any thread, and
+  // `resolve_prepared` answers with that text. A task's answer uses them when both are set,
+  // so that a large answer is built on a worker, never on the main thread.
+  std::function<std::string(const core::OrderedJson&)> prepare = {};
+  std::function<void(std::string)> resolve_prepared = {};
 };
 
-// The operation behind the task command (the real engine unless a test replaces it).
-using SendOperation =
-    std::function<core::Result<http::NativeResponseInfo>(const http::SendRequestArgs&)>;
+// The operation behind the task command (the real engine unless a test replaces it): started
+// on the main thread, it runs its work through the executor and calls done once.
+using SendOperation = std::function<void(http::SendRequestArgs, core::Executor, http::SendDone)>;
 
 class Dispatcher {
  public:
@@ -39,7 +46,7 @@ class Dispatcher {
     // nullptr: the process's main-thread queue (GTK's loop, shared with the bridge); else a
     // queue of the dispatcher's own on that context.
     GMainContext* main_context = nullptr;
-    SendOperation send;  // empty: http::send_http_request
+    SendOperation send;  // empty: http::start_send_http_request
   };
 
   Dispatcher();
@@ -57,9 +64,10 @@ class Dispatcher {
   // with its not-found error.
   bool dispatch(const std::string& command, const core::Json& args, Reply reply);
 
-  // Stops the worker pool and waits for the tasks that run; a task command after it is
-  // answered with an error at once. Waits for the store commands already called to reach
-  // the disk; the quick commands go on working.
+  // At exit: cancels every send and ends every transfer at once, then stops the worker pool
+  // and waits for the (short) tasks that run, and for the store commands already called to
+  // reach the disk. A task command after it is answered with an error at once. The quick
+  // commands go on working.
   void stop();
 
   // The FIFO by which tasks reach the main thread; a message a task sends before its answer
@@ -74,7 +82,10 @@ class Dispatcher {
   core::MainQueue* main_;
   core::SerialExecutor log_lane_;  // after main_: their last answers still find it
   core::SerialExecutor display_lane_;
-  core::WorkerPool pool_;  // after main_: stopped first
+  // Shared with the executors of sends in flight, which may outlive the dispatcher by a
+  // moment on the network thread (they are refused once the pool has stopped).
+  std::shared_ptr<core::WorkerPool> pool_;  // after main_: stopped first
+  bool stopped_ = false;
 };
 
 }  // namespace quvo::app

@@ -83,6 +83,10 @@ std::optional<std::optional<std::uint64_t>> ArgReader::optional_count(std::strin
   if (v->is_number_unsigned()) return std::optional<std::uint64_t>{v->get<std::uint64_t>()};
   if (v->is_number_integer()) {  // only negative integers land here
     refuse(key, "invalid value: a negative integer, expected " + std::string(k_expected));
+  } else if (v->is_number_float() && v->get<double>() >= 18446744073709551616.0) {
+    // A whole number past 2^64 - 1 is read as a floating-point number: say what it is.
+    refuse(key, "invalid value: a number too large (above 18446744073709551615), expected " +
+                    std::string(k_expected));
   } else if (v->is_number_float()) {
     refuse(key, "invalid type: a number with a fraction or an exponent, expected " +
                     std::string(k_expected));
@@ -95,7 +99,7 @@ std::optional<std::optional<std::uint64_t>> ArgReader::optional_count(std::strin
 std::optional<std::optional<bool>> ArgReader::optional_boolean(std::string_view key) {
   const core::Json* v = nullptr;
   if (!optional(key, &core::Json::is_boolean, "a boolean or null", v)) return std::nullopt;
-  if (!v) return std::optional<bool>{};
+  if (!v) return std::optional<std::optional<bool>>{std::in_place};
   return std::optional<bool>{v->get<bool>()};
 }
 
@@ -118,7 +122,7 @@ std::optional<std::optional<int>> ArgReader::optional_int(std::string_view key) 
   const core::Json* v = nullptr;
   constexpr std::string_view k_expected = "an integer";
   if (!optional(key, &core::Json::is_number_integer, k_expected, v)) return std::nullopt;
-  if (!v) return std::optional<int>{};
+  if (!v) return std::optional<std::optional<int>>{std::in_place};
   if (v->is_number_unsigned()
           ? v->get<std::uint64_t>() > INT_MAX
           : (v->get<std::int64_t>() < INT_MIN || v->get<std::int64_t>() > INT_MAX)) {
