@@ -14,7 +14,7 @@ namespace quvo::core {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::size_t k_chunk = 64 * 1024;
+constexpr std::size_t k_chunk = std::size_t{1} << 20;
 
 Error not_regular() { return Error{"not a regular file", k_not_regular_file}; }
 
@@ -48,13 +48,15 @@ Result<UniqueFd> open_regular(const fs::path& file, int flags, bool private_file
   // after the open covers a swap in between.
   struct stat before {};
   const bool follow = (flags & O_NOFOLLOW) == 0;
-  if ((follow ? ::stat(file.c_str(), &before) : ::lstat(file.c_str(), &before)) == 0 &&
-      !S_ISREG(before.st_mode) && !S_ISLNK(before.st_mode))
-    return not_regular();
-  UniqueFd fd(::open(file.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600));
+  if ((follow ? ::stat(file.c_str(), &before) : ::lstat(file.c_str(), &before)) == 0) {
+    if (S_ISDIR(before.st_mode)) return os_error(EISDIR);
+    if (!S_ISREG(before.st_mode) && !S_ISLNK(before.st_mode)) return not_regular();
+  }
+  UniqueFd fd(::open(file.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
   if (!fd) return os_error(errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return os_error(errno);
+  if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
   if (!S_ISREG(st.st_mode)) return not_regular();
   if (private_file) tighten(fd.get(), st, 0600);
   (void)::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
@@ -104,19 +106,22 @@ Result<std::string> read_file(const fs::path& file, const ReadOptions& options) 
       static_cast<std::uint64_t>(st.st_size) > options.max_bytes)
     return too_large();
   std::string out;
-  // The size is a hint only: the file may grow or shrink while it is read.
+  // The size is a hint only: the file may grow or shrink while it is read. Read straight into
+  // the result, a chunk at a time, so a large file is copied once.
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[k_chunk];
   for (;;) {
     if (options.cancelled && options.cancelled()) return Error{"cancelled", k_read_cancelled};
-    const ssize_t n = ::read(fd.value().get(), buf, sizeof buf);
+    const std::size_t at = out.size();
+    out.resize(at + k_chunk);
+    const ssize_t n = ::read(fd.value().get(), out.data() + at, k_chunk);
     if (n < 0) {
+      out.resize(at);
       if (errno == EINTR) continue;
       return os_error(errno);
     }
+    out.resize(at + static_cast<std::size_t>(n));
     if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > options.max_bytes) return too_large();
-    out.append(buf, static_cast<std::size_t>(n));
+    if (out.size() > options.max_bytes) return too_large();
   }
   return out;
 }
@@ -163,6 +168,7 @@ Status append_private(const fs::path& file, std::string_view bytes) {
 Status write_private_atomic(const fs::path& file, std::string_view bytes) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return os_error(EISDIR);
   if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return not_regular();
   const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   fs::path tmp;

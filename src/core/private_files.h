@@ -66,8 +66,9 @@ struct ReadOptions {
 };
 
 // The whole file. Opened non-blocking, so a FIFO or a device in its place is refused at once
-// ("not a regular file", k_not_regular_file) rather than waited on; a file over max_bytes fails
-// with "larger than <n> bytes" (k_file_too_large); a missing file with the system's ENOENT.
+// ("not a regular file", k_not_regular_file) rather than waited on; a directory fails with the
+// system's EISDIR, a missing file with ENOENT; a file over max_bytes fails with "larger than
+// <n> bytes" (k_file_too_large). std::bad_alloc is left to the caller.
 Result<std::string> read_file(const std::filesystem::path& file, const ReadOptions& options = {});
 
 // read_file with the defaults, nullopt on any failure (for callers that treat every failure
@@ -85,7 +86,8 @@ Status append_private(const std::filesystem::path& file, std::string_view bytes)
 
 // Replaces the file's whole content through a temporary file in the same directory
 // (".<name>.<n>.tmp") and a rename, so a crash or a full disk leaves either the old or the new
-// content. Created 0600. Something other than a regular file in its place is refused.
+// content. Created 0600. Something other than a regular file in its place is refused (a
+// directory with EISDIR).
 Status write_private_atomic(const std::filesystem::path& file, std::string_view bytes);
 
 // Removes the temporary files that write_private_atomic left for this file when its writer

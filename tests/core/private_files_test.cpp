@@ -86,19 +86,27 @@ TEST_F(PrivateFiles, SomethingOtherThanARegularFileIsRefusedWithoutBlocking) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path dir = root_ / "dir";
   fs::create_directory(dir);
-  for (const fs::path& p : {fifo, dir, fs::path("/dev/null")}) {
-    const auto read = read_file(p);
-    ASSERT_FALSE(read.ok()) << p;
-    EXPECT_EQ(read.error(), "not a regular file") << p;
-    EXPECT_EQ(read.error_code(), k_not_regular_file) << p;
-    const auto appended = append_private(p, "x\n");
-    ASSERT_FALSE(appended.ok()) << p;
-    EXPECT_EQ(appended.error(), "not a regular file") << p;
-  }
-  for (const fs::path& p : {fifo, dir}) {
-    const auto written = write_private_atomic(p, "x");
-    ASSERT_FALSE(written.ok()) << p;
-    EXPECT_EQ(written.error(), "not a regular file") << p;
+  struct Case {
+    fs::path path;
+    std::string error;
+    int code;
+  } cases[] = {
+      {fifo, "not a regular file", k_not_regular_file},
+      {fs::path("/dev/null"), "not a regular file", k_not_regular_file},
+      {dir, "Is a directory (os error 21)", EISDIR},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_file(c.path);
+    ASSERT_FALSE(read.ok()) << c.path;
+    EXPECT_EQ(read.error(), c.error) << c.path;
+    EXPECT_EQ(read.error_code(), c.code) << c.path;
+    const auto appended = append_private(c.path, "x\n");
+    ASSERT_FALSE(appended.ok()) << c.path;
+    EXPECT_EQ(appended.error(), c.error) << c.path;
+    if (c.path == "/dev/null") continue;
+    const auto written = write_private_atomic(c.path, "x");
+    ASSERT_FALSE(written.ok()) << c.path;
+    EXPECT_EQ(written.error(), c.error) << c.path;
   }
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
