@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "config/config_source.h"
+#include "config/config_rules.h"
 #include "core/json.h"
 #include "core/private_files.h"
+#include "tools/config_source.h"
 #include "tools/write_if_changed.h"
 
 namespace fs = std::filesystem;

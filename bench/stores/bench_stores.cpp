@@ -1,12 +1,15 @@
 // The stores at their limits: reading a full 5 MiB request log, and changing a full display
-// store (50 keys with bodies at the 48,000-byte cut).
+// store (50 keys with bodies at the 48,000-byte cut), directly and as the page asks for it.
 #include <benchmark/benchmark.h>
+#include <glib.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "app/dispatcher.h"
 #include "request_log/request_log.h"
 #include "response_display/response_display.h"
 
@@ -28,7 +31,7 @@ void fill_log() {
         "post", "https://api.example.com/v1/projects/" + std::to_string(i) + "/items?page=2", 200,
         123.456, "OK", 4096, i % 3 == 0, "203.0.113.7", std::nullopt);
     const std::string line = log::entry_to_json_line(e);
-    if (bytes.size() + line.size() > log::kMaxLogBytes) break;
+    if (bytes.size() + line.size() > log::k_max_log_bytes) break;
     bytes += line;
   }
   std::ofstream(file, std::ios::binary) << bytes;
@@ -51,14 +54,14 @@ display::ResponseDisplayEntry big_entry(int seed) {
                                            87.5,
                                            48'000,
                                            {{"content-type", "application/json"}, {"server", "x"}},
-                                           json_body(display::kMaxBodyBytes, seed),
+                                           json_body(display::k_max_body_bytes, seed),
                                            "application/json"};
   return e;
 }
 
 void fill_store() {
   display::set_store_path(g_dir / "response_display.json");
-  for (int i = 0; i < static_cast<int>(display::kMaxKeys); ++i) {
+  for (int i = 0; i < static_cast<int>(display::k_max_keys); ++i) {
     (void)display::set_response_display("tab:" + std::to_string(i), big_entry(i));
   }
 }
@@ -88,6 +91,41 @@ void BM_SetFullStore(benchmark::State& state) {
       static_cast<double>(fs::file_size(g_dir / "response_display.json")) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SetFullStore)->Unit(benchmark::kMillisecond);
+
+// The same set as the page sends it, through the dispatcher: the main thread only reads the
+// arguments and later runs the answer; the disk work runs on the store's lane. main_thread_ms
+// is the main thread's share of each set, beside the whole set's time (the benchmark's own).
+void BM_SetFullStoreFromTheMainThread(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  GMainContext* context = g_main_context_new();
+  {
+    quvo::app::Dispatcher dispatcher(quvo::app::Dispatcher::Options{1, context, {}});
+    const auto json_entry =
+        quvo::core::Json::parse(quvo::core::dump_compact(to_json(big_entry(7))));
+    Clock::duration on_main{};
+    int i = 0;
+    for (auto _ : state) {
+      const quvo::core::Json args = {{"key", "tab:" + std::to_string(i++ % 50)},
+                                     {"entry", json_entry}};
+      bool answered = false;
+      const auto answer = [&] {
+        const auto start = Clock::now();
+        answered = true;
+        on_main += Clock::now() - start;
+      };
+      const auto start = Clock::now();
+      dispatcher.dispatch("set_response_display_cmd", args,
+                          quvo::app::Reply{[&](const quvo::core::OrderedJson&) { answer(); },
+                                           [&](const std::string&) { answer(); }});
+      on_main += Clock::now() - start;
+      while (!answered) g_main_context_iteration(context, TRUE);
+    }
+    state.counters["main_thread_ms"] = std::chrono::duration<double, std::milli>(on_main).count() /
+                                       static_cast<double>(state.iterations());
+  }
+  g_main_context_unref(context);
+}
+BENCHMARK(BM_SetFullStoreFromTheMainThread)->Unit(benchmark::kMillisecond);
 
 void BM_TouchFullStore(benchmark::State& state) {
   int i = 0;

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "config/config_source.h"
+#include "app/app_policy.h"
+#include "config/config_rules.h"
 #include "shell/asset_store.h"
 
 namespace quvo::app {
@@ -22,7 +23,7 @@ core::Result<shell::GeneratedContext> build_generated_context(const config::AppC
                        "\" is malformed"};
   bool has_main = false;
   for (const auto& w : config.windows) {
-    if (w.label == "main") has_main = true;
+    if (w.label == k_main_window) has_main = true;
     const std::string page = "/" + std::string(w.url);
     if (shell::serve_asset(assets, page).path != page)
       return core::Error{"the page " + page + " of window " + std::string(w.label) +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -16,8 +17,6 @@ namespace quvo::app {
 namespace {
 
 using Answer = core::Result<core::OrderedJson>;
-
-Answer refused(const ArgReader& args) { return core::Error{args.error()}; }
 
 Answer null_or_error(const core::Status& status) {
   if (!status) return core::Error{status.error()};
@@ -44,82 +43,115 @@ Answer guarded(std::string_view command, Body&& body) {
   }
 }
 
-// The quick commands, each reading its arguments in the order of the command table.
-
-// A command of one text argument whose operation answers null or its error.
-Answer with_text(ArgReader& args, std::string_view key, core::Status (*op)(std::string_view)) {
-  auto value = args.text(key);
-  if (!args.ok()) return refused(args);
-  return null_or_error(op(*value));
+// The caller's answer text for a value, or why it could not be made.
+core::Result<std::string> guarded_text(const Reply& reply, const core::OrderedJson& value) {
+  try {
+    return reply.prepare(value);
+  } catch (const std::bad_alloc&) {
+    return core::Error{"not enough memory for the answer"};
+  } catch (const std::exception& e) {
+    return core::Error{std::string("the answer could not be written: ") + e.what()};
+  }
 }
 
-Answer cancel_http_request(ArgReader& args) {
+// The quick commands. Each reads its arguments (on the main thread, in the order of the
+// command table) into plain values and binds them to its operation, so that the operation can
+// run on its store's lane without a copy of the page's JSON.
+using Operation = std::function<Answer()>;
+using Prepared = core::Result<Operation>;
+
+Prepared refused(const ArgReader& args) { return core::Error{args.error()}; }
+
+// A command of one text argument whose operation answers null or its error.
+Prepared with_text(ArgReader& args, std::string_view key, core::Status (*op)(std::string_view)) {
+  auto value = args.text(key);
+  if (!args.ok()) return refused(args);
+  return Operation([op, value = std::move(*value)] { return null_or_error(op(value)); });
+}
+
+Prepared cancel_http_request(ArgReader& args) {
   return with_text(args, "requestId", http::cancel_http_request);
 }
 
-Answer get_request_logs(ArgReader& args) {
+Prepared get_request_logs(ArgReader& args) {
   auto limit = args.optional_count("limit");
   if (!args.ok()) return refused(args);
-  core::OrderedJson list = core::OrderedJson::array();
-  for (const auto& entry : request_log::get_request_logs(*limit))
-    list.push_back(request_log::to_json(entry));
-  return list;
+  return Operation([limit = *limit]() -> Answer {
+    core::OrderedJson list = core::OrderedJson::array();
+    for (const auto& entry : request_log::get_request_logs(limit))
+      list.push_back(request_log::to_json(entry));
+    return list;
+  });
 }
 
-Answer clear_request_logs(ArgReader&) {
-  return null_or_error(request_log::clear_request_logs_cmd());
+Prepared clear_request_logs(ArgReader&) {
+  return Operation([] { return null_or_error(request_log::clear_request_logs_cmd()); });
 }
 
-Answer set_request_log_user(ArgReader& args) {
+Prepared set_request_log_user(ArgReader& args) {
   auto user_id = args.optional_text("userId");
   auto user_label = args.optional_text("userLabel");
   if (!args.ok()) return refused(args);
-  request_log::set_request_log_user_cmd(std::move(*user_id), std::move(*user_label));
-  return core::OrderedJson(nullptr);
+  return Operation(
+      [user_id = std::move(*user_id), user_label = std::move(*user_label)]() -> Answer {
+        request_log::set_request_log_user_cmd(user_id, user_label);
+        return core::OrderedJson(nullptr);
+      });
 }
 
-Answer get_response_display(ArgReader& args) {
+Prepared get_response_display(ArgReader& args) {
   auto key = args.text("key");
   if (!args.ok()) return refused(args);
-  auto entry = response_display::get_response_display(*key);
-  if (!entry) return core::OrderedJson(nullptr);
-  return response_display::to_json(*entry);
+  return Operation([key = std::move(*key)]() -> Answer {
+    auto entry = response_display::get_response_display(key);
+    if (!entry) return core::OrderedJson(nullptr);
+    return response_display::to_json(*entry);
+  });
 }
 
-Answer set_response_display(ArgReader& args) {
+Prepared set_response_display(ArgReader& args) {
   auto key = args.text("key");
   auto entry = args.display_entry("entry");
   if (!args.ok()) return refused(args);
-  return null_or_error(response_display::set_response_display(*key, std::move(*entry)));
+  return Operation([key = std::move(*key), entry = std::move(*entry)]() mutable {
+    return null_or_error(response_display::set_response_display(key, std::move(entry)));
+  });
 }
 
-Answer touch_response_display(ArgReader& args) {
+Prepared touch_response_display(ArgReader& args) {
   return with_text(args, "key", response_display::touch_response_display);
 }
 
-Answer clear_response_display(ArgReader& args) {
+Prepared clear_response_display(ArgReader& args) {
   return with_text(args, "key", response_display::clear_response_display);
 }
 
-Answer load_response_display_store(ArgReader&) {
-  return response_display::to_json(response_display::load_response_display_store());
+Prepared load_response_display_store(ArgReader&) {
+  return Operation([]() -> Answer {
+    return response_display::to_json(response_display::load_response_display_store());
+  });
 }
+
+// Where a command's operation runs: at once on the main thread (it touches no disk), or on
+// the lane of the file it touches, one at a time and answering in the order called.
+enum class Lane { MainThread, RequestLog, ResponseDisplay };
 
 struct QuickCommand {
   std::string_view name;
-  Answer (*run)(ArgReader&);
+  Prepared (*prepare)(ArgReader&);
+  Lane lane;
 };
 
 constexpr std::array<QuickCommand, 9> k_quick_commands = {{
-    {"cancel_http_request", cancel_http_request},
-    {"get_request_logs", get_request_logs},
-    {"clear_request_logs_cmd", clear_request_logs},
-    {"set_request_log_user_cmd", set_request_log_user},
-    {"get_response_display_cmd", get_response_display},
-    {"set_response_display_cmd", set_response_display},
-    {"touch_response_display_cmd", touch_response_display},
-    {"clear_response_display_cmd", clear_response_display},
-    {"load_response_display_store_cmd", load_response_display_store},
+    {"cancel_http_request", cancel_http_request, Lane::MainThread},
+    {"get_request_logs", get_request_logs, Lane::RequestLog},
+    {"clear_request_logs_cmd", clear_request_logs, Lane::RequestLog},
+    {"set_request_log_user_cmd", set_request_log_user, Lane::RequestLog},
+    {"get_response_display_cmd", get_response_display, Lane::ResponseDisplay},
+    {"set_response_display_cmd", set_response_display, Lane::ResponseDisplay},
+    {"touch_response_display_cmd", touch_response_display, Lane::ResponseDisplay},
+    {"clear_response_display_cmd", clear_response_display, Lane::ResponseDisplay},
+    {"load_response_display_store_cmd", load_response_display_store, Lane::ResponseDisplay},
 }};
 
 constexpr std::string_view k_send = "send_http_request";
@@ -202,7 +234,9 @@ Dispatcher::Dispatcher() : Dispatcher(Options{}) {}
 
 Dispatcher::Dispatcher(Options options)
     : send_(options.send ? std::move(options.send) : SendOperation(http::start_send_http_request)),
-      main_(options.main_context),
+      own_queue_(options.main_context ? std::make_unique<core::MainQueue>(options.main_context)
+                                      : nullptr),
+      main_(own_queue_ ? own_queue_.get() : &core::main_thread_queue()),
       pool_(std::make_shared<core::WorkerPool>(options.workers)) {}
 
 Dispatcher::~Dispatcher() { stop(); }
@@ -211,6 +245,9 @@ void Dispatcher::stop() {
   stopped_ = true;
   http::abort_all_sends();
   pool_->shutdown();
+  // The store commands already called still reach the disk.
+  log_lane_.drain();
+  display_lane_.drain();
 }
 
 bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Reply reply) {
@@ -221,10 +258,42 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Re
   const auto quick = std::find_if(k_quick_commands.begin(), k_quick_commands.end(),
                                   [&](const QuickCommand& c) { return c.name == command; });
   if (quick == k_quick_commands.end()) return false;
-  deliver(reply, guarded(quick->name, [&] {
-            ArgReader reader(quick->name, args);
-            return quick->run(reader);
-          }));
+  Operation operation;
+  Answer read = guarded(quick->name, [&]() -> Answer {
+    ArgReader reader(quick->name, args);
+    auto prepared = quick->prepare(reader);
+    if (!prepared) return core::Error{prepared.error()};
+    operation = std::move(prepared.value());
+    return core::OrderedJson(nullptr);
+  });
+  // A refused call answers through the same lane, so it never overtakes an earlier call.
+  if (!read) operation = [error = read.error()]() -> Answer { return core::Error{error}; };
+  const auto run = [name = quick->name, operation = std::move(operation)] {
+    return guarded(name, operation);
+  };
+  core::SerialExecutor* lane = quick->lane == Lane::RequestLog        ? &log_lane_
+                               : quick->lane == Lane::ResponseDisplay ? &display_lane_
+                                                                      : nullptr;
+  if (!lane) {
+    deliver(reply, run());
+    return true;
+  }
+  lane->submit([run, reply = std::move(reply), queue = main_] {
+    Answer answer = run();
+    // A caller that takes answer text gets it made here too: a long list of log entries is
+    // written on the lane, not on the main thread.
+    if (answer && reply.prepare && reply.resolve_prepared) {
+      auto text = guarded_text(reply, answer.value());
+      if (text) {
+        queue->post([reply, text = std::move(text.value())]() mutable {
+          reply.resolve_prepared(std::move(text));
+        });
+        return;
+      }
+      answer = core::Error{text.error()};
+    }
+    queue->post([reply, answer = std::move(answer)] { deliver(reply, answer); });
+  });
   return true;
 }
 
@@ -238,7 +307,7 @@ void Dispatcher::start_send(const core::Json& args, Reply reply) {
   auto read = guarded(k_send, [&]() -> core::Result<core::OrderedJson> {
     auto parsed = read_send_args(args);
     if (!parsed) return core::Error{parsed.error()};
-    auto answer = std::make_shared<SendAnswer>(reply, &main_);
+    auto answer = std::make_shared<SendAnswer>(reply, main_);
     core::Executor executor = [pool = pool_, answer](std::function<void()> task) {
       return pool->submit([task = std::move(task), answer] {
         try {

@@ -1,10 +1,12 @@
 #pragma once
 // The command dispatcher: the one door from the page to the native backend. It knows the
-// native commands by their exact names, reads each command's arguments by kind and in order,
-// runs the nine quick commands on the calling (main) thread and starts `send_http_request` at
-// once (its transfers run on the network thread, its other work on the worker pool), and
-// answers every call it handles exactly once. It needs no window: the shell
-// and quvo-invoke drive the same dispatcher.
+// native commands by their exact names, reads each command's arguments by kind and in order
+// (on the calling, main, thread), and answers every call it handles exactly once. The main
+// thread never waits on disk: the log commands and the display-store commands run on one lane
+// each (a thread of their own), one at a time in the order called, and answer through the main
+// queue in that order; `cancel_http_request` answers at once; `send_http_request` starts at
+// once (its transfers run on the network thread, its other work on the worker pool). It needs
+// no window: the shell and quvo-invoke drive the same dispatcher.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "core/json.h"
 #include "core/main_queue.h"
 #include "core/result.h"
+#include "core/serial_executor.h"
 #include "core/worker_pool.h"
 #include "http/send.h"
 #include "http/types.h"
@@ -40,38 +43,45 @@ class Dispatcher {
  public:
   struct Options {
     std::size_t workers = core::WorkerPool::kDefaultThreads;
-    GMainContext* main_context = nullptr;  // nullptr: the default context (GTK's loop)
-    SendOperation send;                    // empty: http::start_send_http_request
+    // nullptr: the process's main-thread queue (GTK's loop, shared with the bridge); else a
+    // queue of the dispatcher's own on that context.
+    GMainContext* main_context = nullptr;
+    SendOperation send;  // empty: http::start_send_http_request
   };
 
   Dispatcher();
   explicit Dispatcher(Options options);
-  // Stops the pool as stop() does, then the queue; answers not yet delivered are dropped.
+  // Stops the pool and drains the lanes as stop() does; answers not yet delivered are dropped
+  // with a queue of its own (they stay in the shared one).
   // Destroy it on the main thread once the loop has stopped.
   ~Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
   // Call on the main context's thread. True: the call is handled and `reply` answers it
-  // (at once for a quick command, from the main queue when its task ends). False: the name
-  // is unknown (matched byte for byte), `reply` is left untouched and the caller answers
+  // (at once for a command without disk work, else from the main queue when its work ends). False:
+  // the name is unknown (matched byte for byte), `reply` is left untouched and the caller answers
   // with its not-found error.
   bool dispatch(const std::string& command, const core::Json& args, Reply reply);
 
   // At exit: cancels every send and ends every transfer at once, then stops the worker pool
-  // and waits for the (short) tasks that run. Answers not yet delivered are dropped; a task
-  // command after it is answered with an error at once. The quick commands go on working.
+  // and waits for the (short) tasks that run, and for the store commands already called to
+  // reach the disk. A task command after it is answered with an error at once. The quick
+  // commands go on working.
   void stop();
 
   // The FIFO by which tasks reach the main thread; a message a task sends before its answer
   // must go through it too, so that it arrives first.
-  core::MainQueue& main_queue() { return main_; }
+  core::MainQueue& main_queue() { return *main_; }
 
  private:
   void start_send(const core::Json& args, Reply reply);
 
   SendOperation send_;
-  core::MainQueue main_;
+  std::unique_ptr<core::MainQueue> own_queue_;
+  core::MainQueue* main_;
+  core::SerialExecutor log_lane_;  // after main_: their last answers still find it
+  core::SerialExecutor display_lane_;
   // Shared with the executors of sends in flight, which may outlive the dispatcher by a
   // moment on the network thread (they are refused once the pool has stopped).
   std::shared_ptr<core::WorkerPool> pool_;  // after main_: stopped first

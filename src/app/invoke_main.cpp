@@ -10,6 +10,7 @@
 #include "app/data_paths.h"
 #include "app/dispatcher.h"
 #include "config/app_config.h"
+#include "core/glib_ptr.h"
 #include "core/json.h"
 #include "shell/command_errors.h"
 #include "shell/data_dir.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   app::fix_data_paths([&identifier] { return shell::app_data_dir(identifier); },
                       app::store_path_slots());
 
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  const core::GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
   int status = k_failed;
   bool answered = false;
   {
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     const auto finish = [&](int code) {
       status = code;
       answered = true;
-      g_main_loop_quit(loop);
+      g_main_loop_quit(loop.get());
     };
     app::Reply reply{[&](const core::OrderedJson& value) {
                        std::printf("%s\n", core::dump_compact(value).c_str());
@@ -77,9 +78,8 @@ int main(int argc, char** argv) {
       answered = true;
     }
     // A quick command has answered already; a task answers through the loop.
-    if (!answered) g_main_loop_run(loop);
+    if (!answered) g_main_loop_run(loop.get());
   }
-  g_main_loop_unref(loop);
   std::fflush(stdout);
   return status;
 }

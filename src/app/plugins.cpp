@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/app_policy.h"
 #include "shell/key_blocker.h"
 #include "shell/plugins/plugins.h"
 
@@ -19,7 +20,7 @@ std::vector<shell::Plugin> app_plugins() {
   plugins.push_back(shell::Plugin{"updater", {}, {}});  // self-update is not offered here yet
   plugins.push_back(shell::Plugin{
       "blocker",
-      {shell::PageScript{shell::key_blocker_script(shell::k_app_blocked_categories), true, {}}},
+      {shell::PageScript{shell::key_blocker_script(k_blocked_key_categories), true, {}}},
       {}});
   // The shell's own command sets, then the credential store.
   plugins.push_back(p::window_plugin());
@@ -27,7 +28,7 @@ std::vector<shell::Plugin> app_plugins() {
   plugins.push_back(p::app_plugin());
   plugins.push_back(p::event_plugin());
   plugins.push_back(p::webview_plugin(files));
-  plugins.push_back(p::secrets_plugin());
+  plugins.push_back(p::secrets_plugin({k_secret_names.begin(), k_secret_names.end()}));
   return plugins;
 }
 

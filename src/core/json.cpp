@@ -60,6 +60,11 @@ class StrictSax : public nlohmann::json_sax<Json> {
     return true;
   }
   bool open(Json v) {
+    // Checked before the value is placed, so the document never holds more than the limit.
+    if (stack_.size() >= k_max_json_depth) {
+      error_ = "JSON nested deeper than " + std::to_string(k_max_json_depth) + " levels";
+      return false;
+    }
     stack_.push_back(place(std::move(v)));
     return true;
   }

@@ -5,6 +5,7 @@
 // Everything else is strict: a key given twice anywhere, a missing required key, or a value of
 // the wrong type or range rejects the whole record. Where a record allows it, a JSON array of
 // its values in key order reads as the record too.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -20,7 +21,13 @@ namespace quvo::core {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-// Parses one whole JSON text (white space around it allowed). Rejects repeated object keys.
+// The deepest nesting of arrays and objects the strict reader accepts: far more than any
+// record holds, and little enough that the recursive copy, comparison and writing of
+// nlohmann's values stay well within a thread's stack.
+inline constexpr std::size_t k_max_json_depth = 256;
+
+// Parses one whole JSON text (white space around it allowed). Rejects repeated object keys,
+// and nesting deeper than k_max_json_depth ("JSON nested deeper than 256 levels").
 Result<Json> parse_json_strict(std::string_view text);
 
 // Compact JSON; invalid UTF-8 in strings is replaced rather than thrown on.

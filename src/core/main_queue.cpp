@@ -6,22 +6,22 @@
 
 namespace quvo::core {
 
+MainQueue& main_thread_queue() {
+  static auto* queue = new MainQueue;  // NOLINT(cppcoreguidelines-owning-memory): never destroyed
+  return *queue;
+}
+
 MainQueue::MainQueue(GMainContext* context)
-    : context_(context ? g_main_context_ref(context)
-                       : g_main_context_ref(g_main_context_default())) {}
+    : context_(g_main_context_ref(context ? context : g_main_context_default())) {}
 
 MainQueue::~MainQueue() {
   std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);
-    if (pending_) {
-      g_source_destroy(pending_);
-      g_source_unref(pending_);
-      pending_ = nullptr;
-    }
+    if (pending_) g_source_destroy(pending_.get());
+    pending_.reset();
     dropped.swap(items_);
   }
-  g_main_context_unref(context_);
 }
 
 // Our own idle source rather than g_main_context_invoke_full: that one runs the function at
@@ -31,23 +31,21 @@ void MainQueue::post(std::function<void()> fn) {
   std::lock_guard lock(mutex_);
   items_.push_back(std::move(fn));
   if (pending_) return;
-  pending_ = g_idle_source_new();
-  g_source_set_priority(pending_, G_PRIORITY_DEFAULT);
-  g_source_set_callback(pending_, &MainQueue::drain, this, nullptr);
-  g_source_attach(pending_, context_);
+  pending_.reset(g_idle_source_new());
+  g_source_set_priority(pending_.get(), G_PRIORITY_DEFAULT);
+  g_source_set_callback(pending_.get(), &MainQueue::drain, this, nullptr);
+  g_source_attach(pending_.get(), context_.get());
 }
 
 int MainQueue::drain(void* self) {
   auto* queue = static_cast<MainQueue*>(self);
   std::deque<std::function<void()>> batch;
-  GSource* source = nullptr;
   {
     std::lock_guard lock(queue->mutex_);
     batch.swap(queue->items_);
-    source = std::exchange(queue->pending_, nullptr);
+    // What is posted from here on goes to a new source that runs after this batch.
+    queue->pending_.reset();
   }
-  // What is posted from here on goes to a new source that runs after this batch.
-  if (source) g_source_unref(source);
   for (auto& fn : batch) {
     try {
       fn();

@@ -6,10 +6,16 @@
 #include <functional>
 #include <mutex>
 
-using GMainContext = struct _GMainContext;
-using GSource = struct _GSource;
+#include "core/glib_ptr.h"
 
 namespace quvo::core {
+
+class MainQueue;
+
+// The queue of the process's default context, the one GTK's loop runs: the one FIFO by which
+// every worker, lane and channel reaches the main thread. Never destroyed, so no thread that
+// posts can outlive it.
+MainQueue& main_thread_queue();
 
 class MainQueue {
  public:
@@ -27,10 +33,10 @@ class MainQueue {
  private:
   static int drain(void* self);
 
-  GMainContext* context_;
+  GMainContextPtr context_;
   std::mutex mutex_;
   std::deque<std::function<void()>> items_;
-  GSource* pending_ = nullptr;  // the idle source that will drain items_, when one is attached
+  GSourcePtr pending_;  // the idle source that will drain items_, when one is attached
 };
 
 }  // namespace quvo::core

@@ -8,6 +8,7 @@ namespace quvo::core {
 
 struct Error {
   std::string message;
+  int code = 0;  // the system's error number when the failure came from a system call
 };
 
 template <class T>
@@ -22,6 +23,7 @@ class [[nodiscard]] Result {
   const T& value() const& { return std::get<0>(v_); }
   T&& value() && { return std::get<0>(std::move(v_)); }
   const std::string& error() const { return std::get<1>(v_).message; }
+  int error_code() const { return std::get<1>(v_).code; }
 
  private:
   std::variant<T, Error> v_;

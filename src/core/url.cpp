@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/hex.h"
 #include "core/url_host.h"
 
 namespace quvo::core {
@@ -34,13 +35,10 @@ bool in_set(unsigned char b, EncodeSet set) {
 }
 
 void append_encoded(std::string& out, std::string_view in, EncodeSet set) {
-  static constexpr char k_hex[] = "0123456789ABCDEF";
   for (const char c : in) {
     const auto b = static_cast<unsigned char>(c);
     if (in_set(b, set)) {
-      out += '%';
-      out += k_hex[b >> 4];
-      out += k_hex[b & 0xF];
+      append_percent_encoded(out, b);
     } else {
       out += c;
     }

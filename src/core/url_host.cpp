@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/hex.h"
 #include "core/utf8.h"
 
 namespace quvo::core {
@@ -19,13 +20,6 @@ std::string lower_ascii(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = ascii_lower(c);
   return out;
-}
-
-int hex_value(char c) {
-  if (is_ascii_digit(c)) return c - '0';
-  const char l = ascii_lower(c);
-  if (l >= 'a' && l <= 'f') return l - 'a' + 10;
-  return -1;
 }
 
 // ---- Hosts -----------------------------------------------------------------------------------
@@ -143,12 +137,11 @@ std::string serialize_ipv6(const Ipv6Pieces& a) {
       i += best_len - 1;
       continue;
     }
-    static constexpr char kHex[] = "0123456789abcdef";
     bool started = false;
     for (int shift = 12; shift >= 0; shift -= 4) {
       const int d = (a[i] >> shift) & 0xF;
       if (d != 0 || started || shift == 0) {
-        out += kHex[d];
+        out += hex_digit(static_cast<unsigned>(d));
         started = true;
       }
     }
@@ -222,10 +215,10 @@ std::optional<std::string> parse_ipv4_host(std::string_view domain) {
          std::to_string((ipv4 >> 8) & 0xFF) + "." + std::to_string(ipv4 & 0xFF);
 }
 
-constexpr std::string_view kForbiddenHost{"\0\t\n\r #/:<>?@[\\]^|", 17};
+constexpr std::string_view k_forbidden_host{"\0\t\n\r #/:<>?@[\\]^|", 17};
 
 bool has_forbidden_host_code_point(std::string_view s) {
-  return s.find_first_of(kForbiddenHost) != std::string_view::npos;
+  return s.find_first_of(k_forbidden_host) != std::string_view::npos;
 }
 
 bool has_forbidden_domain_code_point(std::string_view s) {
@@ -302,10 +295,7 @@ Result<std::string> parse_host(std::string_view input, bool special) {
     for (const char c : input) {
       const auto u = static_cast<unsigned char>(c);
       if (u <= 0x1F || u >= 0x7F) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        out += '%';
-        out += kHex[u >> 4];
-        out += kHex[u & 0xF];
+        append_percent_encoded(out, u);
       } else {
         out += c;
       }

@@ -1,13 +1,9 @@
 #include "http/attempt.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <new>
 
+#include "core/private_files.h"
 #include "core/unicode_space.h"
 #include "core/utf8.h"
 #include "http/request_rules.h"
@@ -22,57 +18,31 @@ constexpr int k_max_redirects = 10;
 const char* const k_cancelled = "RequestCancelled";
 constexpr std::size_t k_inline_body = 64 * 1024;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Regular files only: a FIFO or a device could block for ever or never end. Opened without
-// blocking, so a FIFO without a writer cannot hang the open either.
+// Regular files only (the core reader): a FIFO or a device could block for ever or never end,
+// and is refused without being waited on.
 core::Result<std::string> read_file(const std::string& path, const std::atomic<bool>* cancel) {
   const auto failed = [&](const std::string& reason) {
     return core::Error{"Read file failed (" + path + "): " + reason};
   };
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return failed(std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return failed(std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return failed(std::strerror(EISDIR));
-  if (!S_ISREG(st.st_mode)) return failed("not a regular file");
-  const std::string too_large =
-      "the file is larger than the limit of " + std::to_string(k_file_part_limit >> 20) + " MiB";
-  if (static_cast<std::uint64_t>(st.st_size) > k_file_part_limit) return failed(too_large);
-  std::string data;
   try {
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    constexpr std::size_t k_chunk = std::size_t{1} << 20;
-    for (;;) {
-      if (cancel && cancel->load()) return core::Error{k_cancelled};
-      const std::size_t at = data.size();
-      data.resize(at + k_chunk);
-      const ssize_t n = ::read(fd.get(), data.data() + at, k_chunk);
-      if (n < 0) {
-        data.resize(at);
-        if (errno == EINTR) continue;
-        return failed(std::strerror(errno));
-      }
-      data.resize(at + static_cast<std::size_t>(n));
-      if (n == 0) break;
-      if (data.size() > k_file_part_limit) return failed(too_large);  // it grew meanwhile
+    auto data = core::read_file(path, {.max_bytes = k_file_part_limit,
+                                       .cancelled = [cancel] { return cancel && cancel->load(); },
+                                       .follow_symlink = true});
+    if (data) return data;
+    switch (data.error_code()) {
+      case core::k_read_cancelled:
+        return core::Error{k_cancelled};
+      case core::k_file_too_large:
+        return failed("the file is larger than the limit of " +
+                      std::to_string(k_file_part_limit >> 20) + " MiB");
+      case core::k_not_regular_file:
+        return failed(data.error());
+      default:
+        return failed(std::strerror(data.error_code()));
     }
   } catch (const std::bad_alloc&) {
     return failed("not enough memory to read the file");
   }
-  return data;
 }
 
 // A redirect chain in flight; each hop's end (on the network thread) starts the next.

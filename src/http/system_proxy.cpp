@@ -4,34 +4,28 @@
 
 #include <cstring>
 
+#include "core/glib_ptr.h"
+
 namespace quvo::http {
 
 std::optional<OsProxy> query_os_proxy() {
+  using SchemaPtr = core::GPtr<GSettingsSchema, &g_settings_schema_unref>;
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (!source) return std::nullopt;
-  GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.system.proxy", TRUE);
-  if (!schema) return std::nullopt;
-  GSettingsSchema* http_schema =
-      g_settings_schema_source_lookup(source, "org.gnome.system.proxy.http", TRUE);
-  if (!http_schema) {
-    g_settings_schema_unref(schema);
-    return std::nullopt;
-  }
-  g_settings_schema_unref(http_schema);
-  g_settings_schema_unref(schema);
+  // GSettings aborts on a schema that is not installed: look both up first.
+  const SchemaPtr schema(g_settings_schema_source_lookup(source, "org.gnome.system.proxy", TRUE));
+  const SchemaPtr http_schema(
+      g_settings_schema_source_lookup(source, "org.gnome.system.proxy.http", TRUE));
+  if (!schema || !http_schema) return std::nullopt;
 
-  GSettings* proxy = g_settings_new("org.gnome.system.proxy");
-  GSettings* http = g_settings_get_child(proxy, "http");
+  const core::GObjectPtr<GSettings> proxy(g_settings_new("org.gnome.system.proxy"));
+  const core::GObjectPtr<GSettings> http(g_settings_get_child(proxy.get(), "http"));
   OsProxy os;
-  gchar* mode = g_settings_get_string(proxy, "mode");
-  os.enabled = mode && std::strcmp(mode, "manual") == 0;
-  g_free(mode);
-  gchar* host = g_settings_get_string(http, "host");
-  os.host = host ? host : "";
-  g_free(host);
-  os.port = g_settings_get_int(http, "port");
-  g_object_unref(http);
-  g_object_unref(proxy);
+  const core::GCharPtr mode(g_settings_get_string(proxy.get(), "mode"));
+  os.enabled = mode && std::strcmp(mode.get(), "manual") == 0;
+  const core::GCharPtr host(g_settings_get_string(http.get(), "host"));
+  os.host = host ? host.get() : "";
+  os.port = g_settings_get_int(http.get(), "port");
   return os;
 }
 

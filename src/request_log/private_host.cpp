@@ -13,11 +13,11 @@ namespace quvo::request_log {
 namespace {
 
 bool is_localhost(std::string_view h) {
-  constexpr std::string_view kName = "localhost";
-  if (h.size() != kName.size()) return false;
+  constexpr std::string_view k_name = "localhost";
+  if (h.size() != k_name.size()) return false;
   for (std::size_t i = 0; i < h.size(); ++i) {
     const char c = (h[i] >= 'A' && h[i] <= 'Z') ? static_cast<char>(h[i] - 'A' + 'a') : h[i];
-    if (c != kName[i]) return false;
+    if (c != k_name[i]) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -34,6 +35,16 @@ core::SetOnce<fs::path>& log_path_slot() {
 std::unique_ptr<core::Guarded<LogUser>>& log_user_slot() {
   static auto slot = std::make_unique<core::Guarded<LogUser>>();
   return slot;
+}
+
+std::atomic<bool> g_dir_checked{false};
+
+// Once per process: a data directory of ours found open to others is tightened to 0700.
+void tighten_dir_once(const fs::path& path) {
+  if (g_dir_checked.exchange(true)) return;
+  struct stat st {};
+  if (::stat(path.parent_path().c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    (void)core::ensure_private_dir(path.parent_path());
 }
 
 core::OrderedJson nullable(const std::optional<std::string>& v) {
@@ -126,23 +137,34 @@ std::optional<RequestLogEntry> entry_from_json(const core::Json& value) {
                          std::move(*error)};
 }
 
+core::Status append_request_log_line(const fs::path& path, std::string_view line) {
+  if (auto dir = core::ensure_private_dir(path.parent_path()); !dir) return dir;
+  // The size check, the deletion and the append are one step against every other writer,
+  // in this process or another (the clear command included).
+  auto lock = core::DataFileLock::acquire(path);
+  if (!lock) return core::Error{lock.error(), lock.error_code()};
+  // No rotation: an oversized log is simply started again.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uintmax_t>(st.st_size) > k_max_log_bytes && ::unlink(path.c_str()) != 0)
+    return core::os_error(errno);
+  return core::append_private(path, line);
+}
+
 void append_request_log(const RequestLogEntry& entry) {
   const auto path = log_path_slot().get();
   if (!path) return;
-  core::ensure_private_dir(path->parent_path());
-  // No rotation: an oversized log is simply started again.
-  std::error_code ec;
-  const auto size = fs::file_size(*path, ec);
-  if (!ec && size > kMaxLogBytes) fs::remove(*path, ec);
-  core::append_private(*path, entry_to_json_line(entry));
+  (void)append_request_log_line(*path, entry_to_json_line(entry));
 }
 
 std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit) {
   std::vector<RequestLogEntry> out;
   const auto path = log_path_slot().get();
   if (!path || capped_limit == 0) return out;
-  const auto text = core::read_whole_file(*path);
-  if (!text || !core::is_valid_utf8(*text)) return out;
+  tighten_dir_once(*path);
+  auto read = core::read_file(*path, {.private_file = true});
+  if (!read || !core::is_valid_utf8(read.value())) return out;
+  const std::string* text = &read.value();
 
   // Walk the lines from the end: the newest readable ones are all that is answered.
   std::string_view rest = *text;
@@ -162,7 +184,7 @@ std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit) {
 }
 
 std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit) {
-  const std::uint64_t n = std::min(limit.value_or(kDefaultLimit), kMaxLimit);
+  const std::uint64_t n = std::min(limit.value_or(k_default_limit), k_max_limit);
   return read_request_logs(static_cast<std::size_t>(n));
 }
 
@@ -170,10 +192,10 @@ core::Status clear_request_logs_cmd() {
   const auto path = log_path_slot().get();
   if (!path) return core::ok_status();
   struct stat st {};
-  if (::stat(path->c_str(), &st) != 0) return core::ok_status();
-  if (::unlink(path->c_str()) != 0) {
-    return core::Error{std::system_category().message(errno)};
-  }
+  if (::lstat(path->c_str(), &st) != 0) return core::ok_status();
+  auto lock = core::DataFileLock::acquire(*path);
+  if (!lock) return core::Error{lock.error(), lock.error_code()};
+  if (::unlink(path->c_str()) != 0 && errno != ENOENT) return core::os_error(errno);
   return core::ok_status();
 }
 
@@ -189,7 +211,10 @@ bool set_log_path(fs::path path) { return log_path_slot().set(std::move(path)); 
 
 std::optional<fs::path> log_path() { return log_path_slot().get(); }
 
-void reset_log_path_for_test() { log_path_slot().reset_for_test(); }
+void reset_log_path_for_test() {
+  log_path_slot().reset_for_test();
+  g_dir_checked.store(false);
+}
 
 void reset_log_user_for_test() { log_user_slot() = std::make_unique<core::Guarded<LogUser>>(); }
 

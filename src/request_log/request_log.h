@@ -1,6 +1,9 @@
 #pragma once
 // The request log: one JSON line per logged send in LOG_PATH, read newest first, cleared on
-// request, and the log user that new entries carry.
+// request, and the log user that new entries carry. Something other than a regular file in
+// the log's place reads as no log and is never written to or waited on; a log or directory of
+// ours open to others is tightened to 0600/0700. The reading and clearing block on disk: the
+// dispatcher runs them off the main thread.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,9 +36,9 @@ struct RequestLogEntry {
 };
 
 // The largest log file that is still appended to; a bigger one is deleted first.
-inline constexpr std::uintmax_t kMaxLogBytes = 5 * 1024 * 1024;
-inline constexpr std::uint64_t kDefaultLimit = 100;
-inline constexpr std::uint64_t kMaxLimit = 2000;
+inline constexpr std::uintmax_t k_max_log_bytes = 5 * 1024 * 1024;
+inline constexpr std::uint64_t k_default_limit = 100;
+inline constexpr std::uint64_t k_max_limit = 2000;
 
 // Stamps the current time and copies the current log user (none when its lock is broken).
 // The method is upper-cased; everything else is taken as given.
@@ -45,9 +48,12 @@ RequestLogEntry build_log_entry(std::string_view method, std::string_view url, s
                                 std::optional<std::string> client_ip,
                                 std::optional<std::string> error);
 
-// Appends the entry as the log's last line; a log of more than kMaxLogBytes is deleted first.
+// Appends the entry as the log's last line; a log of more than k_max_log_bytes is deleted first.
 // Never fails and reports nothing: a lost entry never affects the send.
 void append_request_log(const RequestLogEntry& entry);
+// The same for one line at path, with the reason of a failure: the size check, the deletion
+// and the append hold the log's lock across processes.
+core::Status append_request_log_line(const std::filesystem::path& path, std::string_view line);
 
 // The written form: keys in order, every key present (null when absent).
 core::OrderedJson to_json(const RequestLogEntry& entry);
@@ -64,8 +70,8 @@ std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit);
 // The `get_request_logs` command: limit 100 when absent, never more than 2000.
 std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit);
 
-// Deletes the log. Success when no path is set or there is no file; a failed delete fails
-// with the system's error text.
+// Deletes the log, holding its lock. Success when no path is set or there is no file; a failed
+// delete fails with the system's text and error number ("Is a directory (os error 21)").
 core::Status clear_request_logs_cmd();
 
 // Replaces the log user with the given values as they are (null clears). Ignored when the

@@ -138,14 +138,63 @@ void remove_key(DisplayStore& store, std::string_view key) {
   }
 }
 
-// Runs change(path) under STORE_LOCK: the shared frame of the three writing commands.
+// The store in text, or empty (today's) when it is not one store of today.
+DisplayStore store_from_text(const std::string& text, DisplayStore empty) {
+  const auto json = core::parse_json_strict(text);
+  if (!json.ok()) return empty;
+  auto store = read_display_store(json.value());
+  if (!store.ok() || store.value().day != empty.day) return empty;
+  return std::move(store.value());
+}
+
+std::atomic<bool> g_swept{false};
+
+// Once per process, before the first command: the temporary files of writers that were
+// killed go, and the directory is tightened, both only when the directory exists already.
+void prepare_once(const fs::path& path) {
+  if (g_swept.exchange(true)) return;
+  struct stat st {};
+  if (::stat(path.parent_path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  (void)core::ensure_private_dir(path.parent_path());
+  if (auto lock = core::DataFileLock::acquire(path)) core::remove_stale_temporaries(path);
+}
+
+core::Error failed(std::string_view what, const std::string& reason, int code) {
+  return core::Error{"Response display store " + std::string(what) + " failed: " + reason, code};
+}
+
+// The store as a writing command finds it: like read_store, except that something other than
+// a regular file in the store's place is refused rather than replaced.
+core::Result<DisplayStore> read_store_to_change(const fs::path& path) {
+  DisplayStore empty{today_key(), {}, {}};
+  auto text = core::read_file(path, {.private_file = true});
+  if (!text) {
+    if (text.error_code() == core::k_not_regular_file)
+      return failed("read", path.string() + " is " + text.error(), text.error_code());
+    return empty;
+  }
+  return store_from_text(text.value(), std::move(empty));
+}
+
+// Runs change(store) under STORE_LOCK and the file's lock across processes, then writes the
+// store back when change answers true: the shared frame of the three writing commands.
 template <class F>
 core::Status change_store(F&& change) {
   const auto path = store_path_slot().get();
-  if (!path) return core::Error{std::string(kPathNotInitialized)};
-  const bool ran = store_lock_slot()->with([&](core::Unit&) { change(*path); });
-  if (!ran) return core::Error{std::string(kLockPoisoned)};
-  return core::ok_status();
+  if (!path) return core::Error{std::string(k_path_not_initialized)};
+  prepare_once(*path);
+  std::optional<core::Status> done = store_lock_slot()->with([&](core::Unit&) -> core::Status {
+    if (auto dir = core::ensure_private_dir(path->parent_path()); !dir)
+      return failed("write", dir.error(), dir.error_code());
+    auto lock = core::DataFileLock::acquire(*path);
+    if (!lock) return failed("write", lock.error(), lock.error_code());
+    auto store = read_store_to_change(*path);
+    if (!store) return core::Error{store.error(), store.error_code()};
+    if (!change(store.value())) return core::ok_status();
+    return write_store(*path, store.value());
+  });
+  if (!done) return core::Error{std::string(k_lock_poisoned)};
+  return std::move(*done);
 }
 
 }  // namespace
@@ -251,20 +300,17 @@ std::string today_key() {
 
 DisplayStore read_store(const fs::path& path) {
   DisplayStore empty{today_key(), {}, {}};
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return empty;
-  const auto text = core::read_whole_file(path);
+  auto text = core::read_file(path, {.private_file = true});
   if (!text) return empty;
-  const auto json = core::parse_json_strict(*text);
-  if (!json.ok()) return empty;
-  auto store = read_display_store(json.value());
-  if (!store.ok() || store.value().day != empty.day) return empty;
-  return std::move(store.value());
+  return store_from_text(text.value(), std::move(empty));
 }
 
-void write_store(const fs::path& path, const DisplayStore& store) {
-  core::ensure_private_dir(path.parent_path());
-  core::write_private_atomic(path, core::dump_compact(to_json(store)));
+core::Status write_store(const fs::path& path, const DisplayStore& store) {
+  if (auto dir = core::ensure_private_dir(path.parent_path()); !dir)
+    return failed("write", dir.error(), dir.error_code());
+  if (auto written = core::write_private_atomic(path, core::dump_compact(to_json(store))); !written)
+    return failed("write", written.error(), written.error_code());
+  return core::ok_status();
 }
 
 void promote_key(std::vector<std::string>& order, std::string_view key) {
@@ -273,15 +319,16 @@ void promote_key(std::vector<std::string>& order, std::string_view key) {
 }
 
 std::string cut_body(std::string body) {
-  if (body.size() <= kMaxBodyBytes) return body;
-  body.resize(core::utf8_prefix_within(body, kMaxBodyBytes));
-  body += kTruncationMarker;
+  if (body.size() <= k_max_body_bytes) return body;
+  body.resize(core::utf8_prefix_within(body, k_max_body_bytes));
+  body += k_truncation_marker;
   return body;
 }
 
 std::optional<ResponseDisplayEntry> get_response_display(std::string_view key) {
   const auto path = store_path_slot().get();
   if (!path) return std::nullopt;
+  prepare_once(*path);
   auto found = store_lock_slot()->with([&](core::Unit&) -> std::optional<ResponseDisplayEntry> {
     DisplayStore store = read_store(*path);
     const auto it = store.entries.find(std::string(key));
@@ -292,43 +339,41 @@ std::optional<ResponseDisplayEntry> get_response_display(std::string_view key) {
 }
 
 core::Status set_response_display(std::string_view key, ResponseDisplayEntry entry) {
-  return change_store([&](const fs::path& path) {
-    DisplayStore store = read_store(path);
+  return change_store([&](DisplayStore& store) {
     if (entry.is_empty()) {
       remove_key(store, key);
-    } else {
-      if (entry.response) entry.response->body = cut_body(std::move(entry.response->body));
-      promote_key(store.order, key);
-      store.entries.insert_or_assign(std::string(key), std::move(entry));
-      while (store.order.size() > kMaxKeys) {
-        store.entries.erase(store.order.front());
-        store.order.erase(store.order.begin());
-      }
+      return true;
     }
-    write_store(path, store);
+    if (entry.response) entry.response->body = cut_body(std::move(entry.response->body));
+    promote_key(store.order, key);
+    store.entries.insert_or_assign(std::string(key), std::move(entry));
+    while (store.order.size() > k_max_keys) {
+      store.entries.erase(store.order.front());
+      store.order.erase(store.order.begin());
+    }
+    return true;
   });
 }
 
 core::Status touch_response_display(std::string_view key) {
-  return change_store([&](const fs::path& path) {
-    DisplayStore store = read_store(path);
-    if (!store.entries.contains(std::string(key))) return;
+  return change_store([&](DisplayStore& store) {
+    if (!store.entries.contains(std::string(key))) return false;
     promote_key(store.order, key);
-    write_store(path, store);
+    return true;
   });
 }
 
 core::Status clear_response_display(std::string_view key) {
-  return change_store([&](const fs::path& path) {
-    DisplayStore store = read_store(path);
+  return change_store([&](DisplayStore& store) {
     remove_key(store, key);
-    write_store(path, store);
+    return true;
   });
 }
 
 ResponseDisplaySnapshot load_response_display_store() {
   const auto path = store_path_slot().get();
   if (!path) return {};
+  prepare_once(*path);
   auto snapshot = store_lock_slot()->with([&](core::Unit&) {
     DisplayStore store = read_store(*path);
     return ResponseDisplaySnapshot{std::move(store.order), std::move(store.entries)};
@@ -342,6 +387,7 @@ std::optional<fs::path> store_path() { return store_path_slot().get(); }
 
 void reset_store_for_test() {
   store_path_slot().reset_for_test();
+  g_swept.store(false);
   store_lock_slot() = std::make_unique<core::Guarded<core::Unit>>();
 }
 

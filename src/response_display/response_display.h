@@ -2,7 +2,15 @@
 // The response display store: per display key, what a tab's response panel showed last, kept
 // in one JSON file (STORE_PATH) for the current local day, at most 50 keys, least recently
 // used first. Every command reads the file and, when it changes something, rewrites it whole
-// (atomically), all under STORE_LOCK.
+// (atomically), all under STORE_LOCK and, for a change, the file's lock across processes (the
+// window and quvo-invoke may share a store). The first command of a process removes the
+// temporary files of killed writers and tightens the directory to 0700.
+//
+// A writing command fails when the change cannot be written ("Response display store write
+// failed: <the system's text> (os error <n>)") or when something other than a regular file is
+// in the store's place ("Response display store read failed: <path> is not a regular file");
+// the reading commands then answer as for a missing store. The commands block on disk: the
+// dispatcher runs them off the main thread.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -66,13 +74,13 @@ struct ResponseDisplaySnapshot {
   bool operator==(const ResponseDisplaySnapshot&) const = default;
 };
 
-inline constexpr std::size_t kMaxKeys = 50;
-inline constexpr std::size_t kMaxBodyBytes = 48'000;
-inline constexpr std::string_view kTruncationMarker = "\n\u2026 [truncated for storage]";
+inline constexpr std::size_t k_max_keys = 50;
+inline constexpr std::size_t k_max_body_bytes = 48'000;
+inline constexpr std::string_view k_truncation_marker = "\n\u2026 [truncated for storage]";
 
-inline constexpr std::string_view kPathNotInitialized =
+inline constexpr std::string_view k_path_not_initialized =
     "Response display store path not initialized";
-inline constexpr std::string_view kLockPoisoned = "Response display store lock poisoned";
+inline constexpr std::string_view k_lock_poisoned = "Response display store lock poisoned";
 
 // Written forms: keys in order, null for an absent value.
 core::OrderedJson to_json(const StoredResponseInfo& response);
@@ -94,11 +102,12 @@ std::string today_key();
 // The store in the file, or an empty store of today when the file is missing, unreadable,
 // malformed anywhere, or of another day.
 DisplayStore read_store(const std::filesystem::path& path);
-// Replaces the file with the store (temporary file and rename); failures are ignored.
-void write_store(const std::filesystem::path& path, const DisplayStore& store);
+// Replaces the file with the store (temporary file and rename), creating its directory.
+// Fails with "Response display store write failed: " and the system's text.
+core::Status write_store(const std::filesystem::path& path, const DisplayStore& store);
 // Moves key to the end of order (removing every earlier occurrence).
 void promote_key(std::vector<std::string>& order, std::string_view key);
-// The body cut to at most kMaxBodyBytes at a character boundary, plus the marker; a body
+// The body cut to at most k_max_body_bytes at a character boundary, plus the marker; a body
 // within the limit is returned unchanged.
 std::string cut_body(std::string body);
 

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "core/url_host.h"
-#include "core/url_host.h"
 #include "core/utf8.h"
 
 namespace quvo::shell {

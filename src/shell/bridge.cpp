@@ -4,11 +4,13 @@
 #include <exception>
 #include <utility>
 
+#include "core/glib_ptr.h"
 #include "core/main_queue.h"
 #include "shell/bridge_message.h"
 #include "shell/capability.h"
 #include "shell/command_errors.h"
 #include "shell/navigation.h"
+#include "shell/webkit_ptr.h"
 
 namespace quvo::shell {
 namespace {
@@ -20,10 +22,7 @@ const std::string& process_token() {
 
 }  // namespace
 
-void post_to_main(std::function<void()> work) {
-  static core::MainQueue* queue = new core::MainQueue;  // outlives every thread that posts
-  queue->post(std::move(work));
-}
+void post_to_main(std::function<void()> work) { core::main_thread_queue().post(std::move(work)); }
 
 // What answers and channel messages need of the bridge; touched on the main thread only.
 struct Bridge::Core {
@@ -44,23 +43,18 @@ namespace {
 struct PendingReply {
   std::shared_ptr<Bridge::Core> core;
   std::uint64_t generation = 0;
-  WebKitScriptMessageReply* reply = nullptr;
-  JSCContext* context = nullptr;
+  MessageReplyPtr reply;
+  core::GObjectPtr<JSCContext> context;
   std::atomic<bool> answered{false};
-
-  ~PendingReply() {
-    if (reply) webkit_script_message_reply_unref(reply);
-    if (context) g_object_unref(context);
-  }
 
   void answer(std::shared_ptr<PendingReply> self, std::string text) {
     if (answered.exchange(true)) return;
     post_to_main([self = std::move(self), text = std::move(text)] {
       // A page that was reloaded meanwhile gets nothing: the call belonged to the old page.
       if (self->core->alive && self->core->generation == self->generation) {
-        JSCValue* value = jsc_value_new_string(self->context, text.c_str());
-        webkit_script_message_reply_return_value(self->reply, value);
-        g_object_unref(value);
+        const core::GObjectPtr<JSCValue> value(
+            jsc_value_new_string(self->context.get(), text.c_str()));
+        webkit_script_message_reply_return_value(self->reply.get(), value.get());
       }
     });
   }
@@ -107,11 +101,10 @@ Bridge::Bridge(Application& app, Window& window)
   const std::string script = bridge_script(process_token());
   const std::string allow = std::string(k_app_origin) + "/*";
   const char* allow_list[] = {allow.c_str(), nullptr};
-  WebKitUserScript* user_script =
+  const UserScriptPtr user_script(
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-  webkit_user_content_manager_add_script(content, user_script);
-  webkit_user_script_unref(user_script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
+  webkit_user_content_manager_add_script(content, user_script.get());
 
   const std::string handler(k_bridge_handler);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(),
@@ -206,13 +199,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer data) {
   auto* bridge = static_cast<Bridge*>(data);
   auto pending = std::make_shared<PendingReply>();
-  pending->reply = webkit_script_message_reply_ref(reply);
-  pending->context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  pending->reply = MessageReplyPtr(webkit_script_message_reply_ref(reply));
+  pending->context = core::ref_gobject(jsc_value_get_context(value));
   std::string text;
   if (jsc_value_is_string(value)) {
-    char* raw = jsc_value_to_string(value);
-    text = raw ? raw : "";
-    g_free(raw);
+    const core::GCharPtr raw(jsc_value_to_string(value));
+    text = raw ? raw.get() : "";
   }
   bridge->handle_message(text, pending);
   return TRUE;

@@ -17,8 +17,8 @@
 
 namespace quvo::shell {
 
-// Runs a function on the main thread. Everything posted goes through one FIFO queue, so work
-// posted earlier (from any thread) runs earlier.
+// Runs a function on the main thread, through the process's one main-thread queue
+// (core::main_thread_queue), so work posted earlier (from any thread) runs earlier.
 void post_to_main(std::function<void()> work);
 
 // The event the page hears when its window is asked to close; the page may keep the window.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/hex.h"
 #include "core/large_buffer.h"
 #include "core/utf8.h"
 #include "shell/navigation.h"
@@ -131,9 +132,8 @@ std::string new_bridge_token() {
   }
   std::string hex;
   for (unsigned char b : bytes) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", b);
-    hex += pair;
+    hex += core::hex_digit(b >> 4U);
+    hex += core::hex_digit(b);
   }
   return hex;
 }
@@ -150,20 +150,22 @@ core::Result<BridgeMessage> read_bridge_message(std::string_view text, std::stri
   if (!is_app_page(origin.page_uri))
     return core::Error{"the shell answers only the application's own page"};
   auto parsed = core::parse_json_strict(text);
-  if (!parsed || !parsed.value().is_object()) return core::Error{"malformed bridge message"};
-  const core::Json& message = parsed.value();
+  if (!parsed) return core::Error{"malformed bridge message: " + parsed.error()};
+  core::Json& message = parsed.value();
+  if (!message.is_object()) return core::Error{"malformed bridge message"};
   const auto t = message.find("token");
   if (t == message.end() || !t->is_string() || !same_token(t->get_ref<const std::string&>(), token))
     return core::Error{"the shell refused a message without its token"};
   const auto command = message.find("command");
   if (command == message.end() || !command->is_string())
     return core::Error{"a bridge message must name its command"};
+  BridgeMessage out{std::move(command->get_ref<std::string&>()), core::Json::object()};
   const auto args = message.find("args");
-  BridgeMessage out{command->get<std::string>(), core::Json::object()};
   if (args != message.end() && !args->is_null()) {
     if (!args->is_object())
       return core::Error{"the arguments of " + out.command + " must be an object"};
-    out.args = *args;
+    // Moved, not copied: the page's arguments may be large.
+    out.args = std::move(*args);
   }
   return out;
 }

@@ -8,7 +8,7 @@
 #include <deque>
 #include <span>
 
-#include "config/config_source.h"
+#include "config/config_rules.h"
 
 namespace quvo::shell {
 namespace fs = std::filesystem;

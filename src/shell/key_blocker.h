@@ -19,10 +19,6 @@ enum BlockerCategory : unsigned {
   k_block_context_menu = 512,
 };
 
-// Developer tools, downloads, reload, view source, open file and print; find, caret browsing,
-// reverse focus moves and the context menu stay with the web view and the interface.
-inline constexpr unsigned k_app_blocked_categories = 492;
-
 std::string key_blocker_script(unsigned categories);
 
 }  // namespace quvo::shell

@@ -1,8 +1,7 @@
 #pragma once
-// The application menu as data: built and checked without a display, turned into a GMenu by
-// the window code.
+// A menu as data: the application builds its own (app/app_policy.h), checked without a
+// display; Application::set_menu turns it into a GMenu.
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace quvo::shell {
@@ -19,9 +18,5 @@ struct Submenu {
   std::string title;
   std::vector<MenuItem> items;
 };
-
-// "Quvo": About, separator, "Quit Quvo"; "Edit": Undo, Redo, separator, Cut, Copy, Paste,
-// Select All. No item carries a key accelerator, so the keys reach the page.
-std::vector<Submenu> application_menu(std::string_view product_name);
 
 }  // namespace quvo::shell

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/app_config.h"
+#include "core/glib_ptr.h"
 #include "core/json.h"
 #include "core/result.h"
 #include "shell/asset_store.h"
@@ -114,9 +115,10 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   const std::string& label() const { return label_; }
-  GtkWindow* gtk_window() const { return window_; }
+  Application& application() const { return app_; }
+  GtkWindow* gtk_window() const { return window_.get(); }
   WebKitWebView* web_view() const { return view_; }
-  WebKitUserContentManager* content_manager() const { return content_; }
+  WebKitUserContentManager* content_manager() const { return content_.get(); }
 
   core::Status set_min_size(int width, int height);
 
@@ -142,16 +144,19 @@ class Window {
  private:
   friend class Application;
   Window(Application& app, const config::WindowConfig& config);
+  void create_web_view(bool devtools);
+  void connect_window_signals();
+  void on_destroyed();
   void set_menu_bar(GMenuModel* model);
 
   Application& app_;
   std::string label_;
   int max_width_ = 0, max_height_ = 0;
-  GtkWindow* window_ = nullptr;
-  GtkBox* box_ = nullptr;
-  GtkWidget* menu_bar_ = nullptr;
-  WebKitWebView* view_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  core::GObjectPtr<GtkWindow> window_;
+  GtkBox* box_ = nullptr;          // owned by the window
+  GtkWidget* menu_bar_ = nullptr;  // owned by box_
+  WebKitWebView* view_ = nullptr;  // owned by box_
+  core::GObjectPtr<WebKitUserContentManager> content_;
   std::function<bool(Window&)> close_handler_;
   std::vector<std::function<void(const std::string&)>> load_listeners_;
   std::unique_ptr<Bridge> bridge_;
@@ -186,14 +191,16 @@ class Application {
   const config::AppConfig& config() const { return *context_.config; }
   const std::vector<Plugin>& plugins() const { return plugins_; }
   const CommandDispatcher& command_dispatcher() const { return dispatcher_; }
-  WebKitWebContext* web_context() const { return web_context_; }
+  WebKitWebContext* web_context() const { return web_context_.get(); }
+  // The window the user works in: the active one, else any; nullptr without windows.
+  Window* active_window();
 
   // The per-user data directory named after the identifier; nullopt when it cannot be had.
   std::optional<std::filesystem::path> app_data_dir() const;
 
   // Installs the application menu on every window, present and future.
   core::Status set_menu(const std::vector<Submenu>& menu);
-  GMenuModel* menu_model() const { return menu_ ? G_MENU_MODEL(menu_) : nullptr; }
+  GMenuModel* menu_model() const { return menu_ ? G_MENU_MODEL(menu_.get()) : nullptr; }
 
   // Hands an http, https, mailto or tel address to the user's default program.
   void open_external(const std::string& uri);
@@ -208,17 +215,21 @@ class Application {
   void start();
   void finish(int code);
   void window_destroyed(const std::string& label);
+
+ public:
+  // What a menu item does (called by its action).
   void menu_action(MenuRole role);
 
+ private:
   GeneratedContext context_;
   std::vector<Plugin> plugins_;
   SetupHook setup_;
   CommandDispatcher dispatcher_;
   RunEventHandler run_handler_;
-  GMainLoop* loop_ = nullptr;
-  WebKitWebContext* web_context_ = nullptr;
-  GMenu* menu_ = nullptr;
-  GSimpleActionGroup* actions_ = nullptr;
+  core::GMainLoopPtr loop_;
+  core::GObjectPtr<WebKitWebContext> web_context_;
+  core::GObjectPtr<GMenu> menu_;
+  core::GObjectPtr<GSimpleActionGroup> actions_;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
   std::vector<std::unique_ptr<Window>> closed_windows_;
   std::function<void(const std::string&)> external_opener_;

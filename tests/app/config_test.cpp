@@ -8,9 +8,10 @@
 #include <string>
 
 #include "config/app_config.h"
-#include "config/config_source.h"
+#include "config/config_rules.h"
 #include "core/json.h"
 #include "core/private_files.h"
+#include "tools/config_source.h"
 
 namespace quvo::config {
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
@@ -339,6 +340,74 @@ TEST_F(DispatcherTest, QuickCommandsAnswerWhileSendsRun) {
     return true;
   };
   while (!all_done()) g_main_context_iteration(ctx_, TRUE);
+}
+
+TEST_F(DispatcherTest, StoreCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
+  // A full store of large bodies: each set reads, parses and rewrites (with fsync) megabytes.
+  const std::string body(response_display::k_max_body_bytes, 'b');
+  const auto set_args = [&](int i) {
+    core::Json args = {{"key", "tab:" + std::to_string(i)},
+                       {"entry",
+                        {{"cancelled", false},
+                         {"response",
+                          {{"status", 200},
+                           {"statusText", "OK"},
+                           {"ok", true},
+                           {"timeMs", 1},
+                           {"sizeBytes", body.size()},
+                           {"headers", core::Json::object()},
+                           {"body", body},
+                           {"contentType", "text/plain"}}}}}};
+    return args;
+  };
+  for (int i = 0; i < static_cast<int>(response_display::k_max_keys); ++i)
+    ASSERT_EQ(call("set_response_display_cmd", set_args(i)).value, nullptr);
+
+  // A timer of the main loop, as the window's frames are.
+  int ticks = 0;
+  GSource* timer = g_timeout_source_new(1);
+  g_source_set_callback(
+      timer, [](gpointer n) -> gboolean { return ++*static_cast<int*>(n), G_SOURCE_CONTINUE; },
+      &ticks, nullptr);
+  g_source_attach(timer, ctx_);
+
+  constexpr int k_calls = 12;
+  std::vector<Answers> answers(k_calls);
+  std::vector<int> order;
+  for (int i = 0; i < k_calls; ++i) {
+    // Sets and reads of both stores, and one refused call, in one stream.
+    const std::string command = i % 4 == 3   ? "get_request_logs"
+                                : i == 5     ? "touch_response_display_cmd"
+                                : i % 4 == 2 ? "load_response_display_store_cmd"
+                                             : "set_response_display_cmd";
+    const core::Json args = i == 9 ? core::Json{{"entry", 1}} : set_args(100 + i);
+    Reply reply = reply_to(answers[i]);
+    reply.resolve = [&, i, inner = reply.resolve](const core::OrderedJson& v) {
+      order.push_back(i);
+      inner(v);
+    };
+    reply.reject = [&, i, inner = reply.reject](const std::string& e) {
+      order.push_back(i);
+      inner(e);
+    };
+    ASSERT_TRUE(dispatcher().dispatch(command, args, reply));
+    EXPECT_EQ(answers[i].total(), 0) << "answered on the main thread: " << command;
+  }
+  const int ticks_before = ticks;
+  while (order.size() < static_cast<std::size_t>(k_calls)) g_main_context_iteration(ctx_, TRUE);
+  g_source_destroy(timer);
+  g_source_unref(timer);
+
+  EXPECT_GT(ticks, ticks_before) << "the main loop stood still while the sets ran";
+  // Each store answers in the order it was called.
+  std::vector<int> display, log;
+  for (int i : order) (i % 4 == 3 ? log : display).push_back(i);
+  EXPECT_TRUE(std::is_sorted(display.begin(), display.end()));
+  EXPECT_TRUE(std::is_sorted(log.begin(), log.end()));
+  EXPECT_EQ(answers[9].rejected, 1);
+  const auto snapshot = call("load_response_display_store_cmd", "{}").value;
+  EXPECT_EQ(snapshot["order"].back(), "tab:108");
+  EXPECT_EQ(snapshot["order"].size(), response_display::k_max_keys);
 }
 
 TEST_F(DispatcherTest, AfterStopASendIsAnsweredAtOnceAndQuickCommandsGoOn) {

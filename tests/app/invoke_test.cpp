@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/json.h"
 #include "request_log/request_log.h"
@@ -33,15 +34,16 @@ class InvokeTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  Outcome invoke(const std::vector<std::string>& args,
-                 std::map<std::string, std::string> env = {}) {
+  // A process that has not ended within the time-out is killed and reports -1.
+  Outcome invoke(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                 std::chrono::milliseconds timeout = 10s) {
     env.emplace("XDG_DATA_HOME", (root_ / "data").string());
     std::vector<std::string> argv{QUVO_INVOKE_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
     quvo::testing::ChildProcess child(argv, env);
     Outcome r;
-    while (auto line = child.read_line(10s)) r.out += *line;
-    r.code = child.wait(10s).value_or(-1);
+    while (auto line = child.read_line(timeout)) r.out += *line;
+    r.code = child.wait(timeout).value_or(-1);
     r.err = child.stderr_text();
     return r;
   }
@@ -153,6 +155,83 @@ TEST_F(InvokeTest, ErrorsGoToStderrWithANonZeroExit) {
     }
   }
   EXPECT_FALSE(fs::exists(data_ / "response_display.json"));  // the refused entry stored nothing
+}
+
+TEST_F(InvokeTest, AFailedWriteAnswersTheSystemErrorNotSuccess) {
+  fs::create_directories(data_.parent_path());
+  std::ofstream(data_) << "a file where the data directory belongs";
+  Outcome set = invoke({"set_response_display_cmd", R"({"key":"k","entry":{"cancelled":true}})"});
+  EXPECT_EQ(set.code, 1);
+  EXPECT_EQ(set.out, "");
+  EXPECT_EQ(set.err, "Response display store write failed: Not a directory (os error 20)\n");
+  EXPECT_EQ(ok("get_response_display_cmd", R"({"key":"k"})"), nullptr);
+}
+
+TEST_F(InvokeTest, ProcessesWritingOneStoreKeepEachOthersChanges) {
+  constexpr int k_each = 15;
+  constexpr std::size_t k_writers = 3;
+  std::vector<std::thread> writers;
+  for (const char* writer : {"a", "b", "c"}) {
+    writers.emplace_back([this, writer] {
+      for (int i = 0; i < k_each; ++i) {
+        const std::string key = std::string(writer) + std::to_string(i);
+        Outcome r = invoke(
+            {"set_response_display_cmd", R"({"key":")" + key + R"(","entry":{"cancelled":true}})"});
+        EXPECT_EQ(r.code, 0) << key << ": " << r.err;
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  auto snapshot = ok("load_response_display_store_cmd", "{}");
+  EXPECT_EQ(snapshot["order"].size(), k_writers * k_each);
+  EXPECT_EQ(snapshot["entries"].size(), k_writers * k_each);
+}
+
+TEST_F(InvokeTest, AFifoInPlaceOfADataFileIsRefusedAtOnce) {
+  fs::create_directories(data_);
+  ASSERT_EQ(::mkfifo((data_ / "response_display.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((data_ / "request_logs.jsonl").c_str(), 0600), 0);
+  const std::string refused =
+      "Response display store read failed: " + (data_ / "response_display.json").string() +
+      " is not a regular file\n";
+  struct Case {
+    const char* command;
+    const char* args;
+    int code;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"get_response_display_cmd", R"({"key":"k"})", 0, "null", ""},
+      {"load_response_display_store_cmd", "{}", 0, R"({"order":[],"entries":{}})", ""},
+      {"set_response_display_cmd", R"({"key":"k","entry":{"cancelled":true}})", 1, "", refused},
+      {"touch_response_display_cmd", R"({"key":"k"})", 1, "", refused},
+      {"clear_response_display_cmd", R"({"key":"k"})", 1, "", refused},
+      {"get_request_logs", "{}", 0, "[]", ""},
+  };
+  for (const auto& c : cases) {
+    // A blocking open would wait for a writer for ever; this one is killed after 5 s.
+    Outcome r = invoke({c.command, c.args}, {}, 5s);
+    EXPECT_EQ(r.code, c.code) << c.command;
+    EXPECT_EQ(r.out, c.out) << c.command;
+    EXPECT_EQ(r.err, c.err) << c.command;
+  }
+  EXPECT_TRUE(fs::is_fifo(data_ / "response_display.json"));
+}
+
+TEST_F(InvokeTest, DeeplyNestedArgumentsAreRefusedWithAClearError) {
+  // As deep as one argument can be (the kernel takes at most 128 KiB).
+  const std::string deep = std::string(60'000, '[') + std::string(60'000, ']');
+  for (const std::string& args :
+       {R"({"key":"k","entry":)" + deep + "}",
+        R"({"requestId":"r","method":"GET","url":"http://127.0.0.1:9/","headers":)" + deep + "}"}) {
+    for (const char* command : {"set_response_display_cmd", "send_http_request"}) {
+      Outcome r = invoke({command, args});
+      EXPECT_EQ(r.code, 2) << command;
+      EXPECT_EQ(r.err,
+                "quvo-invoke: the arguments are not JSON: JSON nested deeper than 256 levels\n")
+          << command;
+    }
+  }
 }
 
 TEST_F(InvokeTest, WithoutADataDirectoryTheFilesGoToThePrivateTemporaryDirectory) {

@@ -27,6 +27,37 @@ TEST(ParseJsonStrict, AcceptsAndRejects) {
   }
 }
 
+TEST(ParseJsonStrict, LimitsTheNestingDepthWithAClearError) {
+  const auto nested = [](std::size_t depth, char open, char close) {
+    return std::string(depth, open) + std::string(depth, close);
+  };
+  const auto objects = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += R"({"a":)";
+    return text + "1" + std::string(depth, '}');
+  };
+  struct Case {
+    std::string name;
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"arrays at the limit", nested(k_max_json_depth, '[', ']'), true},
+      {"objects at the limit", objects(k_max_json_depth), true},
+      {"arrays one deeper", nested(k_max_json_depth + 1, '[', ']'), false},
+      {"objects one deeper", objects(k_max_json_depth + 1), false},
+      // Deep enough that a recursive copy of the document would overflow the stack.
+      {"arrays 150000 deep", nested(150'000, '[', ']'), false},
+      {"unclosed 150000 deep", std::string(150'000, '['), false},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse_json_strict(c.text);
+    ASSERT_EQ(parsed.ok(), c.ok) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(parsed.error(), "JSON nested deeper than 256 levels") << c.name;
+    }
+  }
+}
+
 TEST(ParseJsonStrict, KeepsStructure) {
   auto r = parse_json_strict(R"({"a":[1,{"b":null}],"c":"x"})");
   ASSERT_TRUE(r.ok());

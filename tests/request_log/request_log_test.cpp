@@ -288,7 +288,52 @@ TEST_F(RequestLog, ClearDeletesAndReportsTheSystemError) {
   fs::create_directories(file_ / "inside");
   const auto status = clear_request_logs_cmd();
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error(), "Is a directory");
+  EXPECT_EQ(status.error(), "Is a directory (os error 21)");
+}
+
+TEST_F(RequestLog, TheSizeCheckAndTheAppendAreOneStep) {
+  // Writers that all find the log oversized: only the first deletes it, and no line written
+  // after that deletion is lost to another writer's.
+  const std::string line = entry_to_json_line(sample("http://x/after"));
+  for (int round = 0; round < 5; ++round) {
+    fs::create_directories(file_.parent_path());
+    put(file_, std::string(k_max_log_bytes, 'x') + "\n");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([] { append_request_log(sample("http://x/after")); });
+    for (auto& th : threads) th.join();
+    std::string expected;
+    for (int t = 0; t < 8; ++t) expected += line;
+    ASSERT_EQ(slurp(file_), expected) << "round " << round;
+  }
+}
+
+TEST_F(RequestLog, SomethingOtherThanAFileInItsPlaceIsNeitherReadNorWritten) {
+  fs::create_directories(file_.parent_path());
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  EXPECT_TRUE(get_request_logs(std::nullopt).empty());
+  const auto appended = append_request_log_line(file_, entry_to_json_line(sample("http://x/")));
+  ASSERT_FALSE(appended.ok());
+  EXPECT_EQ(appended.error(), "not a regular file");
+  append_request_log(sample("http://x/"));  // ignored, and never waits
+  EXPECT_TRUE(fs::is_fifo(file_));
+  EXPECT_TRUE(clear_request_logs_cmd().ok());  // clearing removes whatever is in its place
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(RequestLog, ModesOfAnExistingLogAndDirectoryAreTightened) {
+  append_urls(0, 2);
+  ::chmod(file_.parent_path().c_str(), 0755);
+  ::chmod(file_.c_str(), 0644);
+  // As after a restart.
+  reset_log_path_for_test();
+  ASSERT_TRUE(set_log_path(file_));
+  EXPECT_EQ(get_request_logs(std::nullopt).size(), 2u);
+  struct stat st {};
+  ASSERT_EQ(::stat(file_.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(RequestLog, ConcurrentAppendsNeverInterleave) {

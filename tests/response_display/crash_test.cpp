@@ -47,7 +47,7 @@ TEST_F(StoreTest, AKilledWriterNeverLeavesABrokenStore) {
     const auto store = read_display_store(json.value());
     ASSERT_TRUE(store.ok()) << "round " << round << ": " << store.error();
     EXPECT_FALSE(store.value().order.empty());
-    EXPECT_LE(store.value().order.size(), kMaxKeys);
+    EXPECT_LE(store.value().order.size(), k_max_keys);
   }
 }
 

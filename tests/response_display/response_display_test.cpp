@@ -290,6 +290,76 @@ TEST_F(StoreTest, AnUnreadableFileIsTheEmptyStoreUntilTheNextWrite) {
   }
 }
 
+TEST_F(StoreTest, AFailedWriteFailsWithTheSystemTextAndKeepsTheStore) {
+  ASSERT_TRUE(set_response_display("kept", cancelled_entry()).ok());
+  const std::string before = slurp(file_);
+  const fs::path data_dir = file_.parent_path();
+  struct Case {
+    const char* name;
+    fs::path path;
+    std::string error;
+  } cases[] = {
+      // Work as root too: no permission bit stops these.
+      {"directory is a file", root_ / "file" / "response_display.json",
+       "Response display store write failed: Not a directory (os error 20)"},
+      {"name too long", data_dir / std::string(300, 'n'),
+       "Response display store write failed: File name too long (os error 36)"},
+  };
+  std::ofstream(root_ / "file") << "not a directory";
+  for (const auto& c : cases) {
+    reset_store_for_test();
+    ASSERT_TRUE(set_store_path(c.path));
+    for (const auto& status :
+         {set_response_display("k", cancelled_entry()), clear_response_display("k")}) {
+      ASSERT_FALSE(status.ok()) << c.name;
+      EXPECT_EQ(status.error(), c.error) << c.name;
+      EXPECT_EQ(status.error().find("(os error "), c.error.find("(os error ")) << c.name;
+    }
+    EXPECT_EQ(get_response_display("k"), std::nullopt) << c.name;
+  }
+  EXPECT_EQ(slurp(file_), before);
+  EXPECT_EQ(slurp(root_ / "file"), "not a directory");
+}
+
+TEST_F(StoreTest, SomethingOtherThanAFileInItsPlaceIsRefusedAndLeftAlone) {
+  fs::create_directories(file_.parent_path());
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  const std::string refused =
+      "Response display store read failed: " + file_.string() + " is not a regular file";
+  EXPECT_EQ(get_response_display("k"), std::nullopt);
+  EXPECT_EQ(load_response_display_store(), ResponseDisplaySnapshot{});
+  for (const auto& status : {set_response_display("k", cancelled_entry()),
+                             touch_response_display("k"), clear_response_display("k")}) {
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), refused);
+  }
+  EXPECT_TRUE(fs::is_fifo(file_));
+}
+
+TEST_F(StoreTest, TheFirstCommandRemovesStaleTemporariesAndTightensModes) {
+  ASSERT_TRUE(set_response_display("a", cancelled_entry()).ok());
+  const fs::path dir = file_.parent_path();
+  const std::vector<fs::path> stale = {dir / ".response_display.json.1234567.tmp",
+                                       dir / ".response_display.json.99.tmp"};
+  for (const auto& p : stale) std::ofstream(p) << std::string(4096, 'x');
+  const fs::path foreign = dir / ".request_logs.jsonl.5.tmp";
+  std::ofstream(foreign) << "not the store's";
+  ::chmod(dir.c_str(), 0755);
+  ::chmod(file_.c_str(), 0644);
+
+  // As after a restart: the same path, a new process.
+  reset_store_for_test();
+  ASSERT_TRUE(set_store_path(file_));
+  EXPECT_EQ(load_response_display_store().order, std::vector<std::string>{"a"});
+  for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+  EXPECT_TRUE(fs::exists(foreign));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST(ResponseDisplayEntryReadForm, ReadsObjectsAndArraysStrictly) {
   const std::string response =
       R"({"status":204,"statusText":"No Content","ok":true,"timeMs":3,"sizeBytes":0,)"

@@ -137,6 +137,73 @@ TEST_F(Bridge, AReloadedPageGetsNothingOfTheOldPagesCalls) {
   EXPECT_EQ(r["got"], Json::array()) << "a message of the old page's call arrived";
 }
 
+TEST_F(Bridge, DeeplyNestedMessagesAreRefusedWithAClearError) {
+  Probe probe(env());
+  probe.start();
+  const Json r = page(probe, R"js(
+    const deep = (n) => { let v = 1; for (let i = 0; i < n; i++) v = { a: v }; return v; };
+    const handler = window.webkit.messageHandlers.quvo;
+    const raw = async (text) => {
+      try { return { ok: JSON.parse(await handler.postMessage(text)) }; }
+      catch (e) { return { err: String(e) }; }
+    };
+    return {
+      fits: (await call('test_echo', { v: deep(200) })).ok !== undefined,
+      deep: await call('test_echo', { v: deep(1000) }),
+      store: await call('set_response_display_cmd', { key: 'k', entry: deep(1000) }),
+      raw: await raw('['.repeat(150000) + ']'.repeat(150000)),
+      after: await call('test_echo', { still: 'here' }),
+    };
+  )js");
+  const std::string refused = "malformed bridge message: JSON nested deeper than 256 levels";
+  EXPECT_EQ(r["fits"], true) << r;
+  EXPECT_EQ(r["deep"]["err"], refused) << r;
+  EXPECT_EQ(r["store"]["err"], refused) << r;
+  EXPECT_EQ(r["raw"]["ok"]["error"], refused) << r;
+  EXPECT_EQ(r["after"]["ok"], Json({{"still", "here"}})) << r;
+}
+
+TEST_F(Bridge, PluginArgumentsOfAWrongTypeAreRefusedLikeNativeOnes) {
+  Probe probe(env());
+  probe.start();
+  const Json r = page(probe, R"js(
+    return {
+      join: await call('plugin:path|join', { paths: ['a', 1] }),
+      title: await call('plugin:window|title', { label: 5 }),
+      listen: await call('plugin:event|listen', { event: 'x', handler: 'h' }),
+      exit: await call('plugin:process|exit', { code: '0' }),
+      message: await call('plugin:dialog|message', { message: 'm', kind: 5 }),
+      open: await call('plugin:dialog|open', { multiple: 'yes' }),
+      titleOk: await call('plugin:window|title', {}),
+    };
+  )js");
+  EXPECT_EQ(r["join"]["err"],
+            "invalid args `paths` for command `join`: invalid type: number, "
+            "expected a list of strings")
+      << r;
+  EXPECT_EQ(r["title"]["err"],
+            "invalid args `label` for command `title`: invalid type: number, "
+            "expected a string or null")
+      << r;
+  EXPECT_EQ(r["listen"]["err"],
+            "invalid args `handler` for command `listen`: invalid type: "
+            "string, expected an integer of 0 or more")
+      << r;
+  EXPECT_EQ(r["exit"]["err"],
+            "invalid args `code` for command `exit`: invalid type: string, "
+            "expected an integer")
+      << r;
+  EXPECT_EQ(r["message"]["err"],
+            "invalid args `kind` for command `message`: invalid type: "
+            "number, expected a string or null")
+      << r;
+  EXPECT_EQ(r["open"]["err"],
+            "invalid args `multiple` for command `open`: invalid type: "
+            "string, expected a boolean or null")
+      << r;
+  EXPECT_TRUE(r["titleOk"].contains("ok")) << r;
+}
+
 TEST_F(Bridge, TheCapabilityRefusesWhatItDoesNotGrant) {
   Probe probe(env());
   probe.start();

@@ -1,65 +1,18 @@
-// Menu structure, exit and close decisions, data directory and navigation rules.
+// Close decisions, data directory and navigation rules.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
+#include "shell/close_policy.h"
 #include "shell/data_dir.h"
-#include "shell/exit_policy.h"
-#include "shell/menu_model.h"
 #include "shell/navigation.h"
 
 namespace quvo::shell {
 namespace {
 
-TEST(ApplicationMenu, TwoSubmenusWithTheirItemsInOrder) {
-  const auto menu = application_menu("quvo");
-  ASSERT_EQ(menu.size(), 2u);
-  EXPECT_EQ(menu[0].title, "Quvo");
-  EXPECT_EQ(menu[1].title, "Edit");
-  auto roles = [](const Submenu& s) {
-    std::vector<MenuRole> r;
-    for (const auto& i : s.items) r.push_back(i.role);
-    return r;
-  };
-  EXPECT_EQ(roles(menu[0]),
-            (std::vector<MenuRole>{MenuRole::About, MenuRole::Separator, MenuRole::Quit}));
-  EXPECT_EQ(roles(menu[1]), (std::vector<MenuRole>{
-                                MenuRole::Undo, MenuRole::Redo, MenuRole::Separator, MenuRole::Cut,
-                                MenuRole::Copy, MenuRole::Paste, MenuRole::SelectAll}));
-  EXPECT_EQ(menu[0].items[2].label, "Quit Quvo");
-  EXPECT_EQ(menu[1].items[6].label, "Select All");
-  // Every item but a separator has a text and an action, and no two share an action.
-  std::map<std::string, int> actions;
-  for (const auto& sub : menu) {
-    for (const auto& item : sub.items) {
-      if (item.role == MenuRole::Separator) continue;
-      EXPECT_FALSE(item.label.empty());
-      EXPECT_EQ(++actions[item.action], 1) << item.action;
-    }
-  }
-}
-
-TEST(ExitPolicy, ExitRequestsAndCloseRequests) {
-  struct Case {
-    std::optional<int> code;
-    bool main_exists;
-    ExitAction action;
-    int exit_code;
-  } cases[] = {
-      {0, true, ExitAction::Exit, 0},  // the close guard's own exit
-      {3, true, ExitAction::Exit, 3},
-      {143, false, ExitAction::Exit, 143},
-      {std::nullopt, true, ExitAction::PreventAndCloseMain, 0},
-      {std::nullopt, false, ExitAction::Exit, 0},  // no window left to ask
-  };
-  for (const auto& c : cases) {
-    const auto d = decide_exit(c.code, c.main_exists);
-    EXPECT_EQ(d.action, c.action) << c.code.value_or(-1) << " " << c.main_exists;
-    if (d.action == ExitAction::Exit) {
-      EXPECT_EQ(d.code, c.exit_code);
-    }
-  }
+TEST(ClosePolicy, TheInterfaceDecidesWhenItListens) {
   EXPECT_EQ(decide_close(true), CloseAction::Hold);
   EXPECT_EQ(decide_close(false), CloseAction::Destroy);
 }

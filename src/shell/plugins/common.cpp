@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/glib_ptr.h"
 #include "core/private_files.h"
 #include "shell/command_errors.h"
 
@@ -25,14 +26,16 @@ std::optional<fs::path> special_dir(GUserDirectory which, const char* fallback) 
 }  // namespace
 
 std::optional<std::string> text_arg(Invocation& inv, const char* command, const char* key) {
-  const auto it = inv.args.find(key);
-  if (it == inv.args.end() || !it->is_string()) {
-    inv.reply.reject(invalid_args_message(
-        command, key,
-        it == inv.args.end() ? "missing required key " + std::string(key) : "expected a string"));
-    return std::nullopt;
-  }
-  return it->get<std::string>();
+  ArgReader args(command, inv.args);
+  auto value = args.text(key);
+  if (!args.ok()) inv.reply.reject(args.error());
+  return value;
+}
+
+bool refused(Invocation& inv, const ArgReader& args) {
+  if (args.ok()) return false;
+  inv.reply.reject(args.error());
+  return true;
 }
 
 std::optional<fs::path> base_dir(const Application& app, config::PathBase base) {
@@ -77,12 +80,10 @@ std::optional<fs::path> scoped_path(Invocation& inv, const char* operation, cons
 
 void launch_uri(const std::string& uri) {
   if (launcher()) return launcher()(uri);
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+  core::GErrorPtr error;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out()))
     std::fprintf(stderr, "quvo: cannot open %s: %s\n", uri.c_str(),
-                 error ? error->message : "unknown error");
-    if (error) g_error_free(error);
-  }
+                 core::error_message(error, "unknown error"));
 }
 
 void set_launcher_stand_in(std::function<void(const std::string& uri)> stand_in) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/arg_reader.h"
 #include "shell/capability.h"
 #include "shell/shell.h"
 
@@ -13,6 +14,8 @@ namespace quvo::shell::plugins {
 
 // A required text argument; on failure the call is answered with the argument error.
 std::optional<std::string> text_arg(Invocation& inv, const char* command, const char* key);
+// True (and the call answered with the argument error) when the reader refused an argument.
+bool refused(Invocation& inv, const ArgReader& args);
 // The directory of a scope entry, as the path plugin also resolves it.
 std::optional<std::filesystem::path> base_dir(const Application& app, config::PathBase base);
 BaseDirs base_dirs(const Application& app);

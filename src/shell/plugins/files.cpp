@@ -1,12 +1,14 @@
-// fs, dialog and path: text files within the scopes, the native file and message dialogs, and
-// the directories the interface may ask for.
+// fs, dialog and path: text files within the scopes (read and written off the main thread),
+// the native file and message dialogs, and the directories the interface may ask for.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
+#include "core/glib_ptr.h"
+#include "core/private_files.h"
+#include "core/serial_executor.h"
 #include "shell/command_errors.h"
 #include "shell/plugins/common.h"
 #include "shell/plugins/plugins.h"
@@ -15,34 +17,28 @@ namespace quvo::shell::plugins {
 namespace fs = std::filesystem;
 namespace {
 
+// The text files' reads and writes, off the main thread and in the order they were asked for
+// (the checks of scope and grants stay on the main thread). Never destroyed: a reply may still
+// be on its way when the loop ends.
+core::SerialExecutor& file_lane() {
+  static auto* lane = new core::SerialExecutor;  // NOLINT(cppcoreguidelines-owning-memory)
+  return *lane;
+}
+
 DialogStandIn& dialog_stand_in() {
   static DialogStandIn stand_in;
   return stand_in;
 }
 
 std::string system_error(const std::string& what, const fs::path& path) {
-  return what + " " + path.string() + ": " + std::strerror(errno);
+  return what + " " + path.string() + ": " + core::os_error_text(errno);
 }
 
-// Never through a symbolic link: the path is canonical, and O_NOFOLLOW keeps a link put in
-// its place since from being followed.
+// Never through a symbolic link: the path is canonical, and the reader refuses a link put in
+// its place since; a FIFO or a device there is refused rather than waited on.
 core::Result<std::string> read_text(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return core::Error{system_error("cannot read", path)};
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const auto error = system_error("cannot read", path);
-      ::close(fd);
-      return core::Error{error};
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  auto text = core::read_file(path);
+  if (!text) return core::Error{"cannot read " + path.string() + ": " + text.error()};
   return text;
 }
 
@@ -64,10 +60,34 @@ core::Status write_text(const fs::path& path, const std::string& text) {
   return core::ok_status();
 }
 
-void add_filters(GtkFileChooser* chooser, const core::Json& args) {
-  const auto filters = args.find("filters");
-  if (filters == args.end() || !filters->is_array()) return;
-  for (const core::Json& f : *filters) {
+// What the open and save dialogs take, read as every command reads its arguments.
+struct DialogOptions {
+  std::string title;
+  std::string default_path;
+  bool directory = false;
+  bool multiple = false;
+  core::Json filters = core::Json::array();  // [{"name", "extensions": [...]}, ...]
+};
+
+std::optional<DialogOptions> read_dialog_options(Invocation& inv, const char* command) {
+  ArgReader args(command, inv.args);
+  auto title = args.optional_text("title");
+  auto default_path = args.optional_text("defaultPath");
+  const auto directory = args.optional_boolean("directory");
+  const auto multiple = args.optional_boolean("multiple");
+  auto filters = args.optional_list("filters");
+  if (refused(inv, args)) return std::nullopt;
+  DialogOptions out;
+  out.title = title->value_or("");
+  out.default_path = default_path->value_or("");
+  out.directory = directory->value_or(false);
+  out.multiple = multiple->value_or(false);
+  if (*filters) out.filters = std::move(**filters);
+  return out;
+}
+
+void add_filters(GtkFileChooser* chooser, const core::Json& filters) {
+  for (const core::Json& f : filters) {
     if (!f.is_object()) continue;
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, f.value("name", std::string()).c_str());
@@ -82,17 +102,12 @@ void add_filters(GtkFileChooser* chooser, const core::Json& args) {
   }
 }
 
-std::string string_field(const core::Json& args, const char* key) {
-  const auto it = args.find(key);
-  return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // Shows a file chooser; done gets the chosen paths (none when dismissed).
-void choose_files(Window& window, bool save, const core::Json& args,
+void choose_files(Window& window, bool save, const DialogOptions& options,
                   std::function<void(std::vector<std::string>)> done) {
-  const bool directory = args.value("directory", false) == true;
-  const bool multiple = args.value("multiple", false) == true;
-  const std::string title = string_field(args, "title");
+  const bool directory = options.directory;
+  const bool multiple = options.multiple;
+  const std::string& title = options.title;
   GtkFileChooserNative* native = gtk_file_chooser_native_new(
       title.empty() ? (save ? "Save File" : "Open File") : title.c_str(), window.gtk_window(),
       save ? GTK_FILE_CHOOSER_ACTION_SAVE
@@ -102,8 +117,8 @@ void choose_files(Window& window, bool save, const core::Json& args,
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
   gtk_file_chooser_set_select_multiple(chooser, !save && multiple);
   if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  add_filters(chooser, args);
-  const std::string default_path = string_field(args, "defaultPath");
+  add_filters(chooser, options.filters);
+  const std::string& default_path = options.default_path;
   if (!default_path.empty()) {
     const fs::path p(default_path);
     if (p.is_absolute() && p.has_parent_path())
@@ -115,15 +130,14 @@ void choose_files(Window& window, bool save, const core::Json& args,
       native, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
         std::vector<std::string> paths;
         if (response == GTK_RESPONSE_ACCEPT) {
-          GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-          for (GSList* f = files; f; f = f->next) {
-            paths.emplace_back(static_cast<char*>(f->data));
-            g_free(f->data);
-          }
-          g_slist_free(files);
+          // The list cells go with their owner, each name with its own.
+          const core::GSListPtr files(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)));
+          for (GSList* f = files.get(); f; f = f->next)
+            paths.emplace_back(core::GCharPtr(static_cast<gchar*>(f->data)).get());
         }
+        // The dialog's own reference, taken when it was shown, goes once it has answered.
+        const core::GObjectPtr<GtkNativeDialog> owned(dialog);
         (*static_cast<Done*>(data))(std::move(paths));
-        g_object_unref(dialog);
       }),
       new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); },
       GConnectFlags{});
@@ -131,9 +145,16 @@ void choose_files(Window& window, bool save, const core::Json& args,
 }
 
 // A message box; done gets whether OK or Yes was chosen.
-void message_box(Window& window, const core::Json& args, std::function<void(bool)> done) {
-  const std::string kind = string_field(args, "kind");
-  const std::string buttons = string_field(args, "buttons");
+struct MessageOptions {
+  std::string message;
+  std::string kind;     // "info" (else), "warning" or "error"
+  std::string buttons;  // "Ok" (else), "YesNo" or "OkCancel"
+  std::string title;
+};
+
+void message_box(Window& window, const MessageOptions& options, std::function<void(bool)> done) {
+  const std::string& kind = options.kind;
+  const std::string& buttons = options.buttons;
   const GtkMessageType type = kind == "warning" ? GTK_MESSAGE_WARNING
                               : kind == "error" ? GTK_MESSAGE_ERROR
                                                 : GTK_MESSAGE_INFO;
@@ -141,8 +162,8 @@ void message_box(Window& window, const core::Json& args, std::function<void(bool
                              : buttons == "OkCancel" ? GTK_BUTTONS_OK_CANCEL
                                                      : GTK_BUTTONS_OK;
   GtkWidget* dialog = gtk_message_dialog_new(window.gtk_window(), GTK_DIALOG_MODAL, type, set, "%s",
-                                             string_field(args, "message").c_str());
-  const std::string title = string_field(args, "title");
+                                             options.message.c_str());
+  const std::string& title = options.title;
   if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   using Done = std::function<void(bool)>;
   g_signal_connect_data(
@@ -163,7 +184,9 @@ core::Json dialog_answer(const std::vector<std::string>& paths, bool list) {
 }
 
 void file_dialog(Invocation& inv, bool save, const std::shared_ptr<FileState>& state) {
-  const bool list = !save && inv.args.value("multiple", false) == true;
+  auto options = read_dialog_options(inv, save ? "save" : "open");
+  if (!options) return;
+  const bool list = !save && options->multiple;
   auto finish = [reply = inv.reply, state, save, list](std::vector<std::string> paths) {
     for (const auto& p : paths) {
       if (save) {
@@ -185,7 +208,7 @@ void file_dialog(Invocation& inv, bool save, const std::shared_ptr<FileState>& s
     }
     return finish(std::move(paths));
   }
-  choose_files(inv.window, save, inv.args, std::move(finish));
+  choose_files(inv.window, save, *options, std::move(finish));
 }
 
 }  // namespace
@@ -201,9 +224,11 @@ Plugin fs_plugin(std::shared_ptr<FileState> state) {
       return state->grants.may_read(c);
     });
     if (!canonical) return;
-    auto text = read_text(*canonical);
-    if (!text) return inv.reply.reject(text.error());
-    inv.reply.resolve(text.value());
+    file_lane().submit([reply = inv.reply, file = *canonical] {
+      auto text = read_text(file);
+      if (!text) return reply.reject(text.error());
+      reply.resolve(text.value());
+    });
   };
   p.commands["write_text_file"] = [state](Invocation& inv) {
     const auto path = text_arg(inv, "write_text_file", "path");
@@ -215,9 +240,10 @@ Plugin fs_plugin(std::shared_ptr<FileState> state) {
     if (!state->grants.may_write(*canonical))
       return inv.reply.reject("fs.write_text_file: forbidden path: " + *path +
                               " was not chosen in a save dialog");
-    if (auto status = write_text(*canonical, *contents); !status)
-      return inv.reply.reject(status.error());
-    inv.reply.resolve(nullptr);
+    file_lane().submit([reply = inv.reply, file = *canonical, text = std::move(*contents)] {
+      if (auto status = write_text(file, text); !status) return reply.reject(status.error());
+      reply.resolve(nullptr);
+    });
   };
   return p;
 }
@@ -229,12 +255,16 @@ Plugin dialog_plugin(std::shared_ptr<FileState> state) {
   // Also ask (buttons "YesNo") and confirm (buttons "OkCancel"): the answer is whether Yes or
   // OK was chosen.
   p.commands["message"] = [](Invocation& inv) {
-    if (!inv.args.contains("message") || !inv.args["message"].is_string()) {
-      (void)text_arg(inv, "message", "message");
-      return;
-    }
+    ArgReader args("message", inv.args);
+    auto message = args.text("message");
+    auto kind = args.optional_text("kind");
+    auto buttons = args.optional_text("buttons");
+    auto title = args.optional_text("title");
+    if (refused(inv, args)) return;
     if (dialog_stand_in()) return inv.reply.resolve(dialog_stand_in()("message", inv.args));
-    message_box(inv.window, inv.args, [reply = inv.reply](bool yes) { reply.resolve(yes); });
+    const MessageOptions options{std::move(*message), kind->value_or(""), buttons->value_or(""),
+                                 title->value_or("")};
+    message_box(inv.window, options, [reply = inv.reply](bool yes) { reply.resolve(yes); });
   };
   return p;
 }
@@ -272,16 +302,11 @@ Plugin path_plugin() {
     inv.reply.resolve(fs::path(*path).filename().string());
   };
   p.commands["join"] = [](Invocation& inv) {
-    const auto parts = inv.args.find("paths");
-    if (parts == inv.args.end() || !parts->is_array())
-      return inv.reply.reject(invalid_args_message("join", "paths", "expected a list of strings"));
+    ArgReader args("join", inv.args);
+    const auto parts = args.text_list("paths");
+    if (refused(inv, args)) return;
     fs::path joined;
-    for (const auto& part : *parts) {
-      if (!part.is_string())
-        return inv.reply.reject(
-            invalid_args_message("join", "paths", "expected a list of strings"));
-      joined /= part.get<std::string>();
-    }
+    for (const auto& part : *parts) joined /= part;
     inv.reply.resolve(joined.lexically_normal().string());
   };
   return p;

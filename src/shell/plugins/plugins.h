@@ -27,7 +27,8 @@ Plugin path_plugin();
 Plugin app_plugin();
 Plugin event_plugin();
 Plugin webview_plugin(std::shared_ptr<FileState> state);
-Plugin secrets_plugin();
+// The credential store, for the given secret names only.
+Plugin secrets_plugin(std::vector<std::string> names);
 
 // The event the webview plugin sends for file drags: {"type": "enter"|"over"|"drop"|"leave",
 // "paths": [...], "position": {"x", "y"}}.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "core/glib_ptr.h"
 #include "shell/bridge.h"
 #include "shell/command_errors.h"
 #include "shell/plugins/common.h"
@@ -25,41 +26,32 @@ void open_address(Invocation& inv, const char* operation, const std::string& url
 }
 
 std::string file_uri(const fs::path& path) {
-  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  std::string out = uri ? uri : "";
-  g_free(uri);
-  return out;
+  const core::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  return uri ? uri.get() : "";
 }
 
 // org.freedesktop.FileManager1.ShowItems, else the folder opened with its default program.
 void reveal(const fs::path& item) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  core::GErrorPtr error;
+  const core::GObjectPtr<GDBusConnection> bus(
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
   const std::string folder = file_uri(item.parent_path());
-  if (!bus) {
-    if (error) g_error_free(error);
-    return launch_uri(folder);
-  }
+  if (!bus) return launch_uri(folder);
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&uris, "s", file_uri(item).c_str());
   g_dbus_connection_call(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::string> folder_uri(static_cast<std::string*>(data));
-        GError* e = nullptr;
-        GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &e);
-        if (answer) {
-          g_variant_unref(answer);
-          return;
-        }
-        if (e) g_error_free(e);
-        launch_uri(*folder_uri);
+        core::GErrorPtr e;
+        const core::GVariantPtr answer(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, e.out()));
+        if (!answer) launch_uri(*folder_uri);
       },
       new std::string(folder));
-  g_object_unref(bus);
 }
 
 std::optional<std::string> own_executable() {
@@ -69,10 +61,15 @@ std::optional<std::string> own_executable() {
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-Window* target_window(Invocation& inv) {
-  const auto label = inv.args.find("label");
-  if (label == inv.args.end() || !label->is_string()) return &inv.window;
-  return inv.app.window(label->get<std::string>());
+// The window the call names ("label"), else the caller's own; nullptr once the call has been
+// answered (a refused label, or no such window).
+Window* target_window(Invocation& inv, const char* command) {
+  ArgReader args(command, inv.args);
+  const auto label = args.optional_text("label");
+  if (refused(inv, args)) return nullptr;
+  Window* window = *label ? inv.app.window(**label) : &inv.window;
+  if (!window) inv.reply.reject("window not found");
+  return window;
 }
 
 }  // namespace
@@ -117,14 +114,10 @@ Plugin opener_plugin() {
 Plugin process_plugin() {
   Plugin p{"process", {}, {}};
   p.commands["exit"] = [](Invocation& inv) {
-    const auto code = inv.args.find("code");
-    int value = 0;
-    if (code != inv.args.end() && !code->is_null()) {
-      if (!code->is_number_integer() || code->get<long long>() < INT_MIN ||
-          code->get<long long>() > INT_MAX)
-        return inv.reply.reject(invalid_args_message("exit", "code", "expected an integer"));
-      value = code->get<int>();
-    }
+    ArgReader args("exit", inv.args);
+    const auto code = args.optional_int("code");
+    if (refused(inv, args)) return;
+    const int value = code->value_or(0);
     inv.reply.resolve(nullptr);
     Application* app = &inv.app;
     post_to_main([app, value] { app->request_exit(value); });
@@ -133,13 +126,11 @@ Plugin process_plugin() {
     const auto exe = own_executable();
     if (!exe) return inv.reply.reject("process.restart: the program's own file is unknown");
     gchar* argv[] = {const_cast<gchar*>(exe->c_str()), nullptr};
-    GError* error = nullptr;
+    core::GErrorPtr error;
     if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
-                       &error)) {
-      std::string message = error ? error->message : "unknown error";
-      if (error) g_error_free(error);
-      return inv.reply.reject("process.restart: " + message);
-    }
+                       error.out()))
+      return inv.reply.reject(std::string("process.restart: ") +
+                              core::error_message(error, "unknown error"));
     inv.reply.resolve(nullptr);
     Application* app = &inv.app;
     post_to_main([app] { app->request_exit(0); });
@@ -152,8 +143,8 @@ Plugin window_plugin() {
   // The same request as the close button: the page hears "quvo://close-requested" and may
   // keep the window; without a listener the window goes.
   p.commands["close"] = [](Invocation& inv) {
-    Window* window = target_window(inv);
-    if (!window) return inv.reply.reject("window not found");
+    Window* window = target_window(inv, "close");
+    if (!window) return;
     inv.reply.resolve(nullptr);
     const std::string label = window->label();
     Application* app = &inv.app;
@@ -162,13 +153,13 @@ Plugin window_plugin() {
     });
   };
   p.commands["is_focused"] = [](Invocation& inv) {
-    Window* window = target_window(inv);
-    if (!window) return inv.reply.reject("window not found");
+    Window* window = target_window(inv, "is_focused");
+    if (!window) return;
     inv.reply.resolve(gtk_window_is_active(window->gtk_window()) == TRUE);
   };
   p.commands["title"] = [](Invocation& inv) {
-    Window* window = target_window(inv);
-    if (!window) return inv.reply.reject("window not found");
+    Window* window = target_window(inv, "title");
+    if (!window) return;
     const char* title = gtk_window_get_title(window->gtk_window());
     inv.reply.resolve(title ? title : "");
   };
@@ -194,28 +185,29 @@ Plugin event_plugin() {
   p.commands["listen"] = [](Invocation& inv) {
     const auto event = text_arg(inv, "listen", "event");
     if (!event) return;
-    const auto handler = inv.args.find("handler");
-    if (handler == inv.args.end() || !handler->is_number_unsigned())
-      return inv.reply.reject(invalid_args_message("listen", "handler", "expected an id"));
-    inv.window.bridge().add_page_listener(*event, handler->get<std::uint64_t>());
+    ArgReader args("listen", inv.args);
+    const auto handler = args.count("handler");
+    if (refused(inv, args)) return;
+    inv.window.bridge().add_page_listener(*event, *handler);
     inv.reply.resolve(*handler);
   };
   p.commands["unlisten"] = [](Invocation& inv) {
     const auto event = text_arg(inv, "unlisten", "event");
     if (!event) return;
-    const auto id = inv.args.find("eventId");
-    if (id == inv.args.end() || !id->is_number_unsigned())
-      return inv.reply.reject(invalid_args_message("unlisten", "eventId", "expected an id"));
-    inv.window.bridge().remove_page_listener(*event, id->get<std::uint64_t>());
+    ArgReader args("unlisten", inv.args);
+    const auto id = args.count("eventId");
+    if (refused(inv, args)) return;
+    inv.window.bridge().remove_page_listener(*event, *id);
     inv.reply.resolve(nullptr);
   };
   p.commands["emit"] = [](Invocation& inv) {
     const auto event = text_arg(inv, "emit", "event");
     if (!event) return;
-    const auto payload = inv.args.find("payload");
+    ArgReader args("emit", inv.args);
+    const auto payload = args.any("payload");
+    if (refused(inv, args)) return;
     inv.reply.resolve(nullptr);
-    inv.window.bridge().page_emitted(*event,
-                                     payload == inv.args.end() ? core::Json(nullptr) : *payload);
+    inv.window.bridge().page_emitted(*event, *payload);
   };
   return p;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/glib_ptr.h"
 #include "shell/bridge.h"
 #include "shell/plugins/plugins.h"
 
@@ -42,10 +43,9 @@ struct DragTracker {
 void on_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* data, guint, guint,
              gpointer self) {
   auto* t = static_cast<DragTracker*>(self);
-  gchar** uris = gtk_selection_data_get_uris(data);
+  const core::GStrvPtr uris(gtk_selection_data_get_uris(data));
   std::vector<std::string> list;
-  for (gchar** u = uris; u && *u; ++u) list.emplace_back(*u);
-  g_strfreev(uris);
+  for (gchar** u = uris.get(); u && *u; ++u) list.emplace_back(*u);
   if (list.empty()) return;
   t->uris = list;
   t->x = x;
@@ -111,11 +111,10 @@ void deliver_drag(Window& window, DragStep step, const std::vector<std::string>&
   core::Json paths = core::Json::array();
   const auto state = drop_state().lock();
   for (const std::string& uri : uris) {
-    gchar* file = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+    const core::GCharPtr file(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
     if (!file) continue;  // only local files
-    if (step == DragStep::Drop && state) state->grants.allow_read(file);
-    paths.push_back(file);
-    g_free(file);
+    if (step == DragStep::Drop && state) state->grants.allow_read(file.get());
+    paths.push_back(file.get());
   }
   window.bridge().emit(
       k_drag_drop_event,

@@ -1,6 +1,7 @@
 #pragma once
 // Reading and checking the configuration files (config/app.json and the capability), and
-// writing them out as the generated C++ tables. Used at build time by tools/gen_config.cpp.
+// writing them out as the generated C++ tables. Build time only (tools/gen_config.cpp): the
+// program links the rules it checks at start-up from config/config_rules.h, not this.
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,11 +54,5 @@ core::Result<ConfigSource> read_config(const core::Json& app, const core::Json& 
 
 // The generated translation unit that defines app_config() and main_window_capability().
 std::string emit_config_cpp(const ConfigSource& source, const std::string& window_icon_png);
-
-// Shared with the run-time context check.
-bool is_semantic_version(std::string_view text);
-bool is_http_origin_url(std::string_view text);  // http(s)://host[:port][/path]
-// Window patterns may use "*" for any run of characters.
-bool window_pattern_matches(std::string_view pattern, std::string_view label);
 
 }  // namespace quvo::config

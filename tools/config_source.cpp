@@ -1,4 +1,4 @@
-#include "config/config_source.h"
+#include "tools/config_source.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 #include <utility>
+
+#include "config/config_rules.h"
 
 namespace quvo::config {
 namespace {
@@ -163,30 +165,6 @@ class Checker {
   std::vector<std::string>& errors_;
 };
 
-bool is_number_part(std::string_view s) {
-  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  return s.size() == 1 || s[0] != '0';
-}
-
-bool is_ident_list(std::string_view s, bool numeric_no_leading_zero) {
-  if (s.empty()) return false;
-  std::size_t start = 0;
-  while (start <= s.size()) {
-    const std::size_t dot = std::min(s.find('.', start), s.size());
-    const std::string_view part = s.substr(start, dot - start);
-    if (part.empty()) return false;
-    for (char c : part) {
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
-    }
-    const bool numeric =
-        std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (numeric_no_leading_zero && numeric && !is_number_part(part)) return false;
-    start = dot + 1;
-  }
-  return true;
-}
-
 bool is_label(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '/' ||
@@ -284,7 +262,7 @@ void read_app(Checker& c, const Json& app, const BuildSettings& settings,
     c.fail("version", "\"" + out.version + "\" is not a semantic version (such as 1.2.3)");
   out.identifier = c.text(app, "", "identifier");
   if (!out.identifier.empty() &&
-      (!is_ident_list(out.identifier, false) || out.identifier.find('.') == std::string::npos))
+      (!is_identifier_list(out.identifier, false) || out.identifier.find('.') == std::string::npos))
     c.fail("identifier", "must be a reverse domain name such as com.example.app");
 
   if (const Json* build = c.object(app, "", "build", {"frontendDist", "devUrl"})) {
@@ -501,89 +479,6 @@ void read_capability(Checker& c, const Json& cap, ConfigSource& out) {
 }
 
 }  // namespace
-
-bool window_pattern_matches(std::string_view pattern, std::string_view text) {
-  if (pattern.empty()) return text.empty();
-  if (pattern[0] == '*') {
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-      if (window_pattern_matches(pattern.substr(1), text.substr(i))) return true;
-    }
-    return false;
-  }
-  return !text.empty() && pattern[0] == text[0] &&
-         window_pattern_matches(pattern.substr(1), text.substr(1));
-}
-
-bool is_semantic_version(std::string_view text) {
-  std::string_view core = text;
-  const std::size_t plus = core.find('+');
-  if (plus != std::string_view::npos) {
-    if (!is_ident_list(core.substr(plus + 1), false)) return false;
-    core = core.substr(0, plus);
-  }
-  const std::size_t dash = core.find('-');
-  if (dash != std::string_view::npos) {
-    if (!is_ident_list(core.substr(dash + 1), true)) return false;
-    core = core.substr(0, dash);
-  }
-  int parts = 0;
-  std::size_t start = 0;
-  while (start <= core.size()) {
-    const std::size_t dot = std::min(core.find('.', start), core.size());
-    if (!is_number_part(core.substr(start, dot - start))) return false;
-    ++parts;
-    start = dot + 1;
-  }
-  return parts == 3;
-}
-
-bool is_http_origin_url(std::string_view text) {
-  std::string_view rest;
-  if (text.rfind("http://", 0) == 0) {
-    rest = text.substr(7);
-  } else if (text.rfind("https://", 0) == 0) {
-    rest = text.substr(8);
-  } else {
-    return false;
-  }
-  const std::size_t end = std::min(rest.find_first_of("/?#"), rest.size());
-  std::string_view authority = rest.substr(0, end);
-  std::string_view host = authority;
-  std::string_view port;
-  if (!authority.empty() && authority[0] == '[') {
-    const std::size_t close = authority.find(']');
-    if (close == std::string_view::npos) return false;
-    host = authority.substr(1, close - 1);
-    if (host.empty() ||
-        host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
-      return false;
-    std::string_view after = authority.substr(close + 1);
-    if (!after.empty()) {
-      if (after[0] != ':') return false;
-      port = after.substr(1);
-      if (port.empty()) return false;
-    }
-  } else {
-    const std::size_t colon = authority.rfind(':');
-    if (colon != std::string_view::npos) {
-      host = authority.substr(0, colon);
-      port = authority.substr(colon + 1);
-      if (port.empty()) return false;
-    }
-    if (host.empty() || host.front() == '.' || host.back() == '.' ||
-        !std::all_of(host.begin(), host.end(), [](char c) {
-          return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
-        }))
-      return false;
-  }
-  if (!port.empty()) {
-    unsigned value = 0;
-    const auto [p, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (ec != std::errc() || p != port.data() + port.size() || value == 0 || value > 65535)
-      return false;
-  }
-  return true;
-}
 
 core::Result<ConfigSource> read_config(const core::Json& app, const core::Json& capability,
                                        const BuildSettings& settings,

@@ -1,9 +1,12 @@
-#include "shell/menu_model.h"
+#include "app/app_policy.h"
 
-namespace quvo::shell {
+#include <string>
 
-std::vector<Submenu> application_menu(std::string_view product_name) {
-  const MenuItem separator{MenuRole::Separator, "", ""};
+namespace quvo::app {
+
+std::vector<shell::Submenu> application_menu(std::string_view product_name) {
+  using shell::MenuRole;
+  const shell::MenuItem separator{MenuRole::Separator, "", ""};
   return {
       {"Quvo",
        {
@@ -24,4 +27,10 @@ std::vector<Submenu> application_menu(std::string_view product_name) {
   };
 }
 
-}  // namespace quvo::shell
+ExitDecision decide_exit(std::optional<int> code, bool main_window_exists) {
+  if (code) return {ExitAction::Exit, *code};
+  if (main_window_exists) return {ExitAction::PreventAndCloseMain, 0};
+  return {ExitAction::Exit, 0};
+}
+
+}  // namespace quvo::app

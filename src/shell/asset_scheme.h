@@ -1,0 +1,17 @@
+#pragma once
+// The stored-interface scheme quvo://localhost/: the files of the built interface, served
+// from the table in the executable with the path rules of asset_store.h. Main thread.
+#include <webkit2/webkit2.h>
+
+#include "shell/asset_store.h"
+
+namespace quvo::shell {
+
+inline constexpr const char* k_app_scheme = "quvo";
+
+// Registers the scheme on the context, secure (for crypto.randomUUID and the other
+// secure-context features) and CORS-enabled (for the page's module scripts). assets must
+// outlive the context.
+void register_asset_scheme(WebKitWebContext* context, const AssetStore& assets);
+
+}  // namespace quvo::shell
