@@ -5,19 +5,23 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps ui native native-asan test-unit test-asan test-net test-shell test-ui test-browser bench format tidy clean
+.PHONY: run test deps ui lint native native-asan test-unit test-asan test-net test-shell test-ui test-browser bench format tidy clean
 
 run: deps ui native
 	@tools/run-app.sh $(BUILD)
 
 test: deps ui native native-asan
-	@$(MAKE) --no-print-directory test-unit test-asan test-net test-shell test-ui test-browser
+	@$(MAKE) --no-print-directory lint test-unit test-asan test-net test-shell test-ui test-browser
 
 deps:
 	@tools/install-deps.sh
 
 ui:
 	@cd ui && npm run --silent build
+
+# The interface's lint: TypeScript rules, the one-way import zones and no import cycles.
+lint:
+	@cd ui && npm run --silent lint
 
 native:
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null

@@ -2,10 +2,11 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { launchBrowser, serveDist } from "./harness.mjs";
+import { buildWithSettings } from "./testBuild.mjs";
 
 const SHOTS = resolve(import.meta.dirname, "../test-results");
-// The kit gallery's own route; the page renders KitGallery there.
-const GALLERY_PATH = "/kit-gallery";
+// The kit gallery's own page, in a build made with the gallery.
+const GALLERY_PATH = "/gallery.html";
 
 const PALETTE = {
   dark: {
@@ -49,7 +50,8 @@ async function openGallery(context, url, theme, viewport = { width: 1280, height
 }
 
 export default async function foundation() {
-  const server = await serveDist();
+  const build = buildWithSettings({}, { gallery: true });
+  const server = await serveDist(build.root);
   const browser = await launchBrowser();
   const requests = [];
   browser.context.on("request", (r) => requests.push(r.url()));
@@ -151,5 +153,6 @@ export default async function foundation() {
   } finally {
     await browser.close();
     await server.close();
+    build.remove();
   }
 }
