@@ -1,7 +1,8 @@
 // Lint of the interface: TypeScript's recommended rules, and the import zones that keep the
 // tree one-way: foundation ← subsystems ← app. A subsystem is any other folder of ui/. Another
 // folder reaches a subsystem, and the foundation, only through its index.ts (tests may also use
-// the foundation's testing.ts), and no module takes part in an import cycle.
+// the foundation's testing.ts), and no module takes part in an import cycle. The files at the
+// top of ui/ (the two page entries, the bundler's and the tests' set-up) stand outside the zones.
 import tseslint from "typescript-eslint";
 import boundaries from "eslint-plugin-boundaries";
 import importX from "eslint-plugin-import-x";
