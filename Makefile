@@ -5,13 +5,13 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure ui native native-asan test-unit test-asan test-net test-shell test-ui test-browser test-server bench format tidy clean
+.PHONY: run test deps configure ui lint native native-asan test-unit test-asan test-net test-shell test-ui test-browser test-server bench format tidy clean
 
 run: deps ui native
 	@tools/run-app.sh $(BUILD)
 
 test: deps ui native native-asan
-	@$(MAKE) --no-print-directory test-unit test-asan test-net test-shell test-ui test-browser test-server
+	@$(MAKE) --no-print-directory lint test-unit test-asan test-net test-shell test-ui test-browser test-server
 
 deps:
 	@tools/install-deps.sh
@@ -22,6 +22,10 @@ configure:
 
 ui: configure
 	@cd ui && npm run --silent build
+
+# The interface's lint: TypeScript rules, the one-way import zones and no import cycles.
+lint:
+	@cd ui && npm run --silent lint
 
 native: configure
 	@cmake --build $(BUILD) -j $(JOBS)

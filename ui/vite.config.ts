@@ -2,7 +2,12 @@
 import { createLogger, defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { readBuildSettings } from "./build-settings";
+import { resolve } from "node:path";
+import { readCmakeSettings } from "./tooling/cmakeSettings";
+
+// The component gallery (gallery.html) is built only when asked for: the development server
+// and the browser tests use it, the program never ships it.
+const withGallery = process.env.QUVO_GALLERY === "1";
 
 // The style sheet names its fonts relative to its own place in dist/ ("../assets/fonts/..."),
 // files that come from the public folder: Vite need not resolve them, so its notice is dropped.
@@ -32,13 +37,19 @@ export default defineConfig({
   publicDir: "foundation/public",
   plugins: [react(), tailwindcss(), renderBlockingEntry],
   define: {
-    __QUVO_BUILD_SETTINGS__: JSON.stringify(readBuildSettings()),
+    __QUVO_BUILD_SETTINGS__: JSON.stringify(readCmakeSettings()),
   },
   build: {
     outDir: "../dist",
     emptyOutDir: true,
     assetsDir: "assets",
     chunkSizeWarningLimit: 8000,
+    rollupOptions: {
+      input: {
+        index: resolve(__dirname, "index.html"),
+        ...(withGallery ? { gallery: resolve(__dirname, "gallery.html") } : {}),
+      },
+    },
   },
   test: {
     environment: "jsdom",

@@ -1,11 +1,10 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { launchBrowser, openGallery, serveDist } from "./harness.mjs";
+import { buildWithSettings } from "./testBuild.mjs";
 
 const SHOTS = resolve(import.meta.dirname, "../test-results");
-// The kit gallery's own route; the page renders KitGallery there.
-const GALLERY_PATH = "/kit-gallery";
 
 const PALETTE = {
   dark: {
@@ -30,26 +29,9 @@ const RENDERED = {
   light: { app: "rgb(250, 250, 250)", body: "rgb(250, 250, 250)", panel: "rgb(255, 255, 255)", text: "rgb(26, 26, 26)", cascade: "rgb(255, 255, 255)" },
 };
 
-async function openGallery(context, url, theme, viewport = { width: 1280, height: 800 }) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
-  await page.setViewportSize(viewport);
-  await page.addInitScript((t) => {
-    if (t) localStorage.setItem("quvo-theme", t);
-    // Notes the root element's class at the first animation frame, before anything is painted.
-    requestAnimationFrame(() => {
-      window.__firstFrameDark = document.documentElement.classList.contains("dark");
-    });
-  }, theme);
-  await page.goto(url + GALLERY_PATH);
-  await page.waitForSelector(".pm-app");
-  await page.evaluate(() => document.fonts.ready);
-  return { page, errors };
-}
-
 export default async function foundation() {
-  const server = await serveDist();
+  const build = buildWithSettings({}, { gallery: true });
+  const server = await serveDist(build.root);
   const browser = await launchBrowser();
   const requests = [];
   browser.context.on("request", (r) => requests.push(r.url()));
@@ -151,5 +133,6 @@ export default async function foundation() {
   } finally {
     await browser.close();
     await server.close();
+    build.remove();
   }
 }

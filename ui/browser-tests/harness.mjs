@@ -71,3 +71,22 @@ export async function launchBrowser() {
   };
   return { context, close };
 }
+
+/** The component gallery of a build made with it, with the theme preference stored first. */
+export async function openGallery(context, url, theme, viewport = { width: 1280, height: 800 }) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.setViewportSize(viewport);
+  await page.addInitScript((t) => {
+    if (t) localStorage.setItem("quvo-theme", t);
+    // Notes the root element's class at the first animation frame, before anything is painted.
+    requestAnimationFrame(() => {
+      window.__firstFrameDark = document.documentElement.classList.contains("dark");
+    });
+  }, theme);
+  await page.goto(url + "/gallery.html");
+  await page.waitForSelector(".pm-app");
+  await page.evaluate(() => document.fonts.ready);
+  return { page, errors };
+}

@@ -7,15 +7,18 @@ import { join, resolve } from "node:path";
 
 const UI = resolve(import.meta.dirname, "..");
 
-/** Resolves to { root, remove } of a dist built with the given settings (others empty). */
-export function buildWithSettings(settings) {
+/**
+ * Resolves to { root, remove } of a dist built with the given settings (others empty); with
+ * gallery set it also holds the component gallery's page, gallery.html.
+ */
+export function buildWithSettings(settings, { gallery = false } = {}) {
   const dir = mkdtempSync(join(tmpdir(), "quvo-test-dist-"));
   const settingsFile = join(dir, "build_settings.json");
   writeFileSync(settingsFile, JSON.stringify(settings));
   const root = join(dir, "dist");
   execFileSync(join(UI, "node_modules/.bin/vite"), ["build", "--outDir", root, "--emptyOutDir", "--logLevel", "error"], {
     cwd: UI,
-    env: { ...process.env, QUVO_BUILD_SETTINGS: settingsFile },
+    env: { ...process.env, QUVO_BUILD_SETTINGS: settingsFile, QUVO_GALLERY: gallery ? "1" : "" },
     stdio: ["ignore", "ignore", "inherit"],
   });
   return { root, remove: () => rmSync(dir, { recursive: true, force: true }) };

@@ -1,6 +1,23 @@
 // What the rest of the interface uses of the foundation, under one import.
-export { isDesktopShell, invoke, pluginCommand, errorText, listen, emit, createChannel, NO_SHELL_MESSAGE } from "./shell/bridge";
-export type { Unlisten } from "./shell/bridge";
+export { isDesktopShell, pluginCommand, errorText, listen, emit, createChannel, NO_SHELL_MESSAGE } from "./shell/bridge";
+export type { NativeChannel, Unlisten } from "./shell/bridge";
+export { callNative, NATIVE_COMMANDS } from "./shell/nativeCommands";
+export type {
+  DownloadProgress,
+  DownloadReleaseArgs,
+  MultipartPartPayload,
+  NativeAnswer,
+  NativeArgs,
+  NativeCommand,
+  NativeCommands,
+  NativeResponseInfo,
+  RequestLogEntry,
+  ResponseDisplayEntry,
+  ResponseDisplaySnapshot,
+  SendHttpRequestArgs,
+  StoredFailedRequest,
+  StoredResponseInfo,
+} from "./shell/nativeCommands";
 export {
   MAIN_WINDOW,
   SHELL_EVENTS,
@@ -16,19 +33,17 @@ export {
   windowPlugin,
 } from "./shell/plugins";
 export type { CloseRequestedEvent, DialogFilter, DragDropEvent, OpenDialogOptions, SaveDialogOptions } from "./shell/plugins";
-export { closeApp } from "./shell/closeApp";
-export { CloseGuard } from "./shell/CloseGuard";
-export { DesktopInputGuards } from "./shell/inputGuards";
-export { openExternalUrl } from "./shell/externalUrl";
-export { revealInFolder, saveJsonFile } from "./shell/files";
-export type { SaveResult } from "./shell/files";
-export { ExportedFileModal } from "./shell/ExportedFileModal";
-export type { ExportedFileModalProps } from "./shell/ExportedFileModal";
+export { closeApp } from "./desktop/closeApp";
+export { CloseGuard } from "./desktop/CloseGuard";
+export type { CloseGuardProps } from "./desktop/CloseGuard";
+export { DesktopInputGuards } from "./desktop/inputGuards";
+export { openExternalUrl } from "./desktop/externalUrl";
+export { revealInFolder, saveJsonFile } from "./desktop/files";
+export type { SaveResult } from "./desktop/files";
+export { ExportedFileModal } from "./desktop/ExportedFileModal";
+export type { ExportedFileModalProps } from "./desktop/ExportedFileModal";
 export { buildSettings } from "./buildSettings";
 export type { BuildSettings } from "./buildSettings";
-export { LoadErrorPage } from "./app/LoadErrorPage";
-export { RootGate } from "./app/RootGate";
-export { AppRoutes } from "./app/AppRoutes";
 export { secretStore, memorySecretStore } from "./shell/secrets";
 export type { SecretName, SecretStore } from "./shell/secrets";
 export {
@@ -71,4 +86,4 @@ export {
 export type { AppContextMenuApi, ContextMenuAction, ContextMenuItem } from "./context-menu/AppContextMenu";
 export { clampMenuPosition } from "./context-menu/clampMenuPosition";
 export { AppLoadingOverlay, EditorSkeleton, HeaderSkeleton, TreeSkeleton } from "./loading/Placeholders";
-export { KitGallery } from "./gallery/KitGallery";
+export * from "./kit";

@@ -1,6 +1,6 @@
 // Placeholder for the referral-code page that follows a new account's first sign-in; the
 // service subsystem's onboarding replaces it.
-import { BrandLogo } from "../foundation/brand/Brand";
+import { BrandLogo } from "../foundation";
 
 export function ReferralPage() {
   return (

@@ -1,7 +1,7 @@
 // The blocking dialog shown after the service refused the member's token.
 import { Clock, LogIn } from "lucide-react";
 import { useNavigate } from "react-router";
-import { Button, Modal, ModalBody, ModalFooter } from "../foundation/kit";
+import { Button, Modal, ModalBody, ModalFooter } from "../foundation";
 import { SessionExpiredStore, resetSessionGuard } from "./session";
 
 export function SessionExpiredModal() {

@@ -3,7 +3,7 @@
 // behave as they will.
 import { useEffect } from "react";
 import { useNavigate } from "react-router";
-import { BrandLogo } from "../foundation/brand/Brand";
+import { BrandLogo } from "../foundation";
 import { isSessionStored, resetSessionGuard } from "./session";
 
 export function SignInPage() {

@@ -1,4 +1,4 @@
-import { installFakeBridge, type FakeBridge } from "../foundation/shell/fakeBridge";
+import { installFakeBridge, type FakeBridge } from "../foundation/testing";
 import { createServiceApiClient, NO_SERVICE_MESSAGE } from "./client";
 import { apiErrorText, unwrapEnvelope } from "./envelope";
 import { joinServiceUrl } from "./nativeAdapter";

@@ -2,8 +2,7 @@
 // call, and the end of the session when the service refuses the token. In the desktop shell
 // the calls go through the native engine.
 import axios, { isAxiosError, type AxiosInstance } from "axios";
-import { buildSettings } from "../foundation/buildSettings";
-import { isDesktopShell } from "../foundation/shell/bridge";
+import { buildSettings, isDesktopShell } from "../foundation";
 import { nativeHttpAdapter } from "./nativeAdapter";
 import { endSession, getMemberToken, memberTokenReady } from "./session";
 

@@ -1,16 +1,7 @@
 // The service client's transport inside the desktop shell: every call goes through the native
 // engine's send command, never logged and never through the custom proxy.
 import { AxiosError, AxiosHeaders, type AxiosAdapter, type AxiosResponse } from "axios";
-import { invoke } from "../foundation/shell/bridge";
-import { appSettingsSnapshot } from "../foundation/settings/appSettings";
-
-/** The answer of send_http_request (the fields read here). */
-interface NativeResponseInfo {
-  body: string;
-  status: number;
-  statusText: string;
-  headers: Record<string, string>;
-}
+import { appSettingsSnapshot, callNative } from "../foundation";
 
 export function joinServiceUrl(base: string | undefined, path: string | undefined): string {
   if (!base) return path ?? "";
@@ -39,7 +30,7 @@ function bodyText(data: unknown): string | null {
 }
 
 export const nativeHttpAdapter: AxiosAdapter = async (config) => {
-  const info = await invoke<NativeResponseInfo>("send_http_request", {
+  const info = await callNative("send_http_request", {
     requestId: crypto.randomUUID(),
     method: (config.method ?? "get").toUpperCase(),
     url: joinServiceUrl(config.baseURL, config.url),

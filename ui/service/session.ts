@@ -2,10 +2,8 @@
 // credential store, and the end of a session. The seed of the service subsystem's session
 // module; sign-in (saving a token) arrives with the sign-in page.
 import { create } from "zustand";
-import { browserStorage, readKey, removeKey, writeKey } from "../foundation/settings/localStore";
-import { secretStore } from "../foundation/shell/secrets";
+import { browserStorage, readKey, removeKey, secretStore, writeKey } from "../foundation";
 import { queryClient } from "./queryClient";
-import { RealtimeStatusStore, stopRealtime } from "../sync/realtime";
 
 export const MEMBER_SESSION_KEY = "memberSession";
 export const MEMBER_TOKEN_SECRET = "member-token";
@@ -108,6 +106,29 @@ export interface EndSessionOptions {
 
 const onSignInPage = () => window.location.pathname.startsWith("/login");
 
+export type SessionEndedListener = () => void;
+
+const sessionEndedListeners = new Set<SessionEndedListener>();
+
+/**
+ * Called each time a session ends, after the local sign-out and before the cache is cleared
+ * (the realtime connection stops here). Returns the unsubscribe.
+ */
+export function onSessionEnded(listener: SessionEndedListener): () => void {
+  sessionEndedListeners.add(listener);
+  return () => void sessionEndedListeners.delete(listener);
+}
+
+function announceSessionEnded(): void {
+  for (const listener of [...sessionEndedListeners]) {
+    try {
+      listener();
+    } catch (error) {
+      console.warn("[session] a session-ended listener failed:", error);
+    }
+  }
+}
+
 /** Ends the session once until re-armed: local sign-out, cache cleared, and the dialog or "/login". */
 export function endSession({ reason = "unauthorized", skipRedirect = false }: EndSessionOptions = {}): void {
   if (ending) return;
@@ -118,8 +139,7 @@ export function endSession({ reason = "unauthorized", skipRedirect = false }: En
   memberToken = null;
   void secretStore.delete(MEMBER_TOKEN_SECRET).catch(() => undefined);
   expireCookies();
-  stopRealtime();
-  RealtimeStatusStore.getState().setStatus("unconfigured");
+  announceSessionEnded();
   queryClient.clear();
   if (reason === "manual" && !skipRedirect && !signInShowing) {
     window.location.replace("/login");

@@ -1,8 +1,9 @@
-import { installFakeBridge } from "../foundation/shell/fakeBridge";
+import { installFakeBridge } from "../foundation/testing";
 import { createResponseDisplay } from "./responseDisplay";
 
 test("in the shell the stored responses start loading at creation, without waiting", async () => {
-  const bridge = installFakeBridge({ load_response_display_store_cmd: () => ({ order: ["tab:1"], entries: { "tab:1": { cancelled: false } } }) });
+  const entry = { response: null, errorMessage: "boom", failedRequest: null, cancelled: false };
+  const bridge = installFakeBridge({ load_response_display_store_cmd: () => ({ order: ["tab:1"], entries: { "tab:1": entry } }) });
   try {
     const store = createResponseDisplay();
     expect(bridge.commands()).toEqual(["load_response_display_store_cmd"]);

@@ -2,13 +2,7 @@
 // replace it. It already does what start-up asks of it: in the desktop shell the native display
 // store starts loading as the script loads, and nothing waits for it.
 import { create } from "zustand";
-import { invoke, isDesktopShell } from "../foundation/shell/bridge";
-
-/** The whole native display store as its load command returns it. */
-export interface ResponseDisplaySnapshot {
-  order: string[];
-  entries: Record<string, unknown>;
-}
+import { callNative, isDesktopShell, type ResponseDisplayEntry, type ResponseDisplaySnapshot } from "../foundation";
 
 export interface ResponseDisplayState {
   loaded: boolean;
@@ -22,14 +16,14 @@ function readSnapshot(value: unknown): ResponseDisplaySnapshot {
   const { order, entries } = value as Partial<ResponseDisplaySnapshot>;
   return {
     order: Array.isArray(order) ? order.filter((k): k is string => typeof k === "string") : [],
-    entries: typeof entries === "object" && entries !== null && !Array.isArray(entries) ? entries : {},
+    entries: typeof entries === "object" && entries !== null && !Array.isArray(entries) ? (entries as Record<string, ResponseDisplayEntry>) : {},
   };
 }
 
 export function createResponseDisplay() {
   const store = create<ResponseDisplayState>()(() => ({ loaded: !isDesktopShell(), snapshot: empty() }));
   const loading: Promise<void> = isDesktopShell()
-    ? invoke("load_response_display_store_cmd").then(
+    ? callNative("load_response_display_store_cmd").then(
         (answer) => store.setState({ loaded: true, snapshot: readSnapshot(answer) }),
         (error: unknown) => {
           console.warn("[ResponseDisplay] could not load the stored responses:", error);

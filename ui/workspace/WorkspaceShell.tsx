@@ -1,7 +1,7 @@
 // Placeholder for the workspace window (header, sidebar, request area), which the workspace
 // layout replaces. It keeps the one rule the root gate relies on: while bootstrapping the
 // loading overlay covers it.
-import { AppLoadingOverlay } from "../foundation/loading/Placeholders";
+import { AppLoadingOverlay } from "../foundation";
 
 export interface WorkspaceShellProps {
   isBootstrapping?: boolean;

@@ -60,13 +60,26 @@ export function AppContextMenuProvider({ children }: { children: ReactNode }) {
   const [menu, setMenu] = useState<OpenMenu | null>(null);
   const [position, setPosition] = useState<{ x: number; y: number } | null>(null);
   const surface = useRef<HTMLDivElement>(null);
+  // Where the focus was before the menu took it; it goes back there when the menu closes.
+  const returnFocus = useRef<HTMLElement | null>(null);
 
   const close = useCallback(() => setMenu(null), []);
   const openAt = useCallback<AppContextMenuApi["openAt"]>((x, y, items, onAction) => {
     if (items.length === 0) return;
+    const active = document.activeElement;
+    if (active instanceof HTMLElement && !surface.current?.contains(active)) returnFocus.current = active;
     setPosition(null);
     setMenu({ x, y, items, onAction });
   }, []);
+
+  useEffect(() => {
+    if (menu) return;
+    const back = returnFocus.current;
+    returnFocus.current = null;
+    // Only when the menu still held the focus (a click elsewhere keeps where it went).
+    const focus = document.activeElement;
+    if (back?.isConnected && (focus === null || focus === document.body)) back.focus({ preventScroll: true });
+  }, [menu]);
 
   const choose = useCallback(
     (open: OpenMenu, key: string) => {
@@ -142,19 +155,26 @@ export function AppContextMenuProvider({ children }: { children: ReactNode }) {
               left: position?.x ?? menu.x,
               top: position?.y ?? menu.y,
               zIndex: 10000,
-              visibility: position ? "visible" : "hidden",
+              // Transparent rather than hidden until placed, so the list can take the focus.
+              opacity: position ? 1 : 0,
+              pointerEvents: position ? undefined : "none",
             }}
             onContextMenu={(event) => {
               event.preventDefault();
               event.stopPropagation();
             }}
           >
+            {/* The kit's list-box surface (border, radius, shadow); it takes the focus, so
+                the arrow keys move through the items and Enter chooses one. */}
             <ListBox
               aria-label="Context menu"
+              data-slot="listbox"
+              autoFocus="first"
+              shouldFocusWrap
               items={menu.items.map((item) => ({ ...item, id: item.key }))}
               disabledKeys={disabledKeys}
               onAction={(key) => choose(menu, String(key))}
-              className="min-w-44 max-w-64 rounded-lg bg-default-100 px-1 py-2 shadow-xl outline-none"
+              className="min-w-44 max-w-64 bg-default-100 px-1 py-2 outline-none"
             >
               {(item) => (
                 <ListBoxItem
@@ -162,7 +182,11 @@ export function AppContextMenuProvider({ children }: { children: ReactNode }) {
                   textValue={item.label}
                   className={cx(
                     "flex cursor-default select-none items-center rounded-md px-2 py-1.5 text-[13px] outline-none data-disabled:opacity-50",
-                    item.danger ? "text-danger data-hovered:bg-danger/15 data-focused:bg-danger/15" : "text-pm-text data-hovered:bg-default-200 data-focused:bg-default-200",
+                    // Highlighted under the pointer and on keyboard focus; a menu opened by a
+                    // right click shows no highlight until a key moves it.
+                    item.danger
+                      ? "text-danger data-hovered:bg-danger/15 data-focus-visible:bg-danger/15"
+                      : "text-pm-text data-hovered:bg-default-200 data-focus-visible:bg-default-200",
                   )}
                 >
                   <span className="min-w-0 truncate">{item.label}</span>

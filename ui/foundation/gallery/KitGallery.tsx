@@ -46,7 +46,7 @@ const ZONES = ["UTC", "Europe/Berlin", "Europe/London", "America/New_York", "Asi
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
     <section className="flex flex-col gap-3 rounded-xl border border-pm-border bg-pm-panel p-4">
-      <h2 className="text-xs font-semibold uppercase tracking-wider text-pm-dim">{title}</h2>
+      <h2 className="text-xs font-semibold uppercase tracking-wider text-pm-muted">{title}</h2>
       {children}
     </section>
   );
@@ -138,8 +138,9 @@ export function KitGallery() {
     <div className="pm-app">
       <header className="flex h-12 shrink-0 items-center gap-3 border-b border-pm-border bg-pm-bg px-4">
         <BrandLogo subtitle="API Client · by Norvane" />
+        <h1 className="text-[13px] font-semibold text-pm-muted">Component gallery</h1>
         <div className="flex-1" />
-        <span data-testid="resolved-theme" className="text-xs text-pm-dim">
+        <span data-testid="resolved-theme" className="text-xs text-pm-muted">
           {resolvedTheme}
         </span>
         <div className="pm-header-actions flex items-center gap-1">
@@ -269,6 +270,9 @@ export function KitGallery() {
               <Tab id="network">Network</Tab>
               <Tab id="appearance">Appearance</Tab>
             </TabList>
+            <TabPanel id="general" className="pt-2 text-xs text-pm-muted">Proxies for requests and the app</TabPanel>
+            <TabPanel id="network" className="pt-2 text-xs text-pm-muted">Custom proxy and its test</TabPanel>
+            <TabPanel id="appearance" className="pt-2 text-xs text-pm-muted">Theme and log time zone</TabPanel>
           </Tabs>
           <div className="flex flex-wrap items-center gap-5">
             <Switch defaultSelected>System proxy for requests</Switch>
@@ -293,7 +297,7 @@ export function KitGallery() {
         <Section title="Request bar and tabs (style sheet)">
           <div className="pm-url-bar flex h-9 items-stretch overflow-hidden rounded-md border border-pm-border bg-pm-input">
             <button className="pm-method-trigger pm-method-POST">POST</button>
-            <input className="pm-url-input" defaultValue="https://api.example.test/v1/users?page=2" />
+            <input className="pm-url-input" aria-label="URL" defaultValue="https://api.example.test/v1/users?page=2" />
           </div>
           <div className="flex gap-2">
             <button className="pm-bar-btn pm-bar-btn--primary">Send</button>
@@ -365,7 +369,10 @@ export function KitGallery() {
             <BrandMark size={44} />
             <BrandLogo title="Quvo" subtitle="Docs Generator" />
             <BrandLogo showText={false} />
-            <HeaderSkeleton />
+            <span data-testid="skeleton-shapes" className="flex items-center gap-2">
+              <HeaderSkeleton />
+              <Skeleton className="h-8 w-8 rounded-full" />
+            </span>
           </div>
           <div className="pm-response-error-card overflow-hidden rounded-xl">
             <div className="pm-response-error-streak" />

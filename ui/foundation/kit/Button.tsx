@@ -25,14 +25,18 @@ export interface ButtonProps extends Omit<AriaButtonProps, "className" | "childr
 }
 
 // Each colour sets three variables (fill, text on the fill, text on a clear or tinted ground);
-// the variants below only name the variables.
+// the variants below only name the variables. The fills are the palette's; the texts are ours
+// and reach 4.5:1 on their grounds in both themes (the accent's white label is the design's).
+const ink = (colour: string, light: number, dark: number) =>
+  `[--kit-ink:color-mix(in_srgb,${colour}_${light}%,black)] dark:[--kit-ink:color-mix(in_srgb,${colour}_${dark}%,white)]`;
+
 export const kitColorClass: Record<KitColor, string> = {
   default: "[--kit-c:var(--color-default-200)] [--kit-on:var(--pm-text)] [--kit-ink:var(--pm-text)]",
-  primary: "[--kit-c:var(--pm-orange)] [--kit-on:#fff] [--kit-ink:var(--pm-orange)]",
-  secondary: "[--kit-c:#9353d3] [--kit-on:#fff] [--kit-ink:#9353d3]",
-  success: "[--kit-c:var(--pm-success)] [--kit-on:#fff] dark:[--kit-on:#0c1f08] [--kit-ink:var(--pm-success)]",
-  warning: "[--kit-c:var(--pm-warning)] [--kit-on:#fff] dark:[--kit-on:#2a1a02] [--kit-ink:var(--pm-warning)]",
-  danger: "[--kit-c:var(--pm-danger)] [--kit-on:#fff] [--kit-ink:var(--pm-danger)]",
+  primary: `[--kit-c:var(--pm-orange)] [--kit-on:#fff] ${ink("var(--pm-orange)", 60, 60)}`,
+  secondary: `[--kit-c:#9353d3] [--kit-on:#fff] ${ink("#9353d3", 70, 50)}`,
+  success: `[--kit-c:var(--pm-success)] [--kit-on:#000] dark:[--kit-on:#0c1f08] ${ink("var(--pm-success)", 70, 60)}`,
+  warning: `[--kit-c:var(--pm-warning)] [--kit-on:#2a1a02] ${ink("var(--pm-warning)", 60, 70)}`,
+  danger: `[--kit-c:var(--pm-danger)] [--kit-on:#fff] dark:[--kit-on:#1f0606] ${ink("var(--pm-danger)", 70, 50)}`,
 };
 
 const variantClass: Record<ButtonVariant, string> = {
@@ -65,8 +69,16 @@ export const radiusClass: Record<KitRadius, string> = {
   full: "rounded-full",
 };
 
+/**
+ * The accent ring of a kit control on keyboard focus only (never after a click). The style is
+ * named again on focus: the framework's outline-none also empties the width utilities' style.
+ */
 export const focusRingClass =
-  "outline-none data-focus-visible:outline-2 data-focus-visible:outline-offset-2 data-focus-visible:outline-focus";
+  "outline-none data-focus-visible:outline-solid data-focus-visible:outline-2 data-focus-visible:outline-offset-2 data-focus-visible:outline-focus";
+
+/** The same ring on a part of a control (the group carries the focus state). */
+export const groupFocusRingClass =
+  "group-data-focus-visible:outline-solid group-data-focus-visible:outline-2 group-data-focus-visible:outline-offset-2 group-data-focus-visible:outline-focus";
 
 /** Classes of a kit button, for elements that look like one without being one. */
 export function buttonClass({

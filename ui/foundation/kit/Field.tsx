@@ -8,7 +8,7 @@ export function FieldLabel({ children }: { children?: ReactNode }) {
 
 export function FieldDescription({ children }: { children?: ReactNode }) {
   return children ? (
-    <Text slot="description" className="text-xs text-pm-dim">
+    <Text slot="description" className="text-xs text-pm-muted">
       {children}
     </Text>
   ) : null;

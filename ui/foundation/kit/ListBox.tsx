@@ -24,7 +24,7 @@ export function ListBoxItem({ children, description, startContent, className, te
           {startContent}
           <span className="flex min-w-0 flex-1 flex-col">
             <span className="truncate">{children}</span>
-            {description && <span className="truncate text-[11px] text-pm-dim">{description}</span>}
+            {description && <span className="truncate text-[11px] text-pm-muted">{description}</span>}
           </span>
           {isSelected && <Check size={14} className="shrink-0 text-primary" />}
         </>

@@ -38,7 +38,7 @@ export function MenuTrigger({ trigger, children, placement = "bottom start", isO
 }
 
 export function Menu<T extends object>({ className, ...rest }: Omit<AriaMenuProps<T>, "className"> & { className?: string }) {
-  return <AriaMenu {...rest} className={cx("max-h-[inherit] min-w-44 overflow-auto p-1 outline-none", className)} />;
+  return <AriaMenu {...rest} className={cx("group/menu max-h-[inherit] min-w-44 overflow-auto p-1 outline-none", className)} />;
 }
 
 export interface MenuItemProps extends Omit<AriaMenuItemProps, "className" | "children"> {
@@ -59,9 +59,16 @@ export function MenuItem({ children, startContent, shortcut, danger = false, cla
     >
       {({ isSelected, selectionMode }) => (
         <>
-          {startContent && <span className="flex shrink-0 items-center">{startContent}</span>}
+          {/* One icon column: once any item of the menu has an icon, the others keep its place. */}
+          {startContent ? (
+            <span data-menu-icon="" className="flex w-4 shrink-0 items-center justify-center">
+              {startContent}
+            </span>
+          ) : (
+            <span aria-hidden="true" className="hidden w-4 shrink-0 group-has-[[data-menu-icon]]/menu:block" />
+          )}
           <span className="min-w-0 flex-1 truncate">{children}</span>
-          {shortcut && <span className="shrink-0 text-[11px] text-pm-dim">{shortcut}</span>}
+          {shortcut && <span className="shrink-0 text-[11px] text-pm-muted">{shortcut}</span>}
           {selectionMode !== "none" && <Check size={14} className={cx("shrink-0 text-primary", !isSelected && "invisible")} />}
         </>
       )}
@@ -72,7 +79,7 @@ export function MenuItem({ children, startContent, shortcut, danger = false, cla
 export function MenuSection({ title, children }: { title?: string; children: ReactNode }) {
   return (
     <AriaMenuSection>
-      {title && <Header className="px-2 pb-1 pt-2 text-[11px] font-semibold uppercase tracking-wide text-pm-dim">{title}</Header>}
+      {title && <Header className="px-2 pb-1 pt-2 text-[11px] font-semibold uppercase tracking-wide text-pm-muted">{title}</Header>}
       {children}
     </AriaMenuSection>
   );

@@ -104,7 +104,7 @@ export function SearchableSelect<T extends object>({
       <PopoverSurface slot="listbox" placement="bottom start">
         <ListBox
           items={items}
-          renderEmptyState={() => <div className="px-2 py-1.5 text-[13px] text-pm-dim">{emptyText}</div>}
+          renderEmptyState={() => <div className="px-2 py-1.5 text-[13px] text-pm-muted">{emptyText}</div>}
           className="max-h-72 overflow-auto p-1 outline-none"
         >
           {children}

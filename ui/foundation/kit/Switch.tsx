@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { Checkbox as AriaCheckbox, Switch as AriaSwitch, type CheckboxProps as AriaCheckboxProps, type SwitchProps as AriaSwitchProps } from "react-aria-components";
 import { Check, Minus } from "lucide-react";
+import { groupFocusRingClass } from "./Button";
 import { cx } from "./cx";
 
 export interface SwitchProps extends Omit<AriaSwitchProps, "className" | "children"> {
@@ -19,7 +20,7 @@ export function Switch({ children, size = "md", className, ...rest }: SwitchProp
         data-slot="switch-track"
         className={cx(
           "relative inline-flex shrink-0 items-center rounded-full bg-default-300 px-[3px] transition-colors duration-150 group-data-selected:bg-primary",
-          "group-data-focus-visible:outline-2 group-data-focus-visible:outline-offset-2 group-data-focus-visible:outline-focus",
+          groupFocusRingClass,
           track,
         )}
       >
@@ -43,7 +44,8 @@ export function Checkbox({ children, className, ...rest }: CheckboxProps) {
           <span
             data-slot="checkbox"
             data-selected={isSelected || isIndeterminate ? "true" : undefined}
-            className="flex h-4 w-4 shrink-0 items-center justify-center text-white group-data-focus-visible:outline-2 group-data-focus-visible:outline-offset-2 group-data-focus-visible:outline-focus"
+            // The style sheet draws the box's outline, so its focus ring is drawn as a shadow.
+            className="flex h-4 w-4 shrink-0 items-center justify-center text-white ring-offset-2 ring-offset-pm-bg-2 group-data-focus-visible:ring-2 group-data-focus-visible:ring-focus"
           >
             {isIndeterminate ? <Minus size={12} strokeWidth={3} /> : isSelected ? <Check size={12} strokeWidth={3} /> : null}
           </span>

@@ -104,9 +104,12 @@ export async function emit(event: string, payload?: unknown): Promise<void> {
   }
 }
 
+/** A one-way channel whose messages are of type T; only ever passed as a command argument. */
+export type NativeChannel<T> = { readonly __messages?: T };
+
 /** A one-way channel from a native task back to the page (passed as a command argument). */
-export function createChannel<T = unknown>(onmessage: (message: T) => void): unknown {
+export function createChannel<T = unknown>(onmessage: (message: T) => void): NativeChannel<T> {
   const bridge = shellBridge();
   if (!bridge?.Channel) throw new Error(NO_SHELL_MESSAGE);
-  return new bridge.Channel((message) => onmessage(message as T));
+  return new bridge.Channel((message) => onmessage(message as T)) as NativeChannel<T>;
 }

@@ -1,8 +1,21 @@
 // A stand-in for the shell's bridge in tests: commands answer from the given handlers, and
-// events reach the listeners the page registered.
+// events reach the listeners the page registered. Native commands are typed by their table, and
+// a call without one of its required arguments is refused as the shell refuses it.
 import type { QuvoBridge } from "./bridge";
+import { NATIVE_REQUIRED_ARGS, isNativeCommand, missingArgumentMessage, type NativeAnswer, type NativeArgs, type NativeCommand } from "./nativeCommands";
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
+
+/** A native command's handler: its typed arguments in, its answer (or a thrown message) out. */
+export type NativeFakeHandler<C extends NativeCommand> = (args: NativeArgs<C>) => NativeAnswer<C> | Promise<NativeAnswer<C>>;
+
+export type FakeHandlers = { [C in NativeCommand]?: NativeFakeHandler<C> } & { [plugin: `plugin:${string}`]: FakeHandler };
+
+function missingArgument(command: string, args: Record<string, unknown>): string | null {
+  if (!isNativeCommand(command)) return null;
+  const key = (NATIVE_REQUIRED_ARGS[command] as readonly string[]).find((name) => !Object.hasOwn(args, name));
+  return key === undefined ? null : missingArgumentMessage(command, key);
+}
 
 export interface FakeBridge {
   calls: { command: string; args: Record<string, unknown> }[];
@@ -17,15 +30,17 @@ export interface FakeBridge {
 }
 
 /** Installs a fake bridge on window; a handler that throws a string rejects like the shell does. */
-export function installFakeBridge(handlers: Record<string, FakeHandler> = {}): FakeBridge {
+export function installFakeBridge(handlers: FakeHandlers = {}): FakeBridge {
   const calls: FakeBridge["calls"] = [];
   const emitted: FakeBridge["emitted"] = [];
   const listeners = new Map<string, Set<(event: { payload: unknown }) => unknown>>();
   const bridge: QuvoBridge = {
     async invoke(command, args = {}) {
       calls.push({ command, args });
-      const handler = handlers[command];
+      const handler = (handlers as Record<string, FakeHandler | undefined>)[command];
       if (!handler) throw `command ${command} not found`;
+      const refusal = missingArgument(command, args);
+      if (refusal) throw refusal;
       return handler(args);
     },
     Channel: class {
@@ -56,4 +71,21 @@ export function installFakeBridge(handlers: Record<string, FakeHandler> = {}): F
       delete window.__QUVO_SHELL__;
     },
   };
+}
+
+/** A handler that fails as the shell does: with a plain message string. */
+export function refuseWith(message: string): FakeHandler {
+  return () => {
+    throw message;
+  };
+}
+
+/**
+ * A fake bridge for closing the window, removed when the test ends: the exit succeeds and the
+ * window's destroy is refused, as the capability does.
+ */
+export function installClosingShell(handlers: FakeHandlers = {}): FakeBridge {
+  const bridge = installFakeBridge({ "plugin:process|exit": () => null, "plugin:window|destroy": refuseWith("window.destroy not allowed by ACL"), ...handlers });
+  onTestFinished(() => bridge.uninstall());
+  return bridge;
 }

@@ -1,7 +1,7 @@
 // Saving a JSON file and showing a saved file in the system's file manager.
 import { toast } from "../kit/toast";
-import { isDesktopShell } from "./bridge";
-import { dialogPlugin, fsPlugin, openerPlugin, pathPlugin } from "./plugins";
+import { isDesktopShell } from "../shell/bridge";
+import { dialogPlugin, fsPlugin, openerPlugin, pathPlugin } from "../shell/plugins";
 
 export type SaveResult = { status: "saved"; path: string } | { status: "cancelled" };
 

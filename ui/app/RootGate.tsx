@@ -1,12 +1,9 @@
 // The page of route "/": sends a signed-out user to the sign-in page, waits for the member's
 // workspace list, shows the load-error page when it fails, and otherwise the workspace window.
-import { useEffect } from "react";
+import { Suspense, useEffect } from "react";
 import { useNavigate } from "react-router";
-import { apiErrorText, isRefusedToken } from "../../service/envelope";
-import { OnboardingTour } from "../../service/OnboardingTour";
-import { SessionExpiredStore, isSessionStored } from "../../service/session";
-import { holdsNoWorkspace, useWorkspaces } from "../../service/workspaces";
-import { WorkspaceShell } from "../../workspace/WorkspaceShell";
+import { OnboardingTour, SessionExpiredStore, apiErrorText, holdsNoWorkspace, isRefusedToken, isSessionStored, useWorkspaces } from "../service";
+import { WorkspaceShell } from "../workspace";
 import { LoadErrorPage } from "./LoadErrorPage";
 
 /** How often the list is asked again while the member has no workspace at all. */
@@ -42,7 +39,11 @@ export function RootGate() {
   return (
     <>
       <WorkspaceShell isBootstrapping={bootstrapping} />
-      {!bootstrapping && <OnboardingTour />}
+      {!bootstrapping && (
+        <Suspense fallback={null}>
+          <OnboardingTour />
+        </Suspense>
+      )}
     </>
   );
 }

@@ -1,4 +1,4 @@
-import { installFakeBridge, type FakeHandler } from "./fakeBridge";
+import { installFakeBridge, type FakeHandler } from "../shell/fakeBridge";
 import { jsonDefaultPath, revealInFolder, saveJsonFile } from "./files";
 import { REFOCUS_DELAY_MS, openExternalUrl } from "./externalUrl";
 import { toast } from "../kit/toast";
@@ -49,6 +49,7 @@ describe("saveJsonFile", () => {
     Object.assign(URL, { createObjectURL: create, revokeObjectURL: revoke });
     let clicked: HTMLAnchorElement | undefined;
     const click = vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
+      // eslint-disable-next-line @typescript-eslint/no-this-alias -- the spy keeps the clicked link
       clicked = this;
     });
     try {

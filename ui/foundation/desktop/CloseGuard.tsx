@@ -1,13 +1,23 @@
-// Turns the window's close request into a question while visible tabs hold unsaved changes.
-import { useEffect, useState } from "react";
+// Turns the window's close request into a question while unsaved work exists. What counts as
+// unsaved is the caller's to say (the app hands in the open tabs' check).
+import { useEffect, useRef, useState } from "react";
 import { ConfirmDialog } from "../dialogs/ConfirmDialog";
-import { hasUnsavedTabs } from "../../tabs/tabStore";
-import { isDesktopShell } from "./bridge";
+import { isDesktopShell } from "../shell/bridge";
 import { closeApp, isClosing } from "./closeApp";
-import { windowPlugin } from "./plugins";
+import { windowPlugin } from "../shell/plugins";
 
-export function CloseGuard() {
+export interface CloseGuardProps {
+  /** Read once per close request, without subscribing. */
+  hasUnsavedChanges: () => boolean;
+}
+
+export function CloseGuard({ hasUnsavedChanges }: CloseGuardProps) {
   const [isOpen, setOpen] = useState(false);
+  // The latest check, so a new function from the caller needs no new registration.
+  const unsaved = useRef(hasUnsavedChanges);
+  useEffect(() => {
+    unsaved.current = hasUnsavedChanges;
+  });
 
   useEffect(() => {
     if (!isDesktopShell()) return;
@@ -16,7 +26,7 @@ export function CloseGuard() {
     windowPlugin
       .onCloseRequested((event) => {
         if (gone || isClosing()) return;
-        if (hasUnsavedTabs()) {
+        if (unsaved.current()) {
           event.preventDefault();
           setOpen(true);
           return;

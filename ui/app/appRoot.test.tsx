@@ -1,8 +1,8 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
-import { installFakeBridge } from "../shell/fakeBridge";
-import { SHELL_EVENTS } from "../shell/plugins";
-import { TabStore } from "../../tabs/tabStore";
-import { createQueryClient } from "../../service/queryClient";
+import { SHELL_EVENTS } from "../foundation";
+import { installFakeBridge } from "../foundation/testing";
+import { createQueryClient } from "../service";
+import { TabStore } from "../tabs";
 import { AppRoot } from "./AppRoot";
 
 test("on a path of no route no page renders, yet a close request is still guarded", async () => {

@@ -1,7 +1,7 @@
 // Ends the program. The closing flag is set before the first await, so a close request that
 // arrives while the exit is under way passes without a question and starts no second exit.
-import { isDesktopShell } from "./bridge";
-import { processPlugin, windowPlugin } from "./plugins";
+import { isDesktopShell } from "../shell/bridge";
+import { processPlugin, windowPlugin } from "../shell/plugins";
 
 let closing = false;
 

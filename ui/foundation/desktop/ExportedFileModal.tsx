@@ -1,7 +1,7 @@
 // Announces a saved export, with the path and a way to show it in the file manager.
 import { CheckCircle2, FolderOpen, Info } from "lucide-react";
 import { Button, Modal, ModalBody, ModalFooter, ModalHeader } from "../kit";
-import { isDesktopShell } from "./bridge";
+import { isDesktopShell } from "../shell/bridge";
 import { revealInFolder } from "./files";
 
 export interface ExportedFileModalProps {

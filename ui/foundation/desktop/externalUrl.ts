@@ -1,6 +1,6 @@
 // Opens a web page in the user's browser.
-import { isDesktopShell } from "./bridge";
-import { shellPlugin, windowPlugin } from "./plugins";
+import { isDesktopShell } from "../shell/bridge";
+import { shellPlugin, windowPlugin } from "../shell/plugins";
 
 /** How long the window stays unfocusable while the browser comes to the front. */
 export const REFOCUS_DELAY_MS = 1500;

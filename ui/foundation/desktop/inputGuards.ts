@@ -10,7 +10,7 @@ import {
   isPasteShortcut,
   type KeyInput,
 } from "../keyboard/shortcuts";
-import { isDesktopShell } from "./bridge";
+import { isDesktopShell } from "../shell/bridge";
 
 /** Copy, paste, cut and Shift+Enter: never touched by the key guards. */
 export function isEditingKey(event: KeyInput): boolean {

@@ -1,16 +1,13 @@
 // The providers around every page, and the services mounted once for the life of the
 // interface, in their fixed order.
-import type { ReactNode } from "react";
+import { Suspense, type ReactNode } from "react";
 import { useHref, useNavigate } from "react-router";
-import { InvitationsPoller } from "../../workspace/InvitationsPoller";
-import { RequestLogUserSync } from "../../settings/RequestLogUserSync";
-import { SessionExpiredModal } from "../../service/SessionExpiredModal";
-import { useActiveWorkspace } from "../../sync/activeWorkspace";
-import { useRealtimeSupervisor } from "../../sync/realtime";
-import { AppUpdaterProvider, UpdateDialogs } from "../../updates/AppUpdater";
-import { AppContextMenuProvider } from "../context-menu/AppContextMenu";
-import { KitProvider } from "../kit";
-import { ThemeProvider } from "../theme/ThemeProvider";
+import { AppContextMenuProvider, KitProvider, ThemeProvider } from "../foundation";
+import { SessionExpiredModal } from "../service";
+import { RequestLogUserSync } from "../settings";
+import { useActiveWorkspace, useRealtimeSupervisor } from "../sync";
+import { AppUpdaterProvider, UpdateDialogs } from "../updates";
+import { InvitationsPoller } from "../workspace";
 import { AppRoutes } from "./AppRoutes";
 
 /** Runs the realtime supervisor for the active workspace; renders nothing. */
@@ -42,7 +39,9 @@ export function AppMounts() {
       <AppRoutes />
       <SessionExpiredModal />
       <RealtimeSupervision />
-      <UpdateDialogs />
+      <Suspense fallback={null}>
+        <UpdateDialogs />
+      </Suspense>
     </>
   );
 }

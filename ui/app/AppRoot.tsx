@@ -1,7 +1,7 @@
 // The render tree, outermost first: router, server-data cache, providers, mounts and routes.
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { BrowserRouter } from "react-router";
-import { queryClient as programCache } from "../../service/queryClient";
+import { queryClient as programCache } from "../service";
 import { AppMounts, AppProviders } from "./AppProviders";
 
 export function AppRoot({ client = programCache }: { client?: QueryClient }) {

@@ -1,10 +1,9 @@
 // What runs once the program's singletons exist (see main.tsx), in this order: error
-// reporting, the stored theme, the desktop input guards, the rejection filter, then the render.
+// reporting (loaded beside the render, not before it), the stored theme, the desktop input
+// guards, the rejection filter, then the render.
 import type { ReactNode } from "react";
 import { createRoot } from "react-dom/client";
-import { applyStoredTheme } from "../theme/theme";
-import { DesktopInputGuards } from "../shell/inputGuards";
-import { initErrorReporting } from "./errorReporting";
+import { DesktopInputGuards, applyStoredTheme, buildSettings } from "../foundation";
 import { installRejectionFilter } from "./rejectionFilter";
 
 /**
@@ -15,10 +14,25 @@ export function entryAddress(path: string): string | null {
   return path === "/index.html" ? "/" : null;
 }
 
+/**
+ * Error reporting is a chunk of its own, fetched only when the build has a DSN and started
+ * without holding back the first render.
+ */
+export function startErrorReporting(dsn: string = buildSettings.sentryDsn): Promise<boolean> {
+  if (!dsn.trim()) return Promise.resolve(false);
+  return import("./errorReporting").then(
+    ({ initErrorReporting }) => initErrorReporting(dsn),
+    (error: unknown) => {
+      console.warn("[startup] error reporting could not be loaded:", error);
+      return false;
+    },
+  );
+}
+
 export function startInterface(element: HTMLElement, tree: ReactNode): void {
   const root = entryAddress(window.location.pathname);
   if (root) window.history.replaceState(window.history.state, "", root + window.location.search + window.location.hash);
-  initErrorReporting();
+  void startErrorReporting();
   // Before anything is drawn, so the first frame is in the right theme.
   applyStoredTheme();
   DesktopInputGuards();

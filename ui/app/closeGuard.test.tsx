@@ -1,75 +1,22 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { installFakeBridge, type FakeHandler } from "./fakeBridge";
-import { closeApp, isClosing, resetClosingFlag } from "./closeApp";
-import { CloseGuard } from "./CloseGuard";
-import { SHELL_EVENTS } from "./plugins";
-import { TEST_UNSAVED_TAB_EVENT, TabStore } from "../../tabs/tabStore";
-import { ThemeProvider } from "../theme/ThemeProvider";
+import { CloseGuard, SHELL_EVENTS, ThemeProvider } from "../foundation";
+import { installClosingShell as shell, resetClosingFlag, type FakeHandlers } from "../foundation/testing";
+import { TEST_UNSAVED_TAB_EVENT, TabStore, hasUnsavedTabs } from "../tabs";
 
-const refuse = (message: string) => () => {
-  throw message;
-};
-
-function shell(handlers: Record<string, FakeHandler> = {}) {
-  const bridge = installFakeBridge({ "plugin:process|exit": () => null, "plugin:window|destroy": refuse("window.destroy not allowed by ACL"), ...handlers });
-  onTestFinished(() => bridge.uninstall());
-  return bridge;
-}
+// The close guard as the app wires it: the open tabs say whether anything is unsaved.
 
 beforeEach(() => {
   resetClosingFlag();
   TabStore.setState({ tabs: [] });
 });
 
-describe("closeApp", () => {
-  test("in the shell: exit with code 0, once", async () => {
-    const bridge = shell();
-    await Promise.all([closeApp(), closeApp()]);
-    expect(bridge.calls).toEqual([{ command: "plugin:process|exit", args: { code: 0 } }]);
-    expect(isClosing()).toBe(true);
-  });
-
-  test("a failed exit falls back to the window's close; when that fails too the flag is cleared", async () => {
-    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
-    let closeFails = false;
-    const bridge = shell({
-      "plugin:process|exit": refuse("process.exit failed"),
-      "plugin:window|close": () => {
-        if (closeFails) throw "window.close failed";
-        return null;
-      },
-    });
-    await closeApp();
-    expect(bridge.commands()).toEqual(["plugin:process|exit", "plugin:window|close"]);
-    expect(isClosing()).toBe(true);
-    resetClosingFlag();
-    closeFails = true;
-    await closeApp();
-    expect(isClosing()).toBe(false);
-    expect(warn.mock.calls.map((c) => c[0])).toEqual([
-      "[closeApp] process exit failed, trying window.destroy:",
-      "[closeApp] process exit failed, trying window.destroy:",
-      "[closeApp] window.close failed:",
-    ]);
-    warn.mockRestore();
-  });
-
-  test("outside the shell: the browser is asked to close the window once", async () => {
-    const close = vi.spyOn(window, "close").mockImplementation(() => {});
-    await closeApp();
-    await closeApp();
-    expect(close).toHaveBeenCalledTimes(1);
-    close.mockRestore();
-  });
-});
-
 describe("CloseGuard", () => {
-  async function mountGuard(handlers: Record<string, FakeHandler> = {}) {
+  async function mountGuard(handlers: FakeHandlers = {}) {
     const bridge = shell(handlers);
     const view = render(
       <ThemeProvider>
-        <CloseGuard />
+        <CloseGuard hasUnsavedChanges={hasUnsavedTabs} />
       </ThemeProvider>,
     );
     await waitFor(() => expect(bridge.listenerCount(SHELL_EVENTS.closeRequested)).toBe(1));
@@ -119,7 +66,7 @@ describe("CloseGuard", () => {
 
   test("unmounted before the registration completed: nothing stays registered; unmount removes the listener", async () => {
     const bridge = shell();
-    const early = render(<CloseGuard />);
+    const early = render(<CloseGuard hasUnsavedChanges={hasUnsavedTabs} />);
     early.unmount();
     // By the next task the late registration has completed and been undone.
     await new Promise((done) => setTimeout(done, 0));
@@ -130,7 +77,7 @@ describe("CloseGuard", () => {
   });
 
   test("outside the shell it registers nothing", () => {
-    render(<CloseGuard />);
+    render(<CloseGuard hasUnsavedChanges={hasUnsavedTabs} />);
     expect(window.__QUVO__).toBeUndefined();
   });
 });

@@ -1,7 +1,7 @@
 // Error reporting to the Sentry service. Off when the build has no DSN; personal data is never
 // sent and every report is scrubbed of secrets first.
 import * as Sentry from "@sentry/react";
-import { buildSettings } from "../buildSettings";
+import { buildSettings } from "../foundation";
 import { scrubValue } from "./scrub";
 
 /** Errors never reported: cancellations, and the shell's refusal of the window's destroy command. */

@@ -2,9 +2,8 @@
 // way to sign out.
 import { useState } from "react";
 import { AlertTriangle, LogOut, Network, RefreshCw } from "lucide-react";
-import { Button } from "../kit";
-import { serviceBaseUrl } from "../../service/client";
-import { endSession } from "../../service/session";
+import { Button } from "../foundation";
+import { endSession, serviceBaseUrl } from "../service";
 import { testConnection, type ConnectionStatus } from "./testConnection";
 
 export interface LoadErrorPageProps {

@@ -1,0 +1,17 @@
+import "../foundation/styles/app.css";
+// Created as the script loads, in this order: the settings store (reads local storage), the
+// server-data cache, the service client, and the response display store (which in the desktop
+// shell starts loading from the native side without being waited for).
+import "../foundation";
+import "../service";
+import "../tabs";
+import { StrictMode } from "react";
+import { AppRoot } from "./AppRoot";
+import { startInterface } from "./startup";
+
+startInterface(
+  document.getElementById("root")!,
+  <StrictMode>
+    <AppRoot />
+  </StrictMode>,
+);

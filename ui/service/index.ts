@@ -1,0 +1,25 @@
+// The remote service subsystem's public entry: the client, its envelope, the member session and
+// the pages of signing in.
+export { ServiceApiClient, createServiceApiClient, serviceBaseUrl, NO_SERVICE_MESSAGE } from "./client";
+export { ApiError, apiErrorText, isRefusedToken, readEnvelope, toApiError, unwrapEnvelope } from "./envelope";
+export type { ApiEnvelope } from "./envelope";
+export { createQueryClient, queryClient } from "./queryClient";
+export {
+  MEMBER_SESSION_KEY,
+  MEMBER_TOKEN_SECRET,
+  SessionExpiredStore,
+  endSession,
+  getMemberToken,
+  hasMemberToken,
+  isSessionExpiredOpen,
+  isSessionStored,
+  memberTokenReady,
+  onSessionEnded,
+  resetSessionGuard,
+} from "./session";
+export type { EndSessionOptions, SessionEndedListener, SessionExpiredState } from "./session";
+export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces, workspacesQueryKey } from "./workspaces";
+export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
+export { SignInPage } from "./SignInPage";
+export { SessionExpiredModal } from "./SessionExpiredModal";
+export { OnboardingTour, ReferralPage } from "./lazyPages";

@@ -1,0 +1,2 @@
+// The settings subsystem's public entry.
+export { RequestLogUserSync } from "./RequestLogUserSync";

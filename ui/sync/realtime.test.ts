@@ -1,0 +1,31 @@
+import { MEMBER_SESSION_KEY, endSession, onSessionEnded, resetSessionGuard } from "../service";
+import { RealtimeStatusStore } from "./realtime";
+
+afterEach(() => {
+  resetSessionGuard();
+  localStorage.clear();
+});
+
+test("the end of a session is announced; the realtime sync hears it and leaves the status unconfigured", () => {
+  RealtimeStatusStore.getState().setStatus("connected");
+  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  const heard: string[] = [];
+  const stop = onSessionEnded(() => heard.push(`${localStorage.getItem(MEMBER_SESSION_KEY)}`));
+  const failing = onSessionEnded(() => {
+    throw new Error("listener broke");
+  });
+  const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+  try {
+    endSession({ reason: "unauthorized", skipRedirect: true });
+    // Heard after the local sign-out; a failing listener neither stops the others nor the end.
+    expect(heard).toEqual(["null"]);
+    expect(RealtimeStatusStore.getState().status).toBe("unconfigured");
+    expect(warn).toHaveBeenCalledTimes(1);
+    stop();
+    endSession({ reason: "unauthorized", skipRedirect: true });
+    expect(heard).toEqual(["null"]);
+  } finally {
+    failing();
+    warn.mockRestore();
+  }
+});

@@ -1,0 +1,6 @@
+// The application updates' public entry. The provider stands at the root; the dialogs load
+// when first shown.
+import { lazy } from "react";
+
+export { AppUpdaterProvider } from "./AppUpdater";
+export const UpdateDialogs = lazy(() => import("./UpdateDialogs").then((m) => ({ default: m.UpdateDialogs })));
