@@ -80,8 +80,8 @@ export function bodyFieldsFromServer(stored: unknown): KeyValueRow[] {
 /** The name a file field shows and stores: its value, else the base name of its path. */
 export function fileFieldName(row: KeyValueRow): string {
   if (!isBlank(row.value)) return row.value.trim();
-  const path = row.filePath ?? "";
-  if (isBlank(path)) return "";
+  const path = (row.filePath ?? "").trim();
+  if (!path) return "";
   return path.split(/[/\\]/).pop() || "file";
 }
 

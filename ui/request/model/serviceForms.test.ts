@@ -1,4 +1,5 @@
 import fc from "fast-check";
+import { jsonText } from "../testing/jsonTextArbitrary";
 import { apiKeyHeaderName } from "../send/headers";
 import { draftsEqual } from "./compare";
 import { isFieldBody, newRequestDraft, type KeyValueRow, type RequestDraft } from "./draft";
@@ -127,20 +128,6 @@ describe("the service's request form", () => {
   });
 });
 
-// JSON texts with the tokens that a round through JavaScript values would lose.
-const jsonText = fc.letrec<{ value: string; array: string; object: string }>((tie) => ({
-  value: fc.oneof(
-    { depthSize: "small" },
-    fc.constantFrom("1.0", "12345678901234567890", "-0.50", "1e400", "2E-3", "true", "null"),
-    fc.string({ maxLength: 5 }).map((s) => JSON.stringify(s)),
-    tie("array"),
-    tie("object"),
-  ),
-  array: fc.array(tie("value"), { maxLength: 3 }).map((items) => "[" + items.join(", ") + "]"),
-  object: fc
-    .array(fc.tuple(fc.constantFrom("a", "b", "10", "a", "é"), tie("value")), { maxLength: 4 })
-    .map((members) => "{" + members.map(([k, v]) => JSON.stringify(k) + ": " + v).join(", ") + "}"),
-}));
 
 /** What a saved request keeps of a draft. */
 function kept(draft: RequestDraft) {
