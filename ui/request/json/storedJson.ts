@@ -46,11 +46,18 @@ export interface ReadJson {
   print: (indent?: string) => string;
 }
 
-/** Reads a loose JSON text; null for blank or unparseable text or the JSON value null. */
+/**
+ * Reads a loose JSON text; null for blank or unparseable text or the JSON value null, and for
+ * nesting too deep to walk (the readers of stored data never fail).
+ */
 export function readJsonText(text: string): ReadJson | null {
-  const tree = parseLooseJsonTree(text);
-  if (!tree) return null;
-  return { value: valueOfNode(tree.root, tree.source), print: (indent = "") => printJsonTree(tree, indent) };
+  try {
+    const tree = parseLooseJsonTree(text);
+    if (!tree) return null;
+    return { value: valueOfNode(tree.root, tree.source), print: (indent = "") => printJsonTree(tree, indent) };
+  } catch {
+    return null;
+  }
 }
 
 export function isJsonObject(value: unknown): value is JsonObject {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import fc from "fast-check";
 import { authFromServer, authToServer, type RequestAuth } from "./auth";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { bodyFromServer, bodyToServer, bodyTypeFromServer, bodyTypeToServer, fieldsFromJsonText, fieldsToJsonText, unwrapQuotedJsonString } from "./body";
 import { newRequestDraft, type BodyType, type KeyValueRow } from "./draft";
 

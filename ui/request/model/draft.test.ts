@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { draftsEqual } from "./compare";
 import { cloneDraft, generateRowId, newBodyField, newRequestDraft, type RequestDraft } from "./draft";
 import { httpMethods, isHttpMethod, methodClass, normalizeMethod } from "./methods";

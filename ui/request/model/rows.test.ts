@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { bodyFieldsFromServer, bodyFieldsToServer, fileFieldName, rowsFromServer, rowsToServer } from "./rows";
 import type { KeyValueRow } from "./draft";
 
@@ -119,4 +120,10 @@ describe("writing rows", () => {
     const rows = [row({ key: "a", value: "1", comment: "c" }), row({ key: "b", value: "", enabled: false })];
     expect(plain(rowsFromServer(JSON.stringify(rowsToServer(rows))))).toEqual(plain(rows));
   });
+});
+
+test("a stored text nested too deep to read gives no rows rather than failing", () => {
+  const deep = "[".repeat(200_000) + "]".repeat(200_000);
+  expect(rowsFromServer(`[{"key":"a","value":${deep}}]`)).toEqual([]);
+  expect(bodyFieldsFromServer(deep)).toEqual([]);
 });

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import fc from "fast-check";
 import { jsonText } from "../testing/jsonTextArbitrary";
 import { apiKeyHeaderName } from "../send/headers";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import fc from "fast-check";
 import type { KeyValueRow } from "./draft";
 import { ensureUrlScheme, syncParamsFromUrl, syncUrlFromParams } from "./url";

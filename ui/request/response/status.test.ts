@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { httpStatusKind, parseStatusCode, statusPresets, statusReasonPhrase } from "./status";
 
 test.each<[unknown, string]>([

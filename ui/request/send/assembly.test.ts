@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { newRequestDraft, type KeyValueRow, type RequestDraft } from "../model/draft";
 import { buildFinalUrl } from "./finalUrl";
 import { apiKeyHeaderName, buildRequestHeaders } from "./headers";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { KeyValueRow } from "../model/draft";
 import { findUnresolvedRequestVariables, findUnresolvedVariables, substituteVariables, unresolvedVariablesMessage } from "./variables";
 
