@@ -106,26 +106,27 @@ export function inferAuthType(object: JsonObject, found: FoundCredentials): Auth
   return "none";
 }
 
-export function authFromServer(authType: unknown, auth: unknown): RequestAuth {
-  let kind = authAlias(asText(authType)) ?? "none";
-  const authText = typeof auth === "string" && !isBlank(auth) ? auth : undefined;
-  const read = authText !== undefined ? readJsonText(authText) : null;
-  const value = read ? read.value : auth;
-  const rows = rowsOf(value);
-  const object = asObject(value);
+/** What the stored auth was read into: its rows (when a list) and its object (when one). */
+interface StoredAuth {
+  kind: AuthType;
+  /** The stored text itself when it is no JSON. */
+  plainText: string | undefined;
+  rows: AuthRow[];
+  object: JsonObject;
+}
 
-  if (kind === "none") kind = authAlias(object.type) ?? kind;
-
-  // Bearer token.
-  let token = authText !== undefined && !read ? authText.trim() : "";
+function readToken({ kind, plainText, rows, object }: StoredAuth): string {
+  let token = plainText?.trim() ?? "";
   token = firstRowValue(rows, TOKEN_KEYS) || token;
   const bearer = object.bearer;
-  if (typeof object.token === "string") token = object.token;
-  else if (typeof object.value === "string" && token === "" && kind === "bearer") token = object.value;
-  else if (Array.isArray(bearer)) token = bearerListToken(bearer) ?? token;
-  else if (isJsonObject(bearer)) token = bearerObjectToken(bearer) ?? token;
+  if (typeof object.token === "string") return object.token;
+  if (typeof object.value === "string" && token === "" && kind === "bearer") return object.value;
+  if (Array.isArray(bearer)) return bearerListToken(bearer) ?? token;
+  if (isJsonObject(bearer)) return bearerObjectToken(bearer) ?? token;
+  return token;
+}
 
-  // Basic user name and password.
+function readBasic({ rows, object }: StoredAuth): { username: string; password: string } {
   let username = firstRowValue(rows, ["username", "user"]) || (textMember(object, "username") ?? "");
   let password = firstRowValue(rows, ["password", "pass"]) || (textMember(object, "password") ?? "");
   const basic = object.basic;
@@ -139,8 +140,10 @@ export function authFromServer(authType: unknown, auth: unknown): RequestAuth {
     username = textMember(basic, "username") ?? username;
     password = textMember(basic, "password") ?? password;
   }
+  return { username, password };
+}
 
-  // API key value and header name.
+function readApiKey({ rows, object }: StoredAuth): { apiKeyName?: string; apiKey?: string } {
   let apiKey: string | undefined;
   let apiKeyName: string | undefined;
   const objectValue = textMember(object, "value");
@@ -158,14 +161,30 @@ export function authFromServer(authType: unknown, auth: unknown): RequestAuth {
     const name = textMember(apikey, "key");
     if (name !== undefined && !isBlank(name)) apiKeyName = name.trim();
   }
+  return { apiKeyName, apiKey };
+}
 
-  const found: FoundCredentials = { token, username, password, apiKeyName, apiKey };
-  if (kind === "none") kind = inferAuthType(object, found);
+function readStoredAuth(authType: unknown, auth: unknown): StoredAuth {
+  const authText = typeof auth === "string" && !isBlank(auth) ? auth : undefined;
+  const read = authText !== undefined ? readJsonText(authText) : null;
+  const value = read ? read.value : auth;
+  const object = asObject(value);
+  let kind = authAlias(asText(authType)) ?? "none";
+  if (kind === "none") kind = authAlias(object.type) ?? kind;
+  return { kind, plainText: read ? undefined : authText, rows: rowsOf(value), object };
+}
+
+export function authFromServer(authType: unknown, auth: unknown): RequestAuth {
+  const stored = readStoredAuth(authType, auth);
+  const found: FoundCredentials = { token: readToken(stored), ...readBasic(stored), ...readApiKey(stored) };
+  const kind = stored.kind === "none" ? inferAuthType(stored.object, found) : stored.kind;
   if (kind === "none") {
     return { authType: "none", authToken: "", authUsername: "", authPassword: "", authApiKeyName: "", authApiKey: "" };
   }
+  const { token, username, password, apiKeyName, apiKey } = found;
   const result: RequestAuth = { authType: kind, authToken: token, authUsername: username, authPassword: password };
   if (apiKey !== undefined) result.authApiKey = apiKey;
+  // A blank key under the default name is the editor's untouched state, not a chosen name.
   const dropDefaultName = kind === "apikey" && isBlank(apiKey ?? "") && apiKeyName?.trim() === "X-API-Key";
   if (apiKeyName !== undefined && !dropDefaultName) result.authApiKeyName = apiKeyName;
   return result;

@@ -7,7 +7,7 @@ import type { Substitute } from "./variables";
 
 const TOKEN = /^[!#$%&'*+\-.^_`|~0-9A-Za-z]+$/;
 const EDGE_WHITESPACE = /^[ \t\r\n]+|[ \t\r\n]+$/g;
-const FORBIDDEN_IN_VALUE = /[\r\n\0]/;
+const holdsBreakOrNul = (value: string) => value.includes("\r") || value.includes("\n") || value.includes("\u0000");
 
 /** The trimmed API key header name, or "X-API-Key" when blank. */
 export function apiKeyHeaderName(name: string | undefined): string {
@@ -20,7 +20,7 @@ class HeaderList {
   private check(name: string, value: string): string {
     if (!TOKEN.test(name)) throw new Error(`Invalid header name: ${JSON.stringify(name)}`);
     const normalized = value.replace(EDGE_WHITESPACE, "");
-    if (FORBIDDEN_IN_VALUE.test(normalized)) {
+    if (holdsBreakOrNul(normalized)) {
       throw new Error(`Invalid value for header ${JSON.stringify(name)}: it holds a line break or a NUL character`);
     }
     return normalized;
@@ -50,7 +50,7 @@ class HeaderList {
 /** Standard Base64 of a text taken one byte per character. */
 function basicCredentials(username: string, password: string): string {
   const pair = username + ":" + password;
-  if (/[^\u0000-\u00ff]/.test(pair)) {
+  if ([...pair].some((char) => char.codePointAt(0)! > 0xff)) {
     throw new Error("The Basic auth user name or password holds a character that cannot be sent (only Latin-1 characters can)");
   }
   return btoa(pair);
