@@ -3,7 +3,7 @@
 // remembers the tokens it came from, so writing it (or one of its members) back as text keeps
 // number texts (big integers, 1.0), key order and repeated keys exactly as stored.
 import type { Node } from "jsonc-parser";
-import { parseLooseJsonTree, printJsonTree, type JsonTextTree } from "../../foundation/json/looseJson";
+import { parseLooseJsonTree, printJsonTree, type JsonTextTree } from "../../foundation";
 
 export type JsonObject = Record<string, unknown>;
 

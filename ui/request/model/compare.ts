@@ -1,6 +1,6 @@
 // Whether two drafts differ for the unsaved-changes flag: ids, row ids and a JSON body's
 // layout do not count; row order does.
-import { compactJsonUnlessCommented } from "../../foundation/json/looseJson";
+import { compactJsonUnlessCommented } from "../../foundation";
 import type { KeyValueRow, RequestDraft } from "./draft";
 
 const rowForCompare = ({ key, value, enabled, comment }: KeyValueRow) => ({ key, value, enabled, comment: comment ?? "" });

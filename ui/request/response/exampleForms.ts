@@ -1,6 +1,6 @@
 // The service's form of an example, its stored response fields, its status and the baseline
 // that tells whether its response was changed.
-import { compactJson } from "../../foundation/json/looseJson";
+import { compactJson } from "../../foundation";
 import { isAbsent, jsonTextOf } from "../json/storedJson";
 import type { RequestDraft } from "../model/draft";
 import { requestPayloadFromDraft, type ExampleRecord, type RequestPayload } from "../model/serviceForms";

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import fc from "fast-check";
 import { jsonText } from "../testing/jsonTextArbitrary";
-import { compactJson } from "../../foundation/json/looseJson";
+import { compactJson } from "../../foundation";
 import { exampleResponseBaseline, exampleResponseFields, exampleStatus, presentText, responseFieldsText } from "./exampleForms";
 import { parseResponseInfo, snapshotFromExample, snapshotFromText, type ResponseSnapshot } from "./snapshot";
 

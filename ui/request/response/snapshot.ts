@@ -1,7 +1,7 @@
 // The response as the interface shows, compares and saves it, and the readers of the responses
 // that examples have stored over time: a body text with an info text, a recorded response
 // object (or a list of one) in the body, or a bare body. No reader throws.
-import { displayJson } from "../../foundation/json/looseJson";
+import { displayJson } from "../../foundation";
 import { asText, hasMember, isAbsent, isJsonObject, jsonTextOf, readJsonText, textMember, type JsonObject } from "../json/storedJson";
 
 /** Its JSON is that of the stored response record, keys in this order. */

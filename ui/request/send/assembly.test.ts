@@ -67,12 +67,12 @@ describe("buildOutgoingBody", () => {
     expect(body).toEqual({
       body: null,
       multipartParts: [
-        { kind: "text", fieldName: " 42 ", value: "tok" },
-        { kind: "file", fieldName: "doc", filePath: "/home/u/My Report.pdf", fileName: "My Report.pdf" },
-        { kind: "file", fieldName: "named", filePath: "C:\\pics\\raw.png", fileName: "shown.png" },
+        { kind: "text", fieldName: " 42 ", value: "tok", filePath: null, fileName: null },
+        { kind: "file", fieldName: "doc", value: null, filePath: "/home/u/My Report.pdf", fileName: "My Report.pdf" },
+        { kind: "file", fieldName: "named", value: null, filePath: "C:\\pics\\raw.png", fileName: "shown.png" },
       ],
     });
-    expect(multipartPartsFromFields(fields, identity)[0]).toEqual({ kind: "text", fieldName: " {{n}} ", value: "{{token}}" });
+    expect(multipartPartsFromFields(fields, identity)[0]).toEqual({ kind: "text", fieldName: " {{n}} ", value: "{{token}}", filePath: null, fileName: null });
   });
 });
 
@@ -109,7 +109,7 @@ describe("buildRequestHeaders", () => {
 
   test("no content type without a text body; multipart parts add none", () => {
     expect(buildRequestHeaders(draft({}), identity, { body: null, contentType: "application/json" })).toEqual({});
-    expect(buildRequestHeaders(draft({}), identity, { body: null, multipartParts: [{ kind: "text", fieldName: "a", value: "b" }] })).toEqual({});
+    expect(buildRequestHeaders(draft({}), identity, { body: null, multipartParts: [{ kind: "text", fieldName: "a", value: "b", filePath: null, fileName: null }] })).toEqual({});
   });
 
   test.each<[string, Partial<RequestDraft>, RegExp]>([

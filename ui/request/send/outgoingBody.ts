@@ -1,17 +1,17 @@
 // The body that is sent for a draft: JSON compacted, form fields encoded, or multipart parts
 // for the native side to write (it adds the multipart content type with its boundary).
-import { compactJson } from "../../foundation/json/looseJson";
+import { compactJson } from "../../foundation";
 import type { KeyValueRow, RequestDraft } from "../model/draft";
 import { fileFieldName } from "../model/rows";
 import type { Substitute } from "./variables";
 
-/** One part of a multipart body as the native send command reads it. */
+/** One part of a multipart body as the native send command reads it (every key present). */
 export interface MultipartPartPayload {
   kind: "file" | "text";
   fieldName: string;
-  value?: string | null;
-  filePath?: string | null;
-  fileName?: string | null;
+  value: string | null;
+  filePath: string | null;
+  fileName: string | null;
 }
 
 export interface OutgoingBody {
@@ -31,9 +31,9 @@ export function multipartPartsFromFields(fields: KeyValueRow[], substitute: Subs
     const fieldName = substitute(field.key);
     if (field.fieldType === "file") {
       const filePath = (field.filePath ?? "").trim();
-      if (filePath) parts.push({ kind: "file", fieldName, filePath, fileName: fileFieldName(field) });
+      if (filePath) parts.push({ kind: "file", fieldName, value: null, filePath, fileName: fileFieldName(field) });
     } else {
-      parts.push({ kind: "text", fieldName, value: substitute(field.value) });
+      parts.push({ kind: "text", fieldName, value: substitute(field.value), filePath: null, fileName: null });
     }
   }
   return parts;
