@@ -2,7 +2,8 @@
 import { bodyFieldsFromServer, bodyFieldsToServer, fileFieldName, rowsFromServer, rowsToServer } from "./rows";
 import type { KeyValueRow } from "./draft";
 
-const plain = (rows: KeyValueRow[]) => rows.map(({ id: _id, ...rest }) => rest);
+// Everything but the id (toEqual passes over members that are undefined).
+const plain = (rows: KeyValueRow[]) => rows.map(({ key, value, enabled, comment, fieldType }) => ({ key, value, enabled, comment, fieldType }));
 
 describe("reading stored rows in every shape", () => {
   test.each<[string, unknown, Array<Partial<KeyValueRow>>]>([
