@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -22,7 +23,10 @@ bool send_all(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(std::size_t big_size) : big_(big_size, 'x') {
+LoopbackServer::LoopbackServer(std::size_t big_size, std::size_t huge_size)
+    : big_(big_size, 'x'), random_(big_size, '\0'), huge_(huge_size, 'h') {
+  std::mt19937_64 random(42);
+  for (char& c : random_) c = static_cast<char>(random() & 0xFF);
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -74,11 +78,14 @@ void LoopbackServer::serve(int fd) {
     static const std::string k_ok = "ok";
     if (path == "/big") {
       body = &big_;
+    } else if (path == "/random") {
+      body = &random_;
+    } else if (path == "/huge") {
+      body = &huge_;
     } else {
-      if (path == "/slow") {
-        for (int i = 0; i < 200 && !stop_; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
+      const int pauses = path == "/slow" ? 200 : path == "/slow200" ? 20 : 0;
+      for (int i = 0; i < pauses && !stop_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       body = &k_ok;
     }
     const std::string header = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
@@ -87,5 +94,7 @@ void LoopbackServer::serve(int fd) {
       ::close(fd);
       return;
     }
+    if (body == &huge_)
+      last_huge_byte_.store(std::chrono::steady_clock::now().time_since_epoch().count());
   }
 }

@@ -86,6 +86,10 @@ std::optional<std::optional<std::uint64_t>> ArgReader::optional_count(std::strin
   if (v->is_number_unsigned()) return std::optional<std::uint64_t>{v->get<std::uint64_t>()};
   if (v->is_number_integer()) {  // only negative integers land here
     refuse(key, "invalid value: a negative integer, expected " + std::string(expected));
+  } else if (v->is_number_float() && v->get<double>() >= 18446744073709551616.0) {
+    // A whole number past 2^64 - 1 is read as a floating-point number: say what it is.
+    refuse(key, "invalid value: a number too large (above 18446744073709551615), expected " +
+                    std::string(expected));
   } else if (v->is_number_float()) {
     refuse(key, "invalid type: a number with a fraction or an exponent, expected " +
                     std::string(expected));

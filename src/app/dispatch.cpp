@@ -22,7 +22,8 @@ void dispatch_command(shell::Application&, const std::string& command, const cor
   if (!dispatcher) dispatcher = new Dispatcher;  // NOLINT(cppcoreguidelines-owning-memory)
   auto reject = reply.reject;
   if (!dispatcher->dispatch(command, args,
-                            Reply{std::move(reply.resolve), std::move(reply.reject)}))
+                            Reply{std::move(reply.resolve), std::move(reply.reject),
+                                  std::move(reply.prepare), std::move(reply.resolve_prepared)}))
     reject(shell::command_not_found_message(command));
 }
 

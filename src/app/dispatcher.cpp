@@ -1,7 +1,9 @@
 #include "app/dispatcher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "app/command_args.h"
@@ -151,16 +153,65 @@ core::Result<http::SendRequestArgs> read_send_args(const core::Json& json) {
   return out;
 }
 
+// The answer of one send, given once, from whichever thread its work ends on.
+class SendAnswer {
+ public:
+  SendAnswer(Reply reply, core::MainQueue* queue) : reply_(std::move(reply)), queue_(queue) {}
+
+  void fail(std::string message) {
+    if (answered_.exchange(true)) return;
+    queue_->post([reply = reply_, message = std::move(message)] { reply.reject(message); });
+  }
+
+  // Builds the answer off the main thread: the record's JSON takes the body over, and the
+  // caller's answer text is made here when the caller can take one.
+  void respond(core::Result<http::NativeResponseInfo> response) {
+    if (!response) return fail(response.error());
+    if (answered_.load()) return;
+    const std::uint64_t size = response.value().size_bytes;
+    try {
+      core::OrderedJson json = http::to_json(std::move(response.value()));
+      if (reply_.prepare && reply_.resolve_prepared) {
+        std::string text = reply_.prepare(json);
+        json = nullptr;
+        if (answered_.exchange(true)) return;
+        queue_->post([reply = reply_, text = std::move(text)]() mutable {
+          reply.resolve_prepared(std::move(text));
+        });
+        return;
+      }
+      if (answered_.exchange(true)) return;
+      queue_->post([reply = reply_, json = std::move(json)] { reply.resolve(json); });
+    } catch (const std::bad_alloc&) {
+      fail("NetworkError: not enough memory for the answer (a body of " + std::to_string(size) +
+           " bytes)");
+    } catch (const std::exception& e) {
+      fail(std::string(k_send) + " failed: " + e.what());
+    }
+  }
+
+ private:
+  Reply reply_;
+  core::MainQueue* queue_;
+  std::atomic<bool> answered_{false};
+};
+
 }  // namespace
 
 Dispatcher::Dispatcher() : Dispatcher(Options{}) {}
 
 Dispatcher::Dispatcher(Options options)
-    : send_(options.send ? std::move(options.send) : SendOperation(http::send_http_request)),
+    : send_(options.send ? std::move(options.send) : SendOperation(http::start_send_http_request)),
       main_(options.main_context),
-      pool_(options.workers) {}
+      pool_(std::make_shared<core::WorkerPool>(options.workers)) {}
 
 Dispatcher::~Dispatcher() { stop(); }
+
+void Dispatcher::stop() {
+  stopped_ = true;
+  http::abort_all_sends();
+  pool_->shutdown();
+}
 
 bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Reply reply) {
   if (command == k_send) {
@@ -177,20 +228,37 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Re
   return true;
 }
 
-// The task reads its own arguments, so a refused one ends it before anything is sent.
+// The arguments are read and the send registered as the command arrives, so a cancel that
+// follows it always finds the send; a refused argument ends it before anything is sent.
 void Dispatcher::start_send(const core::Json& args, Reply reply) {
-  auto task = [send = send_, args, reply, queue = &main_] {
-    Answer answer = guarded(k_send, [&]() -> Answer {
-      auto read = read_send_args(args);
-      if (!read) return core::Error{read.error()};
-      auto response = send(read.value());
-      if (!response) return core::Error{response.error()};
-      return http::to_json(response.value());
-    });
-    queue->post([reply, answer = std::move(answer)] { deliver(reply, answer); });
-  };
-  if (!pool_.submit(std::move(task)))
+  if (stopped_) {
     deliver(reply, core::Error{std::string(k_send) + " failed: the worker pool has stopped"});
+    return;
+  }
+  auto read = guarded(k_send, [&]() -> core::Result<core::OrderedJson> {
+    auto parsed = read_send_args(args);
+    if (!parsed) return core::Error{parsed.error()};
+    auto answer = std::make_shared<SendAnswer>(reply, &main_);
+    core::Executor executor = [pool = pool_, answer](std::function<void()> task) {
+      return pool->submit([task = std::move(task), answer] {
+        try {
+          task();
+        } catch (const std::bad_alloc&) {
+          answer->fail("NetworkError: not enough memory to go on with the send");
+        } catch (const std::exception& e) {
+          answer->fail(std::string(k_send) + " failed: " + e.what());
+        } catch (...) {
+          answer->fail(std::string(k_send) + " failed");
+        }
+      });
+    };
+    send_(std::move(parsed.value()), std::move(executor),
+          [answer](core::Result<http::NativeResponseInfo> response) {
+            answer->respond(std::move(response));
+          });
+    return core::OrderedJson(nullptr);
+  });
+  if (!read) deliver(reply, core::Error{read.error()});
 }
 
 }  // namespace quvo::app

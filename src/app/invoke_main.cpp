@@ -64,6 +64,13 @@ int main(int argc, char** argv) {
                      [&](const std::string& error) {
                        std::fprintf(stderr, "%s\n", error.c_str());
                        finish(k_failed);
+                     },
+                     // A task's answer is written out on its worker.
+                     [](const core::OrderedJson& value) { return core::dump_compact(value); },
+                     [&](const std::string& text) {
+                       std::fwrite(text.data(), 1, text.size(), stdout);
+                       std::fputc('\n', stdout);
+                       finish(0);
                      }};
     if (!dispatcher.dispatch(command, args, reply)) {
       std::fprintf(stderr, "%s\n", shell::command_not_found_message(command).c_str());

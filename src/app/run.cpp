@@ -38,7 +38,8 @@ int run(const RunOptions& options) {
     return k_start_failure;
   }
   const int code = app.value()->run(handle_run_event);
-  // Sends still running end before the application goes away.
+  // Every send still running is cancelled and its transfer ended at once: the process ends
+  // now, not when the slowest send would have.
   stop_dispatch();
   return code;
 }

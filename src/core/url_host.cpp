@@ -262,6 +262,31 @@ Result<std::string> domain_to_ascii(const std::string& domain) {
   return out;
 }
 
+bool is_special_scheme(std::string_view s) {
+  return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
+}
+
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+// file: has a host only after two slashes, never with user information or a port; a drive
+// letter or "localhost" leaves it empty.
+Result<UrlHost> parse_file_authority(UrlHost url, std::string_view rest) {
+  url.has_host = true;
+  const auto is_slash = [](char c) { return c == '/' || c == '\\'; };
+  if (rest.size() < 2 || !is_slash(rest[0]) || !is_slash(rest[1])) return url;
+  rest.remove_prefix(2);
+  const std::string_view buffer = rest.substr(0, rest.find_first_of("/\\?#"));
+  if (buffer.empty() || is_windows_drive_letter(buffer)) return url;
+  auto host = parse_host(buffer, true);
+  if (!host.ok()) return Error{host.error()};
+  if (host.value() != "localhost") url.host = std::move(host.value());
+  return url;
+}
+
+}  // namespace
+
 // The URL standard's host parser. `special` is false for schemes with opaque hosts.
 Result<std::string> parse_host(std::string_view input, bool special) {
   if (input.starts_with('[')) {
@@ -299,43 +324,6 @@ Result<std::string> parse_host(std::string_view input, bool special) {
   return ascii;
 }
 
-bool is_special_scheme(std::string_view s) {
-  return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
-}
-
-bool is_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
-}
-
-// Digits only, at most 65535; nullopt for an empty port.
-Result<std::optional<std::uint16_t>> parse_port(std::string_view port) {
-  std::uint32_t value = 0;
-  for (const char c : port) {
-    if (!is_ascii_digit(c)) return Error{"invalid port number"};
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (value > 65535) return Error{"invalid port number"};
-  }
-  if (port.empty()) return std::optional<std::uint16_t>{};
-  return std::optional<std::uint16_t>{static_cast<std::uint16_t>(value)};
-}
-
-// file: has a host only after two slashes, never with user information or a port; a drive
-// letter or "localhost" leaves it empty.
-Result<UrlHost> parse_file_authority(UrlHost url, std::string_view rest) {
-  url.has_host = true;
-  const auto is_slash = [](char c) { return c == '/' || c == '\\'; };
-  if (rest.size() < 2 || !is_slash(rest[0]) || !is_slash(rest[1])) return url;
-  rest.remove_prefix(2);
-  const std::string_view buffer = rest.substr(0, rest.find_first_of("/\\?#"));
-  if (buffer.empty() || is_windows_drive_letter(buffer)) return url;
-  auto host = parse_host(buffer, true);
-  if (!host.ok()) return Error{host.error()};
-  if (host.value() != "localhost") url.host = std::move(host.value());
-  return url;
-}
-
-}  // namespace
-
 std::string percent_decode(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -350,8 +338,18 @@ std::string percent_decode(std::string_view s) {
   return out;
 }
 
-Result<UrlHost> parse_url_host(std::string_view raw) {
-  // Leading and trailing C0 controls and spaces go; tabs and line breaks go everywhere.
+Result<std::optional<std::uint16_t>> parse_port(std::string_view port) {
+  std::uint32_t value = 0;
+  for (const char c : port) {
+    if (!is_ascii_digit(c)) return Error{"invalid port number"};
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 65535) return Error{"invalid port number"};
+  }
+  if (port.empty()) return std::optional<std::uint16_t>{};
+  return std::optional<std::uint16_t>{static_cast<std::uint16_t>(value)};
+}
+
+std::string strip_url_input(std::string_view raw) {
   while (!raw.empty() && static_cast<unsigned char>(raw.front()) <= 0x20) raw.remove_prefix(1);
   while (!raw.empty() && static_cast<unsigned char>(raw.back()) <= 0x20) raw.remove_suffix(1);
   std::string input;
@@ -359,19 +357,41 @@ Result<UrlHost> parse_url_host(std::string_view raw) {
   for (const char c : raw) {
     if (c != '\t' && c != '\n' && c != '\r') input += c;
   }
-  std::string_view rest = input;
+  return input;
+}
 
-  // Scheme. Without a base URL, anything that is not "scheme:" fails.
-  if (rest.empty() || !is_ascii_alpha(rest.front())) return Error{"relative URL without a base"};
+std::optional<std::string> read_url_scheme(std::string_view& rest) {
+  if (rest.empty() || !is_ascii_alpha(rest.front())) return std::nullopt;
   std::size_t colon = 0;
   while (colon < rest.size() && (is_ascii_alpha(rest[colon]) || is_ascii_digit(rest[colon]) ||
                                  rest[colon] == '+' || rest[colon] == '-' || rest[colon] == '.')) {
     ++colon;
   }
-  if (colon >= rest.size() || rest[colon] != ':') return Error{"relative URL without a base"};
-  UrlHost url;
-  url.scheme = lower_ascii(rest.substr(0, colon));
+  if (colon >= rest.size() || rest[colon] != ':') return std::nullopt;
+  std::string scheme = lower_ascii(rest.substr(0, colon));
   rest.remove_prefix(colon + 1);
+  return scheme;
+}
+
+std::size_t host_end_in_authority(std::string_view authority) {
+  bool in_brackets = false;
+  for (std::size_t i = 0; i < authority.size(); ++i) {
+    if (authority[i] == '[') in_brackets = true;
+    if (authority[i] == ']') in_brackets = false;
+    if (authority[i] == ':' && !in_brackets) return i;
+  }
+  return authority.size();
+}
+
+Result<UrlHost> parse_url_host(std::string_view raw) {
+  const std::string input = strip_url_input(raw);
+  std::string_view rest = input;
+
+  // Scheme. Without a base URL, anything that is not "scheme:" fails.
+  auto scheme = read_url_scheme(rest);
+  if (!scheme) return Error{"relative URL without a base"};
+  UrlHost url;
+  url.scheme = std::move(*scheme);
   const bool special = is_special_scheme(url.scheme);
   if (url.scheme == "file") return parse_file_authority(std::move(url), rest);
 
@@ -392,16 +412,7 @@ Result<UrlHost> parse_url_host(std::string_view raw) {
   }
 
   // The host ends at the first colon outside brackets; a port follows it.
-  std::size_t host_end = authority.size();
-  bool in_brackets = false;
-  for (std::size_t i = 0; i < authority.size(); ++i) {
-    if (authority[i] == '[') in_brackets = true;
-    if (authority[i] == ']') in_brackets = false;
-    if (authority[i] == ':' && !in_brackets) {
-      host_end = i;
-      break;
-    }
-  }
+  const std::size_t host_end = host_end_in_authority(authority);
   const std::string_view host = authority.substr(0, host_end);
   const bool has_port = host_end < authority.size();
   if (host.empty() && (special || has_port)) return Error{"empty host"};

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace quvo::core {
@@ -51,6 +52,14 @@ std::size_t sequence_length(std::string_view s, std::size_t i, std::size_t& bad)
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t bad = 0;
   for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII, the bulk of most bodies, are checked eight bytes at a time.
+    while (i + 8 <= bytes.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= bytes.size()) break;
     const std::size_t n = sequence_length(bytes, i, bad);
     if (n == 0) return false;
     i += n;
@@ -59,9 +68,16 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 std::string decode_utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+  // Measured first, so a large body is decoded into a text of its exact size, never grown.
+  std::size_t size = 0;
   std::size_t bad = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = sequence_length(bytes, i, bad);
+    size += n == 0 ? 3 : n;
+    i += n == 0 ? bad : n;
+  }
+  std::string out;
+  out.reserve(size);
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t n = sequence_length(bytes, i, bad);
     if (n == 0) {

@@ -11,6 +11,9 @@
 
 namespace quvo::core {
 
+// Runs a task on some other thread later; false (and the task dropped unrun) when it cannot.
+using Executor = std::function<bool(std::function<void()>)>;
+
 class WorkerPool {
  public:
   static constexpr std::size_t kDefaultThreads = 4;

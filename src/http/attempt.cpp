@@ -1,10 +1,12 @@
 #include "http/attempt.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "core/unicode_space.h"
 #include "core/utf8.h"
@@ -18,39 +20,143 @@ namespace {
 constexpr long k_total_timeout_ms = 20000;
 constexpr int k_max_redirects = 10;
 const char* const k_cancelled = "RequestCancelled";
+constexpr std::size_t k_inline_body = 64 * 1024;
 
-core::Result<std::string> read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const auto failed = [&](int err) {
-    return core::Error{"Read file failed (" + path + "): " + std::strerror(err)};
-  };
-  if (fd < 0) return failed(errno);
-  std::string data;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return failed(err);
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  ::close(fd);
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Regular files only: a FIFO or a device could block for ever or never end. Opened without
+// blocking, so a FIFO without a writer cannot hang the open either.
+core::Result<std::string> read_file(const std::string& path, const std::atomic<bool>* cancel) {
+  const auto failed = [&](const std::string& reason) {
+    return core::Error{"Read file failed (" + path + "): " + reason};
+  };
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return failed(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return failed(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return failed(std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) return failed("not a regular file");
+  const std::string too_large =
+      "the file is larger than the limit of " + std::to_string(k_file_part_limit >> 20) + " MiB";
+  if (static_cast<std::uint64_t>(st.st_size) > k_file_part_limit) return failed(too_large);
+  std::string data;
+  try {
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    constexpr std::size_t k_chunk = std::size_t{1} << 20;
+    for (;;) {
+      if (cancel && cancel->load()) return core::Error{k_cancelled};
+      const std::size_t at = data.size();
+      data.resize(at + k_chunk);
+      const ssize_t n = ::read(fd.get(), data.data() + at, k_chunk);
+      if (n < 0) {
+        data.resize(at);
+        if (errno == EINTR) continue;
+        return failed(std::strerror(errno));
+      }
+      data.resize(at + static_cast<std::size_t>(n));
+      if (n == 0) break;
+      if (data.size() > k_file_part_limit) return failed(too_large);  // it grew meanwhile
+    }
+  } catch (const std::bad_alloc&) {
+    return failed("not enough memory to read the file");
+  }
   return data;
 }
 
-bool http_or_https(std::string_view url) {
-  const auto origin = origin_of(url);
-  return origin && (origin->starts_with("http://") || origin->starts_with("https://"));
+// A redirect chain in flight; each hop's end (on the network thread) starts the next.
+struct Chain {
+  Client client;
+  RequestSpec spec;
+  std::shared_ptr<const std::atomic<bool>> cancel;
+  std::chrono::steady_clock::time_point start;
+  RawDone done;
+  int redirects = 0;
+};
+
+void next_hop(const std::shared_ptr<Chain>& chain);
+
+void hop_ended(const std::shared_ptr<Chain>& chain, HopResult result) {
+  const auto fail = [&](std::string text) { chain->done(core::Error{std::move(text)}); };
+  switch (result.kind) {
+    case HopResult::Kind::cancelled:
+      return fail(k_cancelled);
+    case HopResult::Kind::failed:
+      return fail("NetworkError: " + result.error);
+    case HopResult::Kind::body_failed:
+      return fail(std::move(result.error));
+    case HopResult::Kind::response: {
+      RawResponse raw;
+      raw.status = result.status;
+      raw.headers = std::move(result.headers);
+      raw.body = std::move(result.body);
+      const std::chrono::duration<double, std::milli> took = result.headers_at - chain->start;
+      raw.time_ms = took.count();
+      return chain->done(std::move(raw));
+    }
+    case HopResult::Kind::redirect:
+      break;
+  }
+  if (chain->redirects == k_max_redirects) {
+    return fail("NetworkError: too many redirects (more than " + std::to_string(k_max_redirects) +
+                ")");
+  }
+  auto target = core::parse_http_url(result.redirect_url);
+  if (!target.ok()) {
+    if (target.error().starts_with("unsupported URL scheme"))
+      return fail("NetworkError: redirect to a URL that is not http or https");
+    return fail("NetworkError: redirect to an invalid URL: " + target.error());
+  }
+  RequestSpec& spec = chain->spec;
+  const RedirectStep step =
+      redirect_step(spec.method, result.status, spec.url.request_target(), result.redirect_url);
+  apply_redirect_to_headers(spec.headers, step);
+  if (step.drop_body) {
+    spec.body.reset();
+    spec.multipart.reset();
+  }
+  spec.method = step.method;
+  spec.url = std::move(target.value());
+  ++chain->redirects;
+  next_hop(chain);
+}
+
+void next_hop(const std::shared_ptr<Chain>& chain) {
+  if (chain->cancel && chain->cancel->load()) return chain->done(core::Error{k_cancelled});
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - chain->start)
+                           .count();
+  const long remaining = k_total_timeout_ms - static_cast<long>(elapsed);
+  if (remaining <= 0) {
+    return chain->done(core::Error{"NetworkError: Operation timed out after " +
+                                   std::to_string(k_total_timeout_ms) + " milliseconds"});
+  }
+  HopRequest hop(chain->client);
+  hop.method = chain->spec.method;
+  hop.url = chain->spec.url;
+  hop.headers = chain->spec.headers;
+  hop.body = chain->spec.body;
+  hop.multipart = chain->spec.multipart;
+  hop.timeout_ms = remaining;
+  hop.cancel = chain->cancel;
+  start_hop(std::move(hop), [chain](HopResult result) { hop_ended(chain, std::move(result)); });
 }
 
 }  // namespace
 
 core::Result<std::vector<BodyPart>> read_multipart_parts(
-    const std::vector<MultipartPartPayload>& parts) {
+    const std::vector<MultipartPartPayload>& parts, const std::atomic<bool>* cancel) {
   std::vector<BodyPart> out;
   out.reserve(parts.size());
   for (const auto& part : parts) {
@@ -64,7 +170,7 @@ core::Result<std::vector<BodyPart>> read_multipart_parts(
       body.file_name = part.file_name && !core::trim_unicode_whitespace(*part.file_name).empty()
                            ? *part.file_name
                            : "file";
-      auto data = read_file(*part.file_path);
+      auto data = read_file(*part.file_path, cancel);
       if (!data.ok()) return core::Error{data.error()};
       body.data = std::move(data.value());
     } else {
@@ -75,66 +181,12 @@ core::Result<std::vector<BodyPart>> read_multipart_parts(
   return out;
 }
 
-core::Result<RawResponse> execute(const Client& client, RequestSpec spec,
-                                  const std::atomic<bool>* cancel,
-                                  std::chrono::steady_clock::time_point start) {
-  for (int redirects = 0;; ++redirects) {
-    if (cancel && cancel->load()) return core::Error{k_cancelled};
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
-    const long remaining = k_total_timeout_ms - static_cast<long>(elapsed);
-    if (remaining <= 0) {
-      return core::Error{"NetworkError: Operation timed out after " +
-                         std::to_string(k_total_timeout_ms) + " milliseconds"};
-    }
-    HopRequest hop;
-    hop.client = &client.config();
-    hop.method = spec.method;
-    hop.url = spec.url;
-    hop.headers = spec.headers;
-    hop.body = spec.body ? &*spec.body : nullptr;
-    hop.multipart = spec.multipart ? &*spec.multipart : nullptr;
-    hop.timeout_ms = remaining;
-    hop.cancel = cancel;
-    HopResult result = run_hop(hop);
-
-    switch (result.kind) {
-      case HopResult::Kind::cancelled:
-        return core::Error{k_cancelled};
-      case HopResult::Kind::failed:
-        return core::Error{"NetworkError: " + result.error};
-      case HopResult::Kind::body_failed:
-        return core::Error{result.error};
-      case HopResult::Kind::response: {
-        RawResponse raw;
-        raw.status = result.status;
-        raw.headers = std::move(result.headers);
-        raw.body = std::move(result.body);
-        const std::chrono::duration<double, std::milli> took = result.headers_at - start;
-        raw.time_ms = took.count();
-        return raw;
-      }
-      case HopResult::Kind::redirect:
-        break;
-    }
-    if (redirects == k_max_redirects) {
-      return core::Error{"NetworkError: too many redirects (more than " +
-                         std::to_string(k_max_redirects) + ")"};
-    }
-    if (!http_or_https(result.redirect_url)) {
-      return core::Error{"NetworkError: redirect to a URL that is not http or https"};
-    }
-    const RedirectStep step =
-        redirect_step(spec.method, result.status, spec.url, result.redirect_url);
-    apply_redirect_to_headers(spec.headers, step);
-    if (step.drop_body) {
-      spec.body.reset();
-      spec.multipart.reset();
-    }
-    spec.method = step.method;
-    spec.url = std::move(result.redirect_url);
-  }
+void execute(const Client& client, RequestSpec spec,
+             std::shared_ptr<const std::atomic<bool>> cancel,
+             std::chrono::steady_clock::time_point start, RawDone done) {
+  auto chain = std::make_shared<Chain>(
+      Chain{client, std::move(spec), std::move(cancel), start, std::move(done)});
+  next_hop(chain);
 }
 
 core::Result<NativeResponseInfo> to_native_response(RawResponse raw) {
@@ -145,36 +197,56 @@ core::Result<NativeResponseInfo> to_native_response(RawResponse raw) {
   info.content_type = content_type_or_default(raw.headers);
   info.headers = std::move(raw.headers);
   info.size_bytes = raw.body.size();
-  // Valid text moves over as it is; only a body with bad sequences is copied while decoding.
-  info.body =
-      core::is_valid_utf8(raw.body) ? std::move(raw.body) : core::decode_utf8_lossy(raw.body);
+  // Valid text moves over as it is; only a body with bad sequences is decoded into a new
+  // text, and the bytes are let go of at once.
+  if (core::is_valid_utf8(raw.body)) {
+    info.body = std::move(raw.body);
+  } else {
+    try {
+      info.body = core::decode_utf8_lossy(raw.body);
+    } catch (const std::bad_alloc&) {
+      return core::Error{std::string(k_out_of_memory_failure) + " to decode the response body (" +
+                         std::to_string(info.size_bytes) + " bytes)"};
+    }
+  }
   return info;
 }
 
-core::Result<NativeResponseInfo> send_with_client(
-    const Client& client, const std::string& method, const std::string& url,
-    const HeaderList& headers, const std::optional<std::string>& body,
-    const std::optional<std::vector<MultipartPartPayload>>& multipart_parts,
-    const std::atomic<bool>& cancel) {
-  if (cancel.load()) return core::Error{k_cancelled};
-  RequestSpec spec;
-  spec.headers = outgoing_headers(headers, multipart_parts.has_value());
-  spec.method = normalize_method(method);
-  spec.url = encode_request_url(url);
-  if (multipart_parts) {
-    auto parts = read_multipart_parts(*multipart_parts);
-    if (!parts.ok()) return core::Error{parts.error()};
-    spec.multipart = std::move(parts.value());
-  } else if (body && !body->empty()) {
-    spec.body = *body;
-  }
-  if (auto checked = check_headers(spec.headers); !checked.ok()) {
-    return core::Error{checked.error()};
-  }
-  const auto start = std::chrono::steady_clock::now();
-  auto raw = execute(client, std::move(spec), &cancel, start);
-  if (!raw.ok()) return core::Error{raw.error()};
-  return to_native_response(std::move(raw.value()));
+void send_with_client(const Client& client, std::shared_ptr<const Outgoing> request,
+                      std::shared_ptr<const std::atomic<bool>> cancel, core::Executor executor,
+                      ResponseDone done) {
+  auto work = [client, request = std::move(request), cancel, executor, done]() mutable {
+    if (cancel && cancel->load()) return done(core::Error{k_cancelled});
+    RequestSpec spec;
+    spec.headers = outgoing_headers(request->headers, request->multipart_parts.has_value());
+    spec.method = normalize_method(request->method);
+    spec.url = request->url;
+    if (request->multipart_parts) {
+      auto parts = read_multipart_parts(*request->multipart_parts, cancel.get());
+      if (!parts.ok()) return done(core::Error{parts.error()});
+      spec.multipart = std::make_shared<const std::vector<BodyPart>>(std::move(parts.value()));
+    } else if (request->body && !request->body->empty()) {
+      spec.body = request->body;
+    }
+    if (auto checked = check_headers(spec.headers); !checked.ok()) {
+      return done(core::Error{checked.error()});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    execute(client, std::move(spec), cancel, start,
+            [executor, done](core::Result<RawResponse> raw) {
+              // A short answer is finished here; a long body is decoded on the pool so the
+              // network thread goes on with the other transfers.
+              const bool short_answer = !raw.ok() || raw.value().body.size() <= k_inline_body;
+              auto finish = [done, raw = std::move(raw)]() mutable {
+                if (!raw.ok()) return done(core::Error{raw.error()});
+                done(to_native_response(std::move(raw.value())));
+              };
+              if (short_answer) return finish();
+              (void)executor(std::move(finish));  // refused when shutting down: nobody waits
+            });
+  };
+  // The first attempt starts at once on the calling executor thread; the files are read here.
+  work();
 }
 
 }  // namespace quvo::http

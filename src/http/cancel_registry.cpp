@@ -25,6 +25,14 @@ core::Status CancelRegistry::cancel(std::string_view request_id) {
   return core::ok_status();
 }
 
+core::Status CancelRegistry::cancel_all() {
+  if (!map_.with([](auto& map) {
+        for (auto& [id, flag] : map) flag->store(true);
+      }))
+    return core::Error{k_poisoned};
+  return core::ok_status();
+}
+
 CancelRegistry& cancel_registry() {
   static CancelRegistry registry;
   return registry;

@@ -22,6 +22,8 @@ class CancelRegistry {
   core::Status remove(const std::string& request_id);
   // Sets the id's flag when there is one; an unknown id changes nothing.
   core::Status cancel(std::string_view request_id);
+  // Sets every registered flag (at exit).
+  core::Status cancel_all();
 
   void poison_for_test() { map_.poison(); }
 

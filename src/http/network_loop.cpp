@@ -1,7 +1,7 @@
 #include "http/network_loop.h"
 
-#include <chrono>
-#include <memory>
+#include <malloc.h>
+
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -12,112 +12,120 @@ namespace {
 
 struct Job {
   CURL* easy = nullptr;
-  const std::atomic<bool>* cancel = nullptr;
-  const bool* watching = nullptr;
-  NetworkLoop::Outcome outcome;
-  std::atomic<bool> done{false};
+  std::shared_ptr<const std::atomic<bool>> cancel;
+  NetworkLoop::Done done;
 };
 
 std::atomic<NetworkLoop*> g_running{nullptr};
 
-// The caller keeps its own reference, so the job outlives the notification.
-void finish(const std::shared_ptr<Job>& job, CURLcode code, bool cancelled) {
-  job->outcome.code = code;
-  job->outcome.cancelled = cancelled;
-  job->done.store(true, std::memory_order_release);
-  job->done.notify_one();
+// A callback that throws (an allocation that failed) must not take the network thread down.
+void finish(Job& job, CURLcode code, bool cancelled) {
+  try {
+    if (job.done) job.done(code, cancelled);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the transfer's owner has nothing to answer with
+  }
 }
 
 }  // namespace
 
 struct NetworkLoop::Impl {
   CURLM* multi = nullptr;
-  std::mutex mutex;
-  std::vector<std::shared_ptr<Job>> pending;
-  std::atomic<bool> has_pending{false};
+  mutable std::mutex mutex;
+  std::vector<Job> pending;
   bool stopping = false;
+  bool abort_requested = false;
+  std::atomic<std::size_t> active_count{0};
   std::thread thread;
 
   void loop() {
-    std::unordered_map<CURL*, std::shared_ptr<Job>> active;
-    std::vector<std::shared_ptr<Job>> fresh;
+    std::unordered_map<CURL*, Job> active;
+    std::vector<Job> fresh;
+    std::vector<Job> ended;
     for (;;) {
+      bool abort = false;
       {
         std::lock_guard lock(mutex);
         if (stopping) break;
         fresh.swap(pending);
-        has_pending.store(false, std::memory_order_relaxed);
+        abort = abort_requested;
+        abort_requested = false;
       }
       for (auto& job : fresh) {
-        if (curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
-          finish(job, CURLE_FAILED_INIT, false);
+        CURL* easy = job.easy;
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+          ended.push_back(std::move(job));
+          end_all(ended, CURLE_FAILED_INIT, false);
           continue;
         }
-        active.emplace(job->easy, job);
+        active.emplace(easy, std::move(job));
       }
       fresh.clear();
+      if (abort) {
+        take_all(active, ended);
+        end_all(ended, CURLE_ABORTED_BY_CALLBACK, false);
+      }
 
-      drop_cancelled(active);
+      drop_cancelled(active, ended);
       int running = 0;
       curl_multi_perform(multi, &running);
       int left = 0;
-      bool finished_any = false;
       while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         const auto it = active.find(msg->easy_handle);
         if (it == active.end()) continue;
-        const auto job = it->second;
         const CURLcode code = msg->data.result;
-        curl_multi_remove_handle(multi, job->easy);
+        curl_multi_remove_handle(multi, it->first);
+        Job job = std::move(it->second);
         active.erase(it);
+        active_count.store(active.size());
         finish(job, code, false);
-        finished_any = true;
       }
-      drop_cancelled(active);
-
-      // Sends often come one after another: when the last transfer has just ended, wait a
-      // moment for the next one awake, which saves this thread a wake-up per request.
-      if (finished_any && active.empty() && spin_for_next()) continue;
-
-      bool watched = false;
-      for (const auto& [easy, job] : active) watched = watched || *job->watching;
+      drop_cancelled(active, ended);
+      active_count.store(active.size());
       // The 25 ms bound covers a flag set without a wake-up; a cancel command also wakes us.
-      curl_multi_poll(multi, nullptr, 0, watched ? 25 : 1000, nullptr);
+      curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 25, nullptr);
     }
-    for (const auto& [easy, job] : active) {
-      curl_multi_remove_handle(multi, easy);
-      finish(job, CURLE_ABORTED_BY_CALLBACK, false);
-    }
+    take_all(active, ended);
+    end_all(ended, CURLE_ABORTED_BY_CALLBACK, false);
     std::lock_guard lock(mutex);
     for (auto& job : pending) finish(job, CURLE_ABORTED_BY_CALLBACK, false);
     pending.clear();
   }
 
-  bool spin_for_next() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    while (std::chrono::steady_clock::now() < until) {
-      if (has_pending.load(std::memory_order_relaxed)) return true;
-      std::this_thread::yield();  // a busy machine's other threads go first
+  void take_all(std::unordered_map<CURL*, Job>& active, std::vector<Job>& out) {
+    for (auto& [easy, job] : active) {
+      curl_multi_remove_handle(multi, easy);
+      out.push_back(std::move(job));
     }
-    return false;
+    active.clear();
+    active_count.store(0);
   }
 
-  void drop_cancelled(std::unordered_map<CURL*, std::shared_ptr<Job>>& active) {
+  static void end_all(std::vector<Job>& jobs, CURLcode code, bool cancelled) {
+    for (auto& job : jobs) finish(job, code, cancelled);
+    jobs.clear();
+  }
+
+  void drop_cancelled(std::unordered_map<CURL*, Job>& active, std::vector<Job>& ended) {
     for (auto it = active.begin(); it != active.end();) {
-      const auto job = it->second;
-      if (*job->watching && job->cancel && job->cancel->load()) {
+      if (it->second.cancel && it->second.cancel->load()) {
         // CURLOPT_QUICK_EXIT lets this return at once even while a name lookup hangs.
-        curl_multi_remove_handle(multi, job->easy);
+        curl_multi_remove_handle(multi, it->first);
+        ended.push_back(std::move(it->second));
         it = active.erase(it);
-        finish(job, CURLE_ABORTED_BY_CALLBACK, true);
       } else {
         ++it;
       }
     }
+    end_all(ended, CURLE_ABORTED_BY_CALLBACK, true);
   }
 };
 
 NetworkLoop::NetworkLoop() : impl_(new Impl) {
+  // Bodies are large and short-lived: blocks of 4 MiB and more are mapped on their own, so
+  // their memory goes back to the system once the answer has gone instead of staying with the
+  // thread's heap.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   impl_->multi = curl_multi_init();
   curl_multi_setopt(impl_->multi, CURLMOPT_MAXCONNECTS, 64L);
@@ -146,28 +154,34 @@ void NetworkLoop::wake_if_running() {
   if (NetworkLoop* loop = g_running.load()) curl_multi_wakeup(loop->impl_->multi);
 }
 
-NetworkLoop::Outcome NetworkLoop::run(CURL* easy, const std::atomic<bool>* cancel,
-                                      const bool* watching) {
-  auto job = std::make_shared<Job>();
-  job->easy = easy;
-  job->cancel = cancel;
-  job->watching = watching;
+void NetworkLoop::abort_all_if_running() {
+  NetworkLoop* loop = g_running.load();
+  if (!loop) return;
+  {
+    std::lock_guard lock(loop->impl_->mutex);
+    loop->impl_->abort_requested = true;
+  }
+  curl_multi_wakeup(loop->impl_->multi);
+}
+
+std::size_t NetworkLoop::active_count() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->active_count.load() + impl_->pending.size();
+}
+
+void NetworkLoop::start(CURL* easy, std::shared_ptr<const std::atomic<bool>> cancel, Done done) {
   {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->stopping) return {CURLE_ABORTED_BY_CALLBACK, false};
-    impl_->pending.push_back(job);
-    impl_->has_pending.store(true, std::memory_order_relaxed);
+    if (!impl_->stopping) {
+      impl_->pending.push_back(Job{easy, std::move(cancel), std::move(done)});
+      done = nullptr;
+    }
+  }
+  if (done) {
+    done(CURLE_ABORTED_BY_CALLBACK, false);
+    return;
   }
   curl_multi_wakeup(impl_->multi);
-  // A loopback answer often comes back within a few hundred microseconds: spin briefly
-  // before sleeping, which saves a wake-up of this thread.
-  const auto spin_until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
-  while (!job->done.load(std::memory_order_acquire) &&
-         std::chrono::steady_clock::now() < spin_until) {
-    std::this_thread::yield();
-  }
-  job->done.wait(false, std::memory_order_acquire);
-  return job->outcome;
 }
 
 }  // namespace quvo::http

@@ -3,13 +3,21 @@
 namespace quvo::http {
 
 core::OrderedJson to_json(const NativeResponseInfo& info) {
+  NativeResponseInfo copy = info;
+  return to_json(std::move(copy));
+}
+
+core::OrderedJson to_json(NativeResponseInfo&& info) {
   core::OrderedJson headers = core::OrderedJson::object();
-  for (const auto& [name, value] : info.headers) headers[name] = value;
+  for (auto& [name, value] : info.headers) headers[name] = std::move(value);
   core::OrderedJson out = core::OrderedJson::object();
-  out["body"] = info.body;
-  out["contentType"] = info.content_type;
+  // Room for every key first: the ordered object is a vector whose growth would copy its
+  // members, the body with them.
+  out.get_ref<core::OrderedJson::object_t&>().reserve(7);
+  out["body"] = std::move(info.body);
+  out["contentType"] = std::move(info.content_type);
   out["status"] = info.status;
-  out["statusText"] = info.status_text;
+  out["statusText"] = std::move(info.status_text);
   out["timeMs"] = info.time_ms;
   out["sizeBytes"] = info.size_bytes;
   out["headers"] = std::move(headers);

@@ -1,10 +1,9 @@
 #include "http/request_rules.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <array>
 
+#include "core/url.h"
 #include "core/utf8.h"
 
 namespace quvo::http {
@@ -71,69 +70,16 @@ HeaderList outgoing_headers(const HeaderList& caller, bool multipart) {
   return out;
 }
 
-std::string encode_request_url(std::string_view url) {
-  while (!url.empty() && static_cast<unsigned char>(url.front()) <= 0x20) url.remove_prefix(1);
-  while (!url.empty() && static_cast<unsigned char>(url.back()) <= 0x20) url.remove_suffix(1);
-  std::string out;
-  out.reserve(url.size());
-  const auto scheme_end = url.find("://");
-  std::size_t rest = 0;
-  if (scheme_end != std::string_view::npos) {
-    rest = url.find_first_of("/?#", scheme_end + 3);
-    if (rest == std::string_view::npos) rest = url.size();
-  }
-  enum class Part { path, query, fragment } part = Part::path;
-  static constexpr char k_hex[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < url.size(); ++i) {
-    const char c = url[i];
-    if (c == '\t' || c == '\n' || c == '\r') continue;
-    if (i < rest) {
-      out += c;
-      continue;
-    }
-    if (c == '?' && part == Part::path) part = Part::query;
-    if (c == '#' && part != Part::fragment) part = Part::fragment;
-    const auto b = static_cast<unsigned char>(c);
-    const bool encode = b <= 0x20 || b >= 0x7F || c == '"' || c == '<' || c == '>' ||
-                        (c == '`' && part != Part::query) ||
-                        ((c == '{' || c == '}') && part == Part::path) ||
-                        (c == '\'' && part == Part::query);
-    if (encode) {
-      out += '%';
-      out += k_hex[b >> 4];
-      out += k_hex[b & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 bool is_followed_redirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 std::optional<std::string> origin_of(std::string_view url) {
-  CURLU* h = curl_url();
-  const std::string text(url);
-  std::optional<std::string> out;
-  if (curl_url_set(h, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    char* port = nullptr;
-    if (curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(h, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-      std::string origin = std::string(scheme) + "://" + host + ":" + port;
-      std::transform(origin.begin(), origin.end(), origin.begin(), lower);
-      out = std::move(origin);
-    }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-  }
-  curl_url_cleanup(h);
-  return out;
+  auto parsed = core::parse_http_url(url);
+  if (!parsed.ok()) return std::nullopt;
+  const auto& u = parsed.value();
+  const std::uint16_t port = u.port.value_or(u.scheme == "http" ? 80 : 443);
+  return u.scheme + "://" + u.host + ":" + std::to_string(port);
 }
 
 RedirectStep redirect_step(std::string_view method, int status, std::string_view from_url,

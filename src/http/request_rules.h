@@ -36,13 +36,8 @@ RedirectStep redirect_step(std::string_view method, int status, std::string_view
 // Applies a step to the header list.
 void apply_redirect_to_headers(HeaderList& headers, const RedirectStep& step);
 
-// The request URL as the URL standard writes it out before it is sent: surrounding spaces and
-// controls dropped, tabs and newlines removed, and in path, query and fragment the bytes the
-// standard percent-encodes (controls, space, non-ASCII, quotes and angle brackets) encoded.
-// The host is left to the transfer (international names included).
-std::string encode_request_url(std::string_view url);
-
-// scheme://host:port of an absolute URL, lower-cased, with the scheme's default port.
+// scheme://host:port of an absolute http or https URL as the URL standard reads it, with the
+// scheme's default port.
 std::optional<std::string> origin_of(std::string_view url);
 
 }  // namespace quvo::http

@@ -1,8 +1,10 @@
 #include "http/send.h"
 
 #include <chrono>
+#include <future>
 #include <mutex>
 
+#include "core/url.h"
 #include "http/attempt.h"
 #include "http/cancel_registry.h"
 #include "http/network_loop.h"
@@ -27,6 +29,17 @@ core::Result<Client> custom_client_for(const CustomProxySettings& custom) {
   return custom_proxy_http_client(url.value(), custom.username, custom.password);
 }
 
+// One send command from registration to its answer.
+struct Send {
+  SendRequestArgs args;
+  CancelFlag flag;
+  core::Executor executor;
+  SendDone done;
+  std::chrono::steady_clock::time_point started;
+  std::shared_ptr<const Outgoing> outgoing;
+};
+using SendPtr = std::shared_ptr<Send>;
+
 // The client the egress lookup goes through: the proxy that answered, else direct.
 Client egress_client(const SendRequestArgs& args, const RoutedResponse& routed) {
   if (!routed.result.ok() || !routed.through_proxy) return direct_http_client();
@@ -39,14 +52,132 @@ Client egress_client(const SendRequestArgs& args, const RoutedResponse& routed) 
   return proxy_http_client();
 }
 
-std::optional<std::string> lookup_egress_ip(const SendRequestArgs& args,
-                                            const RoutedResponse& routed) {
+// Asks the echo service with the client (no header of its own, not cancellable); the answer
+// decoded by its charset, or nullopt when the exchange failed. Runs `then` on the executor.
+void fetch_egress_answer(const Client& client, const std::string& url,
+                         const core::Executor& executor,
+                         std::function<void(std::optional<std::string>)> then) {
+  auto parsed = core::parse_http_url(url);
+  if (!parsed.ok()) return then(std::nullopt);
+  RequestSpec spec;
+  spec.method = "GET";
+  spec.url = std::move(parsed.value());
+  execute(client, std::move(spec), nullptr, std::chrono::steady_clock::now(),
+          [executor, then = std::move(then)](core::Result<RawResponse> raw) {
+            std::optional<std::string> answer;
+            if (raw.ok())
+              answer = decode_text(raw.value().body, content_type_or_default(raw.value().headers));
+            executor([then, answer = std::move(answer)] { then(answer); });
+          });
+}
+
+void write_log_entry(const SendPtr& send, const RoutedResponse& routed,
+                     std::optional<std::string> client_ip) {
+  const SendRequestArgs& args = send->args;
+  // A password in the URL never reaches the log.
+  const std::string url = core::mask_url_password(args.url);
+  request_log::RequestLogEntry entry;
+  if (routed.result.ok()) {
+    const auto& info = routed.result.value();
+    entry = request_log::build_log_entry(args.method, url, info.status, info.time_ms,
+                                         info.status_text, info.size_bytes, routed.through_proxy,
+                                         std::move(client_ip), std::nullopt);
+  } else {
+    // A failed send's time runs to this moment, so it includes the egress lookup.
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - send->started;
+    entry = request_log::build_log_entry(args.method, url, 0, took.count(), "", 0, false,
+                                         std::move(client_ip), routed.result.error());
+  }
+  request_log::append_request_log(entry);
+}
+
+// Steps 4 to 6 of the command: unregister, log with the egress IP when asked, answer.
+void log_and_answer(const SendPtr& send, std::shared_ptr<RoutedResponse> routed);
+
+void routed_done(const SendPtr& send, std::shared_ptr<RoutedResponse> routed) {
+  if (auto removed = cancel_registry().remove(send->args.request_id); !removed.ok()) {
+    return send->done(core::Error{removed.error()});
+  }
+  if (!send->args.log_request) return send->done(std::move(routed->result));
+  // The log entry is written on the pool, never on the network thread.
+  send->executor([send, routed] { log_and_answer(send, routed); });
+}
+
+void log_and_answer(const SendPtr& send, std::shared_ptr<RoutedResponse> routed) {
+  const auto answer = [send, routed](std::optional<std::string> client_ip) {
+    write_log_entry(send, *routed, std::move(client_ip));
+    send->done(std::move(routed->result));
+  };
   const std::string url = egress_ip_url();
-  if (url.empty()) return std::nullopt;
-  const bool through_proxy = routed.result.ok() && routed.through_proxy;
-  const Client client = egress_client(args, routed);
-  return request_log::resolve_egress_ip(through_proxy,
-                                        [&] { return fetch_egress_answer(client, url); });
+  if (url.empty()) return answer(std::nullopt);
+  const bool through_proxy = routed->result.ok() && routed->through_proxy;
+  auto& cache = request_log::egress_ip_cache();
+  if (auto hit = cache.cached(through_proxy)) return answer(std::move(hit));
+  fetch_egress_answer(egress_client(send->args, *routed), url, send->executor,
+                      [answer, through_proxy](std::optional<std::string> text) {
+                        std::optional<std::string> address;
+                        if (text)
+                          address = request_log::egress_ip_cache().remember(through_proxy, *text);
+                        answer(std::move(address));
+                      });
+}
+
+void finish_route(const SendPtr& send, core::Result<NativeResponseInfo> result,
+                  bool through_proxy) {
+  routed_done(send,
+              std::make_shared<RoutedResponse>(RoutedResponse{std::move(result), through_proxy}));
+}
+
+// The route choice with its fallback (runs on the executor).
+void route(const SendPtr& send) {
+  const SendRequestArgs& args = send->args;
+  // One parse by the URL standard: the private-host rule, the log and the wire see one host.
+  auto url = core::parse_http_url(args.url);
+  if (!url.ok())
+    return finish_route(send, core::Error{"NetworkError: invalid URL: " + url.error()}, false);
+  auto outgoing = std::make_shared<Outgoing>();
+  outgoing->method = args.method;
+  outgoing->url = std::move(url.value());
+  outgoing->headers = args.headers;
+  // The body moves over: the log and the fallback need everything else, but not it.
+  if (args.body) outgoing->body = std::make_shared<const std::string>(std::move(*send->args.body));
+  send->args.body.reset();
+  outgoing->multipart_parts = args.multipart_parts;
+  send->outgoing = outgoing;
+
+  const auto custom = prepare_custom_proxy(args.custom_proxy_url, args.custom_proxy_username,
+                                           args.custom_proxy_password);
+  const auto attempt = [send](const Client& client, ResponseDone then) {
+    send_with_client(client, send->outgoing, send->flag, send->executor, std::move(then));
+  };
+  const bool private_host = request_log::is_private_or_local_host(outgoing->url.host);
+  switch (choose_route(private_host, custom, args.use_system_proxy)) {
+    case Route::direct:
+      return attempt(direct_http_client(), [send](core::Result<NativeResponseInfo> r) {
+        finish_route(send, std::move(r), false);
+      });
+    case Route::custom_proxy: {
+      auto client = custom_client_for(custom);
+      if (!client.ok()) return finish_route(send, core::Error{client.error()}, false);
+      return attempt(client.value(), [send](core::Result<NativeResponseInfo> r) {
+        finish_route(send, std::move(r), true);
+      });
+    }
+    case Route::system_proxy:
+      return attempt(proxy_http_client(), [send, attempt](core::Result<NativeResponseInfo> first) {
+        if (!retry_direct_after_system_proxy(first))
+          return finish_route(send, std::move(first), true);
+        const auto retry = [send, attempt] {
+          attempt(direct_http_client(), [send](core::Result<NativeResponseInfo> r) {
+            finish_route(send, std::move(r), false);
+          });
+        };
+        // The files are read again for the retry, and never on the network thread.
+        if (!send->outgoing->multipart_parts) return retry();
+        send->executor(retry);
+      });
+  }
 }
 
 }  // namespace
@@ -61,76 +192,42 @@ void set_egress_ip_url_for_test(std::optional<std::string> url) {
   g_echo_override = std::move(url);
 }
 
-std::optional<std::string> fetch_egress_answer(const Client& client, const std::string& url) {
-  RequestSpec spec;
-  spec.method = "GET";
-  spec.url = url;
-  auto raw = execute(client, std::move(spec), nullptr, std::chrono::steady_clock::now());
-  if (!raw.ok()) return std::nullopt;
-  return decode_text(raw.value().body, content_type_or_default(raw.value().headers));
-}
-
-RoutedResponse send_http_request_inner(const SendRequestArgs& args,
-                                       const std::atomic<bool>& cancel) {
-  const auto custom = prepare_custom_proxy(args.custom_proxy_url, args.custom_proxy_username,
-                                           args.custom_proxy_password);
-  const auto send = [&](const Client& client) {
-    return send_with_client(client, args.method, args.url, args.headers, args.body,
-                            args.multipart_parts, cancel);
-  };
-  switch (
-      choose_route(request_log::url_uses_private_host(args.url), custom, args.use_system_proxy)) {
-    case Route::direct:
-      return {send(direct_http_client()), false};
-    case Route::custom_proxy: {
-      auto client = custom_client_for(custom);
-      if (!client.ok()) return {core::Error{client.error()}, false};
-      return {send(client.value()), true};
-    }
-    case Route::system_proxy: {
-      auto first = send(proxy_http_client());
-      if (!retry_direct_after_system_proxy(first)) return {std::move(first), true};
-      return {send(direct_http_client()), false};
-    }
+void start_send_http_request(SendRequestArgs args, core::Executor executor, SendDone done) {
+  auto flag = cancel_registry().register_send(args.request_id);
+  if (!flag.ok()) return done(core::Error{flag.error()});
+  auto send = std::make_shared<Send>();
+  send->args = std::move(args);
+  send->flag = std::move(flag.value());
+  send->executor = std::move(executor);
+  send->done = std::move(done);
+  send->started = std::chrono::steady_clock::now();
+  // Without files to read, choosing the route and handing the transfer over take
+  // microseconds: done here, they save the send a trip through the pool.
+  if (!send->args.multipart_parts) return route(send);
+  if (!send->executor([send] { route(send); })) {
+    (void)cancel_registry().remove(send->args.request_id);
   }
-  return {core::Error{"unknown route"}, false};
 }
 
 core::Result<NativeResponseInfo> send_http_request(const SendRequestArgs& args) {
-  auto& registry = cancel_registry();
-  auto flag = registry.register_send(args.request_id);
-  if (!flag.ok()) return core::Error{flag.error()};
-  const auto started = std::chrono::steady_clock::now();
-
-  RoutedResponse routed = send_http_request_inner(args, *flag.value());
-
-  if (auto removed = registry.remove(args.request_id); !removed.ok()) {
-    return core::Error{removed.error()};
-  }
-  if (args.log_request) {
-    auto client_ip = lookup_egress_ip(args, routed);
-    request_log::RequestLogEntry entry;
-    if (routed.result.ok()) {
-      const auto& info = routed.result.value();
-      entry = request_log::build_log_entry(args.method, args.url, info.status, info.time_ms,
-                                           info.status_text, info.size_bytes, routed.through_proxy,
-                                           std::move(client_ip), std::nullopt);
-    } else {
-      // A failed send's time runs to this moment, so it includes the egress lookup.
-      const std::chrono::duration<double, std::milli> took =
-          std::chrono::steady_clock::now() - started;
-      entry = request_log::build_log_entry(args.method, args.url, 0, took.count(), "", 0, false,
-                                           std::move(client_ip), routed.result.error());
-    }
-    request_log::append_request_log(entry);
-  }
-  return std::move(routed.result);
+  static auto* pool = new core::WorkerPool(2);  // lives as long as the network thread may call
+  std::promise<core::Result<NativeResponseInfo>> answer;
+  auto future = answer.get_future();
+  start_send_http_request(
+      args, [](std::function<void()> task) { return pool->submit(std::move(task)); },
+      [&answer](core::Result<NativeResponseInfo> r) { answer.set_value(std::move(r)); });
+  return future.get();
 }
 
 core::Status cancel_http_request(std::string_view request_id) {
   auto status = cancel_registry().cancel(request_id);
   if (status.ok()) NetworkLoop::wake_if_running();
   return status;
+}
+
+void abort_all_sends() {
+  (void)cancel_registry().cancel_all();
+  NetworkLoop::abort_all_if_running();
 }
 
 }  // namespace quvo::http

@@ -1,10 +1,15 @@
 #pragma once
-// One exchange with a server (one hop of a redirect chain) on the network thread.
+// One exchange with a server (one hop of a redirect chain), run on the network thread.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/url.h"
 #include "http/clients.h"
 #include "http/types.h"
 
@@ -17,21 +22,31 @@ struct BodyPart {
   std::string data;
 };
 
+// The largest response body the engine keeps; a longer one fails the send.
+inline constexpr std::uint64_t k_body_limit = std::uint64_t{256} << 20;
+// The start of the failure text of a body over the limit.
+inline constexpr std::string_view k_body_limit_failure =
+    "NetworkError: the response body is larger than the limit of ";
+// The start of the failure text when memory runs out for a response.
+inline constexpr std::string_view k_out_of_memory_failure = "NetworkError: not enough memory";
+
 struct HopRequest {
-  const ClientConfig* client = nullptr;
+  explicit HopRequest(Client c) : client(std::move(c)) {}
+  Client client;
   std::string method;  // already normalised
-  std::string url;
+  core::HttpUrl url;
   HeaderList headers;
-  const std::string* body = nullptr;                 // raw body, or null
-  const std::vector<BodyPart>* multipart = nullptr;  // multipart body, or null
+  std::shared_ptr<const std::string> body;                 // raw body, or null
+  std::shared_ptr<const std::vector<BodyPart>> multipart;  // multipart body, or null
   long timeout_ms = 20000;
-  const std::atomic<bool>* cancel = nullptr;  // watched until the final response headers
+  std::shared_ptr<const std::atomic<bool>> cancel;  // watched until the transfer ends
+  std::uint64_t body_limit = k_body_limit;
 };
 
 struct HopResult {
   enum class Kind {
     failed,      // no response (error is the transfer's description)
-    cancelled,   // the flag was set before or as the response headers arrived
+    cancelled,   // the flag was set before the transfer ended
     redirect,    // a followed redirect: status and redirect_url
     response,    // final response headers arrived and the body was read
     body_failed  // final response headers arrived, reading the body failed (error)
@@ -45,6 +60,10 @@ struct HopResult {
   std::chrono::steady_clock::time_point headers_at;
 };
 
-HopResult run_hop(const HopRequest& request);
+// Starts the hop and returns at once; done runs once, on the network thread.
+void start_hop(HopRequest request, std::function<void(HopResult)> done);
+
+// The header lines as the transfer library is given them ("Name;" for an empty value).
+std::vector<std::string> header_lines(const HeaderList& headers, bool multipart);
 
 }  // namespace quvo::http

@@ -20,7 +20,7 @@ std::optional<std::string> egress_address_from_answer(std::string_view answer) {
   return text;
 }
 
-std::optional<std::string> EgressIpCache::resolve(bool through_proxy, const EgressFetch& fetch) {
+std::optional<std::string> EgressIpCache::cached(bool through_proxy) {
   const auto now = now_();
   // A broken lock counts as an empty slot.
   auto hit = slot_.with([&](std::optional<Cached>& slot) -> std::optional<std::string> {
@@ -30,16 +30,24 @@ std::optional<std::string> EgressIpCache::resolve(bool through_proxy, const Egre
     return std::nullopt;
   });
   if (hit && *hit) return **hit;
+  return std::nullopt;
+}
 
-  const auto answer = fetch();
-  if (!answer) return std::nullopt;
-  auto address = egress_address_from_answer(*answer);
+std::optional<std::string> EgressIpCache::remember(bool through_proxy, std::string_view answer) {
+  auto address = egress_address_from_answer(answer);
   if (!address) return std::nullopt;
   const auto found_at = now_();
   slot_.with([&](std::optional<Cached>& slot) {
     slot = Cached{*address, found_at, through_proxy};
   });
   return address;
+}
+
+std::optional<std::string> EgressIpCache::resolve(bool through_proxy, const EgressFetch& fetch) {
+  if (auto hit = cached(through_proxy)) return hit;
+  const auto answer = fetch();
+  if (!answer) return std::nullopt;
+  return remember(through_proxy, *answer);
 }
 
 EgressIpCache& egress_ip_cache() {

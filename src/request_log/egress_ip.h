@@ -30,6 +30,12 @@ class EgressIpCache {
   // through fetch (never under the lock) and remembers a usable answer. Never fails.
   std::optional<std::string> resolve(bool through_proxy, const EgressFetch& fetch);
 
+  // The two halves of resolve, for a caller that asks the echo service without waiting: the
+  // remembered address found the same way less than a minute ago, and the echo answer turned
+  // into an address and remembered when usable.
+  std::optional<std::string> cached(bool through_proxy);
+  std::optional<std::string> remember(bool through_proxy, std::string_view answer);
+
   void poison_for_test() { slot_.poison(); }
 
  private:

@@ -74,6 +74,11 @@ CommandReply make_reply(const std::shared_ptr<PendingReply>& pending) {
   reply.reject = [pending](const std::string& message) {
     pending->answer(pending, error_text(message));
   };
+  // A task builds its answer text on its worker; the main thread only hands it to the page.
+  reply.prepare = [](const core::OrderedJson& value) { return answer_text(value); };
+  reply.resolve_prepared = [pending](std::string text) {
+    pending->answer(pending, std::move(text));
+  };
   reply.channel = [core = pending->core, generation = pending->generation](
                       const core::Json& arg) -> std::optional<ChannelSender> {
     const auto id = channel_id(arg);

@@ -3,8 +3,12 @@
 #include <sys/random.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "core/large_buffer.h"
+#include "core/utf8.h"
 #include "shell/navigation.h"
 
 namespace quvo::shell {
@@ -172,8 +176,128 @@ std::optional<std::uint64_t> channel_id(const core::Json& value) {
   return id->get<std::uint64_t>();
 }
 
+namespace {
+
+// The answer text is written in two passes over the value, one that measures and one that
+// writes into a text reserved to that size, so a large answer is held once, at its exact size.
+// Text that is valid UTF-8 (a response body always is) is escaped here in long runs; anything
+// else, numbers included, is written by the JSON library exactly as dump_compact writes it.
+class AnswerWriter {
+ public:
+  explicit AnswerWriter(std::string* out) : out_(out) {}
+  std::size_t size() const { return size_; }
+
+  void value(const core::OrderedJson& v) {
+    switch (v.type()) {
+      case core::OrderedJson::value_t::object: {
+        put("{");
+        bool first = true;
+        for (const auto& [key, member] : v.items()) {
+          if (!first) put(",");
+          first = false;
+          text(key);
+          put(":");
+          value(member);
+        }
+        put("}");
+        return;
+      }
+      case core::OrderedJson::value_t::array: {
+        put("[");
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          if (i) put(",");
+          value(v[i]);
+        }
+        put("]");
+        return;
+      }
+      case core::OrderedJson::value_t::string:
+        return text(v.get_ref<const std::string&>());
+      default:
+        return put(core::dump_compact(v));
+    }
+  }
+
+ private:
+  void put(std::string_view s) {
+    size_ += s.size();
+    if (out_) out_->append(s);
+  }
+
+  void text(const std::string& s) {
+    if (!core::is_valid_utf8(s)) return put(core::dump_compact(core::OrderedJson(s)));
+    put("\"");
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      i = next_special(s, i);
+      if (i == s.size()) break;
+      put(std::string_view(s).substr(run, i - run));
+      put(escape(static_cast<unsigned char>(s[i])));
+      run = i + 1;
+    }
+    put(std::string_view(s).substr(run));
+    put("\"");
+  }
+
+  // The first byte at or after i that JSON escapes (a control, '"' or '\\'), or s.size();
+  // eight bytes at a time while there is none.
+  static std::size_t next_special(const std::string& s, std::size_t i) {
+    constexpr std::uint64_t k_ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t k_highs = 0x8080808080808080ULL;
+    const auto has_zero = [](std::uint64_t v) { return (v - k_ones) & ~v & k_highs; };
+    for (; i + 8 <= s.size(); i += 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, s.data() + i, sizeof w);
+      const std::uint64_t below_space = (w - k_ones * 0x20) & ~w & k_highs;
+      if (below_space | has_zero(w ^ (k_ones * '"')) | has_zero(w ^ (k_ones * '\\'))) break;
+    }
+    for (; i < s.size(); ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c < 0x20 || c == '"' || c == '\\') return i;
+    }
+    return i;
+  }
+
+  static std::string escape(unsigned char c) {
+    switch (c) {
+      case '"':
+        return "\\\"";
+      case '\\':
+        return "\\\\";
+      case '\b':
+        return "\\b";
+      case '\f':
+        return "\\f";
+      case '\n':
+        return "\\n";
+      case '\r':
+        return "\\r";
+      case '\t':
+        return "\\t";
+      default: {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+        return buffer;
+      }
+    }
+  }
+
+  std::string* out_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
 std::string answer_text(const core::OrderedJson& value) {
-  return core::dump_compact(core::OrderedJson{{"value", value}});
+  constexpr std::string_view k_open = R"({"value":)";
+  AnswerWriter measure(nullptr);
+  measure.value(value);
+  std::string text;
+  core::reserve_large(text, k_open.size() + measure.size() + 1);
+  text += k_open;
+  AnswerWriter(&text).value(value);
+  text += '}';
+  return text;
 }
 
 std::string error_text(std::string_view message) {

@@ -46,6 +46,10 @@ using ChannelSender = std::function<void(core::Json message)>;
 struct CommandReply {
   std::function<void(const core::OrderedJson&)> resolve;
   std::function<void(const std::string&)> reject;
+  // Optional: the answer text of a value, safe on any thread, and the answer with such a text
+  // (on the main thread), so a large answer can be built off the main thread.
+  std::function<std::string(const core::OrderedJson&)> prepare = {};
+  std::function<void(std::string)> resolve_prepared = {};
   // A sender for a channel argument of the calling page ({"__quvoChannel": id}); nullopt for
   // any other value. Empty outside the bridge.
   std::function<std::optional<ChannelSender>(const core::Json& arg)> channel;

@@ -133,6 +133,11 @@ TEST(ArgReader, ReasonsSayWhatWasWrong) {
       {R"({"limit":2.5})", [](ArgReader& r) { (void)r.optional_count("limit"); },
        "invalid args `limit` for command `cmd`: invalid type: a number with a fraction or an "
        "exponent, expected an integer of 0 or more"},
+      {R"({"limit":18446744073709551616})", [](ArgReader& r) { (void)r.optional_count("limit"); },
+       "invalid args `limit` for command `cmd`: invalid value: a number too large (above "
+       "18446744073709551615), expected an integer of 0 or more"},
+      {R"({"limit":18446744073709551615})", [](ArgReader& r) { (void)r.optional_count("limit"); },
+       ""},
       {R"({"headers":{"X":1}})", [](ArgReader& r) { (void)r.headers("headers"); },
        "invalid args `headers` for command `cmd`: invalid type: number for header `X`, expected "
        "a string"},

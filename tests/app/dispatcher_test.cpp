@@ -40,6 +40,16 @@ Reply reply_to(Answers& a) {
 
 core::Json json(const char* text) { return core::parse_json_strict(text).value(); }
 
+// A stand-in engine that answers from a worker of the executor it is handed, as the real one
+// does once its transfer has ended.
+using BlockingSend =
+    std::function<core::Result<http::NativeResponseInfo>(const http::SendRequestArgs&)>;
+SendOperation on_worker(BlockingSend send) {
+  return [send](http::SendRequestArgs args, core::Executor executor, http::SendDone done) {
+    executor([send, args = std::move(args), done] { done(send(args)); });
+  };
+}
+
 class DispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,14 +68,14 @@ class DispatcherTest : public ::testing::Test {
   }
 
   // The engine is replaced: these tests never reach the network.
-  Dispatcher& dispatcher(SendOperation send = {}) {
+  Dispatcher& dispatcher(BlockingSend send = {}) {
     if (!send) {
       send = [](const http::SendRequestArgs&) -> core::Result<http::NativeResponseInfo> {
         return core::Error{"no network in unit tests"};
       };
     }
     if (!dispatcher_)
-      dispatcher_ = std::make_unique<Dispatcher>(Dispatcher::Options{4, ctx_, send});
+      dispatcher_ = std::make_unique<Dispatcher>(Dispatcher::Options{4, ctx_, on_worker(send)});
     return *dispatcher_;
   }
 
@@ -256,6 +266,36 @@ TEST_F(DispatcherTest, TheSendTaskReadsItsArgumentsOnAWorkerAndAnswersOnTheMainT
   Answers refused = call("send_http_request", R"({"requestId":"r2"})");
   EXPECT_EQ(refused.rejected, 1);
   EXPECT_EQ(sends.load(), 1);
+}
+
+// A caller that can take a ready answer text gets it built on the worker: a large body is never
+// written out on the main thread.
+TEST_F(DispatcherTest, TheAnswerTextIsBuiltOffTheMainThread) {
+  dispatcher([](const http::SendRequestArgs&) -> core::Result<http::NativeResponseInfo> {
+    http::NativeResponseInfo info;
+    info.body = std::string(1 << 20, 'b');
+    info.size_bytes = 1 << 20;
+    return info;
+  });
+  std::thread::id prepared_on, answered_on;
+  std::string text;
+  Reply reply{[](const core::OrderedJson&) { FAIL() << "the value form is not used"; },
+              [](const std::string& e) { FAIL() << e; },
+              [&](const core::OrderedJson& value) {
+                prepared_on = std::this_thread::get_id();
+                return core::dump_compact(value);
+              },
+              [&](std::string t) {
+                answered_on = std::this_thread::get_id();
+                text = std::move(t);
+              }};
+  ASSERT_TRUE(dispatcher().dispatch("send_http_request", json(R"({"requestId":"r","method":"GET",
+      "url":"http://x/","headers":{},"useSystemProxy":false,"logRequest":false})"),
+                                    reply));
+  while (text.empty()) g_main_context_iteration(ctx_, TRUE);
+  EXPECT_NE(prepared_on, std::this_thread::get_id());
+  EXPECT_EQ(answered_on, std::this_thread::get_id());
+  EXPECT_TRUE(text.starts_with(R"({"body":"bbbb)")) << text.substr(0, 40);
 }
 
 TEST_F(DispatcherTest, EngineErrorsAndThrowsBecomeOneRejection) {

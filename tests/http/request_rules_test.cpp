@@ -44,18 +44,6 @@ TEST(OutgoingHeaders, QuvoReplacedExactlyContentTypeDroppedForMultipart) {
             (HeaderList{{"Quvo", "Desktop-Client"}}));
 }
 
-TEST(EncodeRequestUrl, AsTheUrlStandardWritesItOut) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"  http://a.test/a b?q=x y&z=\xc3\xa9#f g ", "http://a.test/a%20b?q=x%20y&z=%C3%A9#f%20g"},
-      {"http://a.test/p{x}\"<>?a='b'{}", "http://a.test/p%7Bx%7D%22%3C%3E?a=%27b%27{}"},
-      {"http://a.\ttest/x\ny", "http://a.test/xy"},
-      {"http://us er@a.test", "http://us er@a.test"},  // the authority is the transfer's to judge
-      {"http://a.test/already%20done", "http://a.test/already%20done"},
-      {"http://\xc3\xa9.test/\xc3\xa9", "http://\xc3\xa9.test/%C3%A9"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(encode_request_url(in), out) << in;
-}
-
 TEST(Redirects, MethodRulesAndCrossOriginCredentials) {
   struct Case {
     const char* method;

@@ -91,6 +91,16 @@ TEST(NativeResponse, LossyBodyAndJsonKeyOrder) {
             "\"headers\":{\"x-a\":\"1\"}}");
 }
 
+// The answer path holds a large body once: the record's JSON takes the text over.
+TEST(NativeResponse, JsonTakesTheBodyOverWithoutACopy) {
+  NativeResponseInfo info;
+  info.body = std::string(1 << 20, 'x');
+  const char* bytes = info.body.data();
+  const auto json = to_json(std::move(info));
+  EXPECT_EQ(json["body"].get_ref<const std::string&>().data(), bytes);
+  EXPECT_EQ(json["body"].get_ref<const std::string&>().size(), 1u << 20);
+}
+
 TEST(TextDecoding, ByTheNamedCharset) {
   struct Case {
     std::string bytes;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -57,6 +58,11 @@ TEST(Route, DirectRetryAfterSystemProxy) {
   EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"RequestCancelled"}));
   EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"Failure when receiving data"}));
   EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"Multipart file path is missing"}));
+  // A body over the limit or memory running out came after the proxy's answer.
+  EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{
+      "NetworkError: the response body is larger than the limit of 256 MiB"}));
+  EXPECT_FALSE(retry_direct_after_system_proxy(
+      core::Error{"NetworkError: not enough memory for the response (12 bytes received)"}));
 }
 
 TEST(CancelRegistry, LaterRegistrationWinsAndRemovalForgets) {
@@ -71,6 +77,8 @@ TEST(CancelRegistry, LaterRegistrationWinsAndRemovalForgets) {
   ASSERT_TRUE(registry.cancel("id").ok());  // unknown now: nothing happens
   ASSERT_TRUE(registry.cancel("never").ok());
   EXPECT_FALSE(third->load());
+  ASSERT_TRUE(registry.cancel_all().ok());  // at exit
+  EXPECT_TRUE(third->load());
 }
 
 TEST(CancelRegistry, BrokenLockFailsEveryCommand) {
@@ -167,6 +175,21 @@ TEST(Multipart, FilePartsAndTheirMessages) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), message);
   }
+}
+
+// The read of a file part stops once the send is cancelled.
+TEST(Multipart, FileReadsStopOnceCancelled) {
+  const std::string path = testing::TempDir() + "/quvo_part_cancel.bin";
+  std::ofstream(path, std::ios::binary) << std::string(3 << 20, 'c');
+  std::atomic<bool> cancel{true};
+  const auto r = read_multipart_parts({{"file", "f", std::nullopt, path, std::nullopt}}, &cancel);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "RequestCancelled");
+  cancel = false;
+  const auto read =
+      read_multipart_parts({{"file", "f", std::nullopt, path, std::nullopt}}, &cancel);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value()[0].data.size(), 3u << 20);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ cleanup() {
 trap cleanup EXIT
 
 # Names for every peer: a loopback address always goes direct, so proxied tests need names.
-names="origin.test other.test echo.test proxy.test socks.test squid.test sq503.test"
+# xn--bcher-kva.test is "bücher.test" in its ASCII form.
+names="origin.test other.test echo.test proxy.test socks.test squid.test sq503.test xn--bcher-kva.test"
 printf '127.0.0.1 localhost %s\n::1 localhost\n' "$names" >"$work/hosts"
 mount --bind "$work/hosts" /etc/hosts
 # Every other name is asked of a resolver that never answers (the origin's DNS sink).

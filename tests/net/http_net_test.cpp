@@ -1,5 +1,6 @@
 // The engine against real peers on loopback; run inside tests/net/harness.sh.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@ namespace quvo::http {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::string k_origin = "http://origin.test:18080";
@@ -541,12 +543,17 @@ TEST(Cancel, WhileTheNameLookupHangs) {
   EXPECT_LT(Clock::now() - t0, 2s);
 }
 
-TEST(Cancel, DuringTheBodyHasNoEffect) {
-  auto a = get(k_origin + unique_path("body") + "?bdelay=400");
+TEST(Cancel, TakesEffectWhileTheBodyIsRead) {
+  auto a = get(k_origin + unique_path("body") + "?bdelay=3000");
   const auto [r, took] = cancel_after(a, 200ms);
-  ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_EQ(r.value().body, "ok");
-  EXPECT_GE(took, 400ms);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "RequestCancelled");
+  EXPECT_LT(took, 1s);
+  // An endless body too: the flag is watched to the last byte.
+  const auto [endless, endless_took] =
+      cancel_after(get(k_origin + unique_path("endless") + "?endless=1"), 100ms);
+  EXPECT_EQ(endless.ok() ? "" : endless.error(), "RequestCancelled");
+  EXPECT_LT(endless_took, 1s);
 }
 
 TEST(Cancel, SystemProxyAttemptIsNotRetried) {
@@ -556,6 +563,114 @@ TEST(Cancel, SystemProxyAttemptIsNotRetried) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "RequestCancelled");
   EXPECT_LT(took, 1s);
+}
+
+// ---- hostile URLs, peers and files ---------------------------------------------------------
+
+// The route is judged on the URL as the standard reads it, and that is the URL that goes out.
+TEST(HostileUrls, TheHostJudgedIsTheHostConnectedTo) {
+  const auto proxied = [](const std::string& url) {
+    return via(url, k_auth_proxy, "quvo", "s3cret");
+  };
+  // A backslash ends the host: 127.0.0.1 goes direct, and "@origin.test..." is path.
+  const auto one = unique_path("bs");
+  EXPECT_EQ(send_ok(proxied("http://127.0.0.1:18080\\@origin.test:18080" + one)).status, 200);
+  EXPECT_FALSE(came_through_proxy(only_record("/@origin.test:18080" + one)));
+  // The other way round the public name goes through the proxy.
+  const auto two = unique_path("bs");
+  EXPECT_EQ(send_ok(proxied("http://origin.test:18080\\@127.0.0.1:18080" + two)).status, 200);
+  EXPECT_TRUE(came_through_proxy(only_record("/@127.0.0.1:18080" + two)));
+  // A NUL does not cut the URL short: it is sent percent-encoded, and before the last "@" it
+  // is part of a password the transfer refuses, so neither host is asked.
+  const auto three = unique_path("nul");
+  EXPECT_EQ(send_ok(proxied("http://127.0.0.1:18080"s + three + "\0tail"s)).status, 200);
+  EXPECT_FALSE(came_through_proxy(only_record(three + "%00tail")));
+  const auto cut = unique_path("nul");
+  const auto refused = send(proxied("http://origin.test:18080\0@127.0.0.1:18080"s + cut));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.error().starts_with("NetworkError: ")) << refused.error();
+  EXPECT_TRUE(records(cut).empty());
+  EXPECT_TRUE(records("/").empty());
+  // Without a scheme nothing is guessed and nothing is sent.
+  const auto four = unique_path("noscheme");
+  for (const std::string url :
+       {"127.0.0.1:18080" + four, "origin.test:18080" + four, "localhost:18080" + four}) {
+    const auto r = send(proxied(url));
+    ASSERT_FALSE(r.ok()) << url;
+    EXPECT_TRUE(r.error().starts_with("NetworkError: ")) << r.error();
+  }
+  EXPECT_TRUE(records(four).empty());
+  EXPECT_EQ(send(get("127.0.0.1:18080/x")).error(),
+            "NetworkError: invalid URL: relative URL without a base");
+  EXPECT_EQ(send(get("localhost:18080/x")).error(),
+            "NetworkError: invalid URL: unsupported URL scheme 'localhost': only http and https "
+            "are sent");
+}
+
+TEST(HostileServers, BodyLimitAndHugeHeaderLines) {
+  const std::string over_limit =
+      "NetworkError: the response body is larger than the limit of 256 MiB";
+  // Announced too long: refused as the headers arrive, before any of it is held.
+  EXPECT_EQ(send(get(k_origin + unique_path("big") + "?stream=300000000")).error(), over_limit);
+  // Never announced: counted as it arrives.
+  EXPECT_EQ(send(get(k_origin + unique_path("endless") + "?endless=1")).error(), over_limit);
+  // Just under the limit is kept whole.
+  EXPECT_EQ(send_ok(get(k_origin + unique_path("fits") + "?stream=20000000")).size_bytes,
+            20000000u);
+  const auto huge = send(get(k_origin + unique_path("hdr") + "?bighdr=10000000"));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_TRUE(huge.error().starts_with("NetworkError: the response headers are too large"))
+      << huge.error();
+}
+
+TEST(Multipart, OnlyRegularFilesWithinTheLimit) {
+  const auto dir = std::filesystem::path(std::getenv("QUVO_NET_WORK"));
+  const auto fifo = dir / "part.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto sparse = dir / "part.sparse";
+  { std::ofstream(sparse) << ""; }
+  std::filesystem::resize_file(sparse, (std::uintmax_t{256} << 20) + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "not a regular file"},
+      {fifo.string(), "not a regular file"},
+      {sparse.string(), "the file is larger than the limit of 256 MiB"},
+  };
+  for (const auto& [file, reason] : cases) {
+    auto a = get(k_origin + unique_path("mp"));
+    a.method = "POST";
+    a.multipart_parts =
+        std::vector<MultipartPartPayload>{{"file", "f", std::nullopt, file, std::nullopt}};
+    const auto t0 = Clock::now();
+    EXPECT_EQ(send(a).error(), "Read file failed (" + file + "): " + reason);
+    EXPECT_LT(Clock::now() - t0, 2s) << file;
+  }
+}
+
+// The parts are read from the engine's own copy as they go out, again after a 307.
+TEST(Multipart, PartsGoOutAgainAfterA307) {
+  const auto file = std::filesystem::path(std::getenv("QUVO_NET_WORK")) / "part-307.bin";
+  const std::string data = std::string(300000, 'q') + std::string("\0end", 4);
+  std::ofstream(file, std::ios::binary) << data;
+  const auto target = unique_path("target");
+  auto a = get(k_origin + unique_path("from") + "?status=307&location=" + target);
+  a.method = "POST";
+  a.multipart_parts =
+      std::vector<MultipartPartPayload>{{"file", "f", std::nullopt, file.string(), "d.bin"}};
+  EXPECT_EQ(send_ok(a).status, 200);
+  const auto parts = only_record(target)["parts"];
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0]["data"], b64(data));
+}
+
+TEST(Direct, HeaderOfSpacesOnlyIsSent) {
+  const auto path = unique_path("sp");
+  auto a = get(k_origin + path);
+  a.headers = {{"X-Spaces", "   "}, {"X-Blank", " \t "}};
+  send_ok(a);
+  const auto rec = only_record(path);
+  // White space around a value is not part of it on the wire: the fields arrive empty.
+  EXPECT_EQ(received(rec, "x-spaces"), std::vector<std::string>{""});
+  EXPECT_EQ(received(rec, "x-blank"), std::vector<std::string>{""});
 }
 
 // ---- egress IP and the request log --------------------------------------------------------
@@ -612,9 +727,25 @@ TEST(Logging, EgressCacheRouteKindsAndEntries) {
   EXPECT_EQ(lines[3]["sizeBytes"], 0);
   EXPECT_EQ(lines[3]["useProxy"], false);
   EXPECT_EQ(lines[3]["error"], "RequestCancelled");
-  EXPECT_EQ(lines[3]["clientIp"], "203.0.113.5");  // the slot held the proxy entry: asked again
+  EXPECT_EQ(lines[3]["clientIp"], "203.0.113.5");     // the slot held the proxy entry: asked again
   EXPECT_GE(lines[3]["timeMs"].get<double>(), 90.0);  // registered just after the clock started
   EXPECT_EQ(records(echo_path).size(), 3u);
+}
+
+TEST(Logging, PasswordInTheUrlIsMasked) {
+  const auto log =
+      std::filesystem::path(std::getenv("QUVO_NET_WORK")) / "logs3" / "request_logs.jsonl";
+  ASSERT_TRUE(request_log::set_log_path(log));
+  set_egress_ip_url_for_test("");
+  const auto path = unique_path("cred");
+  auto a = get("http://alice:s3cret@origin.test:18080" + path);
+  a.log_request = true;
+  send_ok(a);
+  EXPECT_EQ(received(only_record(path), "authorization"),
+            std::vector<std::string>{"Basic " + b64("alice:s3cret")});
+  const auto lines = log_lines(log);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["url"], "http://alice:***@origin.test:18080" + path);
 }
 
 TEST(Logging, NoEchoAddressNoLookup) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "app/dispatcher.h"
 #include "core/json.h"
+#include "http/send.h"
 #include "request_log/request_log.h"
 #include "shell/child_process.h"
 
@@ -49,53 +52,137 @@ struct Answer {
   std::string error;
 };
 
+// The dispatcher with the real engine on a private main context.
+class Driver {
+ public:
+  Driver() : ctx_(g_main_context_new()), dispatcher_(Dispatcher::Options{4, ctx_, {}}) {}
+  ~Driver() {
+    dispatcher_.stop();
+    g_main_context_unref(ctx_);
+  }
+  Dispatcher& dispatcher() { return dispatcher_; }
+
+  std::shared_ptr<Answer> send(const std::string& id, const std::string& url, bool log = false) {
+    return call("send_http_request", send_args(id, url, log));
+  }
+  std::shared_ptr<Answer> call(const std::string& command, const std::string& args) {
+    auto a = std::make_shared<Answer>();
+    EXPECT_TRUE(dispatcher_.dispatch(command, core::Json::parse(args),
+                                     Reply{[a](const core::OrderedJson& v) {
+                                             a->done = a->ok = true;
+                                             a->value = v;
+                                           },
+                                           [a](const std::string& e) {
+                                             a->done = true;
+                                             a->error = e;
+                                           }}));
+    return a;
+  }
+  void cancel(const std::string& id) {
+    EXPECT_TRUE(call("cancel_http_request", R"({"requestId":")" + id + R"("})")->ok);
+  }
+  // Runs the main context for a while, or until every answer is in.
+  void run_for(std::chrono::milliseconds span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) g_main_context_iteration(ctx_, FALSE);
+  }
+  void wait_all(const std::vector<std::shared_ptr<Answer>>& answers) {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    const auto all = [&] {
+      return std::all_of(answers.begin(), answers.end(), [](const auto& a) { return a->done; });
+    };
+    while (!all() && std::chrono::steady_clock::now() < until) g_main_context_iteration(ctx_, TRUE);
+  }
+
+ private:
+  GMainContext* ctx_;
+  Dispatcher dispatcher_;
+};
+
 // In one process: the log user set through the dispatcher is on the entry of a logged send,
 // and a cancel answered on the main thread ends a send that is still waiting.
 TEST_F(InvokeNetTest, DispatcherWithTheRealEngine) {
   request_log::reset_log_path_for_test();
   request_log::reset_log_user_for_test();
   ASSERT_TRUE(request_log::set_log_path(root_ / "request_logs.jsonl"));
-  GMainContext* ctx = g_main_context_new();
-  {
-    Dispatcher dispatcher(Dispatcher::Options{4, ctx, {}});
-    auto call = [&](const std::string& command, const std::string& args, bool wait = true) {
-      auto a = std::make_shared<Answer>();
-      EXPECT_TRUE(dispatcher.dispatch(command, core::Json::parse(args),
-                                      Reply{[a](const core::OrderedJson& v) {
-                                              a->done = a->ok = true;
-                                              a->value = v;
-                                            },
-                                            [a](const std::string& e) {
-                                              a->done = true;
-                                              a->error = e;
-                                            }}));
-      while (wait && !a->done) g_main_context_iteration(ctx, TRUE);
-      return a;
-    };
-    call("set_request_log_user_cmd", R"({"userId":"u1","userLabel":"Ann"})");
-    auto sent = call("send_http_request", send_args("r1", k_origin + "/dispatch/logged", true));
-    ASSERT_TRUE(sent->ok) << sent->error;
-    EXPECT_EQ(sent->value["status"], 200);
-    EXPECT_EQ(sent->value["body"], "ok");
-    auto logs = call("get_request_logs", R"({"limit":1})");
-    ASSERT_EQ(logs->value.size(), 1u);
-    EXPECT_EQ(logs->value[0]["method"], "GET");
-    EXPECT_EQ(logs->value[0]["userId"], "u1");
-    EXPECT_EQ(logs->value[0]["userLabel"], "Ann");
+  Driver driver;
+  const auto call = [&](const std::string& command, const std::string& args) {
+    auto a = driver.call(command, args);
+    driver.wait_all({a});
+    return a;
+  };
+  call("set_request_log_user_cmd", R"({"userId":"u1","userLabel":"Ann"})");
+  auto sent = call("send_http_request", send_args("r1", k_origin + "/dispatch/logged", true));
+  ASSERT_TRUE(sent->ok) << sent->error;
+  EXPECT_EQ(sent->value["status"], 200);
+  EXPECT_EQ(sent->value["body"], "ok");
+  auto logs = call("get_request_logs", R"({"limit":1})");
+  ASSERT_EQ(logs->value.size(), 1u);
+  EXPECT_EQ(logs->value[0]["method"], "GET");
+  EXPECT_EQ(logs->value[0]["userId"], "u1");
+  EXPECT_EQ(logs->value[0]["userLabel"], "Ann");
 
-    const auto started = std::chrono::steady_clock::now();
-    auto slow = call("send_http_request",
-                     send_args("r2", k_origin + "/dispatch/slow?hdelay=5000", false), false);
-    // Give the task time to register its cancel flag, then cancel from the main thread.
-    while (std::chrono::steady_clock::now() - started < 300ms) g_main_context_iteration(ctx, FALSE);
-    EXPECT_FALSE(slow->done);
-    auto cancelled = call("cancel_http_request", R"({"requestId":"r2"})", false);
-    EXPECT_TRUE(cancelled->done && cancelled->ok);  // answered at once
-    while (!slow->done) g_main_context_iteration(ctx, TRUE);
-    EXPECT_EQ(slow->error, "RequestCancelled");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+  const auto started = std::chrono::steady_clock::now();
+  auto slow = driver.send("r2", k_origin + "/dispatch/slow?hdelay=5000");
+  driver.run_for(300ms);
+  EXPECT_FALSE(slow->done);
+  auto cancelled = driver.call("cancel_http_request", R"({"requestId":"r2"})");
+  EXPECT_TRUE(cancelled->done && cancelled->ok);  // answered at once
+  driver.wait_all({slow});
+  EXPECT_EQ(slow->error, "RequestCancelled");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+}
+
+// More sends than the pool has workers all wait on the network together, and a cancel takes
+// effect whatever the send is doing.
+TEST_F(InvokeNetTest, ManySlowSendsAtOnceAndACancelInEveryState) {
+  Driver driver;
+  std::vector<std::shared_ptr<Answer>> slow;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 8; ++i)
+    slow.push_back(driver.send("slow" + std::to_string(i),
+                               k_origin + "/many/" + std::to_string(i) + "?hdelay=3000"));
+  driver.wait_all(slow);
+  const auto took = std::chrono::steady_clock::now() - t0;
+  for (const auto& a : slow) EXPECT_TRUE(a->ok) << a->error;
+  EXPECT_LT(took, 5000ms);  // one slow interval, not two
+
+  // Cancelled as soon as the command has been received: the cancel finds it registered.
+  const auto queued = driver.send("c-queued", k_origin + "/cancel/queued?hdelay=3000");
+  driver.cancel("c-queued");
+  const std::vector<std::pair<std::string, std::string>> states = {
+      {"c-resolving", "http://hangs.test:18080/x"},
+      {"c-headers", k_origin + "/cancel/headers?hdelay=5000"},
+      {"c-body", k_origin + "/cancel/body?bdelay=5000"},
+  };
+  std::vector<std::shared_ptr<Answer>> cancelled{queued};
+  for (const auto& [id, url] : states) cancelled.push_back(driver.send(id, url, true));
+  driver.run_for(300ms);
+  const auto c0 = std::chrono::steady_clock::now();
+  for (const auto& [id, url] : states) driver.cancel(id);
+  driver.wait_all(cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - c0, 1s);
+  for (const auto& a : cancelled) EXPECT_EQ(a->error, "RequestCancelled");
+}
+
+// The exit: every send still running ends at once, an egress lookup included.
+TEST_F(InvokeNetTest, StopEndsEverySendAtOnce) {
+  request_log::reset_log_path_for_test();
+  ASSERT_TRUE(request_log::set_log_path(root_ / "request_logs.jsonl"));
+  http::set_egress_ip_url_for_test(k_origin + "/ip/stop?hdelay=10000");
+  {
+    Driver driver;
+    std::vector<std::shared_ptr<Answer>> running;
+    for (int i = 0; i < 6; ++i)
+      running.push_back(driver.send("stop" + std::to_string(i), k_origin + "/stop?hdelay=10000"));
+    running.push_back(driver.send("logged", k_origin + "/stop/logged", true));
+    driver.run_for(300ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    driver.dispatcher().stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+    for (const auto& a : running) EXPECT_FALSE(a->done);
   }
-  g_main_context_unref(ctx);
+  http::set_egress_ip_url_for_test(std::nullopt);
 }
 
 TEST_F(InvokeNetTest, InvokeSendsAndLogsWhereTheSetUpHookPutsTheLog) {
@@ -146,6 +233,53 @@ TEST_F(InvokeNetTest, InvokeSendsAndLogsWhereTheSetUpHookPutsTheLog) {
            send_args("i4", "http://127.0.0.1:18080/_record?path=/invoke/refused", false)});
   ASSERT_EQ(rec_code, 0);
   EXPECT_EQ(core::Json::parse(recorded)["body"], "[]");
+}
+
+}  // namespace
+}  // namespace quvo::app
+
+namespace quvo::app {
+namespace {
+
+std::pair<int, std::string> invoke_in_shell(const std::string& prefix, const std::string& command,
+                                            const std::string& args,
+                                            const std::map<std::string, std::string>& env) {
+  auto quote = [](const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  };
+  testing::ChildProcess child(
+      {"/bin/sh", "-c",
+       prefix + " exec " + quote(QUVO_INVOKE_BIN) + " " + command + " " + quote(args)},
+      env);
+  while (child.read_line(60s)) {
+  }
+  const int code = child.wait(60s).value_or(-1);
+  return {code, child.stderr_text()};
+}
+
+TEST_F(InvokeNetTest, InternationalNamesWhateverTheLocale) {
+  const std::map<std::string, std::string> env{
+      {"XDG_DATA_HOME", root_.string()}, {"LANG", "C"}, {"LC_ALL", "C"}};
+  const auto [code, err] = invoke_in_shell(
+      "", "send_http_request", send_args("idn", "http://b\u00fccher.test:18080/idn", false), env);
+  EXPECT_EQ(code, 0) << err;
+}
+
+// Under a memory limit a body that cannot be held fails the send; the process lives on to say so.
+TEST_F(InvokeNetTest, NoAllocationFailureEndsTheProcess) {
+  const std::map<std::string, std::string> env{{"XDG_DATA_HOME", root_.string()}};
+  for (const char* query : {"endless=1", "stream=250000000"}) {
+    const auto [code, err] =
+        invoke_in_shell("ulimit -v 600000;", "send_http_request",
+                        send_args("mem", k_origin + "/mem?" + query, false), env);
+    EXPECT_EQ(code, 1) << query << ": " << err;
+    EXPECT_TRUE(err.starts_with("NetworkError: ")) << query << ": " << err;
+    EXPECT_TRUE(err.find("256 MiB") != std::string::npos ||
+                err.find("not enough memory") != std::string::npos)
+        << query << ": " << err;
+  }
 }
 
 }  // namespace

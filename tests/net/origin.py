@@ -14,6 +14,9 @@ Query parameters shape the answer:
   weird=1        repeated and non-ASCII response header fields
   ctype=TEXT     the Content-Type
   short=1        announce more body than is sent, then close the connection
+  stream=N       a body of N bytes written in pieces (not held in memory)
+  endless=1      a chunked body that never ends
+  bighdr=N       a response header line of N bytes
 Paths under /ip/ answer like an egress echo: 198.51.100.7 through a proxy (Via), else 203.0.113.5.
 A UDP listener on --dns swallows every query, so a name lookup there hangs.
 """
@@ -97,6 +100,10 @@ class Handler(BaseHTTPRequestHandler):
         if q.get("weird"):
             headers += [("Set-Cookie", "a=1"), ("Set-Cookie", "b=2"), ("X-Latin", "caf\u00e9")]
         headers.append(("Content-Type", q.get("ctype", "text/plain; charset=utf-8")))
+        if "bighdr" in q:
+            headers.append(("X-Big", "b" * int(q["bighdr"])))
+        if "stream" in q or q.get("endless"):
+            return self.stream(headers, int(q.get("stream", -1)))
         self.answer(int(q.get("status", 200)), headers, payload, int(q.get("bdelay", 0)),
                     100 if q.get("short") else 0)
 
@@ -113,6 +120,27 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(bdelay / 1000)
         if self.command != "HEAD":
             self.wfile.write(payload)
+
+    def stream(self, headers, size):
+        self.send_response_only(200)
+        for k, v in headers:
+            self.send_header(k, v)
+        piece = b"z" * 65536
+        try:
+            if size < 0:
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                chunk = b"%x\r\n" % len(piece) + piece + b"\r\n"
+                while True:
+                    self.wfile.write(chunk)
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            while size > 0:
+                n = min(size, len(piece))
+                self.wfile.write(piece[:n])
+                size -= n
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
 
     do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = do_HEAD = do_OPTIONS = handle_any
 

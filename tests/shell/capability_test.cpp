@@ -217,6 +217,12 @@ TEST(BridgeMessages, ChannelsAnswersAndTheScriptHoldTheirForms) {
         core::Json{{"__quvoChannel", 4}, {"x", 1}}, core::Json::object()})
     EXPECT_FALSE(channel_id(not_channel)) << not_channel.dump();
   EXPECT_EQ(answer_text(core::Json{{"b", 1}}), R"({"value":{"b":1}})");
+  // Written in one go at its counted size: escapes, bad UTF-8 and key order come out as the
+  // JSON writer writes them.
+  core::OrderedJson record = {{"z", "q\"\n\x01\x1f\b\f\r\t\xc3\xa9\\/\x7f"},
+                              {"bad", "\xff\xc3"},
+                              {"a", {1.5, nullptr, true, -3, 0.0, {{"k\n", "v"}}}}};
+  EXPECT_EQ(answer_text(record), core::dump_compact(core::OrderedJson{{"value", record}}));
   EXPECT_EQ(error_text("no \"way\""), R"({"error":"no \"way\""})");
   const std::string script = bridge_script("abc123");
   EXPECT_NE(script.find("const token = \"abc123\";"), std::string::npos);
