@@ -5,22 +5,25 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps ui native native-asan test-unit test-asan test-net test-shell test-ui test-browser bench format tidy clean
+.PHONY: run test deps configure ui native native-asan test-unit test-asan test-net test-shell test-ui test-browser test-server bench format tidy clean
 
 run: deps ui native
 	@tools/run-app.sh $(BUILD)
 
 test: deps ui native native-asan
-	@$(MAKE) --no-print-directory test-unit test-asan test-net test-shell test-ui test-browser
+	@$(MAKE) --no-print-directory test-unit test-asan test-net test-shell test-ui test-browser test-server
 
 deps:
 	@tools/install-deps.sh
 
-ui:
+# The interface bakes in the build-time settings that configuring writes (build_settings.json).
+configure:
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+ui: configure
 	@cd ui && npm run --silent build
 
-native:
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+native: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 native-asan:
@@ -47,6 +50,10 @@ test-ui:
 
 test-browser:
 	@cd ui && npm run --silent test:browser
+
+# The local service (server/): REST, realtime and set-up, against itself on loopback.
+test-server:
+	@cd server && npx vitest run
 
 bench: deps ui
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null

@@ -1,9 +1,20 @@
 # The outside endpoints and identities, one place for both halves of the program.
 # An empty value switches its feature off; test builds point them at loopback peers.
-set(QUVO_SERVICE_BASE_URL "" CACHE STRING "Remote service base address (HTTPS, path ends in /api/users)")
-set(QUVO_REALTIME_HOST "" CACHE STRING "Realtime (Pusher protocol) host")
-set(QUVO_REALTIME_PORT "443" CACHE STRING "Realtime port")
-set(QUVO_REALTIME_KEY "" CACHE STRING "Realtime app key")
+# The service and realtime defaults are the local service in server/ (what `make run` starts);
+# a release build sets them to the remote service and leaves the CA file empty.
+set(QUVO_LOCAL_SERVICE_PORT "47443" CACHE STRING "Port of the local service (server/)")
+if(DEFINED ENV{XDG_DATA_HOME} AND NOT "$ENV{XDG_DATA_HOME}" STREQUAL "")
+  set(_local_service_data "$ENV{XDG_DATA_HOME}/quvo-service")
+else()
+  set(_local_service_data "$ENV{HOME}/.local/share/quvo-service")
+endif()
+set(QUVO_SERVICE_BASE_URL "https://localhost:${QUVO_LOCAL_SERVICE_PORT}/api/users" CACHE STRING
+    "Remote service base address (HTTPS, path ends in /api/users)")
+set(QUVO_SERVICE_CA_FILE "${_local_service_data}/tls/ca.pem" CACHE STRING
+    "Extra certificate authority trusted for the service (PEM); empty = the system store alone")
+set(QUVO_REALTIME_HOST "localhost" CACHE STRING "Realtime (Pusher protocol) host")
+set(QUVO_REALTIME_PORT "${QUVO_LOCAL_SERVICE_PORT}" CACHE STRING "Realtime port")
+set(QUVO_REALTIME_KEY "quvolocalrealtimekey" CACHE STRING "Realtime app key")
 set(QUVO_REALTIME_TLS "ON" CACHE STRING "Realtime over TLS (ON/OFF)")
 set(QUVO_SENTRY_DSN "" CACHE STRING "Error-reporting DSN")
 set(QUVO_UPDATER_ENDPOINT "" CACHE STRING "Updater release manifest address")
@@ -13,7 +24,7 @@ set(QUVO_EGRESS_IP_URL "" CACHE STRING "Egress-IP echo service (HTTPS, answers t
 set(QUVO_DOCS_FONT_URL "" CACHE STRING "Web-font stylesheet linked by the generated documentation page")
 
 set(QUVO_BUILD_SETTINGS_NAMES
-  SERVICE_BASE_URL REALTIME_HOST REALTIME_PORT REALTIME_KEY REALTIME_TLS SENTRY_DSN
+  SERVICE_BASE_URL SERVICE_CA_FILE REALTIME_HOST REALTIME_PORT REALTIME_KEY REALTIME_TLS SENTRY_DSN
   UPDATER_ENDPOINT UPDATER_PUBKEY PROXY_TEST_URL EGRESS_IP_URL DOCS_FONT_URL)
 
 # C++ header for the native side, JSON for the interface build (read by ui/vite.config.ts).

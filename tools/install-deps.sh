@@ -43,11 +43,14 @@ if ! command -v node >/dev/null || [ "$(node -p 'process.versions.node.split("."
   exit 1
 fi
 
-# npm ci only when the lock file changed since the last install.
-if [ -f ui/package-lock.json ]; then
-  stamp=ui/node_modules/.quvo-lock-stamp
-  if [ ! -f "$stamp" ] || ! cmp -s ui/package-lock.json "$stamp"; then
-    (cd ui && npm ci --no-audit --no-fund --loglevel=error)
-    cp ui/package-lock.json "$stamp"
+# npm ci only when the lock file changed since the last install: the interface, then the
+# local service.
+for dir in ui server; do
+  if [ -f "$dir/package-lock.json" ]; then
+    stamp=$dir/node_modules/.quvo-lock-stamp
+    if [ ! -f "$stamp" ] || ! cmp -s "$dir/package-lock.json" "$stamp"; then
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+      cp "$dir/package-lock.json" "$stamp"
+    fi
   fi
-fi
+done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the program. It brings what a bare machine lacks: a D-Bus session and an unlocked
-# keyring for the credential store, and Xvfb with a window manager when there is no display.
+# Starts the program and the local service it points at (stopped again when the program
+# exits). It brings what a bare machine lacks: a D-Bus session and an unlocked keyring for the
+# credential store, and Xvfb with a window manager when there is no display.
 set -euo pipefail
 build=${1:-build}
 app="$build/src/app/quvo"
@@ -24,8 +25,29 @@ if ! has_secret_service; then
   export GNOME_KEYRING_CONTROL
 fi
 
+# The local service the build points at runs for as long as the program does.
+source "$(dirname "$0")/local-service.sh"
+app_pid=""
+finish() {
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  stop_local_service
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+start_local_service "$build"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run-app: no display: starting the program under Xvfb (with openbox)."
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'openbox >/dev/null 2>&1 & exec "$0"' "$app"
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'openbox >/dev/null 2>&1 & exec "$0"' "$app" &
+else
+  "$app" &
 fi
-exec "$app"
+app_pid=$!
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+exit "$status"

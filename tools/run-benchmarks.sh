@@ -9,3 +9,9 @@ while IFS= read -r exe; do
   "$exe"
 done < <(find "$build/bench" -type f -executable -name 'bench_*' | sort)
 [ "$found" = 1 ] || echo "no benchmarks built"
+
+# The local service's benchmark runs on Node with the service's own packages.
+if [ -f bench/service/bench_service.mts ] && [ -d server/node_modules ]; then
+  echo "== bench/service/bench_service.mts"
+  (cd server && node --import tsx ../bench/service/bench_service.mts)
+fi

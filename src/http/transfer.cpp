@@ -12,6 +12,7 @@
 #include "http/network_loop.h"
 #include "http/request_rules.h"
 #include "http/response_headers.h"
+#include "http/trust.h"
 
 namespace quvo::http {
 namespace {
@@ -359,6 +360,7 @@ void start_hop(HopRequest r, std::function<void(HopResult)> done) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, hop.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, hop.get());
+  trust_extra_ca(h, hop->request.url.scheme == "https", service_ca_file());
   set_proxy(h, hop->request.client.config());
   set_method_and_body(*hop);
   for (const auto& line : header_lines(hop->request.headers, hop->request.multipart != nullptr))

@@ -12,6 +12,7 @@
 #include "shell/data_dir.h"
 #include "shell/exit_policy.h"
 #include "shell/navigation.h"
+#include "shell/service_trust.h"
 
 namespace quvo::shell {
 namespace fs = std::filesystem;
@@ -176,6 +177,7 @@ core::Status Application::init_web_context() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, k_scheme);
   webkit_web_context_register_uri_scheme(web_context_, k_scheme, serve_scheme_request,
                                          const_cast<AssetStore*>(context_.assets), nullptr);
+  allow_service_certificates(web_context_);
   return core::ok_status();
 }
 

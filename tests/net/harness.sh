@@ -122,6 +122,11 @@ start squid squid -N -f "$work/squid.conf"
 
 for port in 18080 18443 18888 18889 11080 11081 11082 18444 18890 18891; do wait_port "$port"; done
 
+# The local service where the build's CA-file setting expects its authority, and one whose
+# authority nothing trusts (tools/local-service.sh).
+source "$here/../../tools/local-service.sh"
+start_test_services "$build" "$work" pids 47444
+
 # GSettings for the system-proxy tests that ask for it (keyfile backend in this directory).
 mkdir -p "$work/gsettings/glib-2.0/settings"
 cat >"$work/gsettings/glib-2.0/settings/keyfile" <<CONF

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -233,6 +234,44 @@ TEST_F(InvokeNetTest, InvokeSendsAndLogsWhereTheSetUpHookPutsTheLog) {
            send_args("i4", "http://127.0.0.1:18080/_record?path=/invoke/refused", false)});
   ASSERT_EQ(rec_code, 0);
   EXPECT_EQ(core::Json::parse(recorded)["body"], "[]");
+}
+
+// The engine trusts the local service's authority through the CA-file setting, beside the
+// system store, and nothing else: a service whose authority is elsewhere is refused.
+TEST_F(InvokeNetTest, InvokeReachesTheLocalServiceThroughTheCaSetting) {
+  const char* trusted = std::getenv("QUVO_TEST_SERVICE_URL");
+  const char* untrusted = std::getenv("QUVO_TEST_UNTRUSTED_SERVICE_URL");
+  if (!trusted || !untrusted) GTEST_SKIP() << "no local service (empty CA-file setting)";
+  auto send = [&](const std::string& base, std::string* err) {
+    core::Json args = {{"requestId", "svc"},
+                       {"method", "POST"},
+                       {"url", base + "/login"},
+                       {"headers", {{"Content-Type", "application/json"}}},
+                       {"body", R"({"mobile":"09120000000","step":1})"},
+                       {"multipartParts", nullptr},
+                       {"useSystemProxy", false},
+                       {"customProxyUrl", nullptr},
+                       {"logRequest", false}};
+    testing::ChildProcess child({QUVO_INVOKE_BIN, "send_http_request", args.dump()},
+                                {{"XDG_DATA_HOME", root_.string()}});
+    std::string out;
+    while (auto line = child.read_line(30s)) out += *line;
+    const int code = child.wait(30s).value_or(-1);
+    *err = child.stderr_text();
+    return std::make_pair(code, out);
+  };
+  std::string err;
+  auto [code, out] = send(trusted, &err);
+  ASSERT_EQ(code, 0) << err;
+  const auto answer = core::Json::parse(out);
+  EXPECT_EQ(answer["status"], 200);
+  EXPECT_EQ(core::Json::parse(answer["body"].get<std::string>())["status"], true) << out;
+
+  auto [refused_code, refused_out] = send(untrusted, &err);
+  EXPECT_NE(refused_code, 0);
+  EXPECT_EQ(refused_out, "");
+  EXPECT_EQ(err.rfind("NetworkError: ", 0), 0u) << err;
+  EXPECT_NE(err.find("certificate"), std::string::npos) << err;
 }
 
 }  // namespace

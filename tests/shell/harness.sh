@@ -5,6 +5,12 @@ set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/../.."
 
+# As root, the window tests also get the local service where the build's CA-file setting looks
+# for its authority: that needs a private mount namespace.
+if [ "$(id -u)" = 0 ] && [ -z "${QUVO_SHELL_NS:-}" ]; then
+  exec unshare --mount --propagation private -- env QUVO_SHELL_NS=1 "$0" "$@"
+fi
+
 for display in $(seq 91 120); do
   [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
 done
@@ -17,6 +23,19 @@ cleanup() {
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
+services=()
+work=$(mktemp -d /tmp/quvo-shell.XXXXXX)
+stop_services() {
+  local pid
+  for pid in "${services[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+  cleanup
+}
+trap stop_services EXIT
+if [ -n "${QUVO_SHELL_NS:-}" ]; then
+  source tools/local-service.sh
+  start_test_services "$build" "$work" services 47445
+fi
 export DISPLAY=":$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &

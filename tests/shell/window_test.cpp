@@ -116,6 +116,34 @@ TEST_F(ShellWindow, ServesTheStoredPageAndARouteAfterReload) {
   EXPECT_TRUE(fetched["same"].get<bool>());
 }
 
+// The page reaches the local service over TLS, fetch and secure socket alike, because the web
+// view allows the certificate its authority issued for that host; a service whose authority
+// is not the configured one stays refused.
+TEST_F(ShellWindow, ThePageReachesTheLocalServiceOverTls) {
+  const char* trusted = std::getenv("QUVO_TEST_SERVICE_URL");
+  const char* untrusted = std::getenv("QUVO_TEST_UNTRUSTED_SERVICE_URL");
+  if (!trusted || !untrusted) GTEST_SKIP() << "no local service (run as root, CA-file setting)";
+  Probe probe(data_home_);
+  probe.start();
+  const Json seen = probe.js(std::string(R"js(
+    const trusted = ')js") + trusted +
+                             R"js(', untrusted = ')js" + untrusted + R"js(';
+    const head = (url) => fetch(url, { method: 'HEAD' }).then((r) => r.status, () => 'failed');
+    const socket = (base) => new Promise((resolve) => {
+      const u = new URL(base);
+      const ws = new WebSocket(`wss://${u.host}/app/quvolocalrealtimekey?protocol=7`);
+      ws.onmessage = (m) => { resolve(JSON.parse(m.data).event); ws.close(); };
+      ws.onerror = () => resolve('failed');
+    });
+    return { head: await head(trusted), socket: await socket(trusted),
+             otherHead: await head(untrusted), otherSocket: await socket(untrusted) };
+  )js");
+  EXPECT_EQ(seen["head"], 200) << seen.dump();
+  EXPECT_EQ(seen["socket"], "pusher:connection_established") << seen.dump();
+  EXPECT_EQ(seen["otherHead"], "failed") << seen.dump();
+  EXPECT_EQ(seen["otherSocket"], "failed") << seen.dump();
+}
+
 TEST_F(ShellWindow, LocalStorageSurvivesARestart) {
   const std::string token = "kept-" + std::to_string(::getpid());
   {

@@ -1,0 +1,96 @@
+import type { Db } from "../db/database.ts";
+import {
+  type EnvironmentRow, type ExampleRow, type FolderRecord, type FolderRow, type ProjectRow, type RequestRow, type WorkspaceRow,
+  folderRecord, projectRecord, requestRecord, workspaceTreeRecord,
+} from "../records.ts";
+import { sql } from "./statements.ts";
+
+// Reads whole subtrees in one query per table and puts them together in memory.
+
+interface Rows { folders: FolderRow[]; requests: RequestRow[]; examples: ExampleRow[]; environments: EnvironmentRow[] }
+
+function assemble(projects: ProjectRow[], rows: Rows) {
+  const examplesByRequest = groupBy(rows.examples, (x) => x.request_id);
+  const requestsByFolder = groupBy(rows.requests, (r) => r.folder_id);
+  const envsByProject = groupBy(rows.environments, (e) => e.project_id);
+  const childrenOf = groupBy(rows.folders, (f) => f.parent_id ?? -f.project_id);
+  const build = (f: FolderRow): FolderRecord =>
+    folderRecord(
+      f,
+      (childrenOf.get(f.id) ?? []).map(build),
+      (requestsByFolder.get(f.id) ?? []).map((r) => requestRecord(r, examplesByRequest.get(r.id) ?? [])),
+    );
+  return {
+    projects: projects.map((p) => projectRecord(p, envsByProject.get(p.id) ?? [], (childrenOf.get(-p.id) ?? []).map(build))),
+    build,
+  };
+}
+
+function groupBy<T>(items: T[], key: (item: T) => number): Map<number, T[]> {
+  const map = new Map<number, T[]>();
+  for (const item of items) {
+    const k = key(item);
+    const list = map.get(k);
+    if (list) list.push(item);
+    else map.set(k, [item]);
+  }
+  return map;
+}
+
+const ORDER_FOLDERS = "ORDER BY f.position, f.id";
+const ORDER_REQUESTS = "ORDER BY r.ord, r.id";
+const ORDER_EXAMPLES = "ORDER BY x.position, x.id";
+const ORDER_ENVS = "ORDER BY e.position, e.id";
+
+export function workspaceTree(db: Db, w: WorkspaceRow) {
+  const projects = sql(db, "SELECT * FROM projects WHERE workspace_id = ? ORDER BY position, id").all(w.id) as ProjectRow[];
+  const inWs = "JOIN projects p ON p.id = f.project_id WHERE p.workspace_id = ?";
+  const rows: Rows = {
+    folders: sql(db, `SELECT f.* FROM folders f ${inWs} ${ORDER_FOLDERS}`).all(w.id) as FolderRow[],
+    requests: sql(db, `SELECT r.* FROM requests r JOIN folders f ON f.id = r.folder_id ${inWs} ${ORDER_REQUESTS}`).all(w.id) as RequestRow[],
+    examples: sql(db, `SELECT x.* FROM examples x JOIN requests r ON r.id = x.request_id JOIN folders f ON f.id = r.folder_id ${inWs} ${ORDER_EXAMPLES}`).all(w.id) as ExampleRow[],
+    environments: sql(db, `SELECT e.* FROM environments e JOIN projects p ON p.id = e.project_id WHERE p.workspace_id = ? ${ORDER_ENVS}`).all(w.id) as EnvironmentRow[],
+  };
+  return workspaceTreeRecord(w, assemble(projects, rows).projects);
+}
+
+export function projectTree(db: Db, projectId: number) {
+  const p = sql(db, "SELECT * FROM projects WHERE id = ?").get(projectId) as ProjectRow;
+  const rows: Rows = {
+    folders: sql(db, `SELECT f.* FROM folders f WHERE f.project_id = ? ${ORDER_FOLDERS}`).all(projectId) as FolderRow[],
+    requests: sql(db, `SELECT r.* FROM requests r JOIN folders f ON f.id = r.folder_id WHERE f.project_id = ? ${ORDER_REQUESTS}`).all(projectId) as RequestRow[],
+    examples: sql(db, `SELECT x.* FROM examples x JOIN requests r ON r.id = x.request_id JOIN folders f ON f.id = r.folder_id WHERE f.project_id = ? ${ORDER_EXAMPLES}`).all(projectId) as ExampleRow[],
+    environments: sql(db, `SELECT e.* FROM environments e WHERE e.project_id = ? ${ORDER_ENVS}`).all(projectId) as EnvironmentRow[],
+  };
+  return assemble([p], rows).projects[0];
+}
+
+// A folder with everything under it.
+export function folderTree(db: Db, folderId: number): FolderRecord {
+  const f = sql(db, "SELECT * FROM folders WHERE id = ?").get(folderId) as FolderRow;
+  const p = sql(db, "SELECT * FROM projects WHERE id = ?").get(f.project_id) as ProjectRow;
+  const sub = `WITH RECURSIVE sub(id) AS (SELECT ? UNION ALL SELECT c.id FROM folders c JOIN sub ON c.parent_id = sub.id)`;
+  const rows: Rows = {
+    folders: sql(db, `${sub} SELECT f.* FROM folders f WHERE f.id IN sub ${ORDER_FOLDERS}`).all(folderId) as FolderRow[],
+    requests: sql(db, `${sub} SELECT r.* FROM requests r WHERE r.folder_id IN sub ${ORDER_REQUESTS}`).all(folderId) as RequestRow[],
+    examples: sql(db, `${sub} SELECT x.* FROM examples x JOIN requests r ON r.id = x.request_id WHERE r.folder_id IN sub ${ORDER_EXAMPLES}`).all(folderId) as ExampleRow[],
+    environments: [],
+  };
+  return assemble([p], rows).build(f);
+}
+
+export function folderShallow(db: Db, folderId: number): FolderRecord {
+  return folderRecord(sql(db, "SELECT * FROM folders WHERE id = ?").get(folderId) as FolderRow, [], []);
+}
+
+export function requestWithExamples(db: Db, requestId: number) {
+  const r = sql(db, "SELECT * FROM requests WHERE id = ?").get(requestId) as RequestRow;
+  const xs = sql(db, "SELECT x.* FROM examples x WHERE x.request_id = ? ORDER BY x.position, x.id").all(requestId) as ExampleRow[];
+  return requestRecord(r, xs);
+}
+
+// Folder ids under a folder, the folder included: a move into one of them would make a cycle.
+export function folderSubtreeIds(db: Db, folderId: number): Set<number> {
+  const rows = sql(db, "WITH RECURSIVE sub(id) AS (SELECT ? UNION ALL SELECT c.id FROM folders c JOIN sub ON c.parent_id = sub.id) SELECT id FROM sub").all(folderId) as { id: number }[];
+  return new Set(rows.map((r) => r.id));
+}

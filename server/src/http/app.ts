@@ -1,0 +1,95 @@
+import cors from "@fastify/cors";
+import Fastify, { type FastifyError, type FastifyInstance, type FastifyServerOptions } from "fastify";
+import sjson from "secure-json-parse";
+import type { ServiceContext } from "../context.ts";
+import { failure } from "./envelope.ts";
+import { type FieldErrors, ServiceError } from "./errors.ts";
+
+export interface HttpOptions {
+  https?: { key: Buffer; cert: Buffer };
+  logger?: FastifyServerOptions["logger"];
+}
+
+// The HTTP side: body parsing, the error envelope, CORS for the interface's own origins and
+// the call journal. Routes are added by the caller.
+export function createHttpApp(ctx: ServiceContext, options: HttpOptions): FastifyInstance {
+  const app = Fastify({
+    ...(options.https ? { https: options.https } : {}),
+    logger: options.logger ?? false,
+    bodyLimit: ctx.settings.bodyLimit,
+    ajv: { customOptions: { coerceTypes: false, allErrors: true, removeAdditional: false, useDefaults: false, allowUnionTypes: true } },
+    forceCloseConnections: true,
+  }) as unknown as FastifyInstance;
+
+  // An empty body with a JSON content type is no body (the interface sends that header on
+  // every call, DELETE and GET included).
+  app.removeContentTypeParser("application/json");
+  app.addContentTypeParser("application/json", { parseAs: "string" }, (_request, body, done) => {
+    const text = String(body);
+    if (text.trim() === "") return done(null, undefined);
+    try {
+      done(null, sjson.parse(text, undefined, { protoAction: "remove", constructorAction: "remove" }));
+    } catch {
+      done(new ServiceError(400, "Malformed JSON body."), undefined);
+    }
+  });
+  app.addContentTypeParser("application/x-www-form-urlencoded", { parseAs: "string" }, (_request, body, done) => {
+    done(null, Object.fromEntries(new URLSearchParams(String(body))));
+  });
+
+  app.register(cors, {
+    origin: (origin, cb) => cb(null, !origin || ctx.settings.allowedOrigins.includes(origin)),
+    methods: ["GET", "HEAD", "POST", "PATCH", "DELETE", "OPTIONS"],
+    allowedHeaders: ["Authorization", "Content-Type", "Accept"],
+    maxAge: 600,
+  });
+
+  app.setErrorHandler((error: FastifyError | ServiceError, _request, reply) => {
+    if (error instanceof ServiceError) return reply.code(error.status).send(failure(error.message, error.errors));
+    if (error.validation) return reply.code(422).send(failure("The given data was invalid.", validationErrors(error)));
+    if (error.code === "FST_ERR_CTP_BODY_TOO_LARGE") return reply.code(413).send(failure("The request body is too large."));
+    if (error.code === "FST_ERR_CTP_INVALID_MEDIA_TYPE") return reply.code(415).send(failure("Send the body as JSON."));
+    if (error.statusCode && error.statusCode >= 400 && error.statusCode < 500) return reply.code(error.statusCode).send(failure(error.message));
+    reply.log.error(error);
+    return reply.code(500).send(failure("Server error."));
+  });
+  app.setNotFoundHandler((_request, reply) => reply.code(404).send(failure("Not found.")));
+
+  app.addHook("onResponse", async (request, reply) => {
+    const operation = request.routeOptions.config?.operation;
+    if (!operation) return;
+    ctx.journal.add({
+      kind: "call", operation, method: request.method, path: request.url.split("?")[0],
+      status: reply.statusCode, member_id: request.member?.id ?? null,
+    });
+  });
+  return app;
+}
+
+// Field messages in the form a form shows them: "The name field is required."
+function validationErrors(error: FastifyError): FieldErrors {
+  const out: FieldErrors = {};
+  for (const e of error.validation ?? []) {
+    const params = e.params as Record<string, unknown>;
+    const path = e.instancePath.replace(/^\//, "").replace(/\//g, ".");
+    const field = e.keyword === "required" ? [path, String(params.missingProperty)].filter(Boolean).join(".") : path || "body";
+    const label = field.replace(/_/g, " ");
+    let text: string;
+    switch (e.keyword) {
+      case "required": text = `The ${label} field is required.`; break;
+      case "type": text = field === "body" ? "The body must be a JSON object." : `The ${label} field must be ${article(String(params.type))}.`; break;
+      case "minLength": case "pattern": text = `The ${label} field is required.`; break;
+      case "maxLength": text = `The ${label} field must not be greater than ${params.limit} characters.`; break;
+      case "enum": text = `The selected ${label} is invalid.`; break;
+      case "minimum": case "exclusiveMinimum": text = `The ${label} field must be a positive whole number.`; break;
+      default: text = `The ${label} field ${e.message ?? "is invalid"}.`;
+    }
+    (out[field] ??= []).push(text);
+  }
+  return out;
+}
+
+const article = (type: string) => {
+  const name = type.split(",")[0];
+  return name === "integer" ? "a whole number" : /^[aeiou]/.test(name) ? `an ${name}` : `a ${name}`;
+};

@@ -1,0 +1,23 @@
+import type { FastifyInstance } from "fastify";
+import type { ServiceContext } from "../context.ts";
+import { workspaceFor } from "../data/access.ts";
+import { projectTree } from "../data/tree.ts";
+import { ok } from "../http/envelope.ts";
+import { pathId } from "../http/ids.ts";
+import { operation } from "../http/operation.ts";
+import { collectionBody } from "../http/schemas.ts";
+import { importCollection } from "../transfer/import.ts";
+
+export function importRoutes(app: FastifyInstance, ctx: ServiceContext): void {
+  operation<unknown>(app, ctx, {
+    name: "importCollection", method: "POST", url: "/workspace/:workspaceId/import", body: collectionBody, writes: true,
+    handler: ({ member, params, body, change, reply }) =>
+      change((emit) => {
+        const w = workspaceFor(ctx.db, member, pathId(params.workspaceId, "Workspace"));
+        const result = importCollection(ctx.db, w.id, body);
+        emit(w.id, "project.imported", { workspace_id: w.id, project_id: result.projectId });
+        reply.code(201);
+        return ok({ project: projectTree(ctx.db, result.projectId), ...result }, "Collection imported.");
+      }),
+  });
+}
