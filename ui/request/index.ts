@@ -1,0 +1,61 @@
+// The request model: drafts and their rows, the service's forms of requests and examples,
+// {{name}} variables, the assembly of what is sent, and the response snapshot.
+export type { AuthType, BodyType, FieldType, KeyValueRow, RequestDraft } from "./model/draft";
+export { cloneDraft, generateRowId, isFieldBody, newBodyField, newRequestDraft } from "./model/draft";
+export type { HttpMethod } from "./model/methods";
+export { httpMethods, isHttpMethod, methodClass, normalizeMethod } from "./model/methods";
+export type { ServerKeyValueRow } from "./model/rows";
+export {
+  bodyFieldsFromServer,
+  bodyFieldsToServer,
+  fileFieldName,
+  rowEnabledFromServer,
+  rowsFromServer,
+  rowsToServer,
+} from "./model/rows";
+export type { DraftBody } from "./model/body";
+export {
+  bodyFromServer,
+  bodyToServer,
+  bodyTypeFromServer,
+  bodyTypeToServer,
+  fieldsFromJsonText,
+  fieldsToJsonText,
+  unwrapQuotedJsonString,
+} from "./model/body";
+export type { RequestAuth, ServerAuth } from "./model/auth";
+export { authFromServer, authToServer, inferAuthType } from "./model/auth";
+export { ensureUrlScheme, syncParamsFromUrl, syncUrlFromParams } from "./model/url";
+export { draftsEqual, normalizeDraftForCompare } from "./model/compare";
+export type { ExampleRecord, RequestPayload, RequestRecord } from "./model/serviceForms";
+export {
+  blankExampleDraft,
+  draftFromExample,
+  draftFromRequest,
+  draftFromRequestWithUrlParams,
+  requestPayloadFromDraft,
+} from "./model/serviceForms";
+export type { Environment, Substitute } from "./send/variables";
+export {
+  findUnresolvedRequestVariables,
+  findUnresolvedVariables,
+  substituteVariables,
+  unresolvedVariablesMessage,
+} from "./send/variables";
+export { buildFinalUrl } from "./send/finalUrl";
+export type { MultipartPartPayload, OutgoingBody } from "./send/outgoingBody";
+export { buildOutgoingBody, multipartPartsFromFields } from "./send/outgoingBody";
+export { apiKeyHeaderName, buildRequestHeaders } from "./send/headers";
+export type { ResponseInfo, ResponseSnapshot } from "./response/snapshot";
+export { parseResponseInfo, snapshotFromExample, snapshotFromText } from "./response/snapshot";
+export type { ExamplePayload, ExampleResponseFields, ExampleResponseInfo } from "./response/exampleForms";
+export {
+  examplePayloadFromDraft,
+  exampleResponseBaseline,
+  exampleResponseFields,
+  exampleStatus,
+  presentText,
+  responseFieldsText,
+} from "./response/exampleForms";
+export type { HttpStatusKind } from "./response/status";
+export { httpStatusKind, parseStatusCode, statusPresets, statusReasonPhrase } from "./response/status";
