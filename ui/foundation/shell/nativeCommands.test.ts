@@ -9,7 +9,7 @@ const response: NativeResponseInfo = { body: "{}", contentType: "application/jso
 test("the table names exactly the commands the native dispatcher answers, plus the download", () => {
   // The native side's quick-command table and its send command, read from its source.
   const source = readFileSync(resolve(__dirname, "../../../src/app/dispatcher.cpp"), "utf8");
-  const native = [...source.matchAll(/\{"([a-z_]+)", [a-z_]+\}/g)].map((m) => m[1]);
+  const native = [...source.matchAll(/\{"([a-z_]+)", [a-z_]+[,}]/g)].map((m) => m[1]);
   native.push(/k_send = "([a-z_]+)"/.exec(source)?.[1] ?? "");
   expect(native).toHaveLength(10);
   expect([...NATIVE_COMMANDS].sort()).toEqual([...native, "download_release"].sort());
