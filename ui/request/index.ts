@@ -43,7 +43,7 @@ export {
   unresolvedVariablesMessage,
 } from "./send/variables";
 export { buildFinalUrl } from "./send/finalUrl";
-export type { MultipartPartPayload, OutgoingBody } from "./send/outgoingBody";
+export type { OutgoingBody } from "./send/outgoingBody";
 export { buildOutgoingBody, multipartPartsFromFields } from "./send/outgoingBody";
 export { apiKeyHeaderName, buildRequestHeaders } from "./send/headers";
 export type { ResponseInfo, ResponseSnapshot } from "./response/snapshot";

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import fc from "fast-check";
 import { jsonText } from "../testing/jsonTextArbitrary";
-import { compactJson } from "../../foundation";
+import { compactJson, parseLooseJson } from "../../foundation";
 import { exampleResponseBaseline, exampleResponseFields, exampleStatus, presentText, responseFieldsText } from "./exampleForms";
 import { parseResponseInfo, snapshotFromExample, snapshotFromText, type ResponseSnapshot } from "./snapshot";
 
@@ -140,7 +140,8 @@ test("snapshot → stored fields → snapshot keeps the response, JSON token for
     timeMs: fc.double({ min: 0, max: 1e6, noNaN: true }),
     sizeBytes: fc.nat(),
     headers: fc.dictionary(fc.string({ minLength: 1, maxLength: 5 }), fc.string({ maxLength: 5 })),
-    body: fc.oneof(fc.oneof(jsonText.array, jsonText.object), fc.string({ maxLength: 10 })),
+    // A body that is one JSON string reads back as its content: stored texts were once quoted twice.
+    body: fc.oneof(fc.oneof(jsonText.array, jsonText.object), fc.string({ maxLength: 10 })).filter((body) => typeof parseLooseJson(body) !== "string"),
     contentType: fc.constantFrom("application/json", "text/plain"),
   });
   fc.assert(

@@ -1,18 +1,9 @@
 // The body that is sent for a draft: JSON compacted, form fields encoded, or multipart parts
 // for the native side to write (it adds the multipart content type with its boundary).
-import { compactJson } from "../../foundation";
+import { compactJson, type MultipartPartPayload } from "../../foundation";
 import type { KeyValueRow, RequestDraft } from "../model/draft";
 import { fileFieldName } from "../model/rows";
 import type { Substitute } from "./variables";
-
-/** One part of a multipart body as the native send command reads it (every key present). */
-export interface MultipartPartPayload {
-  kind: "file" | "text";
-  fieldName: string;
-  value: string | null;
-  filePath: string | null;
-  fileName: string | null;
-}
 
 export interface OutgoingBody {
   /** The text body, or null for none. */
