@@ -1,7 +1,37 @@
 // The remote service subsystem's public entry: the client, its envelope, the member session and
 // the pages of signing in.
 export { ServiceApiClient, createServiceApiClient, serviceBaseUrl, NO_SERVICE_MESSAGE } from "./client";
-export { ApiError, apiErrorText, isRefusedToken, readEnvelope, toApiError, unwrapEnvelope } from "./envelope";
+export { ApiError, apiErrorText, isRefusedToken, readEnvelope, toApiError, unwrapData, unwrapEnvelope } from "./envelope";
+export { nativeHttpRequest } from "./nativeAdapter";
+export type { PlainHttpAnswer } from "./nativeAdapter";
+export {
+  isObject,
+  moveIdInOrder,
+  normalizeEnvironment,
+  normalizeExample,
+  normalizeFolder,
+  normalizeMemberInfo,
+  normalizeProject,
+  normalizeRequest,
+  normalizeWorkspaceTree,
+  readId,
+  sortRequests,
+  unescapeUrlBraces,
+  unwrapWorkspaceDetail,
+} from "./records";
+export type {
+  AppRelease,
+  Environment as ProjectVariable,
+  Example,
+  Folder,
+  MemberInfo,
+  MyInvitation,
+  Project,
+  RecordId,
+  Request as ServiceRequest,
+  WorkspaceInvitation,
+  WorkspaceTree,
+} from "./records";
 export type { ApiEnvelope } from "./envelope";
 export { createQueryClient, queryClient } from "./queryClient";
 export {
