@@ -3,6 +3,11 @@
 export { ServiceApiClient, createServiceApiClient, serviceBaseUrl, NO_SERVICE_MESSAGE } from "./client";
 export { ApiError, apiErrorText, isRefusedToken, readEnvelope, toApiError, unwrapData, unwrapEnvelope } from "./envelope";
 export { nativeHttpRequest } from "./nativeAdapter";
+export * from "./endpoints";
+export type { MemberInfoResult } from "./endpoints";
+export * from "./queryKeys";
+export { useAppVersions, useExampleDetail, useMemberInfo, useMyInvitations, useWorkspaceInvitations, useWorkspaceTree } from "./queries";
+export { hasMeaningfulAuth, mergeSavedRequest, preferSentAuth, preferSentBody } from "./savedRecords";
 export type { PlainHttpAnswer } from "./nativeAdapter";
 export {
   isObject,
@@ -48,7 +53,7 @@ export {
   resetSessionGuard,
 } from "./session";
 export type { EndSessionOptions, SessionEndedListener, SessionExpiredState } from "./session";
-export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces, workspacesQueryKey } from "./workspaces";
+export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces } from "./workspaces";
 export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
 export { SignInPage } from "./SignInPage";
 export { SessionExpiredModal } from "./SessionExpiredModal";
