@@ -1,7 +1,7 @@
 import { installFakeBridge, type FakeBridge } from "../foundation/testing";
 import { createServiceApiClient, NO_SERVICE_MESSAGE } from "./client";
 import { apiErrorText, unwrapEnvelope } from "./envelope";
-import { joinServiceUrl } from "./nativeAdapter";
+import { joinServiceUrl, nativeHttpRequest } from "./nativeAdapter";
 import { MEMBER_SESSION_KEY, SessionExpiredStore, getMemberToken, memberTokenReady, resetSessionGuard } from "./session";
 
 const BASE = "https://service.test/api/users";
@@ -80,3 +80,22 @@ test.each([
   [`${BASE}/`, "workspaces", `${BASE}/workspaces`],
   [BASE, "https://other.test/x", "https://other.test/x"],
 ])("join %s + %s", (base, path, url) => expect(joinServiceUrl(base, path)).toBe(url));
+
+describe("a plain request through the native engine", () => {
+  let bridge: FakeBridge;
+  let next: ReturnType<typeof answer>;
+  beforeAll(() => {
+    bridge = installFakeBridge({ send_http_request: () => next });
+  });
+  afterAll(() => bridge.uninstall());
+
+  test.each([
+    ["JSON by content type", { ...answer(403, { a: 1 }), contentType: "Application/JSON; charset=utf-8" }, { status: 403, ok: false, data: { a: 1 } }],
+    ["JSON that does not decode stays text", { ...answer(200, "{oops"), contentType: "application/json" }, { ok: true, data: "{oops" }],
+    ["other content stays text", { ...answer(204, '{"a":1}'), contentType: "text/plain" }, { ok: true, data: '{"a":1}', body: '{"a":1}' }],
+  ])("%s, never failing on a status", async (_name, reply, expected) => {
+    next = reply;
+    await expect(nativeHttpRequest({ method: "post", url: "https://h/broadcasting/auth" })).resolves.toMatchObject(expected);
+    expect(bridge.calls.at(-1)!.args).toMatchObject({ method: "POST", headers: {}, body: null, logRequest: false, customProxyUrl: null });
+  });
+});

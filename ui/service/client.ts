@@ -18,7 +18,7 @@ export function createServiceApiClient(baseURL: string = serviceBaseUrl): AxiosI
     ...(isDesktopShell() ? { adapter: nativeHttpAdapter } : {}),
   });
   client.interceptors.request.use(async (config) => {
-    if (!baseURL) throw new Error(NO_SERVICE_MESSAGE);
+    if (!config.baseURL) throw new Error(NO_SERVICE_MESSAGE);
     // Nothing reaches the service before the stored token has been read.
     await memberTokenReady();
     const token = getMemberToken();

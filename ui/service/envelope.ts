@@ -86,3 +86,10 @@ export function isRefusedToken(error: unknown): boolean {
   if (error instanceof ApiError) return error.httpStatus === 401;
   return answerStatus(error) === 401;
 }
+
+/** Performs a call and gives the body's `data` when it has that key, else the body; no status is read. */
+export async function unwrapData(call: Promise<{ data: unknown }>): Promise<unknown> {
+  const answer = await call;
+  const body = answer.data;
+  return typeof body === "object" && body !== null && !Array.isArray(body) && "data" in body ? (body as { data: unknown }).data : body;
+}

@@ -1,7 +1,42 @@
 // The remote service subsystem's public entry: the client, its envelope, the member session and
 // the pages of signing in.
 export { ServiceApiClient, createServiceApiClient, serviceBaseUrl, NO_SERVICE_MESSAGE } from "./client";
-export { ApiError, apiErrorText, isRefusedToken, readEnvelope, toApiError, unwrapEnvelope } from "./envelope";
+export { ApiError, apiErrorText, isRefusedToken, readEnvelope, toApiError, unwrapData, unwrapEnvelope } from "./envelope";
+export { nativeHttpRequest } from "./nativeAdapter";
+export * from "./endpoints";
+export type { MemberInfoResult } from "./endpoints";
+export * from "./queryKeys";
+export { useAppVersions, useExampleDetail, useMemberInfo, useMyInvitations, useWorkspaceInvitations, useWorkspaceTree } from "./queries";
+export { hasMeaningfulAuth, mergeSavedRequest, preferSentAuth, preferSentBody } from "./savedRecords";
+export type { PlainHttpAnswer } from "./nativeAdapter";
+export {
+  isObject,
+  moveIdInOrder,
+  normalizeEnvironment,
+  normalizeExample,
+  normalizeFolder,
+  normalizeMemberInfo,
+  normalizeProject,
+  normalizeRequest,
+  normalizeWorkspaceTree,
+  readId,
+  sortRequests,
+  unescapeUrlBraces,
+  unwrapWorkspaceDetail,
+} from "./records";
+export type {
+  AppRelease,
+  Environment as ProjectVariable,
+  Example,
+  Folder,
+  MemberInfo,
+  MyInvitation,
+  Project,
+  RecordId,
+  Request as ServiceRequest,
+  WorkspaceInvitation,
+  WorkspaceTree,
+} from "./records";
 export type { ApiEnvelope } from "./envelope";
 export { createQueryClient, queryClient } from "./queryClient";
 export {
@@ -18,7 +53,7 @@ export {
   resetSessionGuard,
 } from "./session";
 export type { EndSessionOptions, SessionEndedListener, SessionExpiredState } from "./session";
-export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces, workspacesQueryKey } from "./workspaces";
+export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces } from "./workspaces";
 export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
 export { SignInPage } from "./SignInPage";
 export { SessionExpiredModal } from "./SessionExpiredModal";

@@ -29,13 +29,15 @@ function bodyText(data: unknown): string | null {
   }
 }
 
-export const nativeHttpAdapter: AxiosAdapter = async (config) => {
-  const info = await callNative("send_http_request", {
+// Service calls are never written to the request log and never use the custom proxy; the
+// system-proxy switch is read afresh on every call.
+function sendThroughEngine(method: string, url: string, headers: Record<string, string>, body: string | null) {
+  return callNative("send_http_request", {
     requestId: crypto.randomUUID(),
-    method: (config.method ?? "get").toUpperCase(),
-    url: joinServiceUrl(config.baseURL, config.url),
-    headers: headerMap(config.headers),
-    body: bodyText(config.data),
+    method,
+    url,
+    headers,
+    body,
     multipartParts: null,
     useSystemProxy: appSettingsSnapshot().useSystemProxyForApp,
     customProxyUrl: null,
@@ -43,6 +45,10 @@ export const nativeHttpAdapter: AxiosAdapter = async (config) => {
     customProxyPassword: null,
     logRequest: false,
   });
+}
+
+export const nativeHttpAdapter: AxiosAdapter = async (config) => {
+  const info = await sendThroughEngine((config.method ?? "get").toUpperCase(), joinServiceUrl(config.baseURL, config.url), headerMap(config.headers), bodyText(config.data));
   // The body stays text here: the client decodes JSON (and keeps other text) as it does for
   // its own browser transport.
   const response: AxiosResponse = {
@@ -58,3 +64,25 @@ export const nativeHttpAdapter: AxiosAdapter = async (config) => {
   const code = info.status >= 500 ? AxiosError.ERR_BAD_RESPONSE : AxiosError.ERR_BAD_REQUEST;
   throw new AxiosError(`Request failed with status code ${info.status}`, code, config, null, response);
 };
+
+export interface PlainHttpAnswer {
+  status: number;
+  ok: boolean;
+  data: unknown;
+  body: string;
+}
+
+/** One plain request through the native engine: no base address, no token, no hooks; never fails on a status. */
+export async function nativeHttpRequest(request: { method: string; url: string; headers?: Record<string, string>; body?: string | null }): Promise<PlainHttpAnswer> {
+  const info = await sendThroughEngine(request.method.toUpperCase(), request.url, request.headers ?? {}, request.body ?? null);
+  const contentType = (info.contentType ?? "").toLowerCase();
+  let data: unknown = info.body;
+  if (contentType.includes("application/json") && info.body) {
+    try {
+      data = JSON.parse(info.body);
+    } catch {
+      data = info.body;
+    }
+  }
+  return { status: info.status, ok: info.status >= 200 && info.status < 300, data, body: info.body };
+}

@@ -3,6 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import { ServiceApiClient } from "./client";
 import { unwrapEnvelope } from "./envelope";
 import { isSessionStored } from "./session";
+import { workspacesQueryKey } from "./queryKeys";
 
 export interface WorkspaceListItem {
   id: number | string;
@@ -16,7 +17,7 @@ export interface WorkspaceList {
   invited_workspaces: WorkspaceListItem[];
 }
 
-export const workspacesQueryKey = ["workspaces"] as const;
+export { workspacesQueryKey };
 
 const listOf = (value: unknown): WorkspaceListItem[] => (Array.isArray(value) ? (value as WorkspaceListItem[]) : []);
 

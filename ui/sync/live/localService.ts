@@ -1,0 +1,65 @@
+// Starts the local service in test mode on free loopback ports for a test file, and ends it
+// after, on failure too.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+const serverDir = resolve(__dirname, "../../../server");
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const probe = createServer();
+    probe.once("error", fail);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address() as { port: number };
+      probe.close(() => done(port));
+    });
+  });
+}
+
+export interface LocalService {
+  baseUrl: string;
+  ca: string;
+  control(method: string, path: string, body?: unknown): Promise<Record<string, unknown>>;
+  stop(): Promise<void>;
+}
+
+export async function startLocalService(): Promise<LocalService> {
+  const dataDir = mkdtempSync(join(tmpdir(), "quvo-ui-service-"));
+  const [port, controlPort] = [await freePort(), await freePort()];
+  const child: ChildProcess = spawn(
+    process.execPath,
+    ["--import", "tsx", "src/main.ts", "--mode", "test", "--port", String(port), "--control-port", String(controlPort), "--data-dir", dataDir],
+    { cwd: serverDir, stdio: "ignore" },
+  );
+  const controlUrl = `http://127.0.0.1:${controlPort}`;
+  const stop = async () => {
+    if (child.exitCode === null) {
+      const exited = new Promise((done) => child.once("exit", done));
+      child.kill("SIGTERM");
+      await exited;
+    }
+    rmSync(dataDir, { recursive: true, force: true });
+  };
+  try {
+    for (let tries = 0; ; tries++) {
+      if (child.exitCode !== null) throw new Error("the local service exited at start");
+      try {
+        if ((await fetch(`${controlUrl}/health`)).ok) break;
+      } catch {
+        if (tries > 200) throw new Error("the local service did not answer");
+      }
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  const control = async (method: string, path: string, body?: unknown) => {
+    const res = await fetch(`${controlUrl}${path}`, { method, headers: body === undefined ? {} : { "Content-Type": "application/json" }, body: body === undefined ? undefined : JSON.stringify(body) });
+    return (await res.json()) as Record<string, unknown>;
+  };
+  return { baseUrl: `https://localhost:${port}/api/users`, ca: readFileSync(join(dataDir, "tls", "ca.pem"), "utf8"), control, stop };
+}

@@ -1,0 +1,119 @@
+import { Agent } from "node:https";
+import axios from "axios";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { act, renderHook } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { secretStore } from "../../foundation";
+import {
+  MEMBER_TOKEN_SECRET,
+  ServiceApiClient,
+  apiErrorText,
+  createProject,
+  getWorkspace,
+  workspaceTreeKey,
+  type Folder,
+  type WorkspaceTree,
+} from "../../service";
+import {
+  INVALID_REQUEST_ID,
+  useCreateExample,
+  useCreateFolder,
+  useCreateRequest,
+  useDeleteExample,
+  useDeleteFolder,
+  useDuplicateRequest,
+  useUpdateExample,
+  useUpdateRequest,
+} from "../mutations";
+import { startLocalService, type LocalService } from "./localService";
+
+let service: LocalService;
+let workspaceId: number;
+let projectId: number;
+const client = new QueryClient();
+const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+
+// What the cached tree and the service's tree must agree on: where every folder, request and
+// example sits, with names.
+function shape(tree: WorkspaceTree | null | undefined): unknown {
+  const folder = (f: Folder): unknown => ({
+    id: f.id,
+    name: f.name,
+    requests: f.requests.map((r) => ({ id: r.id, name: r.name, examples: r.examples.map((e) => ({ id: e.id, name: e.name })) })),
+    children: f.children.map(folder),
+  });
+  return tree?.projects.map((p) => ({ id: p.id, folders: p.folders.map(folder) }));
+}
+
+const cached = () => client.getQueryData<WorkspaceTree>(workspaceTreeKey(workspaceId));
+const expectCacheMatchesService = async () => expect(shape(cached())).toEqual(shape(await getWorkspace(workspaceId)));
+async function mutate<V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V): Promise<R> {
+  const { result } = renderHook(use, { wrapper });
+  let answer!: R;
+  await act(async () => {
+    answer = await result.current.mutateAsync(variables);
+  });
+  return answer;
+}
+
+beforeAll(async () => {
+  service = await startLocalService();
+  ServiceApiClient.defaults.baseURL = service.baseUrl;
+  ServiceApiClient.defaults.adapter = "http";
+  ServiceApiClient.defaults.httpsAgent = new Agent({ ca: service.ca });
+  // Signed in before the client's first call, which reads the stored token once.
+  const login = axios.create({ baseURL: service.baseUrl, adapter: "http", httpsAgent: ServiceApiClient.defaults.httpsAgent });
+  const mobile = "09351230000";
+  await login.post("/login", { mobile, step: 1 });
+  const { code } = await service.control("GET", `/codes/${mobile}`);
+  const { data } = await login.post("/login", { mobile, step: 2, code });
+  await secretStore.set(MEMBER_TOKEN_SECRET, (data as { data: { token: string } }).data.token);
+  const created = (await ServiceApiClient.post("/workspaces", { name: "Live" })).data as { data: { id: number } };
+  workspaceId = Number(created.data.id);
+  const project = (await createProject(workspaceId, { name: "P", color: "#000" })) as { id: number };
+  projectId = Number(project.id);
+  client.setQueryData(workspaceTreeKey(workspaceId), await getWorkspace(workspaceId));
+}, 60_000);
+
+afterAll(async () => {
+  await service?.stop();
+});
+
+
+test("every mutation's cache effect leaves the cached tree as the service then returns it", async () => {
+  const folder = (await mutate(() => useCreateFolder(workspaceId), { projectId, name: "Root" })) as { id: number };
+  const other = (await mutate(() => useCreateFolder(String(workspaceId)), { projectId, name: "Other" })) as { id: number };
+  await expectCacheMatchesService();
+
+  const payload = { name: "R", method: "GET", url: "https://h/{{base}}", params: "[]", body_type: "none", body: "", headers: "[]", auth_type: "none", auth: "", auth_send: "" };
+  const request = (await mutate(() => useCreateRequest(workspaceId), { folderId: folder.id, payload })) as { id: number };
+  await expectCacheMatchesService();
+
+  const example = (await mutate(() => useCreateExample(workspaceId), { requestId: request.id, payload: { name: "E", method: "GET", url: "u" } })) as { id: number };
+  await expectCacheMatchesService();
+
+  await mutate(() => useUpdateExample(workspaceId), { requestId: request.id, exampleId: example.id, body: { name: "E2" } });
+  await expectCacheMatchesService();
+
+  await mutate(() => useUpdateRequest(workspaceId), { folderId: folder.id, requestId: String(request.id), body: { ...payload, name: "R2" } });
+  await expectCacheMatchesService();
+
+  await mutate(() => useUpdateRequest(workspaceId), { folderId: folder.id, requestId: request.id, body: { folder_id: other.id } });
+  await expectCacheMatchesService();
+
+  await mutate(() => useDuplicateRequest(workspaceId), { folderId: other.id, requestId: request.id, body: { folder_id: folder.id } });
+  await expectCacheMatchesService();
+
+  await mutate(() => useDeleteExample(workspaceId), { requestId: request.id, exampleId: example.id });
+  await expectCacheMatchesService();
+
+  await mutate(() => useDeleteFolder(workspaceId), { projectId, folderId: other.id });
+  await expectCacheMatchesService();
+}, 60_000);
+
+test.each([[0], [-3], [2.5], ["abc"], [null]])("a request id of %j fails at once with the guard text and sends nothing", async (requestId) => {
+  const before = ((await service.control("GET", "/journal")).entries as unknown[]).length;
+  const error = await mutate(() => useUpdateRequest(workspaceId), { folderId: 1, requestId, body: {} }).catch((e: unknown) => e);
+  expect(apiErrorText(error)).toBe(INVALID_REQUEST_ID);
+  expect(((await service.control("GET", "/journal")).entries as unknown[]).length).toBe(before);
+});
