@@ -1,3 +1,4 @@
+import { memoryStorage } from "../testing";
 import type { ResponseDisplayEntry, StoredResponseInfo } from "../../foundation";
 import { installFakeBridge, type FakeBridge } from "../../foundation/testing";
 import { RESPONSE_CACHE_KEY, createResponseDisplay } from "./responseDisplay";
@@ -14,15 +15,6 @@ const response = (body: string): StoredResponseInfo => ({
 });
 const entry = (patch: Partial<ResponseDisplayEntry>): ResponseDisplayEntry => ({ response: null, errorMessage: null, failedRequest: null, cancelled: false, ...patch });
 
-function memoryStorage(initial: Record<string, string> = {}) {
-  const data = new Map(Object.entries(initial));
-  return {
-    data,
-    getItem: (k: string) => data.get(k) ?? null,
-    setItem: (k: string, v: string) => void data.set(k, v),
-    removeItem: (k: string) => void data.delete(k),
-  };
-}
 
 function withBridge(handlers: Parameters<typeof installFakeBridge>[0], run: (bridge: FakeBridge) => Promise<void>) {
   const bridge = installFakeBridge({
