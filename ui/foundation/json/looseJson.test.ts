@@ -86,6 +86,16 @@ describe("display and save forms", () => {
   test("compactJson returns text that does not parse untouched, white space included", () => {
     expect(compactJson("  {oops  ")).toBe("  {oops  ");
   });
+
+  test("text nested deeper than the stack reads as text that does not parse", () => {
+    const deep = "[".repeat(200_000) + "]".repeat(200_000);
+    expect(displayJson(deep)).toBe(deep);
+    expect(compactJson(deep)).toBe(deep);
+    expect(compactJsonUnlessCommented(deep)).toBe(deep);
+    expect(prettyJson(deep)).toBeNull();
+    expect(parseLooseJson(deep)).toBeNull();
+    expect(() => parseCommentedJson(deep)).toThrow(SyntaxError);
+  });
 });
 
 describe("keepEquivalentJson", () => {

@@ -67,10 +67,23 @@ export function stripTrailingCommas(text: string): string {
   return out;
 }
 
+// The scanner and the printer recurse per nesting level: a text nested deeper than the stack
+// allows reads as text that does not parse, never as an exception in a viewer.
+function withinStack<T>(work: () => T, fallback: T): T {
+  try {
+    return work();
+  } catch (error) {
+    if (error instanceof RangeError) return fallback;
+    throw error;
+  }
+}
+
 function strictTree(source: string): JsonTextTree | null {
-  const errors: ParseError[] = [];
-  const root = parseTree(source, errors, { disallowComments: true, allowTrailingComma: false, allowEmptyContent: false });
-  return root && errors.length === 0 ? { root, source } : null;
+  return withinStack(() => {
+    const errors: ParseError[] = [];
+    const root = parseTree(source, errors, { disallowComments: true, allowTrailingComma: false, allowEmptyContent: false });
+    return root && errors.length === 0 ? { root, source } : null;
+  }, null);
 }
 
 /**
@@ -91,14 +104,15 @@ export function parseLooseJsonTree(text: string): JsonTextTree | null {
  */
 export function parseLooseJson(text: string): unknown {
   const tree = parseLooseJsonTree(text);
-  return tree ? getNodeValue(tree.root) : null;
+  return tree ? withinStack(() => getNodeValue(tree.root), null) : null;
 }
 
 /** Comments and trailing commas removed, then a strict read; throws when that fails. */
 export function parseCommentedJson(text: string): unknown {
   const tree = strictTree(stripTrailingCommas(stripJsonComments(text)));
-  if (!tree) throw new SyntaxError("Invalid JSON");
-  return getNodeValue(tree.root);
+  const value = tree ? withinStack(() => ({ parsed: getNodeValue(tree.root) }), null) : null;
+  if (!value) throw new SyntaxError("Invalid JSON");
+  return value.parsed;
 }
 
 /** Writes a token tree back: compact without indent, else with that indent per level. */
@@ -125,7 +139,7 @@ export function printJsonTree({ root, source }: JsonTextTree, indent = ""): stri
 /** Two-space indentation of a loose JSON text (comments dropped), or null when it does not parse. */
 export function prettyJson(text: string): string | null {
   const tree = parseLooseJsonTree(text);
-  return tree ? printJsonTree(tree, "  ") : null;
+  return tree ? withinStack(() => printJsonTree(tree, "  "), null) : null;
 }
 
 export function hasJsonComments(text: string): boolean {
@@ -143,7 +157,7 @@ export function displayJson(text: string): string {
 /** The value without white space; the text unchanged when it does not parse. */
 export function compactJson(text: string): string {
   const tree = parseLooseJsonTree(text);
-  return tree ? printJsonTree(tree) : text;
+  return tree ? withinStack(() => printJsonTree(tree), text) : text;
 }
 
 /** For saving: a commented text stays as typed (trimmed); otherwise compact when it parses. */
@@ -152,7 +166,7 @@ export function compactJsonUnlessCommented(text: string): string {
   if (!trimmed) return "";
   if (hasJsonComments(trimmed)) return trimmed;
   const tree = parseLooseJsonTree(trimmed);
-  return tree ? printJsonTree(tree) : trimmed;
+  return tree ? withinStack(() => printJsonTree(tree), trimmed) : trimmed;
 }
 
 function isPresent(value: unknown): boolean {
