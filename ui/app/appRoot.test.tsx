@@ -9,7 +9,7 @@ test("on a path of no route no page renders, yet a close request is still guarde
   const bridge = installFakeBridge({ "plugin:process|exit": () => null });
   try {
     window.history.pushState({}, "", "/no-such-page");
-    TabStore.setState({ tabs: [{ key: "a", isDirty: true }] });
+    TabStore.setState({ tabs: [{ id: "a", title: "A", isDirty: true }] });
     const { container } = render(<AppRoot client={createQueryClient()} />);
     await waitFor(() => expect(bridge.listenerCount(SHELL_EVENTS.closeRequested)).toBe(1));
     expect(container.querySelector(".pm-app")).toBeNull();

@@ -2,7 +2,7 @@ import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { CloseGuard, SHELL_EVENTS, ThemeProvider } from "../foundation";
 import { installClosingShell as shell, resetClosingFlag, type FakeHandlers } from "../foundation/testing";
-import { TEST_UNSAVED_TAB_EVENT, TabStore, hasUnsavedTabs } from "../tabs";
+import { TEST_UNSAVED_TAB_EVENT, TabStore, hasUnsavedTabs, type OpenTab } from "../tabs";
 
 // The close guard as the app wires it: the open tabs say whether anything is unsaved.
 
@@ -25,9 +25,9 @@ describe("CloseGuard", () => {
   }
 
   test.each([
-    ["no tab", []],
-    ["only clean tabs", [{ key: "a", isDirty: false }]],
-    ["dirty tabs that are all hidden", [{ key: "a", isDirty: true, isHidden: true }]],
+    ["no tab", [] as OpenTab[]],
+    ["only clean tabs", [{ id: "a", title: "A", isDirty: false }]],
+    ["dirty tabs that are all hidden", [{ id: "a", title: "A", isDirty: true, isHidden: true }]],
   ])("%s: the request passes and the program exits with code 0, no dialog", async (_name, tabs) => {
     TabStore.setState({ tabs });
     const { bridge, request } = await mountGuard();
@@ -38,7 +38,7 @@ describe("CloseGuard", () => {
   });
 
   test("a dirty visible tab: the dialog; Cancel keeps the window; asked again; Close anyway exits", async () => {
-    TabStore.setState({ tabs: [{ key: "a", isDirty: true }] });
+    TabStore.setState({ tabs: [{ id: "a", title: "A", isDirty: true }] });
     const { bridge, request } = await mountGuard();
     await request();
     const dialog = await screen.findByRole("dialog", { name: "Unsaved changes" });

@@ -1,0 +1,92 @@
+import { fireEvent, render, screen, within } from "@testing-library/react";
+import { AppContextMenuProvider } from "../../foundation";
+import { newRequestDraft } from "../../request";
+import { TabStore, type OpenTab } from "../store";
+import { TAB_DRAG_TYPE, TabBar } from "./TabBar";
+import { tabMenuItems } from "./visibleTabs";
+
+const tab = (id: string, patch: Partial<OpenTab> = {}): OpenTab => ({ id, title: id, isDirty: false, requestId: 1, request: newRequestDraft(id, "POST"), ...patch });
+
+function setup(tabs: OpenTab[], active: string, projectId: number | null = null) {
+  TabStore.getState().replaceTabs(tabs, active);
+  const onSelectTab = vi.fn();
+  const onCloseTab = vi.fn();
+  const view = render(
+    <AppContextMenuProvider>
+      <TabBar onSelectTab={onSelectTab} onCloseTab={onCloseTab} projectId={projectId} />
+    </AppContextMenuProvider>,
+  );
+  const shown = () => screen.queryAllByRole("tab").map((t) => t.getAttribute("data-tab-id"));
+  return { onSelectTab, onCloseTab, shown, view };
+}
+
+afterEach(() => TabStore.getState().reset());
+
+test("shows visible tabs of the project with their method, badges and marks", () => {
+  const { shown } = setup(
+    [
+      tab("r", { isHidden: true }),
+      tab("ex", { exampleId: 5, sourceExamples: [{ id: 5, method: "delete" }], request: undefined }),
+      tab("draft", { requestId: undefined }),
+      tab("dirty", { isDirty: true }),
+      tab("other", { projectId: 2 }),
+      tab("mine", { projectId: 1 }),
+    ],
+    "dirty",
+    1,
+  );
+  expect(shown()).toEqual(["ex", "draft", "dirty", "mine"]);
+  const [ex, draft, dirty] = screen.getAllByRole("tab");
+  expect(within(ex as HTMLElement).getByText("DELETE")).toBeTruthy();
+  expect(within(ex as HTMLElement).getByTitle("Example").textContent).toBe("EX");
+  expect(within(draft as HTMLElement).getByTitle("Unsaved draft").textContent).toBe("draft");
+  expect(within(dirty as HTMLElement).getByTitle("Unsaved changes")).toBeTruthy();
+  expect(within(draft as HTMLElement).queryByTitle("Unsaved changes")).toBeNull();
+  expect(dirty?.getAttribute("aria-selected")).toBe("true");
+});
+
+test("no tabs and no extra tab: no bar", () => {
+  const { view } = setup([tab("h", { isHidden: true })], "h");
+  expect(view.container.querySelector("[role=tablist]")).toBeNull();
+});
+
+test("selecting activates and reports; close button and middle click ask to close", () => {
+  const { onSelectTab, onCloseTab } = setup([tab("a"), tab("b")], "a");
+  const b = screen.getAllByRole("tab")[1] as HTMLElement;
+  fireEvent.keyDown(b, { key: "Enter" });
+  expect(TabStore.getState().activeTabId).toBe("b");
+  expect(onSelectTab).toHaveBeenCalledWith(expect.objectContaining({ id: "b" }));
+  fireEvent.click(screen.getByRole("button", { name: "Close a" }));
+  fireEvent(screen.getAllByRole("tab")[1] as HTMLElement, new MouseEvent("auxclick", { bubbles: true, button: 1 }));
+  expect(onCloseTab.mock.calls.map((c) => (c[0] as OpenTab).id)).toEqual(["a", "b"]);
+  expect(onSelectTab).toHaveBeenCalledTimes(1);
+});
+
+test("only the active tab has a menu; the only tab offers Close alone", () => {
+  setup([tab("a"), tab("b")], "b");
+  fireEvent.contextMenu(screen.getAllByRole("tab")[0] as HTMLElement);
+  expect(screen.queryByRole("listbox", { name: "Context menu" })).toBeNull();
+  fireEvent.contextMenu(screen.getAllByRole("tab")[1] as HTMLElement);
+  expect(screen.getAllByRole("option").map((o) => o.textContent)).toEqual(["Close", "Close others", "Close all"]);
+});
+
+test.each([
+  [0, 1, ["Close"]],
+  [0, 3, ["Close", "Close others", "Close all", "Next tab"]],
+  [2, 3, ["Close", "Close others", "Close all"]],
+])("the menu of tab %i of %i", (index, count, labels) => {
+  expect(tabMenuItems(index, count).map((i) => i.label)).toEqual(labels);
+});
+
+test("dropping a dragged tab on another reorders the store", () => {
+  setup(["a", "b", "c", "d"].map((id) => tab(id)), "a");
+  const data = new Map<string, string>();
+  const dataTransfer = { setData: (k: string, v: string) => data.set(k, v), getData: (k: string) => data.get(k) ?? "", get types() { return [...data.keys()]; }, effectAllowed: "", dropEffect: "" };
+  const [a, , c] = screen.getAllByRole("tab") as HTMLElement[];
+  fireEvent.dragStart(a as HTMLElement, { dataTransfer });
+  expect(data.has(TAB_DRAG_TYPE)).toBe(true);
+  fireEvent.dragOver(c as HTMLElement, { dataTransfer });
+  expect(c?.hasAttribute("data-drop-over")).toBe(true);
+  fireEvent.drop(c as HTMLElement, { dataTransfer });
+  expect(TabStore.getState().tabs.map((t) => t.id)).toEqual(["b", "c", "a", "d"]);
+});

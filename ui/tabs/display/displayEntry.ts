@@ -1,0 +1,94 @@
+// The display state of one tab key, its stored form and the bounds of the whole store.
+import { prettyJson, type ResponseDisplayEntry, type ResponseDisplaySnapshot } from "../../foundation";
+
+export const DISPLAY_KEY_LIMIT = 50;
+export const STORED_BODY_LIMIT = 48_000;
+export const TRUNCATION_MARK = "\n… [truncated for storage]";
+
+export const emptyEntry = (): ResponseDisplayEntry => ({ response: null, errorMessage: null, failedRequest: null, cancelled: false });
+
+/** The failed request alone does not count: it only names what the outcome belongs to. */
+export function isEmptyEntry(entry: ResponseDisplayEntry): boolean {
+  return entry.response === null && entry.errorMessage === null && !entry.cancelled;
+}
+
+function cutBody(body: string): string {
+  if (body.length <= STORED_BODY_LIMIT) return body;
+  let end = STORED_BODY_LIMIT;
+  const last = body.charCodeAt(end - 1);
+  if (last >= 0xd800 && last <= 0xdbff) end -= 1;
+  return body.slice(0, end) + TRUNCATION_MARK;
+}
+
+/** JSON bodies in their two-space form, long bodies cut; everything else kept. */
+export function storeForm(entry: ResponseDisplayEntry): ResponseDisplayEntry {
+  const response = entry.response;
+  if (!response) return entry;
+  const pretty = response.body ? prettyJson(response.body) : null;
+  const body = cutBody(pretty ?? response.body);
+  return body === response.body ? entry : { ...entry, response: { ...response, body } };
+}
+
+const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
+
+function readEntry(value: unknown): ResponseDisplayEntry | null {
+  if (!isObject(value)) return null;
+  const response = isObject(value.response) ? (value.response as unknown as ResponseDisplayEntry["response"]) : null;
+  const failed = isObject(value.failedRequest) ? (value.failedRequest as unknown as ResponseDisplayEntry["failedRequest"]) : null;
+  return {
+    response,
+    errorMessage: typeof value.errorMessage === "string" ? value.errorMessage : null,
+    failedRequest: failed,
+    cancelled: value.cancelled === true,
+  };
+}
+
+/** Any stored value as a snapshot: unknown keys and unreadable entries dropped, the newest 50 kept. */
+export function readSnapshot(value: unknown): ResponseDisplaySnapshot {
+  if (!isObject(value)) return { order: [], entries: {} };
+  const rawEntries = isObject(value.entries) ? value.entries : {};
+  const entries: Record<string, ResponseDisplayEntry> = {};
+  const order: string[] = [];
+  const seen = new Set<string>();
+  const rawOrder = Array.isArray(value.order) ? value.order : [];
+  for (let i = rawOrder.length - 1; i >= 0 && order.length < DISPLAY_KEY_LIMIT; i--) {
+    const key: unknown = rawOrder[i];
+    if (typeof key !== "string" || seen.has(key) || !Object.hasOwn(rawEntries, key)) continue;
+    seen.add(key);
+    const entry = readEntry(rawEntries[key]);
+    if (!entry || isEmptyEntry(entry)) continue;
+    order.unshift(key);
+    entries[key] = entry;
+  }
+  return { order, entries };
+}
+
+/** Trims order to the limit from its front; the trimmed keys' entries go too. */
+export function trimSnapshot(snapshot: ResponseDisplaySnapshot): ResponseDisplaySnapshot {
+  if (snapshot.order.length <= DISPLAY_KEY_LIMIT) return snapshot;
+  const order = snapshot.order.slice(snapshot.order.length - DISPLAY_KEY_LIMIT);
+  const entries: Record<string, ResponseDisplayEntry> = {};
+  for (const key of order) {
+    const entry = snapshot.entries[key];
+    if (entry) entries[key] = entry;
+  }
+  return { order, entries };
+}
+
+/**
+ * The loaded store under what memory changed while it loaded: keys changed in memory keep
+ * memory's state (an entry or its absence) and stay the most recently used.
+ */
+export function mergeLoaded(loaded: ResponseDisplaySnapshot, memory: ResponseDisplaySnapshot, changedKeys: ReadonlySet<string>): ResponseDisplaySnapshot {
+  const order = loaded.order.filter((key) => !changedKeys.has(key));
+  const entries: Record<string, ResponseDisplayEntry> = {};
+  for (const key of order) entries[key] = loaded.entries[key] as ResponseDisplayEntry;
+  for (const key of memory.order) {
+    const entry = memory.entries[key];
+    if (!entry) continue;
+    if (!changedKeys.has(key) && Object.hasOwn(entries, key)) continue;
+    order.push(key);
+    entries[key] = entry;
+  }
+  return trimSnapshot({ order, entries });
+}

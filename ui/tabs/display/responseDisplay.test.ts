@@ -1,0 +1,177 @@
+import { memoryStorage } from "../testing";
+import type { ResponseDisplayEntry, StoredResponseInfo } from "../../foundation";
+import { installFakeBridge, type FakeBridge } from "../../foundation/testing";
+import { RESPONSE_CACHE_KEY, createResponseDisplay } from "./responseDisplay";
+
+const response = (body: string): StoredResponseInfo => ({
+  status: 200,
+  statusText: "OK",
+  ok: true,
+  timeMs: 1,
+  sizeBytes: body.length,
+  headers: {},
+  body,
+  contentType: "application/json",
+});
+const entry = (patch: Partial<ResponseDisplayEntry>): ResponseDisplayEntry => ({ response: null, errorMessage: null, failedRequest: null, cancelled: false, ...patch });
+
+
+function withBridge(handlers: Parameters<typeof installFakeBridge>[0], run: (bridge: FakeBridge) => Promise<void>) {
+  const bridge = installFakeBridge({
+    set_response_display_cmd: () => null,
+    clear_response_display_cmd: () => null,
+    touch_response_display_cmd: () => null,
+    ...handlers,
+  });
+  return run(bridge).finally(() => bridge.uninstall());
+}
+
+test("in the shell the stored responses start loading at creation, without waiting", () =>
+  withBridge({ load_response_display_store_cmd: () => ({ order: ["tab:1"], entries: { "tab:1": entry({ errorMessage: "boom" }) } }) }, async (bridge) => {
+    const store = createResponseDisplay();
+    expect(bridge.commands()).toEqual(["load_response_display_store_cmd"]);
+    expect(store.getState().hydrated).toBe(false);
+    await store.loading();
+    expect(store.getState()).toMatchObject({ hydrated: true, order: ["tab:1"], entries: { "tab:1": { errorMessage: "boom", cancelled: false } } });
+  }));
+
+test("a failed load warns and leaves the store empty and loaded; outside the shell nothing loads", async () => {
+  const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+  try {
+    await withBridge({}, async () => {
+      const store = createResponseDisplay();
+      await store.loading();
+      expect(store.getState()).toMatchObject({ hydrated: true, order: [], entries: {} });
+      expect(warn).toHaveBeenCalledTimes(1);
+      expect(String(warn.mock.calls[0]?.[0])).toMatch(/^\[ResponseDisplay\]/);
+    });
+  } finally {
+    warn.mockRestore();
+  }
+  expect(createResponseDisplay({ storage: memoryStorage() }).getState().hydrated).toBe(true);
+});
+
+test("the load merges under changes made while it ran and never replaces a newer entry", () => {
+  let answer: (value: unknown) => void = () => {};
+  return withBridge({ load_response_display_store_cmd: () => new Promise((resolve) => (answer = resolve)) as never }, async () => {
+    const store = createResponseDisplay();
+    const { setEntry, clearEntry } = store.getState();
+    setEntry("request:1", { errorMessage: "newer" });
+    clearEntry("request:2");
+    answer({
+      order: ["request:3", "request:1", "request:2"],
+      entries: { "request:1": entry({ errorMessage: "older" }), "request:2": entry({ cancelled: true }), "request:3": entry({ cancelled: true }) },
+    });
+    await store.loading();
+    const { order, entries } = store.getState();
+    expect(order).toEqual(["request:3", "request:1"]);
+    expect(entries["request:1"]?.errorMessage).toBe("newer");
+    expect(entries["request:2"]).toBeUndefined();
+  });
+});
+
+test("a failed request recorded before its outcome is written together with the outcome", () =>
+  withBridge({ load_response_display_store_cmd: () => ({ order: [], entries: {} }) }, async (bridge) => {
+    const store = createResponseDisplay();
+    await store.loading();
+    const failedRequest = { method: "GET", url: "http://127.0.0.1:9/" };
+    store.getState().setEntry("tab:a", { response: null, errorMessage: null, cancelled: false, failedRequest });
+    expect(store.getState().getEntry("tab:a")).toBeUndefined();
+    store.getState().setEntry("tab:a", { errorMessage: "NetworkError: refused" });
+    expect(store.getState().getEntry("tab:a")).toEqual(entry({ errorMessage: "NetworkError: refused", failedRequest }));
+    const saved = bridge.calls.filter((c) => c.command === "set_response_display_cmd").map((c) => c.args);
+    expect(saved).toEqual([{ key: "tab:a", entry: entry({ errorMessage: "NetworkError: refused", failedRequest }) }]);
+  }));
+
+test("changes reach the native store in order; empty entries clear, evictions are not sent", () =>
+  withBridge({ load_response_display_store_cmd: () => ({ order: [], entries: {} }) }, async (bridge) => {
+    const store = createResponseDisplay();
+    await store.loading();
+    const s = () => store.getState();
+    for (let i = 1; i <= 51; i++) s().setEntry(`tab:${i}`, { cancelled: true });
+    expect(s().order).toHaveLength(50);
+    expect(s().order[0]).toBe("tab:2");
+    expect(s().entries["tab:1"]).toBeUndefined();
+    s().touchEntry("tab:2");
+    s().touchEntry("tab:1"); // no entry: nothing
+    expect(s().order.at(-1)).toBe("tab:2");
+    s().setEntry("tab:3", { cancelled: false });
+    expect(s().order).not.toContain("tab:3");
+    expect(s().entries["tab:3"]).toBeUndefined();
+    s().clearEntry("tab:4");
+    const tail = bridge.calls.slice(-3).map((c) => [c.command, c.args]);
+    expect(tail).toEqual([
+      ["touch_response_display_cmd", { key: "tab:2" }],
+      ["clear_response_display_cmd", { key: "tab:3" }],
+      ["clear_response_display_cmd", { key: "tab:4" }],
+    ]);
+    expect(bridge.calls.filter((c) => c.command === "set_response_display_cmd")).toHaveLength(51);
+  }));
+
+test("a refused display command warns and memory keeps the change", async () => {
+  const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+  try {
+    await withBridge(
+      {
+        load_response_display_store_cmd: () => ({ order: [], entries: {} }),
+        set_response_display_cmd: () => {
+          throw "disk full";
+        },
+      },
+      async () => {
+        const store = createResponseDisplay();
+        await store.loading();
+        store.getState().setEntry("tab:1", { cancelled: true });
+        await vi.waitFor(() => expect(warn).toHaveBeenCalled());
+        expect(String(warn.mock.calls[0]?.[0])).toBe("[ResponseDisplay] Failed to save:");
+        expect(store.getState().getEntry("tab:1")?.cancelled).toBe(true);
+      },
+    );
+  } finally {
+    warn.mockRestore();
+  }
+});
+
+test("a long JSON body is stored two-space indented and cut, never splitting a surrogate pair", () => {
+  const store = createResponseDisplay({ storage: memoryStorage() });
+  const json = JSON.stringify({ data: "x".repeat(60_000) });
+  store.getState().setEntry("tab:1", { response: response(json) });
+  const body = store.getState().getEntry("tab:1")?.response?.body ?? "";
+  expect(body).toBe(`{\n  "data": "${"x".repeat(48_000 - 13)}\n… [truncated for storage]`);
+  expect(store.getState().getEntry("tab:1")?.response?.sizeBytes).toBe(json.length);
+
+  const pairAtCut = "a".repeat(47_999) + "😀" + "tail";
+  store.getState().setEntry("tab:2", { response: response(pairAtCut) });
+  expect(store.getState().getEntry("tab:2")?.response?.body).toBe("a".repeat(47_999) + "\n… [truncated for storage]");
+});
+
+test("outside the shell the browser copy is written after each change and read at start", () => {
+  const storage = memoryStorage();
+  const first = createResponseDisplay({ storage });
+  first.getState().setEntry("request:7", { errorMessage: "boom" });
+  expect(JSON.parse(storage.data.get(RESPONSE_CACHE_KEY) ?? "")).toEqual({ state: { order: ["request:7"], entries: { "request:7": entry({ errorMessage: "boom" }) } }, version: 0 });
+  expect(createResponseDisplay({ storage }).getState()).toMatchObject({ hydrated: true, order: ["request:7"] });
+
+  // A refused write keeps the change in memory.
+  const full = { ...memoryStorage(), setItem: () => { throw new Error("quota"); } };
+  const store = createResponseDisplay({ storage: full });
+  store.getState().setEntry("tab:1", { cancelled: true });
+  expect(store.getState().getEntry("tab:1")?.cancelled).toBe(true);
+});
+
+test.each([
+  ["not JSON", "{oops", true],
+  ["no state", '{"version":0}', true],
+  ["foreign shapes", '{"state":{"order":"x","entries":[1]},"version":0}', false],
+  ["entries of the wrong kind", '{"state":{"order":["a","b",3],"entries":{"a":"text","b":{"cancelled":true}}},"version":0}', false],
+])("a browser copy with %s is ignored safely", (_, stored, warns) => {
+  const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+  try {
+    const state = createResponseDisplay({ storage: memoryStorage({ [RESPONSE_CACHE_KEY]: stored }) }).getState();
+    expect(state.hydrated).toBe(true);
+    expect(state.order).toEqual(stored.includes('"b":{') ? ["b"] : []);
+    expect(warn.mock.calls.some((c) => c[0] === "[ResponseDisplay] Failed to rehydrate:")).toBe(warns);
+  } finally {
+    warn.mockRestore();
+  }
+});

@@ -1,0 +1,145 @@
+// The last display state of every tab key, kept across tab switches and, in the desktop shell,
+// across restarts through the native display store (elsewhere through local storage).
+import { create } from "zustand";
+import {
+  browserStorage,
+  callNative,
+  isDesktopShell,
+  readKey,
+  writeKey,
+  type KeyValueStorage,
+  type ResponseDisplayEntry,
+  type ResponseDisplaySnapshot,
+} from "../../foundation";
+import { DISPLAY_KEY_LIMIT, emptyEntry, isEmptyEntry, mergeLoaded, readSnapshot, storeForm } from "./displayEntry";
+
+export const RESPONSE_CACHE_KEY = "quvo-response-cache";
+
+export interface ResponseDisplayState extends ResponseDisplaySnapshot {
+  hydrated: boolean;
+  getEntry: (key: string) => ResponseDisplayEntry | undefined;
+  setEntry: (key: string, patch: Partial<ResponseDisplayEntry>) => void;
+  touchEntry: (key: string) => void;
+  clearEntry: (key: string) => void;
+  hydrateFromBackend: () => Promise<void>;
+}
+
+export interface ResponseDisplayOptions {
+  /** Where the browser copy lives outside the shell. */
+  storage?: KeyValueStorage;
+}
+
+function warnOnFailure(what: string, sent: Promise<unknown>): void {
+  sent.catch((error: unknown) => console.warn(`[ResponseDisplay] Failed to ${what}:`, error));
+}
+
+function readBrowserCopy(storage: KeyValueStorage | undefined): ResponseDisplaySnapshot {
+  const text = readKey(storage, RESPONSE_CACHE_KEY);
+  if (text === null) return { order: [], entries: {} };
+  try {
+    const stored: unknown = JSON.parse(text);
+    const state = typeof stored === "object" && stored !== null ? (stored as { state?: unknown }).state : undefined;
+    if (typeof state !== "object" || state === null) throw new Error("no stored state");
+    return readSnapshot(state);
+  } catch (error) {
+    console.warn("[ResponseDisplay] Failed to rehydrate:", error);
+    return { order: [], entries: {} };
+  }
+}
+
+export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
+  const native = isDesktopShell();
+  const storage = native ? undefined : (options.storage ?? browserStorage());
+  // Failed-request-only entries: not stored, kept so that the outcome is written with them.
+  const pendingRequests = new Map<string, ResponseDisplayEntry>();
+  // Keys changed before the native store answered: memory is newer for them.
+  const changedBeforeLoad = new Set<string>();
+  let loading: Promise<void> | null = null;
+
+  const initial = native ? { order: [], entries: {} } : readBrowserCopy(storage);
+
+  const store = create<ResponseDisplayState>()((set, get) => {
+    const saveBrowserCopy = () => {
+      if (native) return;
+      const { order, entries } = get();
+      writeKey(storage, RESPONSE_CACHE_KEY, JSON.stringify({ state: { order, entries }, version: 0 }));
+    };
+    const noteChange = (key: string) => {
+      if (native && !get().hydrated) changedBeforeLoad.add(key);
+    };
+    const remove = (key: string) => {
+      const { order, entries } = get();
+      if (!Object.hasOwn(entries, key)) return false;
+      const rest = { ...entries };
+      delete rest[key];
+      set({ order: order.filter((k) => k !== key), entries: rest });
+      return true;
+    };
+
+    return {
+      ...initial,
+      hydrated: !native,
+      getEntry: (key) => get().entries[key],
+      setEntry: (key, patch) => {
+        noteChange(key);
+        const current = get().entries[key] ?? pendingRequests.get(key) ?? emptyEntry();
+        const merged = storeForm({ ...current, ...patch });
+        if (isEmptyEntry(merged)) {
+          if (merged.failedRequest) pendingRequests.set(key, merged);
+          else pendingRequests.delete(key);
+          remove(key);
+          saveBrowserCopy();
+          if (native) warnOnFailure("clear", callNative("clear_response_display_cmd", { key }));
+          return;
+        }
+        pendingRequests.delete(key);
+        const { order, entries } = get();
+        const nextOrder = [...order.filter((k) => k !== key), key];
+        const nextEntries = { ...entries, [key]: merged };
+        while (nextOrder.length > DISPLAY_KEY_LIMIT) delete nextEntries[nextOrder.shift() as string];
+        set({ order: nextOrder, entries: nextEntries });
+        saveBrowserCopy();
+        if (native) warnOnFailure("save", callNative("set_response_display_cmd", { key, entry: merged }));
+      },
+      touchEntry: (key) => {
+        const { order, entries } = get();
+        if (!Object.hasOwn(entries, key)) return;
+        noteChange(key);
+        set({ order: [...order.filter((k) => k !== key), key] });
+        saveBrowserCopy();
+        if (native) warnOnFailure("touch", callNative("touch_response_display_cmd", { key }));
+      },
+      clearEntry: (key) => {
+        noteChange(key);
+        pendingRequests.delete(key);
+        remove(key);
+        saveBrowserCopy();
+        if (native) warnOnFailure("clear", callNative("clear_response_display_cmd", { key }));
+      },
+      hydrateFromBackend: () => {
+        if (!native) {
+          set({ hydrated: true });
+          return Promise.resolve();
+        }
+        loading ??= callNative("load_response_display_store_cmd").then(
+          (answer) => {
+            const { order, entries } = get();
+            set({ ...mergeLoaded(readSnapshot(answer), { order, entries }, changedBeforeLoad), hydrated: true });
+            changedBeforeLoad.clear();
+          },
+          (error: unknown) => {
+            console.warn("[ResponseDisplay] Loading from the native store failed:", error);
+            set({ hydrated: true });
+            changedBeforeLoad.clear();
+          },
+        );
+        return loading;
+      },
+    };
+  });
+  const hydrating = store.getState().hydrateFromBackend();
+  return Object.assign(store, { loading: () => hydrating });
+}
+
+/** Created, and in the shell loading, as the script loads. */
+export const ResponseDisplay = createResponseDisplay();

@@ -1,0 +1,18 @@
+export { TabStore, createTabStore, hasUnsavedTabs } from "./tabStore";
+export type { NewTab, TabStoreState } from "./tabStore";
+export { EDITOR_SUB_TABS, isExampleTab, isRequestTab, randomTabId } from "./openTab";
+export type { EditorSubTab, OpenTab } from "./openTab";
+export {
+  OPEN_TABS_EARLIER_KEY,
+  OPEN_TABS_KEY,
+  openTabsKey,
+  readOpenTabsRecord,
+  readProjectTabs,
+  restoreProjectTabs,
+  saveAllProjectTabs,
+  saveProjectTabs,
+  tabProjectId,
+  writeOpenTabsRecord,
+} from "./openTabsRecord";
+export type { OpenTabsRecord, PersistedTab, ProjectTabsEntry, TabTree, TreeRequest } from "./openTabsRecord";
+export { TEST_UNSAVED_TAB_EVENT } from "./testSeam";

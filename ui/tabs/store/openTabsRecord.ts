@@ -1,0 +1,182 @@
+// The open tabs of each workspace project in local storage, brought back after a restart.
+// Drafts are never stored: a restored tab shows the service's current version.
+import { browserStorage, readKey, writeKey, type KeyValueStorage } from "../../foundation";
+import { blankExampleDraft, cloneDraft, draftFromRequest, exampleResponseBaseline, type ExampleRecord, type RequestRecord } from "../../request";
+import { EDITOR_SUB_TABS, type EditorSubTab, type OpenTab } from "./openTab";
+
+export const OPEN_TABS_KEY = "quvo-pm-open-tabs-v2";
+export const OPEN_TABS_EARLIER_KEY = "quvo-pm-open-tabs-v1";
+
+export interface PersistedTab {
+  id: string;
+  title: string;
+  requestId?: number;
+  exampleId?: number;
+  folderId?: number;
+  projectId?: number;
+  isHidden?: boolean;
+  editorSubTab?: EditorSubTab;
+}
+
+export interface ProjectTabsEntry {
+  tabs: PersistedTab[];
+  activeTabId: string | null;
+}
+
+export type OpenTabsRecord = Record<string, ProjectTabsEntry>;
+
+/** A saved request as the workspace tree holds it. */
+export type TreeRequest = RequestRecord & { examples?: ExampleRecord[] };
+
+/** What persistence needs of the workspace tree. */
+export interface TabTree {
+  findRequest: (requestId: number) => { request: TreeRequest; folderId: number } | null;
+  projectOfFolder: (folderId: number) => number | null;
+}
+
+export const openTabsKey = (workspaceId: number | string, projectId: number | string): string => `${workspaceId}:${projectId}`;
+
+const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
+
+export function readOpenTabsRecord(storage: KeyValueStorage | undefined = browserStorage()): OpenTabsRecord {
+  const text = readKey(storage, OPEN_TABS_KEY) ?? readKey(storage, OPEN_TABS_EARLIER_KEY);
+  if (text === null) return {};
+  try {
+    const value: unknown = JSON.parse(text);
+    return isObject(value) ? (value as OpenTabsRecord) : {};
+  } catch {
+    return {};
+  }
+}
+
+export function writeOpenTabsRecord(record: OpenTabsRecord, storage: KeyValueStorage | undefined = browserStorage()): void {
+  writeKey(storage, OPEN_TABS_KEY, JSON.stringify(record));
+}
+
+export function tabProjectId(tab: OpenTab, tree: TabTree | null): number | null {
+  if (tab.projectId != null && Number.isFinite(Number(tab.projectId))) return Number(tab.projectId);
+  if (tab.folderId != null && tree) return tree.projectOfFolder(tab.folderId);
+  return null;
+}
+
+function persistedTab(tab: OpenTab, projectId: number | null): PersistedTab {
+  const out: PersistedTab = { id: tab.id, title: tab.title };
+  if (tab.requestId != null) out.requestId = tab.requestId;
+  if (tab.exampleId != null) out.exampleId = tab.exampleId;
+  if (tab.folderId != null) out.folderId = tab.folderId;
+  if (projectId != null) out.projectId = projectId;
+  if (tab.isHidden != null) out.isHidden = tab.isHidden;
+  if (tab.editorSubTab != null) out.editorSubTab = tab.editorSubTab;
+  return out;
+}
+
+export function readProjectTabs(workspaceId: number | string, projectId: number | string, storage?: KeyValueStorage): ProjectTabsEntry | null {
+  const entry = readOpenTabsRecord(storage ?? browserStorage())[openTabsKey(workspaceId, projectId)];
+  if (!isObject(entry) || !Array.isArray(entry.tabs)) return null;
+  return { tabs: entry.tabs as PersistedTab[], activeTabId: typeof entry.activeTabId === "string" ? entry.activeTabId : null };
+}
+
+export function saveProjectTabs(
+  workspaceId: number | string,
+  projectId: number | string,
+  tabs: OpenTab[],
+  activeTabId: string | null,
+  tree: TabTree | null,
+  storage: KeyValueStorage | undefined = browserStorage(),
+): void {
+  const stored = tabs
+    .map((tab) => persistedTab(tab, tabProjectId(tab, tree)))
+    .filter((tab) => tab.projectId == null || Number(tab.projectId) === Number(projectId));
+  const record = readOpenTabsRecord(storage);
+  record[openTabsKey(workspaceId, projectId)] = { tabs: stored, activeTabId };
+  writeOpenTabsRecord(record, storage);
+}
+
+export function saveAllProjectTabs(
+  workspaceId: number | string,
+  tabs: OpenTab[],
+  activeTabId: string | null,
+  tree: TabTree | null,
+  storage: KeyValueStorage | undefined = browserStorage(),
+): void {
+  const groups = new Map<number, OpenTab[]>();
+  for (const tab of tabs) {
+    const project = tabProjectId(tab, tree);
+    if (project == null) continue;
+    groups.set(project, [...(groups.get(project) ?? []), tab]);
+  }
+  for (const [project, group] of groups) {
+    const active = group.some((t) => t.id === activeTabId) ? activeTabId : (group.filter((t) => t.isHidden !== true).at(-1)?.id ?? null);
+    saveProjectTabs(workspaceId, project, group, active, tree, storage);
+  }
+}
+
+const asId = (value: unknown): number | null => {
+  const n = Number(value);
+  return value != null && value !== "" && Number.isFinite(n) ? n : null;
+};
+const textOr = (value: unknown, fallback: string) => (typeof value === "string" && value ? value : fallback);
+const subTab = (value: unknown): EditorSubTab | undefined => (EDITOR_SUB_TABS.includes(value as EditorSubTab) ? (value as EditorSubTab) : undefined);
+
+export function restoreProjectTabs(tree: TabTree, entry: ProjectTabsEntry): { tabs: OpenTab[]; activeTabId: string | null } {
+  const tabs: OpenTab[] = [];
+  const parentsNeeded = new Map<number, { request: TreeRequest; folderId: number; projectId: number | undefined }>();
+  const requestTab = (request: TreeRequest, folderId: number, projectId: number | undefined, id: string, title: string): OpenTab => {
+    const draft = draftFromRequest(request);
+    return {
+      id,
+      title: textOr(request.name, title),
+      request: draft,
+      baselineRequest: cloneDraft(draft),
+      isDirty: false,
+      requestId: Number(request.id),
+      folderId,
+      ...(projectId != null ? { projectId } : {}),
+      sourceExamples: request.examples ?? [],
+    };
+  };
+  for (const stored of entry.tabs) {
+    if (!isObject(stored) || typeof stored.id !== "string") continue;
+    const requestId = asId(stored.requestId);
+    const exampleId = asId(stored.exampleId);
+    if (requestId == null) continue; // an unsaved draft does not come back
+    const found = tree.findRequest(requestId);
+    if (!found) continue;
+    const { request, folderId } = found;
+    const projectId = asId(stored.projectId) ?? tree.projectOfFolder(folderId) ?? undefined;
+    const title = typeof stored.title === "string" ? stored.title : "";
+    const editorSubTab = subTab(stored.editorSubTab);
+    if (exampleId != null) {
+      const example = (request.examples ?? []).find((e) => Number(e.id) === exampleId);
+      if (!example) continue;
+      tabs.push({
+        id: stored.id,
+        title: textOr(example.name, title),
+        request: blankExampleDraft(example, request.method, request.url ?? ""),
+        isDirty: false,
+        requestId,
+        exampleId,
+        folderId,
+        ...(projectId != null ? { projectId } : {}),
+        sourceExamples: request.examples ?? [],
+        baselineExampleResponse: exampleResponseBaseline(example.response, example.response_info),
+        ...(editorSubTab ? { editorSubTab } : {}),
+      });
+      parentsNeeded.set(requestId, { request, folderId, projectId });
+    } else {
+      tabs.push({
+        ...requestTab(request, folderId, projectId, stored.id, title),
+        ...(stored.isHidden === true ? { isHidden: true } : {}),
+        ...(editorSubTab ? { editorSubTab } : {}),
+      });
+    }
+  }
+  for (const [requestId, { request, folderId, projectId }] of parentsNeeded) {
+    if (tabs.some((t) => t.exampleId == null && t.requestId === requestId)) continue;
+    tabs.push({ ...requestTab(request, folderId, projectId, `parent-${requestId}`, ""), isHidden: true });
+  }
+  const activeTabId = tabs.some((t) => t.id === entry.activeTabId)
+    ? entry.activeTabId
+    : (tabs.filter((t) => t.isHidden !== true).at(-1)?.id ?? null);
+  return { tabs, activeTabId };
+}

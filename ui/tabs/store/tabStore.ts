@@ -1,0 +1,83 @@
+// The open tabs in the order of the tab bar, and the active one. Not persisted by itself: the
+// tab controller saves and restores it per project.
+import { create } from "zustand";
+import { cloneDraft, draftsEqual, type ExampleRecord, type RequestDraft } from "../../request";
+import { closeTabIn, reorderIn } from "./closeRules";
+import { isRequestTab, randomTabId, type EditorSubTab, type OpenTab } from "./openTab";
+
+export type NewTab = Omit<OpenTab, "id" | "isDirty"> & { id?: string; isDirty?: boolean };
+
+export interface TabStoreState {
+  tabs: OpenTab[];
+  activeTabId: string | null;
+  addTab: (tab: NewTab) => void;
+  closeTab: (tabId: string) => void;
+  setActiveTab: (tabId: string) => void;
+  updateTabRequest: (tabId: string, patch: Partial<RequestDraft>) => void;
+  replaceTabRequest: (tabId: string, draft: RequestDraft) => void;
+  setTabSaved: (tabId: string, requestId: number, title: string, options?: { exampleResponseBaseline: string | null }) => void;
+  setTabSourceExamples: (tabId: string, examples: ExampleRecord[]) => void;
+  setTabTitle: (tabId: string, title: string) => void;
+  setTabEditorSubTab: (tabId: string, pane: EditorSubTab) => void;
+  getTabByRequestId: (requestId: number) => OpenTab | undefined;
+  getTabByExampleId: (exampleId: number) => OpenTab | undefined;
+  unhideTab: (tabId: string) => void;
+  replaceTabs: (tabs: OpenTab[], activeTabId: string | null) => void;
+  reorderTabs: (draggedId: string, targetId: string) => void;
+  reset: () => void;
+}
+
+export function createTabStore() {
+  return create<TabStoreState>()((set, get) => {
+    const patchTab = (tabId: string, change: (tab: OpenTab) => OpenTab) =>
+      set((s) => ({ tabs: s.tabs.map((t) => (t.id === tabId ? change(t) : t)) }));
+    return {
+      tabs: [],
+      activeTabId: null,
+      addTab: (given) => {
+        const id = given.id ?? randomTabId();
+        if (get().tabs.some((t) => t.id === id)) return set({ activeTabId: id });
+        const request = given.request ? cloneDraft(given.request) : undefined;
+        const baseSource = given.baselineRequest ?? given.request;
+        const baselineRequest = baseSource ? cloneDraft(baseSource) : undefined;
+        const isDirty = given.isDirty ?? (request && baselineRequest ? !draftsEqual(request, baselineRequest) : false);
+        const tab: OpenTab = { ...given, id, request, baselineRequest, isDirty };
+        set((s) => ({ tabs: [...s.tabs, tab], activeTabId: id }));
+      },
+      closeTab: (tabId) => set((s) => closeTabIn(s, tabId)),
+      setActiveTab: (tabId) => set({ activeTabId: tabId }),
+      updateTabRequest: (tabId, patch) =>
+        patchTab(tabId, (t) => {
+          if (!t.request) return t;
+          const request = { ...t.request, ...patch };
+          return { ...t, request, isDirty: t.baselineRequest ? !draftsEqual(request, t.baselineRequest) : true };
+        }),
+      replaceTabRequest: (tabId, draft) => patchTab(tabId, (t) => ({ ...t, request: draft, baselineRequest: cloneDraft(draft), isDirty: false })),
+      setTabSaved: (tabId, requestId, title, options) =>
+        patchTab(tabId, (t) => ({
+          ...t,
+          requestId,
+          title,
+          isDirty: false,
+          baselineRequest: t.request ? cloneDraft(t.request) : t.baselineRequest,
+          ...(options ? { baselineExampleResponse: options.exampleResponseBaseline } : {}),
+        })),
+      setTabSourceExamples: (tabId, examples) => patchTab(tabId, (t) => ({ ...t, sourceExamples: examples })),
+      setTabTitle: (tabId, title) => patchTab(tabId, (t) => ({ ...t, title })),
+      setTabEditorSubTab: (tabId, pane) => patchTab(tabId, (t) => ({ ...t, editorSubTab: pane })),
+      getTabByRequestId: (requestId) => get().tabs.find((t) => isRequestTab(t) && Number(t.requestId) === Number(requestId)),
+      getTabByExampleId: (exampleId) => get().tabs.find((t) => t.exampleId != null && Number(t.exampleId) === Number(exampleId)),
+      unhideTab: (tabId) => patchTab(tabId, (t) => ({ ...t, isHidden: false })),
+      replaceTabs: (tabs, activeTabId) => set({ tabs, activeTabId }),
+      reorderTabs: (draggedId, targetId) => set((s) => ({ tabs: reorderIn(s.tabs, draggedId, targetId) })),
+      reset: () => set({ tabs: [], activeTabId: null }),
+    };
+  });
+}
+
+export const TabStore = createTabStore();
+
+/** Some visible tab holds unsaved changes; read once, without subscribing. */
+export function hasUnsavedTabs(): boolean {
+  return TabStore.getState().tabs.some((tab) => tab.isDirty && tab.isHidden !== true);
+}

@@ -1,0 +1,46 @@
+// Outside the desktop shell: the interface's own HTTP client, every status an answer.
+import axios from "axios";
+import type { ResponseSnapshot } from "../../request";
+import { abortError } from "./abort";
+import type { TransportRequest } from "./transportRequest";
+
+function headerMap(headers: Record<string, unknown>): Record<string, string> {
+  const out: Record<string, string> = {};
+  for (const [name, value] of Object.entries(headers)) {
+    if (value === undefined || value === null) continue;
+    out[name] = Array.isArray(value) ? value.join(", ") : String(value);
+  }
+  return out;
+}
+
+export async function sendBrowser(request: TransportRequest, signal?: AbortSignal): Promise<ResponseSnapshot> {
+  const started = performance.now();
+  try {
+    const answer = await axios.request<string>({
+      method: request.method,
+      url: request.url,
+      headers: request.headers,
+      data: request.body ? request.body : undefined,
+      signal,
+      responseType: "text",
+      transformResponse: [(data: unknown) => data],
+      validateStatus: () => true,
+    });
+    const timeMs = performance.now() - started;
+    const headers = headerMap({ ...(answer.headers as Record<string, unknown>) });
+    const body = typeof answer.data === "string" ? answer.data : answer.data == null ? "" : String(answer.data);
+    return {
+      status: answer.status,
+      statusText: answer.statusText ?? "",
+      ok: answer.status >= 200 && answer.status < 300,
+      timeMs,
+      sizeBytes: new TextEncoder().encode(body).length,
+      headers,
+      body,
+      contentType: headers["content-type"] ?? "text/plain",
+    };
+  } catch (error) {
+    if (signal?.aborted) throw abortError();
+    throw error;
+  }
+}
