@@ -3,15 +3,19 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs: `make fuzz` for a long search, `make test` for a short one.
+FUZZ_SECONDS ?= 600
+FUZZ_TEST_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure ui lint native native-asan test-unit test-asan test-net test-shell test-ui test-browser test-server bench format tidy clean
+.PHONY: run test deps configure ui lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-ui test-browser test-server bench format tidy clean
 
 run: deps ui native
 	@tools/run-app.sh $(BUILD)
 
-test: deps ui native native-asan
-	@$(MAKE) --no-print-directory lint test-unit test-asan test-net test-shell test-ui test-browser test-server
+test: deps ui native native-asan native-fuzz
+	@$(MAKE) --no-print-directory lint test-unit test-asan test-fuzz test-net test-shell test-ui test-browser test-server
 
 deps:
 	@tools/install-deps.sh
@@ -33,6 +37,18 @@ native: configure
 native-asan:
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUVO_SANITIZE=ON -DQUVO_UNIT_ONLY=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The libFuzzer targets of the native readers (tests/fuzz), with clang: a build of their own.
+native-fuzz:
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQUVO_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every fuzz target at once, FUZZ_SECONDS each.
+fuzz: deps native-fuzz
+	@tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test-fuzz:
+	@tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
 
 test-unit:
 	@ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
@@ -71,4 +87,4 @@ tidy:
 	@git ls-files 'src/*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench dist

@@ -12,7 +12,8 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libidn2-dev libsodium-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libglib2.0-bin
   imagemagick icnsutils brotli
-  # test peers and harness
+  # test peers and harness; clang and its libFuzzer runtime for the fuzz targets
+  clang libclang-rt-14-dev
   curl openssl ca-certificates iproute2 util-linux procps psmisc
   tinyproxy microsocks dante-server squid stunnel4 python3
   xvfb xauth openbox xdotool x11-utils webkit2gtk-driver

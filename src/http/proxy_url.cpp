@@ -45,6 +45,9 @@ core::Result<std::string> normalize_custom_proxy_url(std::string_view raw) {
 
 core::Result<std::string> proxy_address_for_transfer(std::string_view address,
                                                      bool strip_credentials) {
+  // libcurl reads a C string: a NUL would silently cut the address short.
+  if (address.find('\0') != std::string_view::npos)
+    return core::Error{"proxy address holds a NUL byte"};
   std::string text(address);
   if (text.find("://") == std::string::npos) text = "http://" + text;
   CurlUrl url;
@@ -66,14 +69,23 @@ core::Result<std::string> proxy_address_for_transfer(std::string_view address,
   }
   const auto host = url_part(url.h, CURLUPART_HOST);
   if (!host || host->empty()) return core::Error{"proxy address has no host"};
+  // libcurl decodes %XX in a host and writes the bytes out raw: a control character or space
+  // would make an address that no longer reads.
+  if (std::any_of(host->begin(), host->end(),
+                  [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
+    return core::Error{"proxy address has an invalid host"};
   if (!url_part(url.h, CURLUPART_PORT)) curl_url_set(url.h, CURLUPART_PORT, known->second, 0);
   if (strip_credentials) {
     curl_url_set(url.h, CURLUPART_USER, nullptr, 0);
     curl_url_set(url.h, CURLUPART_PASSWORD, nullptr, 0);
   }
+  // The transfer wants no path: clear it, the query and the fragment, then drop the "/" the
+  // writer adds.
+  curl_url_set(url.h, CURLUPART_PATH, nullptr, 0);
+  curl_url_set(url.h, CURLUPART_QUERY, nullptr, 0);
+  curl_url_set(url.h, CURLUPART_FRAGMENT, nullptr, 0);
   auto out = url_part(url.h, CURLUPART_URL);
   if (!out) return core::Error{"proxy address cannot be written"};
-  // The transfer wants no path; drop the "/" the writer adds.
   if (out->ends_with("/")) out->pop_back();
   return *out;
 }

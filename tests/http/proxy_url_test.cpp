@@ -57,6 +57,11 @@ TEST(ProxyAddressForTransfer, FillsTheSchemesUsualPort) {
       {"proxy.test:3128", "http://proxy.test:3128"},
       {"HTTP://proxy.test:3128/", "http://proxy.test:3128"},
       {"http://us%3Aer:p%40ss@proxy.test", "http://us%3Aer:p%40ss@proxy.test:80"},
+      // Whatever path, query or fragment the address carries, the written form has none, so
+      // it reads again as itself.
+      {"http://proxy.test//", "http://proxy.test:80"},
+      {"http://proxy.test:3128/a/b?c=d#e", "http://proxy.test:3128"},
+      {"proxy.test?x", "http://proxy.test:80"},
   };
   for (const auto& [in, out] : cases) {
     const auto r = proxy_address_for_transfer(in);
@@ -68,6 +73,15 @@ TEST(ProxyAddressForTransfer, FillsTheSchemesUsualPort) {
   EXPECT_EQ(stripped.value(), "socks5://proxy.test:9");
   EXPECT_FALSE(proxy_address_for_transfer("ftp://proxy.test").ok());
   EXPECT_FALSE(proxy_address_for_transfer("http://").ok());
+  // A NUL is refused, not taken as the end of the address (which would name another host).
+  const auto nul = proxy_address_for_transfer(std::string("http://proxy.test\0.evil.test", 28));
+  ASSERT_FALSE(nul.ok());
+  EXPECT_EQ(nul.error(), "proxy address holds a NUL byte");
+  for (const char* host : {"http://a%7fb:1", "proxy%7f.test:8080"}) {
+    const auto bad = proxy_address_for_transfer(host);
+    ASSERT_FALSE(bad.ok()) << host;
+    EXPECT_EQ(bad.error(), "proxy address has an invalid host") << host;
+  }
 }
 
 TEST(SystemProxyCandidates, OperatingSystemFirstThenVariablesInOrder) {
