@@ -1,20 +1,11 @@
 // The response as the interface shows, compares and saves it, and the readers of the responses
 // that examples have stored over time: a body text with an info text, a recorded response
 // object (or a list of one) in the body, or a bare body. No reader throws.
-import { displayJson } from "../../foundation";
+import { displayJson, type StoredResponseInfo } from "../../foundation";
 import { asText, hasMember, isAbsent, isJsonObject, jsonTextOf, readJsonText, textMember, type JsonObject } from "../json/storedJson";
 
-/** Its JSON is that of the stored response record, keys in this order. */
-export interface ResponseSnapshot {
-  status: number;
-  statusText: string;
-  ok: boolean;
-  timeMs: number;
-  sizeBytes: number;
-  headers: Record<string, string>;
-  body: string;
-  contentType: string;
-}
+/** The stored response record itself, so the display store keeps a snapshot as it is. */
+export type ResponseSnapshot = StoredResponseInfo;
 
 export interface ResponseInfo {
   status: number;
