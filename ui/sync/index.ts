@@ -21,3 +21,13 @@ export {
 } from "./readers";
 export type { EventMeta, FolderDestination, FolderPlace, FolderPlacement, RequestLocation } from "./readers";
 export * as WorkspaceCache from "./workspaceCache";
+export {
+  cancelPending,
+  emitExampleEvent,
+  emitRequestEvent,
+  registerReorderCoordinator,
+  shouldSkipBroadcast,
+  subscribeExampleEvents,
+  subscribeRequestEvents,
+} from "./syncListeners";
+export type { ExampleEvent, ExampleEventListener, ReorderCoordinator, RequestEvent, RequestEventListener } from "./syncListeners";
