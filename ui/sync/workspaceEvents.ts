@@ -319,7 +319,8 @@ function environmentDeleted(ctx: EventContext): void {
   const { record, meta } = readEventRecord(ctx.payload, "environment");
   const id = firstId(record?.id, payloadField(ctx.payload, "id"));
   if (id === undefined) return;
-  const projectId = record ? parent(record, meta, "project_id", "projectId") : variableHolder(ctx, id);
+  // A payload that is itself the record and names no project still finds the variable's holder.
+  const projectId = (record ? parent(record, meta, "project_id", "projectId") : undefined) ?? variableHolder(ctx, id);
   if (projectId === undefined) return;
   WorkspaceCache.updateProjectEnvironments(ctx.cache, ctx.workspaceId, projectId, (variables) => variables.filter((v) => !sameId(v.id, id)));
 }
