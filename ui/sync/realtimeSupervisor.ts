@@ -67,9 +67,7 @@ export function startRealtimeSupervisor({ queryClient, activeWorkspaceId }: Supe
         hiddenAt = Date.now();
         return;
       }
-      const forced = hiddenAt !== null && Date.now() - hiddenAt >= FORCED_RESUME_AFTER_HIDDEN_MS;
-      hiddenAt = null;
-      resume(forced);
+      resume(hiddenAt !== null && Date.now() - hiddenAt >= FORCED_RESUME_AFTER_HIDDEN_MS);
     };
     const onPlain = () => resume(false);
     window.addEventListener("online", onPlain);
