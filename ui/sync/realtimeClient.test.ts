@@ -3,7 +3,7 @@ import { SessionExpiredStore } from "../service";
 import { connectRealtime, reconnectRealtime, stopRealtime } from "./realtimeClient";
 import { RealtimeStatusStore } from "./realtimeStatus";
 import FakePusher from "./testing/fakePusher";
-import { session, settings } from "./testing/realtimeMocks";
+import { resetRealtime, session, settings } from "./testing/realtimeMocks";
 
 vi.mock("pusher-js", () => import("./testing/fakePusher"));
 vi.mock("../service", async (importOriginal) => (await import("./testing/realtimeMocks")).mockedService(importOriginal));
@@ -13,20 +13,8 @@ vi.mock("./realtimeSettings", async (importOriginal) => {
 });
 
 const status = () => RealtimeStatusStore.getState().status;
-let clock = Date.UTC(2031, 0, 1);
-const defaults = { ...settings };
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  clock += 3_600_000;
-  vi.setSystemTime(clock);
-  FakePusher.instances = [];
-  session.token = "t1";
-  session.ended = [];
-  Object.assign(settings, defaults);
-  SessionExpiredStore.getState().close();
-  RealtimeStatusStore.setState({ status: "idle", reconnectSession: 0 });
-});
+beforeEach(resetRealtime);
 afterEach(() => {
   stopRealtime();
   vi.useRealTimers();

@@ -5,7 +5,7 @@ import { stopRealtime } from "./realtimeClient";
 import { RealtimeStatusStore } from "./realtimeStatus";
 import { startRealtimeSupervisor, type Supervisor } from "./realtimeSupervisor";
 import FakePusher from "./testing/fakePusher";
-import { session, signIn } from "./testing/realtimeMocks";
+import { resetRealtime, session, signIn } from "./testing/realtimeMocks";
 
 vi.mock("pusher-js", () => import("./testing/fakePusher"));
 vi.mock("../service", async (importOriginal) => (await import("./testing/realtimeMocks")).mockedService(importOriginal));
@@ -16,7 +16,6 @@ vi.mock("./realtimeSettings", async (importOriginal) => {
 
 const status = () => RealtimeStatusStore.getState().status;
 const reconnects = () => RealtimeStatusStore.getState().reconnectSession;
-let clock = Date.UTC(2030, 0, 1);
 let cache: QueryClient;
 let supervisor: Supervisor | null = null;
 let visibility: DocumentVisibilityState = "visible";
@@ -26,16 +25,8 @@ beforeAll(() => {
 });
 
 beforeEach(() => {
-  vi.useFakeTimers();
-  // Each test starts an hour later, so no throttle of the one before reaches it.
-  clock += 3_600_000;
-  vi.setSystemTime(clock);
-  FakePusher.instances = [];
-  session.token = "t1";
-  session.ended = [];
+  resetRealtime();
   visibility = "visible";
-  SessionExpiredStore.getState().close();
-  RealtimeStatusStore.setState({ status: "idle", reconnectSession: 0 });
   cache = new QueryClient({ defaultOptions: { queries: { gcTime: Infinity } } });
   cache.setQueryData(workspaceTreeKey(7), normalizeWorkspaceTree({ id: 7 }));
 });

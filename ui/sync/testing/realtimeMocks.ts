@@ -1,5 +1,8 @@
 // For tests only: the member session and the realtime settings as a test sets them.
+import { SessionExpiredStore } from "../../service";
 import type { RealtimeSettings } from "../realtimeSettings";
+import { RealtimeStatusStore } from "../realtimeStatus";
+import FakePusher from "./fakePusher";
 
 export const session = {
   token: null as string | null,
@@ -7,7 +10,26 @@ export const session = {
   ended: [] as unknown[],
 };
 
-export const settings: RealtimeSettings = { serviceBaseUrl: "https://service.test/api/users/", authEndpoint: "", appKey: "abcdefghij0123456789", host: "rt.test", port: 6001 };
+const defaultSettings: RealtimeSettings = { serviceBaseUrl: "https://service.test/api/users/", authEndpoint: "", appKey: "abcdefghij0123456789", host: "rt.test", port: 6001 };
+export const settings: RealtimeSettings = { ...defaultSettings };
+
+let clock = Date.UTC(2030, 0, 1);
+
+/**
+ * A fresh start under the fake clock: member "t1" signed in, no client, status idle, default
+ * settings. Each start is an hour after the one before, so no throttle of an earlier test reaches it.
+ */
+export function resetRealtime(): void {
+  vi.useFakeTimers();
+  clock += 3_600_000;
+  vi.setSystemTime(clock);
+  FakePusher.instances = [];
+  session.token = "t1";
+  session.ended = [];
+  Object.assign(settings, defaultSettings);
+  SessionExpiredStore.getState().close();
+  RealtimeStatusStore.setState({ status: "idle", reconnectSession: 0 });
+}
 
 /** The service's entry with the session under the test's control. */
 export async function mockedService(importOriginal: () => Promise<Record<string, unknown>>) {
