@@ -1,7 +1,7 @@
 import { QueryClient } from "@tanstack/react-query";
 import { SessionExpiredStore, normalizeWorkspaceTree, workspaceTreeKey } from "../service";
 import { HEARTBEAT_INTERVAL_MS } from "./heartbeat";
-import { stopRealtime } from "./realtimeClient";
+import { connectRealtime, stopRealtime } from "./realtimeClient";
 import { RealtimeStatusStore } from "./realtimeStatus";
 import { startRealtimeSupervisor, type Supervisor } from "./realtimeSupervisor";
 import FakePusher from "./testing/fakePusher";
@@ -106,6 +106,15 @@ test("the first connection fetches nothing again; coming back from a down status
 
   // The client's own reconnection (connected → connecting → connected) as well.
   freshTree();
+  FakePusher.latest().connection.setState("connecting");
+  FakePusher.latest().connection.setState("connected");
+  expect(treeInvalidated()).toBe(true);
+});
+
+test("started while a connection is up, the next reconnection already fetches the tree again", () => {
+  connectRealtime();
+  FakePusher.latest().connection.setState("connected");
+  start();
   FakePusher.latest().connection.setState("connecting");
   FakePusher.latest().connection.setState("connected");
   expect(treeInvalidated()).toBe(true);
