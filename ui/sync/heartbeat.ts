@@ -48,3 +48,6 @@ export function stopHeartbeat(): void {
   timer = null;
   onStale = null;
 }
+
+/** The monitor's operations, under one name. */
+export const HeartbeatMonitor = { startHeartbeat, stopHeartbeat, socketProblem };

@@ -4,9 +4,9 @@ export { WORKSPACE_PARAM, chooseActiveId, mergeWorkspaceList, useActiveWorkspace
 export type { ActiveWorkspace, MergedWorkspace } from "./activeWorkspace";
 export { RealtimeStatusStore, isDownStatus, statusFromConnectionState } from "./realtimeStatus";
 export type { RealtimeStatus, RealtimeStatusState } from "./realtimeStatus";
-export { connectRealtime, realtimeConnection, reconnectRealtime, stopRealtime, teardownRealtime } from "./realtimeClient";
-export type { RealtimeClient, RealtimeConnection } from "./realtimeClient";
-export { socketProblem, startHeartbeat, stopHeartbeat } from "./heartbeat";
+export { RealtimeClient, connectRealtime, realtimeConnection, reconnectRealtime, stopRealtime, teardownRealtime } from "./realtimeClient";
+export type { RealtimeConnection } from "./realtimeClient";
+export { HeartbeatMonitor, socketProblem, startHeartbeat, stopHeartbeat } from "./heartbeat";
 export { startRealtimeSupervisor, useRealtimeSupervisor } from "./realtimeSupervisor";
 export { RealtimeSupervisor } from "./RealtimeSupervisor";
 export { WORKSPACE_EVENTS, applyWorkspaceEvent, normalizeEventEnvironment, workspaceChannelName } from "./workspaceEvents";

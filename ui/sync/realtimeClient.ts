@@ -9,7 +9,6 @@ import { stopHeartbeat, watchSocket, type WatchedSocket } from "./heartbeat";
 import { channelAuthEndpoint, realtimeSettings } from "./realtimeSettings";
 import { RealtimeStatusStore, setRealtimeStatus, statusFromConnectionState } from "./realtimeStatus";
 
-export type RealtimeClient = Pusher;
 export type RealtimeConnection = Pusher["connection"];
 type ChannelAuthorizationData = NonNullable<Parameters<ChannelAuthorizationCallback>[1]>;
 
@@ -200,6 +199,9 @@ export function joinChannel(target: Pusher, name: string): Channel {
 export function leaveChannel(target: Pusher, name: string): void {
   target.unsubscribe(`private-${name}`);
 }
+
+/** The realtime connection's operations, under one name. */
+export const RealtimeClient = { connectRealtime, reconnectRealtime, teardownRealtime, stopRealtime, realtimeConnection, joinChannel, leaveChannel };
 
 // The end of a session closes the connection and leaves no status behind.
 onSessionEnded(() => {
