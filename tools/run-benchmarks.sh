@@ -15,3 +15,9 @@ if [ -f bench/service/bench_service.mts ] && [ -d server/node_modules ]; then
   echo "== bench/service/bench_service.mts"
   (cd server && node --import tsx ../bench/service/bench_service.mts)
 fi
+
+# The interface's benchmarks run in the interface's own test set-up.
+if [ -f bench/ui/vitest.config.mts ] && [ -d ui/node_modules ]; then
+  echo "== bench/ui"
+  (cd ui && npx vitest run --config ../bench/ui/vitest.config.mts)
+fi
