@@ -17,4 +17,5 @@ export type { IdsUnder } from "./lookups";
 export { deleteDialogMessage, deleteDialogTitle, deleteIntentForNode, deleteIntentForSelection } from "./deleteIntent";
 export type { TreeDeleteIntent } from "./deleteIntent";
 export { canDropOn, isReorderDrop } from "./dropRules";
+export { createdRequestId } from "./createdRequest";
 export type { DragItem, DropTarget } from "./dropRules";
