@@ -15,4 +15,3 @@ export {
   writeOpenTabsRecord,
 } from "./openTabsRecord";
 export type { OpenTabsRecord, PersistedTab, ProjectTabsEntry } from "./openTabsRecord";
-export { TEST_UNSAVED_TAB_EVENT } from "./testSeam";
