@@ -98,21 +98,25 @@ export function useTabController(input: TabControllerInput) {
   const treeOfActive = workspace && activeId != null && sameId(workspace.id, activeId) ? workspace : null;
   if (treeOfActive) seenTree.current = treeOfActive;
 
-  // The project in view: its stored tabs replace the store's, after the previous project's are saved.
+  // A project's stored tabs replace the store's, after the previous project's are saved.
+  const loadProjectTabs = useCallback(
+    (tree: WorkspaceTree, workspaceId: RecordId, project: number) => {
+      if (tabsLoaded.current && loadedProject.current === project) return;
+      if (tabsLoaded.current && loadedProject.current != null) {
+        const { tabs: open, activeTabId: active } = store();
+        saveProjectTabs(workspaceId, loadedProject.current, open, active, tree);
+      }
+      const entry = readProjectTabs(workspaceId, project);
+      const restored = entry ? restoreProjectTabs(tree, entry) : { tabs: [], activeTabId: null };
+      store().replaceTabs(restored.tabs, restored.activeTabId);
+      loadedProject.current = project;
+      tabsLoaded.current = true;
+    },
+    [store],
+  );
   useEffect(() => {
-    const project = currentProjectIdForEnvironments;
-    if (!treeOfActive || activeId == null || project == null) return;
-    if (tabsLoaded.current && loadedProject.current === project) return;
-    if (tabsLoaded.current && loadedProject.current != null) {
-      const { tabs: open, activeTabId: active } = store();
-      saveProjectTabs(activeId, loadedProject.current, open, active, treeOfActive);
-    }
-    const entry = readProjectTabs(activeId, project);
-    const restored = entry ? restoreProjectTabs(treeOfActive, entry) : { tabs: [], activeTabId: null };
-    store().replaceTabs(restored.tabs, restored.activeTabId);
-    loadedProject.current = project;
-    tabsLoaded.current = true;
-  }, [treeOfActive, activeId, currentProjectIdForEnvironments, store]);
+    if (treeOfActive && activeId != null && currentProjectIdForEnvironments != null) loadProjectTabs(treeOfActive, activeId, currentProjectIdForEnvironments);
+  }, [treeOfActive, activeId, currentProjectIdForEnvironments, loadProjectTabs]);
 
   // Every change of the tabs is saved at once.
   useEffect(() => {
@@ -192,10 +196,15 @@ export function useTabController(input: TabControllerInput) {
       leaveEnvironments();
       reveal(folderId, requestId);
       setSelection({ kind: "example", exampleId, requestId, folderId });
-      if (!workspace || currentProjectIdForEnvironments == null) return;
+      if (!treeOfActive || activeId == null) return;
+      const workspace = treeOfActive;
       const found = findRequestInTree(workspace, requestId);
       const example = found?.request.examples.find((e) => sameId(e.id, exampleId));
       if (!found || !example) return;
+      // The example's project comes into view with this selection: its tabs are loaded first, so
+      // that their restore does not replace the tab opened here.
+      const project = findProjectIdOfFolder(workspace, found.folderId);
+      if (project != null) loadProjectTabs(workspace, activeId, project);
       const own = store().getTabByRequestId(requestId);
       if (own?.isHidden) store().unhideTab(own.id);
       if (!own) {
@@ -215,7 +224,7 @@ export function useTabController(input: TabControllerInput) {
         baselineExampleResponse: exampleResponseBaseline(example.response, example.response_info),
       });
     },
-    [leaveEnvironments, reveal, setSelection, workspace, currentProjectIdForEnvironments, store],
+    [leaveEnvironments, reveal, setSelection, treeOfActive, activeId, loadProjectTabs, store],
   );
 
   const handleTabSelect = useCallback(
