@@ -32,7 +32,8 @@ export function startRealtimeSupervisor({ queryClient, activeWorkspaceId }: Supe
   let lastStatus: RealtimeStatus = RealtimeStatusStore.getState().status;
   let lastForcedResume = 0;
   let hiddenAt: number | null = null;
-  let everConnected = false;
+  // A connection that is up as the supervisor starts counts as the first one.
+  let everConnected = lastStatus === "connected";
   let removeResumeListeners: (() => void) | null = null;
   let stopped = false;
 
@@ -67,9 +68,7 @@ export function startRealtimeSupervisor({ queryClient, activeWorkspaceId }: Supe
         hiddenAt = Date.now();
         return;
       }
-      const forced = hiddenAt !== null && Date.now() - hiddenAt >= FORCED_RESUME_AFTER_HIDDEN_MS;
-      hiddenAt = null;
-      resume(forced);
+      resume(hiddenAt !== null && Date.now() - hiddenAt >= FORCED_RESUME_AFTER_HIDDEN_MS);
     };
     const onPlain = () => resume(false);
     window.addEventListener("online", onPlain);

@@ -1,7 +1,7 @@
 // Keeps the active workspace's channel joined and applies its events to the cached tree.
 // Events that arrive before the tree is cached, or while it is being fetched again, wait in
 // arrival order and are applied on the tree once it is there.
-import { useIsFetching, useQueryClient, type QueryClient } from "@tanstack/react-query";
+import { hashKey, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useEffect, useRef } from "react";
 import { useStore } from "zustand";
 import { isSessionStored, workspaceTreeKey, type WorkspaceTree } from "../service";
@@ -26,7 +26,6 @@ export function useWorkspaceRealtime(workspaceId: number | null | undefined, { e
   const cache = useQueryClient();
   const reconnectSession = useStore(RealtimeStatusStore, (state) => state.reconnectSession);
   const id = workspaceId ?? null;
-  const fetching = useIsFetching({ queryKey: workspaceTreeKey(id ?? ""), exact: true }) > 0;
   const queue = useRef<PendingEvent[]>([]);
   const enabledNow = useRef(enabled);
   useEffect(() => {
@@ -56,9 +55,18 @@ export function useWorkspaceRealtime(workspaceId: number | null | undefined, { e
   }, [id, cache, reconnectSession]);
 
   useEffect(() => {
-    if (!enabled || id === null || fetching || !treeCached(cache, id)) return;
-    const waiting = queue.current;
-    queue.current = [];
-    for (const { event, payload } of waiting) applyWorkspaceEvent(cache, id, event, payload);
-  }, [enabled, id, fetching, cache]);
+    if (!enabled || id === null) return;
+    const flush = () => {
+      if (queue.current.length === 0 || !treeCached(cache, id) || treeFetching(cache, id)) return;
+      const waiting = queue.current;
+      queue.current = [];
+      for (const { event, payload } of waiting) applyWorkspaceEvent(cache, id, event, payload);
+    };
+    flush();
+    // What waited through a fetch of the tree is applied once the fetched tree is stored.
+    const key = hashKey(workspaceTreeKey(id));
+    return cache.getQueryCache().subscribe((change) => {
+      if (change.query.queryHash === key && change.type === "updated") flush();
+    });
+  }, [enabled, id, cache]);
 }

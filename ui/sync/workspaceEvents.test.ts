@@ -72,6 +72,19 @@ const requestsOf = (tree: WorkspaceTree | undefined, folderId: number) => {
   const find = (folders: Folder[]): Folder | undefined => folders.map((f) => (f.id === folderId ? f : find(f.children))).find(Boolean);
   return tree && find(tree.projects.flatMap((p) => p.folders))?.requests.map((r) => r.id);
 };
+const allFolders = (tree: WorkspaceTree | undefined): Folder[] => {
+  const walk = (folders: Folder[]): Folder[] => folders.flatMap((f) => [f, ...walk(f.children)]);
+  return tree ? walk(tree.projects.flatMap((p) => p.folders)) : [];
+};
+/** A request as [id, name, its example ids…], wherever it sits. */
+const requestRow = (tree: WorkspaceTree | undefined, requestId: number) => {
+  const request = allFolders(tree).flatMap((f) => f.requests).find((r) => r.id === requestId);
+  return request && [request.id, request.name, ...(request.examples ?? []).map((e) => e.id)];
+};
+const childRows = (tree: WorkspaceTree | undefined, folderId: number) => {
+  const folder = allFolders(tree).find((f) => f.id === folderId);
+  return folder?.children.map((c) => [c.id, c.name, c.requests.map((r) => r.id), c.children.map((g) => g.id)]);
+};
 const variables = (tree: WorkspaceTree | undefined, projectIndex: number) => tree?.projects[projectIndex]?.environments;
 const baseline = layout(fixture());
 
@@ -110,7 +123,7 @@ const rows: [string, string, unknown, Check][] = [
   ["project.deleted", "well-formed", { project: { id: 11, workspace_id: 1 }, id: 11 }, ({ tree }) => expect(tree?.projects.map((p) => p.id)).toEqual([10])],
   ["project.deleted", "only the payload's id", { id: "11" }, ({ tree }) => expect(tree?.projects.map((p) => p.id)).toEqual([10])],
   ["folder.created", "child", { folder: { id: 25, name: "New", project_id: 10, parent_id: 21 } }, ({ tree }) =>
-    expect((layout(tree) as any)[0][2][0][3][0][3]).toEqual([[25, "New", [], []]])],
+    expect(childRows(tree, 21)).toEqual([[25, "New", [], []]])],
   ["folder.created", "root, camelCase parents", { folder: { id: 25, name: "Root", projectId: "11", parentId: null } }, ({ tree }) =>
     expect(tree?.projects[1]?.folders.map((f) => f.id)).toEqual([23, 25])],
   ["folder.created", "no parent or project", { folder: { id: 25 } }, ({ tree }) => expect(layout(tree)).toEqual(baseline)],
@@ -136,14 +149,14 @@ const rows: [string, string, unknown, Check][] = [
     expect(notices).toEqual([]);
   }],
   ["request.updated", "renamed, examples kept", { request: { id: 30, folder_id: 20, name: "A2", order: 0 } }, ({ tree, notices }) => {
-    expect((layout(tree) as any)[0][2][0][2][0]).toEqual([30, "A2", 40]);
+    expect(requestRow(tree, 30)).toEqual([30, "A2", 40]);
     expect(notices).toEqual([{ workspaceId: 1, requestId: 30, event: "request.updated" }]);
   }],
   ["request.updated", "moved to another folder", { request: { id: "31", folderId: 22, name: "B" } }, ({ tree }) => {
     expect(requestsOf(tree, 20)).toEqual([30]);
     expect(requestsOf(tree, 22)).toEqual([31]);
   }],
-  ["request.updated", "inside original", { request: { original: { data: { id: 31, folder_id: 20, name: "B3" } } } }, ({ tree }) => expect((layout(tree) as any)[0][2][0][2][1][1]).toBe("B3")],
+  ["request.updated", "inside original", { request: { original: { data: { id: 31, folder_id: 20, name: "B3" } } } }, ({ tree }) => expect(requestRow(tree, 31)?.[1]).toBe("B3")],
   ["request.deleted", "well-formed", { request: { id: 31, folder_id: 20 }, request_id: 31, folder_id: 20 }, ({ tree }) => expect(requestsOf(tree, 20)).toEqual([30])],
   ["request.deleted", "no folder: found in the tree", { requestId: "32" }, ({ tree }) => expect(requestsOf(tree, 21)).toEqual([])],
   ["requests.reordered", "well-formed", { reorder: { folder_id: 20, order: [31, 30] } }, ({ tree }) => expect(requestsOf(tree, 20)).toEqual([31, 30])],
@@ -151,7 +164,7 @@ const rows: [string, string, unknown, Check][] = [
   ["requests.reordered", "folder and order at the top", { folder_id: 20, order: [31, 30] }, ({ tree }) => expect(requestsOf(tree, 20)).toEqual([30, 31])],
   ["requests.reordered", "empty order", { reorder: { folder_id: 20, order: [] } }, ({ tree }) => expect(requestsOf(tree, 20)).toEqual([30, 31])],
   ["example.created", "well-formed", { example: { id: 41, request_id: 31, name: "E2" } }, ({ tree, notices }) => {
-    expect((layout(tree) as any)[0][2][0][2][1]).toEqual([31, "B", 41]);
+    expect(requestRow(tree, 31)).toEqual([31, "B", 41]);
     expect(notices).toEqual([{ workspaceId: 1, requestId: 31, exampleId: 41, event: "example.created" }]);
   }],
   ["example.created", "no request", { example: { id: 41 } }, ({ tree, notices }) => {
@@ -168,16 +181,16 @@ const rows: [string, string, unknown, Check][] = [
     expect(notices).toEqual([{ workspaceId: 1, requestId: 30, exampleId: 40, event: "example.updated" }]);
   }],
   ["example.updated", "names another request: moved, no notice", { example: { id: 40, request_id: 32, name: "E" } }, ({ tree, notices }) => {
-    expect((layout(tree) as any)[0][2][0][2][0]).toEqual([30, "A"]);
-    expect((layout(tree) as any)[0][2][0][3][0][2][0]).toEqual([32, "C", 40]);
+    expect(requestRow(tree, 30)).toEqual([30, "A"]);
+    expect(requestRow(tree, 32)).toEqual([32, "C", 40]);
     expect(notices).toEqual([]);
   }],
   ["example.updated", "unknown example and request", { example: { id: 49, name: "x" } }, ({ tree, notices }) => {
     expect(layout(tree)).toEqual(baseline);
     expect(notices).toEqual([]);
   }],
-  ["example.deleted", "well-formed", { example: { id: 40, request_id: 30 }, example_id: 40, request_id: 30 }, ({ tree }) => expect((layout(tree) as any)[0][2][0][2][0]).toEqual([30, "A"])],
-  ["example.deleted", "only the example id", { exampleId: "40" }, ({ tree }) => expect((layout(tree) as any)[0][2][0][2][0]).toEqual([30, "A"])],
+  ["example.deleted", "well-formed", { example: { id: 40, request_id: 30 }, example_id: 40, request_id: 30 }, ({ tree }) => expect(requestRow(tree, 30)).toEqual([30, "A"])],
+  ["example.deleted", "only the example id", { exampleId: "40" }, ({ tree }) => expect(requestRow(tree, 30)).toEqual([30, "A"])],
   ["environment.created", "well-formed", { environment: { id: 102, project_id: 10, name: "token", value: "t" } }, ({ tree }) =>
     expect(variables(tree, 0)).toEqual([{ id: 100, name: "base", value: "x" }, { id: 102, name: "token", value: "t" }])],
   ["environment.created", "known id replaces, colour as value", { environment: { id: "101", name: "other", color: "#fff" } }, ({ tree }) =>
@@ -259,12 +272,11 @@ describe("with a local reorder waiting", () => {
 
   test("a request created in that folder cancels the local reorder before it is added", () => {
     const seen: unknown[] = [];
-    let cache!: QueryClient;
+    const cache = new QueryClient();
     registerReorderCoordinator({
       cancelPending: (id) => seen.push(["cancel", id, requestsOf(cache.getQueryData(workspaceTreeKey(1)), 20)]),
       shouldSkipBroadcast: () => true,
     });
-    cache = new QueryClient();
     cache.setQueryData(workspaceTreeKey(1), fixture());
     applyWorkspaceEvent(cache, 1, "request.created", { request: { id: 34, folder_id: 20, order: 5 } });
     expect(seen).toEqual([["cancel", 20, [30, 31]]]);
