@@ -118,12 +118,14 @@ export function useTabController(input: TabControllerInput) {
     if (treeOfActive && activeId != null && currentProjectIdForEnvironments != null) loadProjectTabs(treeOfActive, activeId, currentProjectIdForEnvironments);
   }, [treeOfActive, activeId, currentProjectIdForEnvironments, loadProjectTabs]);
 
-  // Every change of the tabs is saved at once.
+  // Every change of the tabs is saved at once, from the store itself: a project's tabs restored
+  // in this same commit are not yet those of this render.
   useEffect(() => {
     const project = currentProjectIdForEnvironments;
     if (!tabsLoaded.current || activeId == null || project == null || loadedProject.current !== project) return;
-    saveProjectTabs(activeId, project, tabs, activeTabId, treeOfActive);
-  }, [tabs, activeTabId, currentProjectIdForEnvironments, treeOfActive, activeId]);
+    const { tabs: open, activeTabId: active } = store();
+    saveProjectTabs(activeId, project, open, active, treeOfActive);
+  }, [tabs, activeTabId, currentProjectIdForEnvironments, treeOfActive, activeId, store]);
 
   // A selection whose item left the tree is cleared.
   useEffect(() => {
