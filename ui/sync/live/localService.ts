@@ -68,8 +68,8 @@ export async function startLocalService(): Promise<LocalService> {
   return { baseUrl: `https://localhost:${port}/api/users`, ca: readFileSync(join(dataDir, "tls", "ca.pem"), "utf8"), control, stop };
 }
 
-/** Points the service client at the service and signs a member in with a real code. */
-export async function signInMember(service: LocalService, mobile: string): Promise<void> {
+/** Points the service client at the service and signs a member in with a real code; the token is stored and given back. */
+export async function signInMember(service: LocalService, mobile: string): Promise<string> {
   ServiceApiClient.defaults.baseURL = service.baseUrl;
   ServiceApiClient.defaults.adapter = "http";
   ServiceApiClient.defaults.httpsAgent = new Agent({ ca: service.ca });
@@ -78,5 +78,7 @@ export async function signInMember(service: LocalService, mobile: string): Promi
   await login.post("/login", { mobile, step: 1 });
   const { code } = await service.control("GET", `/codes/${mobile}`);
   const { data } = await login.post("/login", { mobile, step: 2, code });
-  await secretStore.set(MEMBER_TOKEN_SECRET, (data as { data: { token: string } }).data.token);
+  const { token } = (data as { data: { token: string } }).data;
+  await secretStore.set(MEMBER_TOKEN_SECRET, token);
+  return token;
 }
