@@ -71,13 +71,15 @@ test("an example opens with its request hidden; selecting the request shows it; 
 test("another workspace: the tabs are saved per project, the store, selection and expansion start afresh", () => {
   const { result, rerender, onWorkspaceChange } = renderController();
   act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
+  // A tab that knows only its folder: its project is read from the tree of the workspace it belongs to.
+  act(() => TabStore.getState().addTab({ id: "loose", title: "Make", requestId: 2, folderId: 10 }));
   onWorkspaceChange.mockClear();
-  rerender({ activeId: 4, workspace: null });
+  rerender({ activeId: 4, workspace: normalizeWorkspaceTree({ id: 4, projects: [{ id: 7, folders: [{ id: 70 }] }] }) });
   expect(onWorkspaceChange).toHaveBeenCalledTimes(1);
   expect(TabStore.getState().tabs).toEqual([]);
   expect(result.current.selection).toBeNull();
   expect(result.current.expanded).toEqual({});
-  expect(readProjectTabs(9, 1)).toMatchObject({ tabs: [{ requestId: 1, title: "List" }] });
+  expect(readProjectTabs(9, 1)).toMatchObject({ tabs: [{ requestId: 1, title: "List" }, { id: "loose", requestId: 2, projectId: 1 }], activeTabId: "loose" });
 });
 
 test("a selection whose item left the tree is cleared, and its tab closes through the sync, not here", () => {

@@ -78,6 +78,10 @@ export function useTabController(input: TabControllerInput) {
   const editorRequest = activeTabForCurrentProject?.request ?? null;
   const exampleDetailQuery = useExampleDetail(activeTab?.requestId, activeTab?.exampleId, activeTab ? isExampleTab(activeTab) : false);
 
+  const treeOfActive = workspace && activeId != null && sameId(workspace.id, activeId) ? workspace : null;
+  // The tree kept for saving a workspace's tabs when it is left: never the next workspace's.
+  if (treeOfActive && sameId(treeOfActive.id, seenWorkspace.current)) seenTree.current = treeOfActive;
+
   // Workspace change: the old workspace's tabs saved per project, then a clean slate.
   useEffect(() => {
     if (activeId === seenWorkspace.current || (activeId != null && sameId(activeId, seenWorkspace.current))) return;
@@ -86,17 +90,15 @@ export function useTabController(input: TabControllerInput) {
       saveAllProjectTabs(seenWorkspace.current, open, active, seenTree.current);
     }
     seenWorkspace.current = activeId;
-    seenTree.current = null;
+    seenTree.current = treeOfActive;
     loadedProject.current = null;
     tabsLoaded.current = false;
     store().reset();
     setSelection(null);
     setExpanded({});
     callbacks.current.onWorkspaceChange?.();
-  }, [activeId, setSelection, store]);
+  }, [activeId, treeOfActive, setSelection, store]);
 
-  const treeOfActive = workspace && activeId != null && sameId(workspace.id, activeId) ? workspace : null;
-  if (treeOfActive) seenTree.current = treeOfActive;
 
   // A project's stored tabs replace the store's, after the previous project's are saved.
   const loadProjectTabs = useCallback(
