@@ -95,3 +95,16 @@ test("the window event of the header opens the Auto Request dialog", () => {
   act(() => void window.dispatchEvent(new Event("quvo-open-auto-request")));
   expect(result.current.autoRequestOpen).toBe(true);
 });
+
+test("an example's detail, once it arrives, fills its clean tab and the cached tree", () => {
+  const detail = { id: 50, name: "Ok", body_type: "json", body: '{"from":"detail"}', response: '{"ok":1}' };
+  const withDetail = (_r: unknown, _e: unknown, enabled?: boolean) => ({ data: enabled ? detail : undefined }) as unknown as UseQueryResult<unknown>;
+  const queryClient = new QueryClient();
+  queryClient.setQueryData(["workspace", 9], tree);
+  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>;
+  const { result } = renderHook(() => useTabController({ activeId: 9, workspace: tree, queryClient, useExampleDetail: withDetail }), { wrapper });
+  act(() => result.current.onOpenExample({ exampleId: 50, requestId: 1, folderId: 10 }));
+  expect(result.current.activeTab).toMatchObject({ exampleId: 50, isDirty: false, request: { body: '{"from":"detail"}' } });
+  const cached = queryClient.getQueryData<WorkspaceTree>(["workspace", 9]);
+  expect(cached?.projects[0]?.folders[0]?.requests[0]?.examples[0]).toMatchObject({ body: '{"from":"detail"}' });
+});
