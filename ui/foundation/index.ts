@@ -39,6 +39,7 @@ export type { CloseGuardProps } from "./desktop/CloseGuard";
 export { DesktopInputGuards } from "./desktop/inputGuards";
 export { openExternalUrl } from "./desktop/externalUrl";
 export { revealInFolder, saveJsonFile } from "./desktop/files";
+export { safeFileName } from "./desktop/fileName";
 export type { SaveResult } from "./desktop/files";
 export { ExportedFileModal } from "./desktop/ExportedFileModal";
 export type { ExportedFileModalProps } from "./desktop/ExportedFileModal";
