@@ -1,5 +1,32 @@
-// Placeholder for keeping the native request log's user equal to the signed-in member; the
-// settings subsystem replaces it once the member's profile can be read.
+// Keeps the native request log's user equal to the signed-in member, so each logged request
+// names who sent it; without member information the log's user is cleared.
+import { useEffect } from "react";
+import { isDesktopShell } from "../foundation";
+import { useMemberInfo, type MemberInfo } from "../service";
+import { setRequestLogUser } from "./requestLogs";
+
+export interface RequestLogUser {
+  userId: string | null;
+  userLabel: string | null;
+}
+
+const present = (value: unknown): value is string => typeof value === "string";
+
+/** The id is the mobile number, else the e-mail (untrimmed); the label the first non-blank of name, mobile, e-mail. */
+export function requestLogUserOf(member: MemberInfo | null | undefined): RequestLogUser {
+  if (!member) return { userId: null, userLabel: null };
+  const label = [member.name, member.mobile, member.email].find((value) => present(value) && value.trim() !== "");
+  const userId = present(member.mobile) ? member.mobile : present(member.email) ? member.email : null;
+  return { userId, userLabel: label?.trim() ?? "Member" };
+}
+
 export function RequestLogUserSync() {
+  const { data } = useMemberInfo();
+  const { userId, userLabel } = requestLogUserOf(data);
+  useEffect(() => {
+    if (!isDesktopShell()) return;
+    // Not awaited: the native side never refuses it, and there is nothing to show.
+    setRequestLogUser(userId, userLabel).catch(() => undefined);
+  }, [userId, userLabel]);
   return null;
 }
