@@ -12,11 +12,12 @@ export const logTimeZones: readonly { key: string; label: string }[] = [
 // One formatter per zone: a viewer formats up to 150 rows at each render.
 const formatters = new Map<string, Intl.DateTimeFormat | null>();
 
-function formatterFor(zone: string): Intl.DateTimeFormat | null {
-  if (formatters.has(zone)) return formatters.get(zone) ?? null;
+function formatterFor(zone: string, locale: string | undefined): Intl.DateTimeFormat | null {
+  const key = `${locale ?? ""}\u0000${zone}`;
+  if (formatters.has(key)) return formatters.get(key) ?? null;
   let formatter: Intl.DateTimeFormat | null;
   try {
-    formatter = new Intl.DateTimeFormat(undefined, {
+    formatter = new Intl.DateTimeFormat(locale, {
       timeZone: zone,
       year: "numeric",
       month: "short",
@@ -31,17 +32,18 @@ function formatterFor(zone: string): Intl.DateTimeFormat | null {
   } catch {
     formatter = null; // a zone the platform does not know
   }
-  formatters.set(zone, formatter);
+  formatters.set(key, formatter);
   return formatter;
 }
 
 /**
  * A log time (RFC 3339) as shown in `zone` in the user's locale; a text that is not a date is
- * shown as stored, and a zone the platform rejects gives the UTC ISO text.
+ * shown as stored, and a zone the platform rejects gives the UTC ISO text. The locale is the
+ * user's unless given.
  */
-export function formatLogTime(text: string, zone: string): string {
+export function formatLogTime(text: string, zone: string, locale?: string): string {
   const date = new Date(text);
   if (Number.isNaN(date.getTime())) return text;
-  const formatter = formatterFor(zone);
+  const formatter = formatterFor(zone, locale);
   return formatter ? formatter.format(date) : date.toISOString();
 }
