@@ -1,8 +1,8 @@
 // Keeps the native request log's user equal to the signed-in member, so each logged request
 // names who sent it; without member information the log's user is cleared.
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { isDesktopShell } from "../foundation";
-import { useMemberInfo, type MemberInfo } from "../service";
+import { onSessionEnded, useMemberInfo, type MemberInfo } from "../service";
 import { setRequestLogUser } from "./requestLogs";
 
 export interface RequestLogUser {
@@ -21,8 +21,13 @@ export function requestLogUserOf(member: MemberInfo | null | undefined): Request
 }
 
 export function RequestLogUserSync() {
-  const { data } = useMemberInfo();
-  const { userId, userLabel } = requestLogUserOf(data);
+  const { data, dataUpdatedAt } = useMemberInfo();
+  // A session's end clears the cache without telling this query's observer: until a profile
+  // arrives afresh, the profile held from before counts as gone.
+  const [endedAt, setEndedAt] = useState(0);
+  useEffect(() => onSessionEnded(() => setEndedAt(Date.now())), []);
+  const current = endedAt !== 0 && endedAt >= dataUpdatedAt ? null : data;
+  const { userId, userLabel } = requestLogUserOf(current);
   useEffect(() => {
     if (!isDesktopShell()) return;
     // Not awaited: the native side never refuses it, and there is nothing to show.

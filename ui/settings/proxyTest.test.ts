@@ -1,6 +1,6 @@
 import { installFakeBridge, refuseWith, type FakeBridge } from "../foundation/testing";
 import type { NativeResponseInfo } from "../foundation";
-import { DESKTOP_ONLY_MESSAGE, NO_TEST_ADDRESS_MESSAGE, errorToText, isProxyAuthFailure, testCustomProxy } from "./proxyTest";
+import { DESKTOP_ONLY_MESSAGE, NO_TEST_ADDRESS_MESSAGE, errorToText, isProxyAuthFailure, testCustomProxy, type ProxyTestResult } from "./proxyTest";
 
 const TEST_URL = "https://probe.test/";
 const answer = (status: number, statusText = ""): NativeResponseInfo => ({ status, statusText, body: "", contentType: "", timeMs: 1, sizeBytes: 0, headers: {} });
@@ -28,7 +28,7 @@ describe("testCustomProxy", () => {
         message: "Could not reach probe.test through this proxy. NetworkError: Failed to connect to proxy.test port 9 after 0 ms: Couldn't connect to server",
       },
     ],
-  ])("%s", async (_case, send, expected) => {
+  ] as [string, () => unknown, Partial<ProxyTestResult>][])("%s", async (_case, send, expected) => {
     bridge = installFakeBridge({ send_http_request: send as () => NativeResponseInfo });
     const result = await testCustomProxy("http://proxy.test:8080", "quvo", "pw", TEST_URL);
     expect(result).toMatchObject(expected);
