@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { APP_SETTINGS_KEY, AppSettingsStore, ThemeProvider, buildSettings, callNative, type RequestLogEntry } from "../foundation";
+import { APP_SETTINGS_KEY, AppSettingsStore, ThemeProvider, buildSettings, type RequestLogEntry } from "../foundation";
 import { sendViaTransport } from "../tabs";
 import { formatLogTime } from "./logTime";
 import { SettingsDialog } from "./SettingsDialog";
@@ -145,19 +145,11 @@ describe.skipIf(!bin)("settings against the real engine and proxies", () => {
     const path = `/settings-through-proxy-${Date.now()}`;
     const response = await sendViaTransport({ method: "GET", url: `${ORIGIN}${path}`, headers: {}, body: "" });
     expect(response.status).toBe(200);
-    const records = (await callNative("send_http_request", {
-      requestId: crypto.randomUUID(),
-      method: "GET",
-      url: `http://127.0.0.1:18080/_record?path=${encodeURIComponent(path)}`,
-      headers: {},
-      body: null,
-      multipartParts: null,
-      useSystemProxy: false,
-      customProxyUrl: null,
-      customProxyUsername: null,
-      customProxyPassword: null,
-      logRequest: false,
-    })) as { body: string };
+    // Loopback goes direct: the origin's record of what reached it.
+    const record = `http://127.0.0.1:18080/_record?path=${encodeURIComponent(path)}`;
+    const records = (await runNative("send_http_request", { requestId: "record", method: "GET", url: record, headers: {}, useSystemProxy: false, logRequest: false })) as {
+      body: string;
+    };
     const seen = JSON.parse(records.body) as { headers: [string, string][] }[];
     expect(seen).toHaveLength(1);
     expect(seen[0]!.headers.some(([name, value]) => name.toLowerCase() === "via" && value.includes("tinyproxy"))).toBe(true);
@@ -175,7 +167,7 @@ describe.skipIf(!bin)("settings against the real engine and proxies", () => {
     const file = JSON.parse(readFileSync(saved[0]!, "utf8")) as { timeZone: string; count: number; logs: (RequestLogEntry & { timestampLocal: string })[] };
     const real = (await runNative("get_request_logs", { limit: 150 })) as RequestLogEntry[];
     expect(file.timeZone).toBe("Asia/Tokyo");
-    expect(file.logs.map(({ timestampLocal: _local, ...entry }) => entry)).toEqual(real);
+    expect(file.logs).toEqual(real.map((entry) => ({ ...entry, timestampLocal: formatLogTime(entry.timestampUtc, "Asia/Tokyo") })));
     expect(file.logs[0]).toMatchObject({ url: `${ORIGIN}${path}`, useProxy: true, timestampLocal: formatLogTime(real[0]!.timestampUtc, "Asia/Tokyo") });
 
     await userEvent.click(screen.getByRole("button", { name: "Clear logs" }));
