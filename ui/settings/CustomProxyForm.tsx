@@ -2,7 +2,7 @@
 // when the address is emptied, which clears it). Sends always use the stored proxy.
 import { useEffect, useRef, useState } from "react";
 import { AppSettingsStore, Button, TextField, buildSettings, cx, toast } from "../foundation";
-import { proxyTestHost, testCustomProxy, type ProxyTestResult } from "./proxyTest";
+import { NO_TEST_ADDRESS_MESSAGE, proxyTestHost, testCustomProxy, type ProxyTestResult } from "./proxyTest";
 
 const CLEARED_MESSAGE = "Custom proxy cleared.";
 
@@ -84,7 +84,7 @@ export function CustomProxyForm({ isOpen }: { isOpen: boolean }) {
     }
   };
 
-  const host = proxyTestHost(buildSettings.proxyTestUrl);
+  const host = buildSettings.proxyTestUrl.trim() ? proxyTestHost(buildSettings.proxyTestUrl) : "";
   const status = result ? result.message : storedUrl ? `Active: ${storedUrl}` : "No custom proxy confirmed yet.";
 
   return (
@@ -94,11 +94,13 @@ export function CustomProxyForm({ isOpen }: { isOpen: boolean }) {
         <TextField
           aria-label="Custom proxy URL for requests"
           placeholder="http://127.0.0.1:7890"
-          description={`Confirm to test via ${host}. Send and Auto request use the last confirmed proxy only.`}
+          description={`${host ? `Confirm to test via ${host}.` : NO_TEST_ADDRESS_MESSAGE} Send and Auto request use the last confirmed proxy only.`}
           value={url}
           onChange={edit(setUrl)}
           autoComplete="off"
           size="sm"
+          // A definite height, so the input fills it (the field's description sits below).
+          wrapperClassName="h-8"
         />
       </div>
       <div className="grid grid-cols-2 gap-2">

@@ -28,7 +28,7 @@ export function logDetailsText(entry: Pick<RequestLogEntry, "timeMs" | "sizeByte
 
 function LogRow({ entry, zone }: { entry: RequestLogEntry; zone: string }) {
   return (
-    <div className="flex flex-col gap-0.5 border-b border-pm-border px-3 py-2 last:border-b-0">
+    <div className="flex flex-col gap-0.5 border-b border-pm-border px-3 py-2">
       <div className="flex min-w-0 items-center gap-2 text-[11px]">
         <span className="shrink-0 font-mono text-pm-dim">{formatLogTime(entry.timestampUtc, zone)}</span>
         <span className={cx("shrink-0 font-mono font-semibold", logStatusClass(entry.status))}>{entry.status === 0 ? "ERR" : entry.status}</span>

@@ -139,6 +139,19 @@ describe("SettingsDialog", () => {
     expect(made.secrets.has("custom-proxy-password")).toBe(false);
   });
 
+  test("a test still running when the dialog closes still stores the proxy when it passes", async () => {
+    let pass: (info: NativeResponseInfo) => void = () => {};
+    ({ bridge } = shell({ send_http_request: () => new Promise<NativeResponseInfo>((resolve) => (pass = resolve)) }));
+    const { unmount } = dialog();
+    await openNetwork();
+    await typeProxy("http://late.test:8080", "ana", "pw");
+    await userEvent.click(screen.getByRole("button", { name: "Confirm" }));
+    await waitFor(() => expect(bridge!.commands()).toContain("send_http_request"));
+    unmount();
+    pass(answer(200));
+    await waitFor(() => expect(AppSettingsStore.getState()).toMatchObject({ customProxyUrl: "http://late.test:8080", customProxyUsername: "ana", customProxyPassword: "pw" }));
+  });
+
   test("outside the desktop app the test says so and nothing is stored", async () => {
     dialog();
     await openNetwork();
