@@ -40,6 +40,7 @@ export { DesktopInputGuards } from "./desktop/inputGuards";
 export { openExternalUrl } from "./desktop/externalUrl";
 export { revealInFolder, saveJsonFile, saveTextFile } from "./desktop/files";
 export type { SaveResult, TextFileKind } from "./desktop/files";
+export { safeFileName } from "./files/safeFileName";
 export { ExportedFileModal } from "./desktop/ExportedFileModal";
 export type { ExportedFileModalProps } from "./desktop/ExportedFileModal";
 export { buildSettings } from "./buildSettings";
