@@ -124,7 +124,9 @@ describe("DocsExportPage", () => {
     await user.click(screen.getByText("Billing API"));
     await user.click(button("Next"));
     const chooser = screen.getByTestId("logo-file");
-    await user.upload(chooser, new File(["plain"], "notes.txt", { type: "text/plain" }), { applyAccept: false });
+    // The chooser's filter can be bypassed (all files): the reader checks the type itself.
+    await userEvent.setup({ applyAccept: false }).upload(chooser, new File(["plain"], "notes.txt", { type: "text/plain" }));
+    await new Promise((settle) => setTimeout(settle, 50));
     expect(screen.queryByAltText("Logo preview")).toBeNull();
     await user.upload(chooser, new File(["<svg/>"], "logo.svg", { type: "image/svg+xml" }));
     expect(await screen.findByAltText("Logo preview")).toHaveAttribute("src", expect.stringMatching(/^data:image\/svg\+xml;base64,/));

@@ -1,8 +1,9 @@
 // The generated documentation page's own script. It stands alone in the saved file, behind the
 // statement that declares quvoMockData, and runs in the reader's browser: it fills the page
 // from that data, switches views, opens cards, filters, and sends try-it-out requests. Every
-// data text goes into markup escaped, and handlers are attached with the endpoint's values, so
-// no data text is ever spelled into markup or handler source.
+// data text goes into markup escaped, and handlers find the endpoint's values by its id, so no
+// data text is ever spelled into handler source. A card's body is built when it is first
+// opened, so a large project's page is ready at once.
 /* global quvoMockData */
 let globalBearerToken = "";
 
@@ -76,28 +77,32 @@ function methodPill(method) {
   return '<span class="m-pill ' + escapeHtml(method) + '">' + escapeHtml(method) + "</span>";
 }
 
-function configCard(card) {
-  const element = document.createElement("div");
-  element.className = "config-card";
-  element.innerHTML =
-    '<div class="config-card-hd">' +
+// The endpoints by id: the page's handlers look their values up here.
+const endpointsById = new Map();
+
+function configCardHtml(card) {
+  return (
+    '<div class="config-card"><div class="config-card-hd">' +
     INFO_ICON +
     escapeHtml(card.label) +
     '</div><div class="config-card-value">' +
     escapeHtml(card.value) +
     '</div><div class="config-card-desc">' +
     escapeHtml(card.desc) +
-    "</div>";
-  return element;
+    "</div></div>"
+  );
 }
 
-function sidebarItem(endpoint) {
-  const element = document.createElement("div");
-  element.className = "sb-ep-item";
-  element.id = "sidebar-link-" + endpoint.id;
-  element.innerHTML = methodPill(endpoint.method) + '<span class="sb-ep-name">' + escapeHtml(endpoint.path) + "</span>";
-  element.addEventListener("click", () => scrollToAndExpand(endpoint.id));
-  return element;
+function sidebarItemHtml(endpoint) {
+  return (
+    '<div class="sb-ep-item" id="sidebar-link-' +
+    escapeHtml(endpoint.id) +
+    '">' +
+    methodPill(endpoint.method) +
+    '<span class="sb-ep-name">' +
+    escapeHtml(endpoint.path) +
+    "</span></div>"
+  );
 }
 
 function parameterRows(parameters) {
@@ -126,22 +131,30 @@ function parameterRows(parameters) {
     .join("");
 }
 
-function endpointCard(endpoint) {
-  const id = escapeHtml(endpoint.id);
-  const hasExample = hasRequestExample(endpoint.requestExample);
-  const requestCode = hasExample ? highlightJson(endpoint.requestExample) : "// No body payload data mapping required";
-  const responseCode = highlightJson(endpoint.responseExample);
-  const element = document.createElement("div");
-  element.className = "sw-item " + endpoint.method;
-  element.id = "endpoint-card-" + endpoint.id;
-  element.innerHTML =
-    '<div class="sw-header">' +
+/** The card's head, and an empty body that is filled when the card is first needed. */
+function endpointCardHtml(endpoint) {
+  return (
+    '<div class="sw-item ' +
+    escapeHtml(endpoint.method) +
+    '" id="endpoint-card-' +
+    escapeHtml(endpoint.id) +
+    '"><div class="sw-header">' +
     methodPill(endpoint.method) +
     '<span class="sw-path">' +
     markPlaceholders(escapeHtml(endpoint.path)) +
     '</span><span class="sw-summary">' +
     escapeHtml(endpoint.summary) +
-    '</span></div><div class="sw-content"><p style="color:var(--ink2);font-size:13px;line-height:1.6;margin-bottom:16px">' +
+    '</span></div><div class="sw-content"></div></div>'
+  );
+}
+
+function endpointBodyHtml(endpoint) {
+  const id = escapeHtml(endpoint.id);
+  const hasExample = hasRequestExample(endpoint.requestExample);
+  const requestCode = hasExample ? highlightJson(endpoint.requestExample) : "// No body payload data mapping required";
+  const responseCode = highlightJson(endpoint.responseExample);
+  return (
+    '<p style="color:var(--ink2);font-size:13px;line-height:1.6;margin-bottom:16px">' +
     escapeHtml(endpoint.description) +
     '</p><div class="sw-sub-title-row"><span class="sw-sub-title">Parameters Specifications</span><button class="btn-try" id="btn-try-' +
     id +
@@ -163,11 +176,38 @@ function endpointCard(endpoint) {
     id +
     '">' +
     (responseCode ? "<code>" + responseCode + "</code>" : '<code style="color:var(--ink4)">// Execute request node interface in sandbox staging ground...</code>') +
-    "</pre></div></div></div>";
-  element.querySelector(".sw-header").addEventListener("click", () => toggleAccordion(endpoint.id));
-  element.querySelector(".btn-try").addEventListener("click", () => toggleTryItOut(endpoint.id));
-  element.querySelector(".btn-execute").addEventListener("click", () => executeTestRequest(endpoint.id, endpoint.method, endpoint.path));
-  return element;
+    "</pre></div></div>"
+  );
+}
+
+/** Fills a card's body the first time it is opened or used. */
+function ensureCardBody(id) {
+  const card = byId("endpoint-card-" + id);
+  const content = card.querySelector(".sw-content");
+  if (!content.hasAttribute("data-filled")) {
+    content.innerHTML = endpointBodyHtml(endpointsById.get(id));
+    content.setAttribute("data-filled", "true");
+  }
+  return card;
+}
+
+const idAfter = (element, prefix) => element.id.slice(prefix.length);
+
+function onReferenceClick(event) {
+  const card = event.target.closest(".sw-item");
+  if (!card) return;
+  const id = idAfter(card, "endpoint-card-");
+  if (event.target.closest(".sw-header")) toggleAccordion(id);
+  else if (event.target.closest(".btn-try")) toggleTryItOut(id);
+  else if (event.target.closest(".btn-execute")) {
+    const endpoint = endpointsById.get(id);
+    executeTestRequest(endpoint.id, endpoint.method, endpoint.path);
+  }
+}
+
+function onSidebarClick(event) {
+  const item = event.target.closest(".sb-ep-item");
+  if (item) scrollToAndExpand(idAfter(item, "sidebar-link-"));
 }
 
 function renderQuvoDocs(data) {
@@ -179,32 +219,25 @@ function renderQuvoDocs(data) {
   byId("land-config-tag").textContent = landing.heroTag;
   byId("land-config-title").textContent = landing.heroTitle;
   byId("land-config-desc").textContent = landing.heroDescription;
+  byId("land-config-grid").innerHTML = landing.envConfigCards.map(configCardHtml).join("");
 
-  const grid = byId("land-config-grid");
-  grid.replaceChildren();
-  for (const card of landing.envConfigCards) grid.appendChild(configCard(card));
-
-  const tree = byId("sidebar-dynamic-tree");
-  const wrapper = byId("ref-sections-wrapper");
-  tree.replaceChildren();
-  wrapper.replaceChildren();
+  endpointsById.clear();
+  const sidebar = [];
+  const reference = [];
   for (const section of data.sections) {
-    const header = document.createElement("div");
-    header.className = "sb-folder-hd";
-    header.innerHTML = "<span>" + escapeHtml(section.groupName) + "</span>";
-    const container = document.createElement("div");
-    container.className = "sb-folder-container";
-    const block = document.createElement("section");
-    block.className = "ref-section";
-    block.innerHTML = '<div class="section-tag">' + escapeHtml(section.groupName) + "</div>";
+    const group = escapeHtml(section.groupName);
+    sidebar.push('<div class="sb-folder-hd"><span>' + group + '</span></div><div class="sb-folder-container">');
+    reference.push('<section class="ref-section"><div class="section-tag">' + group + "</div>");
     for (const endpoint of section.endpoints) {
-      container.appendChild(sidebarItem(endpoint));
-      block.appendChild(endpointCard(endpoint));
+      endpointsById.set(endpoint.id, endpoint);
+      sidebar.push(sidebarItemHtml(endpoint));
+      reference.push(endpointCardHtml(endpoint));
     }
-    tree.appendChild(header);
-    tree.appendChild(container);
-    wrapper.appendChild(block);
+    sidebar.push("</div>");
+    reference.push("</section>");
   }
+  byId("sidebar-dynamic-tree").innerHTML = sidebar.join("");
+  byId("ref-sections-wrapper").innerHTML = reference.join("");
 }
 
 function showView(view) {
@@ -221,7 +254,7 @@ function closeEveryCard() {
 }
 
 function openCard(id) {
-  byId("endpoint-card-" + id).classList.add("expanded");
+  ensureCardBody(id).classList.add("expanded");
   byId("sidebar-link-" + id).classList.add("on");
 }
 
@@ -240,8 +273,8 @@ function scrollToAndExpand(id) {
 }
 
 function toggleTryItOut(id) {
+  const card = ensureCardBody(id);
   const button = byId("btn-try-" + id);
-  const card = byId("endpoint-card-" + id);
   const entering = !button.classList.contains("testing");
   button.classList.toggle("testing", entering);
   button.textContent = entering ? "Cancel Sandbox" : "Try it out";
@@ -286,6 +319,7 @@ function parseTestUrl(text) {
 }
 
 async function executeTestRequest(id, method, path) {
+  ensureCardBody(id);
   const status = byId("res-status-" + id);
   status.textContent = "Sending Dynamic Request...";
   status.style.color = "var(--put)";
@@ -385,6 +419,8 @@ function bindPageShell() {
   document.querySelector("#topbar .brand").addEventListener("click", () => showView("landing"));
   byId("welcome-menu-item").addEventListener("click", () => showView("landing"));
   byId("api-search").addEventListener("input", filterEndpoints);
+  byId("sidebar-dynamic-tree").addEventListener("click", onSidebarClick);
+  byId("ref-sections-wrapper").addEventListener("click", onReferenceClick);
   const authButton = byId("auth-trigger-btn");
   if (authButton) authButton.addEventListener("click", openAuthModal);
   document.querySelector("#auth-modal .btn-mdl.close").addEventListener("click", closeAuthModal);
