@@ -15,3 +15,9 @@ if [ -f bench/service/bench_service.mts ] && [ -d server/node_modules ]; then
   echo "== bench/service/bench_service.mts"
   (cd server && node --import tsx ../bench/service/bench_service.mts)
 fi
+
+# The documentation export's build and page load, in Chromium.
+if [ -f bench/ui/docs-export.mjs ] && [ -d ui/node_modules ]; then
+  echo "== bench/ui/docs-export.mjs"
+  node bench/ui/docs-export.mjs
+fi
