@@ -115,6 +115,66 @@ export default async function docsPage() {
     assert.match(await page.locator("#pre-res-ep-0-0").innerText(), /"echoed": "\/echo\?/);
     await page.close();
 
+    // 1b. The sandbox's rules: literal substitution, repeated parameters, the token's header.
+    const rulesProject = normalizeProject({
+      id: 2,
+      name: "Rules",
+      environments: [
+        { id: 1, name: "origin", value: echo.origin },
+        { id: 2, name: "a.b+[c]", value: "$&$1" },
+        { id: 3, name: "abc", value: "x" },
+      ],
+      folders: [
+        {
+          id: 1,
+          name: "F",
+          requests: [
+            {
+              id: 1,
+              name: "Rules",
+              method: "DELETE",
+              url: "{{origin}}/sub/{{a.b+[c]}}/{{abc}}/{{missing}}",
+              params: [{ key: "tag", value: "" }, { key: "tag", value: "" }],
+              headers: [{ key: "X-Mode", value: "" }, { key: "x-mode", value: "" }, { key: "Authorization", value: "" }],
+              body: '{"never":"sent"}',
+            },
+          ],
+        },
+      ],
+    });
+    const rulesFile = join(dir, "rules-docs.html");
+    writeFileSync(rulesFile, buildDocsHtml(rulesProject, { ...defaultDocsConfig }, { fontServiceUrl: "" }));
+    const rules = await openWatched(browser.context, rulesFile, MARKER);
+    const rp = rules.page;
+    const sendRules = async (token) => {
+      if (token !== undefined) {
+        await rp.click("#auth-trigger-btn");
+        await rp.fill("#auth-token-input", token);
+        await rp.click("#auth-modal .btn-mdl.save");
+      }
+      const before = echo.received.length;
+      await rp.click("#btn-exec-ep-0-0");
+      await rp.waitForFunction(() => /ms\)$/.test(document.getElementById("res-status-ep-0-0").textContent));
+      return echo.received.slice(before).find((r) => r.method === "DELETE");
+    };
+    await rp.click("#sidebar-link-ep-0-0");
+    await rp.click("#btn-try-ep-0-0");
+    const inputs = rp.locator("#endpoint-card-ep-0-0 .p-input");
+    for (const [index, value] of ["a b", "c", "first", "second", "from-param"].entries()) await inputs.nth(index).fill(value);
+    let got = await sendRules();
+    assert.equal(got.url, "/sub/$&$1/x/%7B%7Bmissing%7D%7D?tag=a+b&tag=c");
+    assert.equal(got.headers["x-mode"], "second");
+    assert.equal(got.headers.authorization, "from-param");
+    assert.equal(got.body, "", "DELETE sends no body");
+    got = await sendRules("Bearer abc");
+    assert.equal(got.headers.authorization, "Bearer abc");
+    got = await sendRules("bearer abc");
+    assert.equal(got.headers.authorization, "Bearer bearer abc");
+    await sendRules("   ");
+    assert.equal((await rp.locator("#auth-trigger-btn").innerText()).trim(), "Authorize Key");
+    assertNothingRan(rules.seen, pathToFileURL(rulesFile).href, [echo.origin]);
+    await rp.close();
+
     // 2. Hostile logos.
     for (const logoFile of HOSTILE_LOGOS) {
       const logoPage = join(dir, "logo-docs.html");

@@ -33,7 +33,7 @@ function StepIndicator({ current, isComplete, onGo }: { current: number; isCompl
         const Icon = step.icon;
         return (
           <div key={step.key} className="flex items-center">
-            {index > 0 && <span className={cx("mx-1 h-px w-8", index <= current ? "bg-pm-orange" : "bg-pm-border")} />}
+            {index > 0 && <span className={cx("mx-1 h-px w-8", index < current ? "bg-pm-orange" : "bg-pm-border")} />}
             <button
               type="button"
               data-step={step.key}
