@@ -61,20 +61,39 @@ try {
 
   browser = await launchBrowser();
   const loads = [];
+  const cpu = [];
   const parsed = [];
   const filled = [];
   for (let i = 0; i < RUNS; i++) {
     const page = await browser.context.newPage();
+    // The renderer's main-thread CPU time, which other load on the machine does not inflate.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const threadTime = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;
+    const cpuBefore = await threadTime();
     await page.goto(pathToFileURL(file).href, { waitUntil: "domcontentloaded" });
     await page.waitForFunction((n) => document.querySelectorAll(".sw-item").length === n, REQUESTS);
     loads.push(await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)))));
+    cpu.push((await threadTime()) - cpuBefore);
     const navigation = await page.evaluate(() => performance.getEntriesByType("navigation")[0].toJSON());
     parsed.push(navigation.domInteractive);
     filled.push(navigation.domContentLoadedEventEnd);
     await page.close();
   }
+  // The same machine's floor: an empty page opened the same way.
+  const emptyFile = join(dir, "empty.html");
+  writeFileSync(emptyFile, "<!DOCTYPE html><html><body></body></html>");
+  const floors = [];
+  for (let i = 0; i < RUNS; i++) {
+    const page = await browser.context.newPage();
+    await page.goto(pathToFileURL(emptyFile).href, { waitUntil: "domcontentloaded" });
+    floors.push(await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)))));
+    await page.close();
+  }
   console.log(`docs export: ${REQUESTS} requests, page ${(html.length / 1024 / 1024).toFixed(1)} MiB, load average ${loadavg()[0].toFixed(1)}`);
   console.log(`  build (median of ${RUNS}): ${median(builds).toFixed(0)} ms  [${builds.map((v) => v.toFixed(0)).join(", ")}]  target < 2000 ms`);
+  console.log(`  renderer main-thread CPU time to interactive (median of ${RUNS}): ${median(cpu).toFixed(0)} ms  [${cpu.map((v) => v.toFixed(0)).join(", ")}]`);
+  console.log(`  an empty page opened the same way (median of ${RUNS}): ${median(floors).toFixed(0)} ms`);
   console.log(`  of which: document parsed (its data script compiled) ${median(parsed).toFixed(0)} ms, page filled ${median(filled).toFixed(0)} ms`);
   console.log(`  time to interactive in Chromium (median of ${RUNS}): ${median(loads).toFixed(0)} ms  [${loads.map((v) => v.toFixed(0)).join(", ")}]  target < 1000 ms`);
 } finally {

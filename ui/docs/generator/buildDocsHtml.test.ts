@@ -7,13 +7,17 @@ import { buildDocsData } from "./docsData";
 const parse = (html: string) => new DOMParser().parseFromString(html, "text/html");
 
 function embeddedData(doc: Document): unknown {
-  const script = doc.querySelectorAll("script");
-  expect(script).toHaveLength(1);
-  const text = script[0]!.textContent!;
-  const match = /^\nconst quvoMockData = ([\s\S]*?);\n/.exec(text);
-  expect(match).not.toBeNull();
-  expect(match![1]).not.toMatch(/[<\u2028\u2029]/);
-  return JSON.parse(match![1]!);
+  const scripts = doc.querySelectorAll("script");
+  expect(scripts).toHaveLength(2);
+  const [data, script] = [...scripts];
+  // The data block is inert; the one script that runs reads it first.
+  expect(data!.getAttribute("type")).toBe("application/json");
+  expect(data!.hasAttribute("nonce")).toBe(false);
+  expect(script!.getAttribute("type")).toBeNull();
+  expect(script!.textContent).toMatch(/^\nconst quvoMockData = JSON\.parse\(document\.getElementById\("quvo-docs-data"\)\.textContent\);\n/);
+  expect(data!.textContent).not.toMatch(/[<\u2028\u2029]/);
+  expect(data!.textContent).toMatch(/^\n\{\n {2}"title": /);
+  return JSON.parse(data!.textContent!);
 }
 
 describe("the generated page", () => {
@@ -76,7 +80,7 @@ describe("the generated page", () => {
       const policy = doc.querySelector('meta[http-equiv="Content-Security-Policy"]')!.getAttribute("content")!;
       expect(policy).toMatch(/default-src 'none'/);
       expect(policy).toMatch(/font-src 'none'/);
-      expect(policy).toMatch(new RegExp(`script-src 'nonce-${doc.querySelector("script")!.getAttribute("nonce")!.replace(/[+/]/g, "\\$&")}'`));
+      expect(policy).toMatch(new RegExp(`script-src 'nonce-${doc.querySelector("script[nonce]")!.getAttribute("nonce")!.replace(/[+/]/g, "\\$&")}'`));
     }
   });
 

@@ -10,6 +10,8 @@ import type { DocsConfig } from "./docsConfig";
 import { buildDocsData } from "./docsData";
 import { scriptSafeJson } from "./escape";
 
+export const DATA_ELEMENT_ID = "quvo-docs-data";
+
 function randomNonce(): string {
   const bytes = crypto.getRandomValues(new Uint8Array(16));
   return btoa(String.fromCharCode(...bytes));
@@ -35,6 +37,9 @@ export function buildDocsHtml(project: Project, config: DocsConfig, options: Doc
     docsHead(settings) +
     "<body>\n" +
     docsShell(settings) +
-    `<script nonce="${settings.nonce}">\nconst quvoMockData = ${scriptSafeJson(data)};\n${pageScript}</script>\n</body>\n</html>\n`
+    // The data travels as JSON in an inert block that the script parses: the same value as a
+    // literal in the script's source, but far cheaper for the browser to read when it is large.
+    `<script type="application/json" id="${DATA_ELEMENT_ID}">\n${scriptSafeJson(data)}\n</script>\n` +
+    `<script nonce="${settings.nonce}">\nconst quvoMockData = JSON.parse(document.getElementById("${DATA_ELEMENT_ID}").textContent);\n${pageScript}</script>\n</body>\n</html>\n`
   );
 }

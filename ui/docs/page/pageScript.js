@@ -1,5 +1,5 @@
 // The generated documentation page's own script. It stands alone in the saved file, behind the
-// statement that declares quvoMockData, and runs in the reader's browser: it fills the page
+// statement that reads quvoMockData from the page's data block, and runs in the reader's browser: it fills the page
 // from that data, switches views, opens cards, filters, and sends try-it-out requests. Every
 // data text goes into markup escaped, and handlers find the endpoint's values by its id, so no
 // data text is ever spelled into handler source. A card's body is built when it is first
@@ -14,13 +14,10 @@ const KEY_ICON =
 const INFO_ICON =
   '<svg width="12" height="12" viewBox="0 0 24 24" fill="none" stroke="var(--a)" stroke-width="2.5"><circle cx="12" cy="12" r="10"/><line x1="12" y1="16" x2="12" y2="12"/><line x1="12" y1="8" x2="12.01" y2="8"/></svg>';
 
+const HTML_ENTITIES = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
+
 function escapeHtml(text) {
-  return String(text)
-    .replace(/&/g, "&amp;")
-    .replace(/</g, "&lt;")
-    .replace(/>/g, "&gt;")
-    .replace(/"/g, "&quot;")
-    .replace(/'/g, "&#39;");
+  return String(text).replace(/[&<>"']/g, (c) => HTML_ENTITIES[c]);
 }
 
 function byId(id) {

@@ -44,7 +44,8 @@ body{background:var(--bg);color:var(--ink);font-family:var(--sans);font-size:13p
 .sb-welcome-link{display:flex;align-items:center;gap:8px;padding:8px 10px;font-size:12px;font-weight:600;color:var(--ink2);cursor:pointer;border-radius:var(--r);margin-bottom:8px}
 .sb-welcome-link:hover,.sb-welcome-link.on{background:var(--bg2);color:var(--ink)}
 .sb-folder-hd{display:flex;align-items:center;justify-content:space-between;padding:8px 10px;font-size:12px;font-weight:600;color:var(--ink3);text-transform:uppercase;letter-spacing:0.5px;margin-top:8px}
-.sb-ep-item{display:flex;align-items:center;gap:8px;padding:6px 10px 6px 12px;cursor:pointer;border-radius:var(--r);margin:2px 0;transition:all 0.12s}
+/* Items out of view are laid out only when scrolled to: a large project opens at once. */
+.sb-ep-item{content-visibility:auto;contain-intrinsic-size:auto 30px;display:flex;align-items:center;gap:8px;padding:6px 10px 6px 12px;cursor:pointer;border-radius:var(--r);margin:2px 0;transition:all 0.12s}
 .sb-ep-item:hover{background:var(--bg2)}
 .sb-ep-item.on{background:var(--bg3)}
 .sb-ep-name{font-size:12px;color:var(--ink2);font-family:var(--mono);white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
