@@ -94,7 +94,7 @@ try {
   console.log(`  build (median of ${RUNS}): ${median(builds).toFixed(0)} ms  [${builds.map((v) => v.toFixed(0)).join(", ")}]  target < 2000 ms`);
   console.log(`  renderer main-thread CPU time to interactive (median of ${RUNS}): ${median(cpu).toFixed(0)} ms  [${cpu.map((v) => v.toFixed(0)).join(", ")}]`);
   console.log(`  an empty page opened the same way (median of ${RUNS}): ${median(floors).toFixed(0)} ms`);
-  console.log(`  of which: document parsed (its data script compiled) ${median(parsed).toFixed(0)} ms, page filled ${median(filled).toFixed(0)} ms`);
+  console.log(`  of which: document parsed ${median(parsed).toFixed(0)} ms, page filled ${median(filled).toFixed(0)} ms`);
   console.log(`  time to interactive in Chromium (median of ${RUNS}): ${median(loads).toFixed(0)} ms  [${loads.map((v) => v.toFixed(0)).join(", ")}]  target < 1000 ms`);
 } finally {
   await browser?.close();

@@ -196,7 +196,7 @@ export default async function docsPage() {
           name: "Users",
           requests: [
             { id: 1, name: "List users", method: "GET", url: "{{host}}/users", params: [{ key: "page", value: "", description: "Page" }] },
-            { id: 2, name: "Create user", method: "POST", url: "{{host}}/users", body: '{"name":"a"}' },
+            { id: 2, name: "Create user", method: "POST", url: "{{host}}/users", body: '{"name":"a","__proto__":{"x":1}}' },
           ],
         },
       ],
@@ -217,6 +217,8 @@ export default async function docsPage() {
     await op.fill("#api-search", "");
     await op.click("#sidebar-link-ep-0-1");
     await op.click("#btn-try-ep-0-1");
+    // A "__proto__" key of the data is a key like any other.
+    assert.deepEqual(Object.keys(JSON.parse(await op.locator("#editor-req-ep-0-1").inputValue())), ["name", "__proto__"]);
     await op.fill("#editor-req-ep-0-1", "{broken");
     await op.click("#btn-exec-ep-0-1");
     assert.equal(await op.locator("#res-status-ep-0-1").innerText(), "Malformed Input JSON Body");
