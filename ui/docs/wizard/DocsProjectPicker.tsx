@@ -3,21 +3,13 @@ import { useMemo } from "react";
 import { cx, Spinner } from "../../foundation";
 import type { Project, RecordId, WorkspaceTree } from "../../service";
 import { counted, sectionHeadingClass } from "./fieldStyles";
-import { projectCounts } from "./projectSummary";
+import { projectColour, projectCounts } from "./projectSummary";
 
 export interface DocsProjectPickerProps {
   workspace: WorkspaceTree | null | undefined;
   isLoading: boolean;
   selectedProjectId: RecordId | null;
   onSelect: (project: Project) => void;
-}
-
-// A project's colour comes from the service and goes into a style: only plain colour forms.
-const CSS_COLOUR = /^(#[0-9a-f]{3,8}|[a-z]+|(rgb|rgba|hsl|hsla)\([\d\s.,%/+-]*\))$/i;
-
-export function projectColour(color: unknown): string {
-  const trimmed = typeof color === "string" ? color.trim() : "";
-  return CSS_COLOUR.test(trimmed) ? trimmed : "var(--pm-orange)";
 }
 
 function ProjectRow({ project, selected, onSelect }: { project: Project; selected: boolean; onSelect: (project: Project) => void }) {

@@ -1,5 +1,5 @@
 import { normalizeProject } from "../../service";
-import { docsFileName, previewFileTitle, projectCounts, sampleEndpoints } from "./projectSummary";
+import { docsFileName, previewFileTitle, projectColour, projectCounts, sampleEndpoints } from "./projectSummary";
 
 const req = (id: number, fields: Record<string, unknown> = {}) => ({ id, order: id, name: `r${id}`, method: "get", url: `/r${id}`, ...fields });
 
@@ -39,4 +39,18 @@ describe("export page summaries", () => {
     expect(docsFileName(name)).toBe(file);
     expect(previewFileTitle(name)).toBe(title);
   });
+});
+
+describe("a project's colour in the picker", () => {
+  it.each([
+    ["#3b82f6", "#3b82f6"],
+    [" teal ", "teal"],
+    ["rgb(1, 2, 3)", "rgb(1, 2, 3)"],
+    ["", "var(--pm-orange)"],
+    ["   ", "var(--pm-orange)"],
+    [null, "var(--pm-orange)"],
+    ["red; background-image: url(https://tracker.test/x)", "var(--pm-orange)"],
+    ["var(--x)", "var(--pm-orange)"],
+    ["red 0%, transparent), url(https://tracker.test/x.png", "var(--pm-orange)"],
+  ])("%j is drawn as %j", (colour, drawn) => expect(projectColour(colour)).toBe(drawn));
 });

@@ -46,6 +46,14 @@ export function sampleEndpoints(project: Project, limit = 3): SampleEndpoint[] {
   return samples;
 }
 
+// A project's colour comes from the service and goes into a style: only plain colour forms.
+const CSS_COLOUR = /^(#[0-9a-f]{3,8}|[a-z]+|(rgb|rgba|hsl|hsla)\([\d\s.,%/+-]*\))$/i;
+
+export function projectColour(color: unknown): string {
+  const trimmed = typeof color === "string" ? color.trim() : "";
+  return CSS_COLOUR.test(trimmed) ? trimmed : "var(--pm-orange)";
+}
+
 /** The project name as a file stem: lower case, each run of white space one "-". */
 function fileStem(projectName: string): string {
   return projectName.toLowerCase().replace(/\s+/g, "-");
