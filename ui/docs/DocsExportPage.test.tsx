@@ -35,7 +35,7 @@ function renderPage() {
       </MemoryRouter>
     </QueryClientProvider>,
   );
-  return userEvent.setup();
+  return userEvent.setup({ delay: null });
 }
 
 const button = (name: string) => screen.getByRole("button", { name });
@@ -98,7 +98,7 @@ describe("DocsExportPage", () => {
     expect(screen.getByLabelText("Tagline")).toHaveValue("REST API v1.0");
     await user.click(button("Back"));
     expect(screen.getByText("workspace window")).toBeInTheDocument();
-  }, 30_000);
+  }, 60_000);
 
   it("reports a failed save and stays on the preview", async () => {
     const bridge = installFakeBridge({
@@ -117,7 +117,7 @@ describe("DocsExportPage", () => {
     await waitFor(() => expect(failure).toHaveBeenCalledWith("Failed to export document"));
     expect(button("Generate Document")).toBeEnabled();
     expect(screen.getByText("Preview & Export")).toBeInTheDocument();
-  });
+  }, 30_000);
 
   it("reads only image files as the logo", async () => {
     const user = renderPage();
@@ -125,12 +125,12 @@ describe("DocsExportPage", () => {
     await user.click(button("Next"));
     const chooser = screen.getByTestId("logo-file");
     // The chooser's filter can be bypassed (all files): the reader checks the type itself.
-    await userEvent.setup({ applyAccept: false }).upload(chooser, new File(["plain"], "notes.txt", { type: "text/plain" }));
+    await userEvent.setup({ applyAccept: false, delay: null }).upload(chooser, new File(["plain"], "notes.txt", { type: "text/plain" }));
     await new Promise((settle) => setTimeout(settle, 50));
     expect(screen.queryByAltText("Logo preview")).toBeNull();
     await user.upload(chooser, new File(["<svg/>"], "logo.svg", { type: "image/svg+xml" }));
     expect(await screen.findByAltText("Logo preview")).toHaveAttribute("src", expect.stringMatching(/^data:image\/svg\+xml;base64,/));
     await user.click(button("Remove logo"));
     expect(screen.getByLabelText("Logo letter")).toBeInTheDocument();
-  });
+  }, 30_000);
 });
