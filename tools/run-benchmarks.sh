@@ -21,3 +21,9 @@ if compgen -G "bench/ui/*.bench.ts" >/dev/null && [ -d ui/node_modules ]; then
   echo "== bench/ui"
   (cd ui && npx vitest run --config tooling/benchConfig.ts --reporter=dot)
 fi
+
+# The documentation export's build and page load, in Chromium.
+if [ -f bench/ui/docs-export.mjs ] && [ -d ui/node_modules ]; then
+  echo "== bench/ui/docs-export.mjs"
+  node bench/ui/docs-export.mjs
+fi

@@ -13,3 +13,11 @@ test.each<[string, string]>([
 ])("safeFileName(%j) = %j", (name, expected) => {
   expect(safeFileName(name, "project")).toBe(expected);
 });
+
+test.each<[string, string]>([
+  ["billing-api-docs.html", "billing-api-docs.html"],
+  ["...", "untitled"],
+  ["a\\b/c", "abc"],
+])("without a fallback, safeFileName(%j) = %j", (name, expected) => {
+  expect(safeFileName(name)).toBe(expected);
+});

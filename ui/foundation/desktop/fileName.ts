@@ -5,7 +5,7 @@
 const UNSAFE = /[/\\\u0000-\u001f\u007f-\u009f]/g;
 
 /** The name without separators or control characters, trimmed; the fallback when nothing is left. */
-export function safeFileName(name: string, fallback: string): string {
+export function safeFileName(name: string, fallback = "untitled"): string {
   const cleaned = name.replace(UNSAFE, "").trim();
-  return cleaned === "" || cleaned === "." || cleaned === ".." ? fallback : cleaned;
+  return cleaned === "" || /^\.+$/.test(cleaned) ? fallback : cleaned;
 }
