@@ -87,12 +87,18 @@ export function onSessionStarted(listener: SessionListener): () => void {
 export async function saveMemberToken(token: string): Promise<boolean> {
   const trimmed = token.trim();
   if (!trimmed) return false;
+  let saved = false;
   try {
     await memberTokenReady();
     await secretStore.set(MEMBER_TOKEN_SECRET, trimmed);
-    if (!writeKey(browserStorage(), MEMBER_SESSION_KEY, "{}")) return false;
-    if ((await secretStore.get(MEMBER_TOKEN_SECRET)) !== trimmed) return false;
+    saved = writeKey(browserStorage(), MEMBER_SESSION_KEY, "{}") && (await secretStore.get(MEMBER_TOKEN_SECRET)) === trimmed;
   } catch {
+    saved = false;
+  }
+  if (!saved) {
+    // A failed sign-in leaves no marker behind: without it the member is plainly signed out,
+    // instead of seeming signed in with no token.
+    removeKey(browserStorage(), MEMBER_SESSION_KEY);
     return false;
   }
   memberToken = trimmed;

@@ -71,7 +71,7 @@ describe("saving the token", () => {
     expect(started).toHaveBeenCalledTimes(1);
   });
 
-  test("a store that gives back something else, or a blank token, is a failure", async () => {
+  test("a store that gives back something else, or a blank token, is a failure and leaves no session", async () => {
     secretsAnswerWith = (value) => `${value}-changed`;
     const started = vi.fn();
     const off = onSessionStarted(started);
@@ -79,6 +79,8 @@ describe("saving the token", () => {
     await expect(saveMemberToken("   ")).resolves.toBe(false);
     off();
     expect(started).not.toHaveBeenCalled();
+    // No marker is left behind, so the member is not taken for signed in without a token.
+    expect(localStorage.getItem(MEMBER_SESSION_KEY)).toBeNull();
   });
 });
 
