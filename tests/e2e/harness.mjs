@@ -26,6 +26,20 @@ const trace = (what) => {
   if (process.env.QUVO_E2E_TRACE) process.stderr.write(`[e2e ${((Date.now() - started) / 1000).toFixed(2)} s] ${what}\n`);
 };
 
+// Every child still running when this process ends is killed, whatever ended it.
+const living = new Set();
+process.once("exit", () => {
+  for (const child of living) child.kill("SIGKILL");
+});
+for (const signal of ["SIGINT", "SIGTERM"]) process.once(signal, () => process.exit(130));
+
+function spawnTracked(command, args, options) {
+  const child = spawn(command, args, options);
+  living.add(child);
+  child.once("exit", () => living.delete(child));
+  return child;
+}
+
 /** Ends a child: TERM, then KILL when it has not gone within the grace time. */
 async function end(child, graceMs = 3000) {
   if (!child || child.exitCode !== null || child.signalCode !== null) return;
@@ -75,7 +89,7 @@ async function startDesktop(root) {
 <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>`,
   );
   try {
-    const bus = spawn("dbus-daemon", [`--config-file=${config}`, "--nofork", "--nopidfile", "--print-address=1"], {
+    const bus = spawnTracked("dbus-daemon", [`--config-file=${config}`, "--nofork", "--nopidfile", "--print-address=1"], {
       env: base,
       stdio: ["ignore", "pipe", "ignore"],
     });
@@ -86,7 +100,7 @@ async function startDesktop(root) {
     });
     const env = { ...base, DBUS_SESSION_BUS_ADDRESS: address.trim() };
     // The password creates the login keyring and unlocks it; the secrets land in <data>/keyrings.
-    const keyring = spawn("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], { env, stdio: ["pipe", "ignore", "ignore"] });
+    const keyring = spawnTracked("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], { env, stdio: ["pipe", "ignore", "ignore"] });
     children.push(keyring);
     keyring.stdin.end("quvo-e2e");
     await until(
@@ -154,7 +168,7 @@ class App {
   /** Starts the program and waits until its first page has loaded. */
   async launch() {
     const env = { ...this.desktop.env, DISPLAY: need("DISPLAY"), GTK_A11Y: "none", GSETTINGS_BACKEND: "memory", WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
-    const child = spawn(need("QUVO_E2E_PROBE"), [], { env, stdio: ["pipe", "pipe", "pipe"] });
+    const child = spawnTracked(need("QUVO_E2E_PROBE"), [], { env, stdio: ["pipe", "pipe", "pipe"] });
     this.child = child;
     this.events = [];
     child.stderr.on("data", (chunk) => {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the end-to-end journeys: the real program under Xvfb against the local service, driven
 # as a user would. Everything runs in a private mount and network namespace, so the service can
-# take the build's own port and sit where the build's CA-file setting expects its authority.
+# take the build's own port and sit where the build's CA-file setting expects its authority,
+# and in a private process namespace, so nothing started here outlives the run (when this
+# script ends, the kernel ends whatever is left in it).
 #   tests/e2e/run.sh [build-dir] [journey file ...]   (default: every file in tests/e2e/journeys)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,7 +18,20 @@ if [ -z "${QUVO_E2E_NS:-}" ]; then
     echo "test-e2e: needs root (a private mount and network namespace)" >&2
     exit 1
   fi
-  exec unshare --mount --net --propagation private -- env QUVO_E2E_NS=1 "$0" "$build" "$@"
+  # unshare ignores TERM and INT while it waits, so a stop is passed on to the run inside.
+  unshare --mount --net --pid --fork --mount-proc --kill-child=TERM --propagation private -- \
+    env QUVO_E2E_NS=1 "$0" "$build" "$@" &
+  outer=$!
+  pass_on() {
+    kill -TERM $(pgrep -P "$outer") 2>/dev/null || true
+    wait "$outer" 2>/dev/null || true
+    exit "$1"
+  }
+  trap 'pass_on 143' TERM
+  trap 'pass_on 130' INT
+  status=0
+  wait "$outer" || status=$?
+  exit "$status"
 fi
 ip link set lo up
 
@@ -68,4 +83,7 @@ pids+=($!)
 export QUVO_E2E_PROBE="$PWD/$probe" QUVO_E2E_CONTROL="http://127.0.0.1:$control_port" \
   QUVO_E2E_SERVICE="$service_base" QUVO_E2E_WORK="$work" NO_AT_BRIDGE=1
 if [ $# -eq 0 ]; then set -- tests/e2e/journeys/*.test.mjs; fi
-node --test --test-concurrency=1 --test-reporter=spec "$@"
+# In the background, so a stop reaches the trap at once instead of after the journeys.
+node --test --test-concurrency=1 --test-reporter=spec "$@" &
+pids+=($!)
+wait "${pids[-1]}"
