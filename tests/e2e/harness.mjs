@@ -285,6 +285,17 @@ class App {
     await end(child);
   }
 
+  /** Saves a picture of the window to the artifacts folder; gives its path. */
+  async screenshot(name) {
+    const dir = process.env.QUVO_E2E_ARTIFACTS;
+    if (!dir) return null;
+    mkdirSync(dir, { recursive: true });
+    const file = join(dir, `${name.replace(/[^A-Za-z0-9._-]+/g, "-").slice(0, 80)}.png`);
+    await run("import", ["-window", await this.window(), file], { timeout: 15_000 });
+    trace(`screenshot ${file}`);
+    return file;
+  }
+
   async restart() {
     await this.quit();
     await this.launch();
@@ -399,6 +410,10 @@ export function journey(name, fn, { timeout = 90_000 } = {}) {
       app = new App(desktop);
       await app.launch();
       await fn({ app, user: new User(app), service, keyring: keyringOf(desktop), desktop });
+    } catch (error) {
+      const shot = await app?.screenshot(`failed-${name}`).catch(() => null);
+      if (shot) process.stderr.write(`the window when the journey failed: ${shot}\n`);
+      throw error;
     } finally {
       await app?.stop();
       await desktop?.stop();
