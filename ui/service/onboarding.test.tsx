@@ -20,6 +20,9 @@ import { createQueryClient } from "./queryClient";
 import { memberInfoKey } from "./queryKeys";
 import { ReferralPage } from "./ReferralPage";
 
+// These drive whole pages with typed keys: on a loaded machine that takes more than the default time.
+vi.setConfig({ testTimeout: 30_000 });
+
 // The tour component itself is the library's; what is ours is when it runs and what its end marks.
 const tour = vi.hoisted(() => ({ starts: 0, onEvent: (() => undefined) as (data: { status: string }) => void }));
 vi.mock("react-joyride", async () => {

@@ -21,6 +21,9 @@ import {
 } from "./session";
 import { SignInPage } from "./SignInPage";
 
+// These drive whole pages with typed keys: on a loaded machine that takes more than the default time.
+vi.setConfig({ testTimeout: 30_000 });
+
 // A service behind the fake native engine: each test says how "/login" and the rest answer.
 type Reply = { status: number; body: unknown };
 let loginReply: (body: Record<string, unknown>) => Reply;
