@@ -136,7 +136,7 @@ TEST_F(Interface, StartsFromTheStoredFilesInsideTheShell) {
       shell: window.__QUVO_SHELL__ === true && typeof window.__QUVO__?.invoke === 'function',
       // The input guards are installed only when the interface finds itself in the shell.
       guarded: !plain.dispatchEvent(menu),
-      styled: getComputedStyle(document.querySelector('.pm-app')).position,
+      styled: getComputedStyle(document.querySelector('main')).position,
     };
   )js");
   EXPECT_EQ(state["href"], "quvo://localhost/login");
