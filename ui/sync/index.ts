@@ -21,3 +21,4 @@ export {
 } from "./readers";
 export type { EventMeta, FolderDestination, FolderPlace, FolderPlacement, RequestLocation } from "./readers";
 export * as WorkspaceCache from "./workspaceCache";
+export { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "./mutations";
