@@ -219,7 +219,6 @@ export function VariableInput({
 
   const produce = (text: string) => {
     lastProduced.current = text;
-    lastSelectValue.current = text;
     onChange(text);
   };
 
