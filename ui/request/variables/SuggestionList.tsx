@@ -90,7 +90,7 @@ export function SuggestionList({ items, highlight, onHighlight, onPick, addName,
             <input
               ref={addValueRef}
               value={addValue}
-              aria-label={`Value of ${addName}`}
+              aria-label={`Value for {{${addName}}}`}
               placeholder="(empty)"
               className="h-7 min-w-0 flex-1 rounded-md border border-pm-border bg-pm-input px-2 font-mono text-xs text-pm-text outline-none focus:border-pm-orange"
               onChange={(e) => setAddValue(e.target.value)}

@@ -71,7 +71,7 @@ export function VariableEditor({ name, variable, deferred, onDeferredSave, onClo
       <input
         ref={ref}
         value={draft}
-        aria-label={`Value of ${name}`}
+        aria-label={`Value of {{${name}}}`}
         placeholder={missing ? "Enter value to create variable" : "Enter value"}
         className={
           "h-8 w-full rounded-md bg-pm-input px-2 font-mono text-xs text-pm-text outline-none focus:border-pm-orange " +

@@ -161,7 +161,7 @@ describe("VariableInput", () => {
     render(<Harness deferBackendSync onDeferredEnvSave={onDeferredEnvSave} />);
     await user.type(input(), "{{{{token");
     await user.keyboard("{Enter}");
-    expect(screen.getByLabelText("Value of token")).toHaveFocus();
+    expect(screen.getByLabelText("Value for {{token}}")).toHaveFocus();
     await user.keyboard("t-1{Enter}");
     expect(onDeferredEnvSave).toHaveBeenCalledWith({ kind: "create", name: "token", value: "t-1" });
     expect(value()).toBe("{{token}}");
