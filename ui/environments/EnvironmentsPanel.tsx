@@ -107,8 +107,12 @@ export function EnvironmentsPanel({
   const dirty = rows.some(isRowChanged) || newRowNamed;
   const canSave = given(projectId) && dirty && !saving;
 
-  useEffect(() => onDirtyChange?.(dirty), [dirty, onDirtyChange]);
-  useEffect(() => onSavingChange?.(saving), [saving, onSavingChange]);
+  useEffect(() => {
+    onDirtyChange?.(dirty);
+  }, [dirty, onDirtyChange]);
+  useEffect(() => {
+    onSavingChange?.(saving);
+  }, [saving, onSavingChange]);
 
   const closeNewRow = () => {
     setAdding(false);

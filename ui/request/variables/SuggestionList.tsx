@@ -25,7 +25,9 @@ export function SuggestionList({ items, highlight, onHighlight, onPick, addName,
   const [addValue, setAddValue] = useState("");
   const rowRefs = useRef<(HTMLDivElement | null)[]>([]);
 
-  useEffect(() => rowRefs.current[highlight]?.scrollIntoView?.({ block: "nearest" }), [highlight]);
+  useEffect(() => {
+    rowRefs.current[highlight]?.scrollIntoView?.({ block: "nearest" });
+  }, [highlight]);
 
   async function add() {
     if (addName === null) return;

@@ -31,8 +31,12 @@ export function VariableEditor({ name, variable, deferred, onDeferredSave, onClo
   const blank = !missing && stored.trim() === "";
 
   // Follows changes of the value made elsewhere.
-  useEffect(() => setDraft(stored), [stored]);
-  useEffect(() => ref.current?.focus({ preventScroll: true }), [ref]);
+  useEffect(() => {
+    setDraft(stored);
+  }, [stored]);
+  useEffect(() => {
+    ref.current?.focus({ preventScroll: true });
+  }, [ref]);
 
   const canSave = (missing || draft !== stored) && (deferred || !actions.busy);
 

@@ -232,6 +232,7 @@ export function VariableInput({
     requestAnimationFrame(() => {
       const input = inputRef.current;
       if (!input) return;
+      ignoreOwnCaretEvents();
       input.focus();
       input.setSelectionRange(entry.cursor, entry.cursor);
       setCaret(entry.cursor);
@@ -282,6 +283,16 @@ export function VariableInput({
     } else if (!ref) close();
   };
 
+  /** The focus and caret moves that follow are ours: their events are not the user's. */
+  const ignoreOwnCaretEvents = () => {
+    ignoreOwnEvents.current = true;
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        ignoreOwnEvents.current = false;
+      }, 0),
+    );
+  };
+
   const insert = (name: string) => {
     const input = inputRef.current;
     const start = input?.selectionStart ?? caret;
@@ -293,11 +304,7 @@ export function VariableInput({
     setCaret(result.caret);
     produce(result.text);
     close();
-    // The caret move that follows is ours: its selection and focus events are not the user's.
-    ignoreOwnEvents.current = true;
-    setTimeout(() => {
-      ignoreOwnEvents.current = false;
-    }, 0);
+    ignoreOwnCaretEvents();
     input?.focus();
   };
 
@@ -306,7 +313,8 @@ export function VariableInput({
     const at = event.target.selectionStart ?? typed.length;
     const change = applyTypedChange(value, typed, at);
     const merge = !change.adjusted && Math.abs(change.text.length - value.length) <= 1;
-    record(change.text, change.caret, merge);
+    // A "}" dropped after a reference leaves the text as it was: nothing to undo.
+    if (change.text !== value) record(change.text, change.caret, merge);
     if (change.adjusted) pendingCaret.current = change.caret;
     setCaret(change.caret);
     produce(change.text);
@@ -436,7 +444,10 @@ export function VariableInput({
 
   const refocus = () => {
     close();
-    requestAnimationFrame(() => inputRef.current?.focus());
+    requestAnimationFrame(() => {
+      ignoreOwnCaretEvents();
+      inputRef.current?.focus();
+    });
   };
   const blurOutside = (to: EventTarget | null) => {
     if (!insideInputOrPopup(to)) scheduleClose();
