@@ -172,6 +172,18 @@ test("a rebuild in the middle of a save keeps the rows not saved yet; Save again
   await user.click(saveButton());
   await waitFor(async () => expect(await serviceVariables(projectId)).toEqual({ a: "1x", b: "2{{fresh}}", c: "3", fresh: "f" }));
   await waitFor(() => expect(row("fresh")).not.toHaveAttribute("data-changed"));
+
+  // A row the service has not seen yet goes without a call.
+  await user.type(within(row("a")!).getByLabelText("Value of a"), "{{{{later");
+  await user.keyboard("{Enter}");
+  await user.type(screen.getByLabelText("Value for {{later}}"), "l{Enter}");
+  await waitFor(() => expect(rowNames()).toContain("later"));
+  const deletes = async () => ((await service.control("GET", "/journal")).entries as { operation?: string }[]).filter((e) => e.operation === "deleteEnvironment").length;
+  const before = await deletes();
+  await user.click(within(row("later")!).getByRole("button", { name: "Delete variable" }));
+  await user.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Delete" }));
+  await waitFor(() => expect(rowNames()).toEqual(["a", "b", "c", "fresh"]));
+  expect(await deletes()).toBe(before);
   view.unmount();
 }, 60_000);
 
