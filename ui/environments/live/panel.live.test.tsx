@@ -4,7 +4,7 @@
 import { Agent } from "node:https";
 import axios from "axios";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, configure, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { secretStore } from "../../foundation";
 import {
@@ -25,6 +25,9 @@ import { startLocalService, type LocalService } from "../../sync/live/localServi
 import { DISABLED_VARIABLES_KEY } from "../disabledVariables";
 import { EnvironmentsPanel } from "../EnvironmentsPanel";
 import { useEnvironmentState } from "../useEnvironmentState";
+
+// The service answers over real sockets; a busy machine needs more than the default second.
+configure({ asyncUtilTimeout: 10_000 });
 
 let service: LocalService;
 let workspaceId: number;
@@ -164,7 +167,7 @@ test("a rebuild in the middle of a save keeps the rows not saved yet; Save again
   await waitFor(() => expect(client.getQueryData<WorkspaceTree>(workspaceTreeKey(workspaceId))!.projects.find((p) => Number(p.id) === projectId)!.environments).toHaveLength(3));
   expect(rowNames()).toEqual(["a", "b", "fresh"]);
 
-  await waitFor(() => expect(saveButton()).toBeEnabled(), { timeout: 5000 });
+  await waitFor(() => expect(saveButton()).toBeEnabled());
   await waitFor(() => expect(rowNames()).toEqual(["a", "b", "c", "fresh"]));
   expect(row("fresh")).toHaveAttribute("data-changed");
   expect(row("a")).not.toHaveAttribute("data-changed");

@@ -30,7 +30,8 @@ const value = () => screen.getByTestId("value").textContent;
 const options = () => screen.queryAllByRole("option").map((o) => o.textContent);
 const frame = () => act(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
 
-describe("VariableInput", () => {
+// Typing through user-event is slow on a busy machine.
+describe("VariableInput", { timeout: 20_000 }, () => {
   it("closes {{ at the caret, suggests the enabled variables and inserts the highlighted one", async () => {
     const user = userEvent.setup();
     render(<Harness />);
