@@ -12,3 +12,4 @@ export { EnvironmentsPanel } from "./EnvironmentsPanel";
 export type { EnvironmentsPanelProps } from "./EnvironmentsPanel";
 export { VariableServiceProvider } from "./VariableServiceProvider";
 export type { VariableServiceProviderProps } from "./VariableServiceProvider";
+export { ActiveWorkspaceEnvironments, fallbackVariables } from "./ActiveWorkspaceEnvironments";

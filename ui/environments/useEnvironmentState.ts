@@ -4,7 +4,7 @@
 import { useCallback, useMemo, useRef, useState, type MutableRefObject } from "react";
 import { browserStorage, type KeyValueStorage } from "../foundation";
 import type { Environment } from "../request";
-import type { Project, WorkspaceTree } from "../service";
+import type { Project, ProjectVariable, WorkspaceTree } from "../service";
 import { sameId, toNumericId } from "../sync";
 import { disabledIdsFor, readDisabledVariables, setVariableActive, writeDisabledVariables } from "./disabledVariables";
 import { environmentsPayloadOf } from "./panelRows";
@@ -42,7 +42,11 @@ export interface EnvironmentState {
 
 /** A project's variables in the request model's form (ids as numbers). */
 export function projectVariables(project: Project | null): Environment[] {
-  return (project?.environments ?? []).map((v) => ({ id: toNumericId(v.id) ?? Number.NaN, name: v.name, value: v.value }));
+  return toVariables(project?.environments ?? []);
+}
+
+export function toVariables(list: readonly ProjectVariable[]): Environment[] {
+  return list.map((v) => ({ id: toNumericId(v.id) ?? Number.NaN, name: v.name, value: v.value }));
 }
 
 export function useEnvironmentState(

@@ -375,7 +375,7 @@ export function VariableInput({
   };
 
   const handleMouseMove = (event: React.MouseEvent<HTMLInputElement>) => {
-    if (!hoverMode || readOnly || listShows) return;
+    if (!hoverMode || readOnly || suggestions.active) return;
     const input = event.currentTarget;
     const measure = textMeasurer(input);
     let index: number;
