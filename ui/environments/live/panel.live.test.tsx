@@ -6,7 +6,9 @@ import axios from "axios";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, configure, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { secretStore } from "../../foundation";
+import { useState } from "react";
+import { secretStore, toast } from "../../foundation";
+import { EnvironmentProvider, VariableInput } from "../../request";
 import {
   MEMBER_SESSION_KEY,
   MEMBER_TOKEN_SECRET,
@@ -24,7 +26,8 @@ import {
 import { startLocalService, type LocalService } from "../../sync/live/localService";
 import { DISABLED_VARIABLES_KEY } from "../disabledVariables";
 import { EnvironmentsPanel } from "../EnvironmentsPanel";
-import { useEnvironmentState } from "../useEnvironmentState";
+import { projectVariables, useEnvironmentState } from "../useEnvironmentState";
+import { VariableServiceProvider } from "../VariableServiceProvider";
 
 // The service answers over real sockets; a busy machine needs more than the default second.
 configure({ asyncUtilTimeout: 10_000 });
@@ -201,5 +204,46 @@ test("with no save running, a change made elsewhere replaces the edits", async (
   await act(() => client.invalidateQueries({ queryKey: workspaceTreeKey(workspaceId) }));
   await waitFor(() => expect(within(row("a")!).getByLabelText("Value of a")).toHaveValue("theirs"));
   expect(row("a")).not.toHaveAttribute("data-changed");
+  view.unmount();
+}, 60_000);
+
+test("an input outside the panel adds a missing variable through the service, and shows a refusal", async () => {
+  const user = userEvent.setup();
+  const projectId = await newProject("Inputs");
+  function Bar() {
+    const [url, setUrl] = useState("https://");
+    const tree = useWorkspaceTree(workspaceId);
+    const variables = projectVariables(tree.data?.projects.find((p) => Number(p.id) === projectId) ?? null);
+    return (
+      <VariableServiceProvider workspaceId={workspaceId} projectId={projectId}>
+        <EnvironmentProvider environments={variables} projectId={projectId}>
+          <VariableInput aria-label="URL" value={url} onChange={setUrl} />
+        </EnvironmentProvider>
+      </VariableServiceProvider>
+    );
+  }
+  const success = vi.spyOn(toast, "success");
+  const error = vi.spyOn(toast, "error");
+  const view = render(
+    <QueryClientProvider client={client}>
+      <Bar />
+    </QueryClientProvider>,
+  );
+  const url = screen.getByLabelText("URL");
+  await user.type(url, "{{{{host");
+  await user.keyboard("{Enter}");
+  await user.type(screen.getByLabelText("Value for {{host}}"), "api.test{Enter}");
+  await waitFor(() => expect(success).toHaveBeenCalledWith('Variable "host" added'));
+  expect(url).toHaveValue("https://{{host}}");
+  expect(url).toHaveFocus();
+  expect(await serviceVariables(projectId)).toEqual({ host: "api.test" });
+
+  await service.control("POST", "/faults", { operation: "createEnvironment", count: 1, status: 422, message: "The name is taken." });
+  await user.type(url, "/{{{{port", { initialSelectionStart: 16, initialSelectionEnd: 16 });
+  await user.keyboard("{Enter}");
+  await user.type(screen.getByLabelText("Value for {{port}}"), "8080{Enter}");
+  await waitFor(() => expect(error).toHaveBeenCalledWith("The name is taken."));
+  expect(url).toHaveValue("https://{{host}}/{{port}}");
+  expect(await serviceVariables(projectId)).toEqual({ host: "api.test" });
   view.unmount();
 }, 60_000);
