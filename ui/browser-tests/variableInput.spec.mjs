@@ -7,7 +7,8 @@ import { launchBrowser, serveDist } from "./harness.mjs";
 
 // The variable input in a real engine: the overlay drawn exactly under the input's own text
 // (scrolled too), the caret after automatic braces and insertions, the keys of the list, undo
-// and redo, the editor opened by hovering a reference, and the popup's placement.
+// and redo, the editor opened by hovering a reference, the popup's placement, and the
+// environments panel's rows.
 const UI = resolve(import.meta.dirname, "..");
 
 async function buildPage() {
@@ -100,6 +101,7 @@ export default async function variableInput() {
     assert.deepEqual(await state(page, "empty"), { value: "x/{{}}", start: 4, end: 4 });
     await popup(page).waitFor();
     assert.deepEqual(await options(page), ["EbaseUrlhttps://api.example", "EBAR(empty)"]);
+    await page.waitForTimeout(600); // past the merge window: the next keystroke is its own step
     await page.keyboard.type("a");
     assert.equal((await options(page)).length, 2);
     await page.keyboard.press("ArrowUp");
@@ -110,16 +112,18 @@ export default async function variableInput() {
     await page.keyboard.type("}");
     assert.equal((await state(page, "empty")).value, "x/{{BAR}}", "a } after a reference is dropped");
 
-    // Undo: the insertion, then the burst typed after the braces (merged into their step), then
-    // back to before them; redo goes forward again.
+    // Undo: the insertion, the typed name, the closed braces, then the typing before them;
+    // redo goes forward again.
     const undo = async () => {
       await page.keyboard.press("Control+KeyZ");
       await page.waitForTimeout(40);
       return state(page, "empty");
     };
     assert.deepEqual(await undo(), { value: "x/{{a}}", start: 5, end: 5 });
+    assert.deepEqual(await undo(), { value: "x/{{}}", start: 4, end: 4 });
     assert.deepEqual(await undo(), { value: "x/{", start: 3, end: 3 });
     await page.keyboard.press("Control+Shift+KeyZ");
+    await page.keyboard.press("Control+KeyY");
     await page.keyboard.press("Control+KeyY");
     await page.waitForTimeout(40);
     assert.deepEqual(await state(page, "empty"), { value: "x/{{BAR}}", start: 9, end: 9 });
@@ -162,6 +166,20 @@ export default async function variableInput() {
     await page.keyboard.press("Escape");
     await page.locator("[data-env-popup]").waitFor({ state: "detached" });
     assert.ok(await page.locator("#click").evaluate((el) => el === document.activeElement), "Escape gives the focus back");
+
+    // The panel's rows: four columns (20 px, flexible, 1.2 times that, 72 px), a switched-off
+    // row at 40 %, and a changed row marked and saveable.
+    const panel = page.getByTestId("panel");
+    const grid = await panel.locator('[data-variable-row="baseUrl"]').evaluate((el) => getComputedStyle(el).gridTemplateColumns.split(" ").map(parseFloat));
+    assert.equal(grid[0], 20);
+    assert.equal(grid[3], 72);
+    assert.ok(Math.abs(grid[2] / grid[1] - 1.2) < 0.01, `value column ${grid[2]} against name column ${grid[1]}`);
+    assert.equal(await panel.locator('[data-variable-row="secret"]').evaluate((el) => getComputedStyle(el).opacity), "0.4");
+    const save = panel.locator("header").getByRole("button", { name: "Save" });
+    assert.equal(await save.isDisabled(), true);
+    await panel.locator('[data-variable-row="BAR"]').getByLabel("Variable name").fill("BAR2");
+    assert.equal(await panel.locator('[data-variable-row="BAR2"]').getAttribute("data-changed"), "true");
+    assert.equal(await save.isDisabled(), false);
 
     assert.deepEqual(errors, []);
   } finally {

@@ -223,7 +223,7 @@ export function EnvironmentsPanel({
           <div className="min-w-0 flex-1">
             <h2 className="text-sm font-semibold">Environments</h2>
             {given(projectId) && (
-              <p className="truncate text-xs text-pm-text-muted">
+              <p className="truncate text-xs text-pm-muted">
                 {projectName || "Project"}
                 {count > 0 && ` · ${count} ${count === 1 ? "variable" : "variables"}`}
               </p>
@@ -235,10 +235,10 @@ export function EnvironmentsPanel({
         </header>
 
         {!given(projectId) && !workspaceLoading ? (
-          <p className="p-6 text-center text-sm text-pm-text-muted">Open a request or select a project to manage environment variables.</p>
+          <p className="p-6 text-center text-sm text-pm-muted">Open a request or select a project to manage environment variables.</p>
         ) : (
           <div className="min-h-0 flex-1 overflow-y-auto px-3 py-2">
-            <div className="grid items-center gap-2 px-1 pb-1 text-[11px] font-semibold uppercase tracking-wide text-pm-text-muted" style={GRID}>
+            <div className="grid items-center gap-2 px-1 pb-1 text-[11px] font-semibold uppercase tracking-wide text-pm-muted" style={GRID}>
               <span />
               <span>Variable</span>
               <span>Current Value</span>
@@ -249,7 +249,7 @@ export function EnvironmentsPanel({
                 <Spinner size="sm" label="Loading variables" />
               </div>
             ) : showEmpty ? (
-              <div className="flex flex-col items-center gap-3 p-8 text-sm text-pm-text-muted">
+              <div className="flex flex-col items-center gap-3 p-8 text-sm text-pm-muted">
                 <span>No variables yet</span>
                 <Button size="sm" variant="flat" color="primary" startContent={<Plus size={14} aria-hidden />} onPress={() => setAdding(true)}>
                   Add variable
@@ -276,7 +276,7 @@ export function EnvironmentsPanel({
                         title={active ? "Active — click to disable" : "Disabled — click to enable"}
                         onClick={() => onToggleEnvironmentActive(row.id, !active)}
                       >
-                        <span className={"h-2.5 w-2.5 rounded-full " + (active ? "bg-pm-success" : "border border-pm-text-dim")} />
+                        <span className={"h-2.5 w-2.5 rounded-full " + (active ? "bg-(--pm-success)" : "border border-pm-dim")} />
                       </button>
                       <input
                         ref={(el) => {
@@ -297,7 +297,7 @@ export function EnvironmentsPanel({
                         aria-label={`Value of ${row.name || "variable"}`}
                         placeholder="(empty)"
                         className={VALUE_INPUT}
-                        inputClassName={"h-full bg-transparent outline-none " + (row.value.trim() === "" ? "italic text-pm-text-muted" : "")}
+                        inputClassName={"h-full bg-transparent outline-none " + (row.value.trim() === "" ? "italic text-pm-muted" : "")}
                         deferBackendSync
                         onDeferredEnvSave={onDeferred}
                         environmentOverrides={highlightRows}
@@ -307,7 +307,7 @@ export function EnvironmentsPanel({
                         {changed && <span className="h-2 w-2 rounded-full bg-pm-orange" title="Unsaved" />}
                         <button
                           type="button"
-                          className="rounded p-1 text-pm-text-muted hover:text-pm-danger"
+                          className="rounded p-1 text-pm-muted hover:text-pm-danger"
                           aria-label="Delete variable"
                           onClick={() => setDeleting(row)}
                         >
@@ -365,7 +365,7 @@ export function EnvironmentsPanel({
                 ) : (
                   <button
                     type="button"
-                    className="mt-2 flex w-full items-center justify-center gap-1.5 rounded-md border border-dashed border-pm-border py-2 text-xs text-pm-text-muted hover:border-pm-orange hover:text-pm-orange"
+                    className="mt-2 flex w-full items-center justify-center gap-1.5 rounded-md border border-dashed border-pm-border py-2 text-xs text-pm-muted hover:border-pm-orange hover:text-pm-orange"
                     onClick={() => setAdding(true)}
                   >
                     <Plus size={14} aria-hidden />

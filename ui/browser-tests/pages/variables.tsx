@@ -3,6 +3,8 @@
 import "../../foundation/styles/app.css";
 import { StrictMode, useState } from "react";
 import { createRoot } from "react-dom/client";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { EnvironmentsPanel } from "../../environments";
 import { EnvironmentProvider, VariableActionsContext, VariableInput } from "../../request";
 
 const all = [
@@ -48,6 +50,19 @@ createRoot(document.getElementById("root")).render(
           <Field id="empty" style={{ width: 420 }} />
           <Field id="click" initial="a {{baseUrl}} b" openVariableOnHover={false} style={{ width: 420 }} />
           <Field id="bottom" style={{ position: "fixed", bottom: 0, left: 0, width: 420 }} />
+          <div style={{ position: "absolute", top: 8, left: 800, width: 460, height: 420 }} data-testid="panel">
+            <QueryClientProvider client={new QueryClient()}>
+              <EnvironmentsPanel
+                workspaceId={1}
+                projectId={1}
+                projectName="Demo"
+                environmentsRevision={1}
+                environmentsPayload={JSON.stringify(all)}
+                isEnvironmentActive={(id) => Number(id) !== 3}
+                onToggleEnvironmentActive={() => {}}
+              />
+            </QueryClientProvider>
+          </div>
         </div>
       </EnvironmentProvider>
     </VariableActionsContext.Provider>

@@ -50,7 +50,7 @@ export function SuggestionList({ items, highlight, onHighlight, onPick, addName,
     <div data-env-suggestions="">
       {items.length > 0 && (
         <>
-          <div className="flex border-b border-pm-border px-2.5 py-1.5 text-[10px] font-semibold uppercase tracking-wide text-pm-text-muted">
+          <div className="flex border-b border-pm-border px-2.5 py-1.5 text-[10px] font-semibold uppercase tracking-wide text-pm-muted">
             <span className="w-1/2">Variable</span>
             <span className="w-1/2">Value</span>
           </div>
@@ -75,7 +75,7 @@ export function SuggestionList({ items, highlight, onHighlight, onPick, addName,
                 >
                   <span className="rounded bg-pm-orange/15 px-1 text-[10px] font-bold text-pm-orange">E</span>
                   <span className={"w-1/2 min-w-0 truncate font-mono " + (blank ? "text-[#f87171]" : "")}>{item.name}</span>
-                  <span className={"w-1/2 min-w-0 truncate font-mono " + (blank ? "italic text-[#f87171]" : "text-pm-text-muted")}>{blank ? "(empty)" : item.value}</span>
+                  <span className={"w-1/2 min-w-0 truncate font-mono " + (blank ? "italic text-[#f87171]" : "text-pm-muted")}>{blank ? "(empty)" : item.value}</span>
                 </div>
               );
             })}
@@ -85,7 +85,7 @@ export function SuggestionList({ items, highlight, onHighlight, onPick, addName,
       {addName !== null && (
         <div className="flex flex-col gap-1.5 border-t border-pm-border p-2.5" data-env-add-row="">
           <div className="flex items-center gap-1.5">
-            <span className="text-pm-text-muted">Add new variable</span>
+            <span className="text-pm-muted">Add new variable</span>
             <span className="min-w-0 truncate font-mono font-semibold text-pm-orange">{addName}</span>
           </div>
           <div className="flex items-center gap-1.5">

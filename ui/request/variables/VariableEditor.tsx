@@ -97,7 +97,7 @@ export function VariableEditor({ name, variable, deferred, onDeferredSave, onClo
       />
       <div className="flex items-center gap-2">
         <span className="rounded bg-pm-orange/15 px-1 text-[10px] font-bold text-pm-orange">E</span>
-        <span className="text-pm-text-muted">Environment</span>
+        <span className="text-pm-muted">Environment</span>
         <span className={"min-w-0 truncate font-mono " + (missing || blank ? "text-[#f87171]" : "text-pm-text")}>
           {"{{" + name + "}}"}
           {missing ? " (not defined)" : blank ? " (empty)" : ""}
