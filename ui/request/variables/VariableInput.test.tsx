@@ -156,6 +156,23 @@ describe("VariableInput", { timeout: 20_000 }, () => {
     expect(onEnter).toHaveBeenCalledTimes(1);
   });
 
+  it("calls the blur callback only when the focus leaves both the input and its popup", async () => {
+    const user = userEvent.setup();
+    const onBlur = vi.fn();
+    render(
+      <>
+        <Harness onBlur={onBlur} />
+        <button>elsewhere</button>
+      </>,
+    );
+    await user.type(input(), "{{{{token");
+    await user.keyboard("{Enter}");
+    expect(screen.getByLabelText("Value for {{token}}")).toHaveFocus();
+    expect(onBlur).not.toHaveBeenCalled();
+    await user.click(screen.getByText("elsewhere"));
+    expect(onBlur).toHaveBeenCalledTimes(1);
+  });
+
   it("reports a missing variable from the add row in deferred mode and inserts it", async () => {
     const user = userEvent.setup();
     const onDeferredEnvSave = vi.fn();

@@ -449,8 +449,11 @@ export function VariableInput({
       inputRef.current?.focus();
     });
   };
+  // The focus left the popup's own inputs: gone outside means the input as a whole was left.
   const blurOutside = (to: EventTarget | null) => {
-    if (!insideInputOrPopup(to)) scheduleClose();
+    if (insideInputOrPopup(to)) return;
+    onBlur?.();
+    scheduleClose();
   };
 
   const editorRef = popup?.kind === "editor" ? popup.ref : null;
