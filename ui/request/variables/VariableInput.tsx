@@ -137,7 +137,7 @@ export function VariableInput({
   const historyRef = useRef<UndoHistory>(freshHistory(value));
   const lastProduced = useRef(value);
   const pendingCaret = useRef<number | null>(null);
-  const ignoreOwnEvents = useRef(false);
+  const ownCaret = useRef<{ value: string; start: number; end: number } | null>(null);
   const lastSelectValue = useRef(value);
   const hovered = useRef<VariableReference | null>(null);
   const openTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -232,7 +232,7 @@ export function VariableInput({
     requestAnimationFrame(() => {
       const input = inputRef.current;
       if (!input) return;
-      ignoreOwnCaretEvents();
+      ignoreOwnCaretEvents(entry.value, entry.cursor);
       input.focus();
       input.setSelectionRange(entry.cursor, entry.cursor);
       setCaret(entry.cursor);
@@ -283,14 +283,18 @@ export function VariableInput({
     } else if (!ref) close();
   };
 
-  /** The focus and caret moves that follow are ours: their events are not the user's. */
-  const ignoreOwnCaretEvents = () => {
-    ignoreOwnEvents.current = true;
-    requestAnimationFrame(() =>
-      setTimeout(() => {
-        ignoreOwnEvents.current = false;
-      }, 0),
-    );
+  /**
+   * The focus and caret move that follow are ours: the selection and focus events they cause,
+   * whenever they arrive, are not the user's. The first other selection ends this.
+   */
+  const ignoreOwnCaretEvents = (value: string, start: number, end = start) => {
+    ownCaret.current = { value, start, end };
+  };
+  const isOwnCaret = (input: HTMLInputElement) => {
+    const own = ownCaret.current;
+    if (own && own.value === input.value && own.start === input.selectionStart && own.end === input.selectionEnd) return true;
+    ownCaret.current = null;
+    return false;
   };
 
   const insert = (name: string) => {
@@ -304,7 +308,7 @@ export function VariableInput({
     setCaret(result.caret);
     produce(result.text);
     close();
-    ignoreOwnCaretEvents();
+    ignoreOwnCaretEvents(result.text, result.caret);
     input?.focus();
   };
 
@@ -325,7 +329,7 @@ export function VariableInput({
   const handleSelect = (event: React.SyntheticEvent<HTMLInputElement>) => {
     const input = event.currentTarget;
     syncScroll();
-    if (ignoreOwnEvents.current) return;
+    if (isOwnCaret(input)) return;
     const at = input.selectionStart ?? 0;
     setCaret(at);
     if (input.value !== lastSelectValue.current) {
@@ -341,10 +345,10 @@ export function VariableInput({
   };
 
   const handleFocus = () => {
-    if (ignoreOwnEvents.current || readOnly || hoverMode || !openPopoverOnFocus) return;
+    if (readOnly || hoverMode || !openPopoverOnFocus) return;
     setTimeout(() => {
       const input = inputRef.current;
-      if (!input || document.activeElement !== input) return;
+      if (!input || document.activeElement !== input || isOwnCaret(input)) return;
       const at = input.selectionStart ?? 0;
       const ref = referenceAtCaret(input.value, at);
       if (ref) openEditor(ref);
@@ -445,8 +449,10 @@ export function VariableInput({
   const refocus = () => {
     close();
     requestAnimationFrame(() => {
-      ignoreOwnCaretEvents();
-      inputRef.current?.focus();
+      const input = inputRef.current;
+      if (!input) return;
+      ignoreOwnCaretEvents(input.value, input.selectionStart ?? 0, input.selectionEnd ?? 0);
+      input.focus();
     });
   };
   // The focus left the popup's own inputs: gone outside means the input as a whole was left.
