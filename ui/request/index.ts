@@ -65,3 +65,5 @@ export { resolveSampleRequest } from "./code/sampleRequest";
 export type { CodeSampleLanguage } from "./code/generators";
 export { codeSampleLanguages, defaultCodeSampleLanguage, generateCodeSample } from "./code/generators";
 export { jsonQuote, shellQuote } from "./code/quoting";
+export type { CodeSamplePanelProps } from "./code/CodeSamplePanel";
+export { CodeSamplePanel, NO_URL_SAMPLE } from "./code/CodeSamplePanel";
