@@ -11,7 +11,8 @@ const draft = { ...newRequestDraft("R", "GET"), url: "{{host}}/users/{{id}}" };
 const variables = [{ name: "host", value: "https://api.test" }];
 const shown = () => screen.getByLabelText<HTMLTextAreaElement>("Sample code");
 
-describe("CodeSamplePanel", () => {
+// The first render pulls in the kit and the icons: slow on a loaded machine.
+describe("CodeSamplePanel", { timeout: 20_000 }, () => {
   afterEach(() => vi.useRealTimers());
 
   test("curl first, variables substituted, unresolved ones kept; another language in its editor mode", () => {
