@@ -2,6 +2,10 @@
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 BUILD ?= build
+# An empty BUILD in the environment would point every step at the source tree.
+ifeq ($(strip $(BUILD)),)
+BUILD := build
+endif
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: `make fuzz` for a long search, `make test` for a short one.
@@ -9,13 +13,13 @@ FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure ui lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-browser test-server bench format tidy clean
+.PHONY: run test deps configure ui lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
 
 run: deps ui native
 	@tools/run-app.sh $(BUILD)
 
 test: deps ui native native-asan native-fuzz
-	@$(MAKE) --no-print-directory lint test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-browser test-server
+	@$(MAKE) --no-print-directory lint test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server
 
 deps:
 	@tools/install-deps.sh
@@ -72,6 +76,11 @@ test-e2e:
 
 test-ui:
 	@cd ui && npx vitest run
+
+# Each code sample whose language runs here is run against a loopback server beside the
+# program's own engine: both must send the same bytes (tests/samples).
+test-samples:
+	@cd ui && QUVO_INVOKE=$(CURDIR)/$(BUILD)/src/app/quvo-invoke npx vitest run --config ../tests/samples/vitest.config.mjs
 
 test-browser:
 	@cd ui && npm run --silent test:browser

@@ -19,6 +19,8 @@ PACKAGES=(
   xvfb xauth openbox xdotool x11-utils webkit2gtk-driver
   dbus dbus-x11 gnome-keyring libsecret-tools gsettings-desktop-schemas
   fonts-dejavu-core chromium
+  # runtimes the generated code samples run on (tests/samples)
+  default-jdk-headless golang-go php-cli php-curl ruby mono-mcs libmono-system-net-http4.0-cil python3-requests
 )
 
 missing=()

@@ -5,9 +5,12 @@ import tailwindcss from "@tailwindcss/vite";
 import { resolve } from "node:path";
 import { readCmakeSettings } from "./tooling/cmakeSettings";
 
-// The component gallery (gallery.html) is built only when asked for: the development server
+// The galleries (gallery.html, editor-gallery.html) are built only when asked for: the development server
 // and the browser tests use it, the program never ships it.
-const withGallery = process.env.QUVO_GALLERY === "1";
+// QUVO_GALLERY=1 builds both galleries, "kit" the component gallery only, "editor" the code editor's only.
+const galleryChoice = process.env.QUVO_GALLERY ?? "";
+const withGallery = galleryChoice === "1" || galleryChoice === "kit";
+const withEditorGallery = galleryChoice === "1" || galleryChoice === "editor";
 
 // The style sheet names its fonts relative to its own place in dist/ ("../assets/fonts/..."),
 // files that come from the public folder: Vite need not resolve them, so its notice is dropped.
@@ -48,6 +51,7 @@ export default defineConfig({
       input: {
         index: resolve(__dirname, "index.html"),
         ...(withGallery ? { gallery: resolve(__dirname, "gallery.html") } : {}),
+        ...(withEditorGallery ? { editorGallery: resolve(__dirname, "editor-gallery.html") } : {}),
       },
     },
   },

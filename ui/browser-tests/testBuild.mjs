@@ -9,7 +9,8 @@ const UI = resolve(import.meta.dirname, "..");
 
 /**
  * Resolves to { root, remove } of a dist built with the given settings (others empty); with
- * gallery set it also holds the component gallery's page, gallery.html.
+ * gallery true it also holds the component gallery's page, gallery.html; with gallery "editor"
+ * the code editor's, editor-gallery.html.
  */
 export function buildWithSettings(settings, { gallery = false } = {}) {
   const dir = mkdtempSync(join(tmpdir(), "quvo-test-dist-"));
@@ -18,7 +19,7 @@ export function buildWithSettings(settings, { gallery = false } = {}) {
   const root = join(dir, "dist");
   execFileSync(join(UI, "node_modules/.bin/vite"), ["build", "--outDir", root, "--emptyOutDir", "--logLevel", "error"], {
     cwd: UI,
-    env: { ...process.env, QUVO_BUILD_SETTINGS: settingsFile, QUVO_GALLERY: gallery ? "1" : "" },
+    env: { ...process.env, QUVO_BUILD_SETTINGS: settingsFile, QUVO_GALLERY: gallery === true ? "kit" : gallery || "" },
     stdio: ["ignore", "ignore", "inherit"],
   });
   return { root, remove: () => rmSync(dir, { recursive: true, force: true }) };

@@ -1,5 +1,6 @@
 // The request model: drafts and their rows, the service's forms of requests and examples,
-// {{name}} variables, the assembly of what is sent, and the response snapshot.
+// {{name}} variables, the assembly of what is sent, the code samples of a request, and the
+// response snapshot.
 export type { AuthType, BodyType, FieldType, KeyValueRow, RequestDraft } from "./model/draft";
 export { cloneDraft, generateRowId, isFieldBody, newBodyField, newRequestDraft } from "./model/draft";
 export type { HttpMethod } from "./model/methods";
@@ -71,3 +72,10 @@ export { VariableActionsContext, noVariableActions } from "./variables/variableA
 export type { DeferredVariableSave } from "./variables/deferredSave";
 export type { VariableInputProps } from "./variables/VariableInput";
 export { VariableInput } from "./variables/VariableInput";
+export type { SampleRequest } from "./code/sampleRequest";
+export { resolveSampleRequest } from "./code/sampleRequest";
+export type { CodeSampleLanguage } from "./code/generators";
+export { codeSampleLanguages, defaultCodeSampleLanguage, generateCodeSample } from "./code/generators";
+export { jsonQuote, shellQuote } from "./code/quoting";
+export type { CodeSamplePanelProps } from "./code/CodeSamplePanel";
+export { CodeSamplePanel, NO_URL_SAMPLE } from "./code/CodeSamplePanel";

@@ -1,0 +1,128 @@
+// CodeEditor: the one wrapper of the code editor component that every code view uses. It loads
+// the component on first use, applies the theme "pm-editor" (rebuilt from the palette when the
+// app's theme changes), the default options under the caller's, and the keyboard layer.
+import { useEffect, useRef, useState, type CSSProperties } from "react";
+import { Skeleton, useAppTheme } from "../foundation";
+import { codeEditorDefaults, type CodeEditorOptions } from "./editorOptions";
+import { installEditorShortcuts, type EditorShortcutHandlers } from "./editorShortcuts";
+import { defineEditorTheme, EDITOR_THEME } from "./editorTheme";
+import { loadMonaco } from "./loadMonaco";
+import type { Monaco } from "./monacoSetup";
+import type { editor as MonacoEditor } from "monaco-editor/editor/editor.api";
+
+export type CodeEditorInstance = MonacoEditor.IStandaloneCodeEditor;
+
+export interface CodeEditorProps extends EditorShortcutHandlers {
+  value: string;
+  /** An editor language id: "json", "plaintext", "shell", "javascript"… */
+  language: string;
+  /** CSS height of the editor's box; the default fills the parent. */
+  height?: CSSProperties["height"];
+  options?: CodeEditorOptions;
+  beforeMount?: (monaco: Monaco) => void;
+  onMount?: (editor: CodeEditorInstance, monaco: Monaco) => void;
+  onChange?: (value: string) => void;
+  className?: string;
+  /** The accessible name of the editing area. */
+  ariaLabel?: string;
+}
+
+/** Runs `apply` two animation frames from now (the new palette is in place by then); returns the cancel. */
+function afterTwoFrames(apply: () => void): () => void {
+  let frame = requestAnimationFrame(() => {
+    frame = requestAnimationFrame(apply);
+  });
+  return () => cancelAnimationFrame(frame);
+}
+
+export function CodeEditor({ value, language, height = "100%", options, beforeMount, onMount, onChange, onFormat, onSend, className, ariaLabel }: CodeEditorProps) {
+  const container = useRef<HTMLDivElement>(null);
+  const [instance, setInstance] = useState<{ editor: CodeEditorInstance; monaco: Monaco } | null>(null);
+  const [failed, setFailed] = useState<string | null>(null);
+  const { resolvedTheme } = useAppTheme();
+  // The latest props, read by callbacks that live as long as the editor.
+  const latest = useRef({ value, onChange, onFormat, onSend, beforeMount, onMount, options, language, ariaLabel });
+  latest.current = { value, onChange, onFormat, onSend, beforeMount, onMount, options, language, ariaLabel };
+  const lastValue = useRef(value);
+
+  useEffect(() => {
+    let disposed = false;
+    let cleanup: (() => void) | null = null;
+    loadMonaco().then(
+      (monaco) => {
+        const host = container.current;
+        if (disposed || !host) return;
+        const props = latest.current;
+        defineEditorTheme(monaco);
+        props.beforeMount?.(monaco);
+        const editor = monaco.editor.create(host, {
+          ...codeEditorDefaults,
+          ...props.options,
+          value: props.value,
+          language: props.language,
+          theme: EDITOR_THEME,
+          ...(props.ariaLabel ? { ariaLabel: props.ariaLabel } : {}),
+        });
+        lastValue.current = props.value;
+        const removeShortcuts = installEditorShortcuts(editor, host, () => ({ onFormat: latest.current.onFormat, onSend: latest.current.onSend }));
+        const changes = editor.onDidChangeModelContent(() => {
+          const text = editor.getValue();
+          lastValue.current = text;
+          latest.current.onChange?.(text);
+        });
+        cleanup = () => {
+          changes.dispose();
+          removeShortcuts();
+          const model = editor.getModel();
+          editor.dispose();
+          model?.dispose();
+        };
+        setInstance({ editor, monaco });
+        props.onMount?.(editor, monaco);
+      },
+      (error: unknown) => !disposed && setFailed(error instanceof Error ? error.message : String(error)),
+    );
+    return () => {
+      disposed = true;
+      cleanup?.();
+      setInstance(null);
+    };
+  }, []);
+
+  // A new value from the caller replaces the content, unless the editor already shows it.
+  useEffect(() => {
+    if (!instance || value === lastValue.current) return;
+    lastValue.current = value;
+    if (instance.editor.getValue() !== value) instance.editor.setValue(value);
+  }, [instance, value]);
+
+  useEffect(() => {
+    const model = instance?.editor.getModel();
+    if (instance && model && model.getLanguageId() !== language) instance.monaco.editor.setModelLanguage(model, language);
+  }, [instance, language]);
+
+  useEffect(() => {
+    if (instance && options) instance.editor.updateOptions(options);
+  }, [instance, options]);
+
+  // After creation and at each theme change, once the palette has switched.
+  useEffect(() => {
+    if (!instance) return;
+    return afterTwoFrames(() => {
+      defineEditorTheme(instance.monaco);
+      instance.monaco.editor.setTheme(EDITOR_THEME);
+    });
+  }, [instance, resolvedTheme]);
+
+  return (
+    <div className={"pm-code-editor relative min-h-0 w-full overflow-hidden " + (className ?? "")} style={{ height }} data-ready={instance ? "true" : "false"}>
+      <div ref={container} className="absolute inset-0" />
+      {!instance && !failed && <Skeleton className="absolute inset-3 rounded-lg" />}
+      {failed && (
+        <p role="alert" className="absolute inset-3 text-xs text-pm-muted">
+          The code editor could not be loaded: {failed}
+        </p>
+      )}
+    </div>
+  );
+}
