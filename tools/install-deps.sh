@@ -19,6 +19,8 @@ PACKAGES=(
   xvfb xauth openbox xdotool x11-utils webkit2gtk-driver
   dbus dbus-x11 gnome-keyring libsecret-tools gsettings-desktop-schemas
   fonts-dejavu-core chromium
+  # keys and signatures for the signed self-update's tests
+  minisign
 )
 
 missing=()
