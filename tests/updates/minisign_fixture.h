@@ -60,7 +60,8 @@ class MinisignKeys {
 
 // The signature text with its trusted comment replaced.
 inline std::string with_trusted_comment(const std::string& signature, const std::string& comment) {
-  const std::size_t start = signature.find("trusted comment: ");
+  // The line itself, not the "untrusted comment: " line before it.
+  const std::size_t start = signature.find("\ntrusted comment: ") + 1;
   const std::size_t end = signature.find('\n', start);
   return signature.substr(0, start) + "trusted comment: " + comment + signature.substr(end);
 }

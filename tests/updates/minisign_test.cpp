@@ -70,8 +70,9 @@ TEST_F(MinisignTest, EveryAlterationIsRefusedWithASignatureMessage) {
 }
 
 TEST(MinisignText, MalformedKeysAndSignaturesAreRefused) {
+  // The last one is a well-formed key line of another algorithm ("Xx").
   for (const char* text : {"", "not base64!", "untrusted comment: x\nAAAA\n",
-                           "RWQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
+                           "WHgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
     EXPECT_FALSE(parse_minisign_key(text).ok()) << text;
   }
   for (const char* text : {"", "untrusted comment: x\n", "untrusted comment: a\nAAAA\ntrusted comment: b\nAAAA\n",
