@@ -358,7 +358,8 @@ void Dispatcher::start_download(const core::Json& args, Reply reply) {
     request.downloads_dir = updates::user_downloads_dir().value_or(std::filesystem::path());
     request.cancel = download_cancel_;
     auto progress = [send](const updates::DownloadProgress& p) {
-      if (send) (*send)(core::Json{{"loaded", p.loaded}, {"total", p.total}, {"percent", p.percent}});
+      if (send)
+        (*send)(core::Json{{"loaded", p.loaded}, {"total", p.total}, {"percent", p.percent}});
     };
     core::Executor executor = [pool = pool_](std::function<void()> task) {
       return pool->submit(std::move(task));

@@ -113,9 +113,9 @@ void next_hop(const std::shared_ptr<Chain>& chain) {
                                    std::to_string(k_total_timeout_ms) + " milliseconds"});
   }
   if (chain->spec.https_only && chain->spec.url.scheme != "https") {
-    return chain->done(core::Error{
-        std::string("NetworkError: ") + (chain->redirects ? "redirect to an" : "an") +
-        " address that is not https: " + chain->spec.url.request_target()});
+    return chain->done(
+        core::Error{std::string("NetworkError: ") + (chain->redirects ? "redirect to an" : "an") +
+                    " address that is not https: " + chain->spec.url.request_target()});
   }
   HopRequest hop(chain->client);
   hop.method = chain->spec.method;

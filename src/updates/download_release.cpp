@@ -110,8 +110,10 @@ core::Result<fs::path> checked_destination(const std::string& dest_path,
                      std::none_of(name.begin(), name.end(), [](char c) {
                        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\';
                      });
-  const std::string refused = "the installer is saved only under a plain file name in the "
-                              "Downloads folder (" + downloads_dir.string() + "), not " + dest_path;
+  const std::string refused =
+      "the installer is saved only under a plain file name in the "
+      "Downloads folder (" +
+      downloads_dir.string() + "), not " + dest_path;
   if (!dest.is_absolute() || !plain || downloads_dir.empty()) return core::Error{refused};
   std::error_code ec;
   const fs::path parent = fs::canonical(dest.parent_path(), ec);
@@ -126,8 +128,8 @@ core::Result<fs::path> checked_destination(const std::string& dest_path,
   return downloads / name;
 }
 
-void start_download_release(DownloadRequest request, core::Executor executor,
-                            ProgressSink progress, DownloadDone done) {
+void start_download_release(DownloadRequest request, core::Executor executor, ProgressSink progress,
+                            DownloadDone done) {
   auto d = std::make_shared<Download>();
   d->progress = std::move(progress);
   d->done = std::move(done);
@@ -179,7 +181,8 @@ core::Result<std::uint64_t> download_release(DownloadRequest request, ProgressSi
   std::promise<core::Result<std::uint64_t>> answer;
   auto future = answer.get_future();
   start_download_release(
-      std::move(request), [&pool](std::function<void()> task) { return pool.submit(std::move(task)); },
+      std::move(request),
+      [&pool](std::function<void()> task) { return pool.submit(std::move(task)); },
       std::move(progress),
       [&answer](core::Result<std::uint64_t> result) { answer.set_value(std::move(result)); });
   return future.get();

@@ -39,7 +39,7 @@ core::OrderedJson to_json(const DownloadProgress& progress);
 struct DownloadRequest {
   std::string url;
   std::string dest_path;
-  std::filesystem::path downloads_dir;  // the one folder the command writes to
+  std::filesystem::path downloads_dir;              // the one folder the command writes to
   std::shared_ptr<const std::atomic<bool>> cancel;  // optional; true ends the transfer
 };
 
@@ -48,8 +48,8 @@ using DownloadDone = std::function<void(core::Result<std::uint64_t>)>;
 
 // Starts the download and returns at once. Progress and done run on the network thread or the
 // executor (the final write and rename run there), never on the calling thread after return.
-void start_download_release(DownloadRequest request, core::Executor executor,
-                            ProgressSink progress, DownloadDone done);
+void start_download_release(DownloadRequest request, core::Executor executor, ProgressSink progress,
+                            DownloadDone done);
 
 // The same, waiting for the answer (tests and tools).
 core::Result<std::uint64_t> download_release(DownloadRequest request, ProgressSink progress);

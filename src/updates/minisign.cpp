@@ -21,8 +21,8 @@ std::optional<std::vector<std::uint8_t>> base64(std::string_view text) {
   if (!sodium_ready()) return std::nullopt;
   std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
   std::size_t length = 0;
-  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length,
-                        nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0)
     return std::nullopt;
   out.resize(length);
   return out;
@@ -43,8 +43,10 @@ std::vector<std::string_view> lines(std::string_view text) {
 }
 
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -141,26 +143,28 @@ std::array<std::uint8_t, 64> FileDigest::finish() {
 core::Status verify_minisign(const MinisignKey& key, const MinisignSignature& signature,
                              const std::array<std::uint8_t, 64>& digest,
                              std::string_view contents) {
-  if (!sodium_ready()) return core::Error{"the signature cannot be checked: libsodium failed to start"};
+  if (!sodium_ready())
+    return core::Error{"the signature cannot be checked: libsodium failed to start"};
   if (signature.key_id != key.key_id)
     return core::Error{"the update's signature was made with another key (key id " +
                        key_id_text(signature.key_id) + "; this build trusts " +
                        key_id_text(key.key_id) + ")"};
-  const unsigned char* message = signature.prehashed
-                                     ? digest.data()
-                                     : reinterpret_cast<const unsigned char*>(contents.data());
+  const unsigned char* message =
+      signature.prehashed ? digest.data() : reinterpret_cast<const unsigned char*>(contents.data());
   const std::size_t length = signature.prehashed ? digest.size() : contents.size();
   if (crypto_sign_verify_detached(signature.signature.data(), message, length, key.key.data()) != 0)
-    return core::Error{"the update's signature does not match the downloaded file (minisign "
-                       "signature check failed)"};
+    return core::Error{
+        "the update's signature does not match the downloaded file (minisign "
+        "signature check failed)"};
   std::string global(reinterpret_cast<const char*>(signature.signature.data()),
                      signature.signature.size());
   global += signature.trusted_comment;
   if (crypto_sign_verify_detached(signature.global_signature.data(),
                                   reinterpret_cast<const unsigned char*>(global.data()),
                                   global.size(), key.key.data()) != 0)
-    return core::Error{"the update's signature has an altered trusted comment (minisign global "
-                       "signature check failed)"};
+    return core::Error{
+        "the update's signature has an altered trusted comment (minisign global "
+        "signature check failed)"};
   return core::ok_status();
 }
 

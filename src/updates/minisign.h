@@ -49,8 +49,7 @@ class FileDigest {
 // Both checks. `digest` is the file's BLAKE2b-512; `contents` is needed only for a signature
 // of the legacy (not prehashed) form and may be empty otherwise.
 core::Status verify_minisign(const MinisignKey& key, const MinisignSignature& signature,
-                             const std::array<std::uint8_t, 64>& digest,
-                             std::string_view contents);
+                             const std::array<std::uint8_t, 64>& digest, std::string_view contents);
 
 // The same over bytes held in memory.
 core::Status verify_minisign(const MinisignKey& key, const MinisignSignature& signature,

@@ -203,7 +203,8 @@ core::Result<std::optional<UpdateOffer>> read_manifest(std::string_view json,
   offer.body = text_member(m, "notes");
   const auto url = text_member(*entry, "url");
   const auto signature = text_member(*entry, "signature");
-  if (!url || !signature) return bad_manifest("the " + std::string(target) + " entry needs \"url\" and \"signature\"");
+  if (!url || !signature)
+    return bad_manifest("the " + std::string(target) + " entry needs \"url\" and \"signature\"");
   auto checked = core::parse_http_url(*url);
   if (!checked || checked.value().scheme != "https")
     return bad_manifest("the file's address is not an https address: " + *url);
@@ -220,25 +221,23 @@ void check_for_update(const std::string& endpoint, const std::string& installed,
   spec.method = "GET";
   spec.url = std::move(url.value());
   spec.https_only = true;
-  http::execute(http::direct_http_client(), std::move(spec), nullptr,
-                std::chrono::steady_clock::now(),
-                [done, installed, endpoint, fetch_failed](core::Result<http::RawResponse> raw) {
-                  if (!raw) {
-                    std::string text = raw.error();
-                    if (text.starts_with(k_network_prefix))
-                      text = text.substr(k_network_prefix.size());
-                    return done(core::Error{fetch_failed + "network error: " + text});
-                  }
-                  const int status = raw.value().status;
-                  if (status < 200 || status > 299)
-                    return done(core::Error{fetch_failed + endpoint + " answered " +
-                                            status_words(status)});
-                  done(read_manifest(raw.value().body, installed, platform_target()));
-                });
+  http::execute(
+      http::direct_http_client(), std::move(spec), nullptr, std::chrono::steady_clock::now(),
+      [done, installed, endpoint, fetch_failed](core::Result<http::RawResponse> raw) {
+        if (!raw) {
+          std::string text = raw.error();
+          if (text.starts_with(k_network_prefix)) text = text.substr(k_network_prefix.size());
+          return done(core::Error{fetch_failed + "network error: " + text});
+        }
+        const int status = raw.value().status;
+        if (status < 200 || status > 299)
+          return done(core::Error{fetch_failed + endpoint + " answered " + status_words(status)});
+        done(read_manifest(raw.value().body, installed, platform_target()));
+      });
 }
 
-void download_and_install(const UpdateOffer& offer, const MinisignKey& key,
-                          fs::path executable, InstallEvents events, core::Executor executor,
+void download_and_install(const UpdateOffer& offer, const MinisignKey& key, fs::path executable,
+                          InstallEvents events, core::Executor executor,
                           std::function<void(core::Status)> done) {
   auto in = std::make_shared<Install>();
   in->offer = offer;

@@ -13,7 +13,8 @@ core::Result<StagedFile> StagedFile::create(fs::path staging, fs::path target, m
   // A stale staging file of an earlier run (or anything an attacker left in its place) goes;
   // O_EXCL | O_NOFOLLOW then makes sure the file written is a new one of ours.
   if (::unlink(staging.c_str()) != 0 && errno != ENOENT) return core::os_error(errno);
-  const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  const int fd =
+      ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return core::os_error(errno);
   return StagedFile(core::UniqueFd(fd), std::move(staging), std::move(target));
 }
@@ -42,9 +43,7 @@ core::Status StagedFile::write(std::string_view bytes) {
   return core::ok_status();
 }
 
-core::Result<std::string> StagedFile::read_back() const {
-  return core::read_file(staging_);
-}
+core::Result<std::string> StagedFile::read_back() const { return core::read_file(staging_); }
 
 core::Status StagedFile::commit() {
   if (done_) return core::Error{"the staged file is gone"};

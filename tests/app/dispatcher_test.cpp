@@ -95,11 +95,16 @@ class DispatcherTest : public ::testing::Test {
   std::unique_ptr<Dispatcher> dispatcher_;
 };
 
-const char* const k_names[] = {"send_http_request",          "cancel_http_request",
-                               "get_request_logs",           "clear_request_logs_cmd",
-                               "set_request_log_user_cmd",   "get_response_display_cmd",
-                               "set_response_display_cmd",   "touch_response_display_cmd",
-                               "clear_response_display_cmd", "load_response_display_store_cmd",
+const char* const k_names[] = {"send_http_request",
+                               "cancel_http_request",
+                               "get_request_logs",
+                               "clear_request_logs_cmd",
+                               "set_request_log_user_cmd",
+                               "get_response_display_cmd",
+                               "set_response_display_cmd",
+                               "touch_response_display_cmd",
+                               "clear_response_display_cmd",
+                               "load_response_display_store_cmd",
                                "download_release"};
 
 TEST_F(DispatcherTest, OnlyExactNamesAreHandledAndUnknownOnesLeaveTheReplyAlone) {

@@ -48,12 +48,12 @@ class DownloadNet : public ::testing::Test {
                std::shared_ptr<std::atomic<bool>> cancel = nullptr) {
     Run run;
     std::mutex m;
-    run.result = download_release(
-        {url, (downloads_ / name).string(), downloads_, std::move(cancel)},
-        [&](const DownloadProgress& p) {
-          std::lock_guard lock(m);
-          run.progress.push_back(p);
-        });
+    run.result =
+        download_release({url, (downloads_ / name).string(), downloads_, std::move(cancel)},
+                         [&](const DownloadProgress& p) {
+                           std::lock_guard lock(m);
+                           run.progress.push_back(p);
+                         });
     return run;
   }
   // Only the files named remain in the folder (no ".part" left behind).
@@ -71,7 +71,8 @@ TEST_F(DownloadNet, ProgressComesAtThreePointsInOrderAndTheFileIsWhole) {
   const auto run = download(k_tls + "/setup?stream=300000", "quvo-setup.deb");
   ASSERT_TRUE(run.result.ok()) << run.result.error();
   EXPECT_EQ(run.result.value(), 300000u);
-  const std::vector<DownloadProgress> expected = {{0, 0, 0}, {300000, 300000, 95}, {300000, 300000, 100}};
+  const std::vector<DownloadProgress> expected = {
+      {0, 0, 0}, {300000, 300000, 95}, {300000, 300000, 100}};
   EXPECT_EQ(run.progress, expected);
   EXPECT_EQ(read(downloads_ / "quvo-setup.deb"), std::string(300000, 'z'));
   expect_only({"quvo-setup.deb"});
@@ -94,7 +95,8 @@ TEST_F(DownloadNet, AFailedDownloadLeavesAnExistingFileAsItWasAndNoPart) {
       {k_tls + "/setup?status=404", "Download failed (404 Not Found)", 1},
       {k_tls + "/setup?status=304", "Download failed (304 Not Modified)", 1},
       // A redirect to plain http is refused before anything is asked of it.
-      {k_tls + "/setup?status=302&location=http://origin.test:18080/never", "Download failed: redirect to an address that is not https", 1},
+      {k_tls + "/setup?status=302&location=http://origin.test:18080/never",
+       "Download failed: redirect to an address that is not https", 1},
       {"http://origin.test:18080/setup", "Download failed: an address that is not https", 1},
       {"not a url", "Download failed: invalid URL", 1},
   };
@@ -108,8 +110,7 @@ TEST_F(DownloadNet, AFailedDownloadLeavesAnExistingFileAsItWasAndNoPart) {
     expect_only({"quvo-setup.deb"});
   }
   // The redirect was never followed.
-  const auto seen = testing::run_command(
-      "curl -s 'http://127.0.0.1:18080/_record?path=/never'");
+  const auto seen = testing::run_command("curl -s 'http://127.0.0.1:18080/_record?path=/never'");
   EXPECT_EQ(seen.out, "[]");
 }
 
@@ -137,11 +138,13 @@ TEST_F(DownloadNet, ACancelledDownloadEndsAtOnceAndRemovesItsPart) {
 }
 
 TEST_F(DownloadNet, DestinationsOutsideTheDownloadsFolderAreRefusedBeforeAnyRequest) {
-  const auto run = download_release({k_tls + "/outside?size=3", (root_ / "elsewhere").string(), downloads_, nullptr}, {});
+  const auto run = download_release(
+      {k_tls + "/outside?size=3", (root_ / "elsewhere").string(), downloads_, nullptr}, {});
   ASSERT_FALSE(run.ok());
   EXPECT_TRUE(run.error().starts_with("Save error: ")) << run.error();
   EXPECT_FALSE(fs::exists(root_ / "elsewhere"));
-  EXPECT_EQ(testing::run_command("curl -s 'http://127.0.0.1:18080/_record?path=/outside'").out, "[]");
+  EXPECT_EQ(testing::run_command("curl -s 'http://127.0.0.1:18080/_record?path=/outside'").out,
+            "[]");
 }
 
 // The signed self-update against the local service's releases folder.
@@ -184,10 +187,12 @@ class SelfUpdateNet : public ::testing::Test {
     return out;
   }
   // Publishes a release: the file as served and the signature the manifest carries.
-  void publish(const std::string& version, const std::string& served, const std::string& signature) {
+  void publish(const std::string& version, const std::string& served,
+               const std::string& signature) {
     std::ofstream(releases_ / ("quvo-" + version), std::ios::binary) << served;
     std::ofstream(releases_ / "latest.json")
-        << R"({"version":")" << version << R"(","notes":"Signed.","pub_date":"2026-12-16T00:00:00Z",)"
+        << R"({"version":")" << version
+        << R"(","notes":"Signed.","pub_date":"2026-12-16T00:00:00Z",)"
         << R"("platforms":{")" << platform_target() << R"(":{"url":")" << origin_
         << "/releases/download/quvo-" << version << R"(","signature":")" << base64(signature)
         << "\"}}}";
@@ -222,16 +227,18 @@ class SelfUpdateNet : public ::testing::Test {
     };
     core::WorkerPool pool(1);
     std::promise<core::Status> p;
-    download_and_install(offer, key_, program_, std::move(events),
-                         [&pool](std::function<void()> t) { return pool.submit(std::move(t)); },
-                         [&p](core::Status s) { p.set_value(std::move(s)); });
+    download_and_install(
+        offer, key_, program_, std::move(events),
+        [&pool](std::function<void()> t) { return pool.submit(std::move(t)); },
+        [&p](core::Status s) { p.set_value(std::move(s)); });
     out.status = p.get_future().get();
     return out;
   }
   std::string run_program() { return testing::run_command(program_.string()).out; }
   void expect_only_the_program() {
     std::vector<std::string> found;
-    for (const auto& e : fs::directory_iterator(program_.parent_path())) found.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(program_.parent_path()))
+      found.push_back(e.path().filename());
     EXPECT_EQ(found, std::vector<std::string>{"quvo"});
   }
 
@@ -251,7 +258,8 @@ TEST_F(SelfUpdateNet, AGoodUpdateInstallsAndTheProgramThenReportsTheNewVersion) 
   EXPECT_EQ(found.value()->body, "Signed.");
   const auto installed = install(*found.value());
   ASSERT_TRUE(installed.status.ok()) << installed.status.error();
-  const std::vector<std::string> order = {"Started " + std::to_string(next.size()), "Progress", "Finished"};
+  const std::vector<std::string> order = {"Started " + std::to_string(next.size()), "Progress",
+                                          "Finished"};
   EXPECT_EQ(installed.events, order);
   EXPECT_EQ(installed.received, next.size());
   EXPECT_EQ(run_program(), "quvo 1.0.6");
@@ -267,10 +275,11 @@ TEST_F(SelfUpdateNet, BadSignaturesAreRefusedAndTheOldProgramStays) {
     std::string signature;
     const char* message;
   } cases[] = {
-      {"signed with another key", next, keys_.sign("other", next, "timestamp:1"), "made with another key"},
+      {"signed with another key", next, keys_.sign("other", next, "timestamp:1"),
+       "made with another key"},
       {"tampered file", next + "echo tampered\n", good, "does not match the downloaded file"},
-      {"tampered trusted comment", next, testing::with_trusted_comment(good, "timestamp:1\tfile:evil"),
-       "altered trusted comment"},
+      {"tampered trusted comment", next,
+       testing::with_trusted_comment(good, "timestamp:1\tfile:evil"), "altered trusted comment"},
   };
   for (const auto& c : cases) {
     publish("1.0.6", c.served, c.signature);
@@ -278,7 +287,8 @@ TEST_F(SelfUpdateNet, BadSignaturesAreRefusedAndTheOldProgramStays) {
     ASSERT_TRUE(found.ok() && found.value()) << c.what;
     const auto installed = install(*found.value());
     ASSERT_FALSE(installed.status.ok()) << c.what;
-    EXPECT_NE(installed.status.error().find(c.message), std::string::npos) << installed.status.error();
+    EXPECT_NE(installed.status.error().find(c.message), std::string::npos)
+        << installed.status.error();
     EXPECT_NE(installed.status.error().find("signature"), std::string::npos) << c.what;
     EXPECT_EQ(read(program_), program_text("1.0.5")) << c.what;
     EXPECT_EQ(run_program(), "quvo 1.0.5") << c.what;

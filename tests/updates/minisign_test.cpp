@@ -27,9 +27,14 @@ class MinisignTest : public ::testing::Test {
 };
 
 TEST_F(MinisignTest, GoodSignaturesOfBothFormsPass) {
-  const std::string file = std::string("\x7f" "ELF\0binary", 10) + std::string(100000, 'x');
+  const std::string file = std::string(
+                               "\x7f"
+                               "ELF\0binary",
+                               10) +
+                           std::string(100000, 'x');
   for (bool legacy : {false, true}) {
-    const auto sig = parse_minisign_signature(keys_.sign("release", file, "timestamp:1\tfile:quvo", legacy));
+    const auto sig =
+        parse_minisign_signature(keys_.sign("release", file, "timestamp:1\tfile:quvo", legacy));
     ASSERT_TRUE(sig.ok()) << sig.error();
     EXPECT_EQ(sig.value().prehashed, !legacy);
     EXPECT_EQ(sig.value().trusted_comment, "timestamp:1\tfile:quvo");
@@ -64,7 +69,8 @@ TEST_F(MinisignTest, EveryAlterationIsRefusedWithASignatureMessage) {
     ASSERT_TRUE(sig.ok()) << c.what << ": " << sig.error();
     const auto checked = verify_minisign(key(), sig.value(), c.file);
     ASSERT_FALSE(checked.ok()) << c.what;
-    EXPECT_NE(checked.error().find(c.message), std::string::npos) << c.what << ": " << checked.error();
+    EXPECT_NE(checked.error().find(c.message), std::string::npos)
+        << c.what << ": " << checked.error();
     EXPECT_NE(checked.error().find("signature"), std::string::npos) << c.what;
   }
 }
@@ -75,8 +81,9 @@ TEST(MinisignText, MalformedKeysAndSignaturesAreRefused) {
                            "WHgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
     EXPECT_FALSE(parse_minisign_key(text).ok()) << text;
   }
-  for (const char* text : {"", "untrusted comment: x\n", "untrusted comment: a\nAAAA\ntrusted comment: b\nAAAA\n",
-                           "dW50cnVzdGVkIGNvbW1lbnQ6IHgK"}) {
+  for (const char* text :
+       {"", "untrusted comment: x\n", "untrusted comment: a\nAAAA\ntrusted comment: b\nAAAA\n",
+        "dW50cnVzdGVkIGNvbW1lbnQ6IHgK"}) {
     const auto sig = parse_minisign_signature(text);
     ASSERT_FALSE(sig.ok()) << text;
     EXPECT_NE(sig.error().find("signature"), std::string::npos);

@@ -1,7 +1,7 @@
 // The release manifest and version order of the signed self-update.
-#include <gtest/gtest.h>
-
 #include "updates/self_update.h"
+
+#include <gtest/gtest.h>
 
 namespace quvo::updates {
 namespace {
@@ -12,10 +12,17 @@ TEST(Versions, OrderAsSemanticVersions) {
     const char* b;
     int order;
   } cases[] = {
-      {"1.0.6", "1.0.5", 1},    {"1.0.5", "1.0.5", 0},      {"1.0.4", "1.0.5", -1},
-      {"1.0.10", "1.0.9", 1},   {"2.0.0", "1.99.99", 1},    {"v1.0.6", "1.0.6", 0},
-      {"1.0.5-rc.1", "1.0.5", -1}, {"1.0.5-rc.2", "1.0.5-rc.10", -1}, {"1.0.5-beta", "1.0.5-alpha", 1},
-      {"1.0.5+build.7", "1.0.5", 0}, {"1.1", "1.0.9", 1},
+      {"1.0.6", "1.0.5", 1},
+      {"1.0.5", "1.0.5", 0},
+      {"1.0.4", "1.0.5", -1},
+      {"1.0.10", "1.0.9", 1},
+      {"2.0.0", "1.99.99", 1},
+      {"v1.0.6", "1.0.6", 0},
+      {"1.0.5-rc.1", "1.0.5", -1},
+      {"1.0.5-rc.2", "1.0.5-rc.10", -1},
+      {"1.0.5-beta", "1.0.5-alpha", 1},
+      {"1.0.5+build.7", "1.0.5", 0},
+      {"1.1", "1.0.9", 1},
   };
   for (const auto& c : cases) {
     const auto got = compare_versions(c.a, c.b);
@@ -39,8 +46,9 @@ TEST(Manifest, OffersOnlyANewerVersion) {
   EXPECT_EQ(offer.version, "1.0.6");
   EXPECT_EQ(offer.current_version, "1.0.5");
   EXPECT_EQ(offer.body, "Faster.");
-  EXPECT_EQ(core::dump_compact(to_json(offer)),
-            R"({"version":"1.0.6","currentVersion":"1.0.5","date":"2026-12-01T00:00:00Z","body":"Faster."})");
+  EXPECT_EQ(
+      core::dump_compact(to_json(offer)),
+      R"({"version":"1.0.6","currentVersion":"1.0.5","date":"2026-12-01T00:00:00Z","body":"Faster."})");
   for (const char* same_or_older : {"1.0.5", "1.0.4", "0.9.0", "1.0.5-rc.1"}) {
     const auto none = read_manifest(manifest(same_or_older), "1.0.5", "linux-x86_64");
     ASSERT_TRUE(none.ok()) << same_or_older << ": " << none.error();

@@ -69,19 +69,20 @@ void download_and_install(const std::shared_ptr<UpdaterState>& state, Invocation
   const auto key = updates::parse_minisign_key(inv.app.config().updater.pubkey);
   if (!key) return inv.reply.reject(key.error());
   const auto& file = program_file();
-  if (!file) return inv.reply.reject("The update could not be installed: the program's own file is unknown");
+  if (!file)
+    return inv.reply.reject("The update could not be installed: the program's own file is unknown");
   updates::UpdateOffer offer;
   {
     std::lock_guard lock(state->mutex);
-    if (!state->offer)
-      return inv.reply.reject("No update to install: check for updates first");
+    if (!state->offer) return inv.reply.reject("No update to install: check for updates first");
     if (state->installing) return inv.reply.reject("An update is being installed already");
     state->installing = true;
     offer = *state->offer;
   }
   updates::InstallEvents events;
   events.started = [send = *send](std::optional<std::uint64_t> length) {
-    send(event("Started", core::Json{{"contentLength", length ? core::Json(*length) : core::Json()}}));
+    send(event("Started",
+               core::Json{{"contentLength", length ? core::Json(*length) : core::Json()}}));
   };
   events.progress = [send = *send](std::uint64_t chunk) {
     send(event("Progress", core::Json{{"chunkLength", chunk}}));
