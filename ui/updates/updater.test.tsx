@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, configure, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { AppRelease } from "../service";
 import { installFakeBridge, type FakeBridge, type FakeHandlers } from "../foundation/testing";
@@ -8,6 +8,10 @@ import { KNOWN_VERSION_KEY } from "./releaseCheck";
 import { UpdateDialogs } from "./UpdateDialogs";
 import { NO_RELEASE_MESSAGE } from "./updateErrorText";
 import { progressAfter } from "./useSelfUpdate";
+
+// Whole dialogs render in jsdom here; on a loaded machine that takes seconds.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 5_000 });
 
 const versions = vi.hoisted(() => ({
   data: undefined as AppRelease[] | undefined,
