@@ -1,7 +1,9 @@
 // download_release and the signed self-update against real peers on loopback (the origin's
 // TLS port and the local service's releases); run inside tests/net/harness.sh.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <future>
 #include <thread>
 
+#include "core/private_files.h"
 #include "core/worker_pool.h"
 #include "shell/child_process.h"
 #include "updates/download_release.h"
@@ -156,6 +159,10 @@ class SelfUpdateNet : public ::testing::Test {
     if (!service || !work) GTEST_SKIP() << "the local service is not running";
     if (!MinisignKeys::available()) GTEST_SKIP() << "minisign is not installed";
     origin_ = std::string(service).substr(0, std::string(service).find("/api/users"));
+    // The service has one releases folder: tests that publish into it take turns.
+    lock_.reset(
+        ::open((fs::path(work) / "releases.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(lock_ && ::flock(lock_.get(), LOCK_EX) == 0);
     releases_ = fs::path(work) / "service" / "releases";
     fs::create_directories(releases_);
     char tmpl[] = "/tmp/quvo-self-update-XXXXXX";
@@ -242,6 +249,7 @@ class SelfUpdateNet : public ::testing::Test {
     EXPECT_EQ(found, std::vector<std::string>{"quvo"});
   }
 
+  core::UniqueFd lock_;  // released last, after TearDown
   MinisignKeys keys_;
   MinisignKey key_;
   std::string origin_;
