@@ -15,3 +15,15 @@ if [ -f bench/service/bench_service.mts ] && [ -d server/node_modules ]; then
   echo "== bench/service/bench_service.mts"
   (cd server && node --import tsx ../bench/service/bench_service.mts)
 fi
+
+# The interface's benchmarks run under Vitest with the interface's own packages.
+if compgen -G "bench/ui/*.bench.ts" >/dev/null && [ -d ui/node_modules ]; then
+  echo "== bench/ui"
+  (cd ui && npx vitest run --config tooling/benchConfig.ts --reporter=dot)
+fi
+
+# The documentation export's build and page load, in Chromium.
+if [ -f bench/ui/docs-export.mjs ] && [ -d ui/node_modules ]; then
+  echo "== bench/ui/docs-export.mjs"
+  node bench/ui/docs-export.mjs
+fi

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/loopback_origin.h"
 #include "shell/probe.h"
 
 namespace quvo::testing {
@@ -540,33 +541,8 @@ TEST_F(Bridge, RevealShowsTheItemThroughTheFileManagerElseOpensTheFolder) {
 namespace quvo::testing {
 namespace {
 
-// A loopback origin for the send: python's own server, on a port the kernel picks.
-struct Origin {
-  Origin() : server({"/usr/bin/python3", "-u", "-c", k_server}, {}) {
-    const auto line = server.read_line(10s);
-    port = line ? *line : "";
-  }
-  static constexpr const char* k_server = R"py(
-import http.server
-class H(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        body = b'{"hello":"page"}'
-        self.send_response(200)
-        self.send_header('Content-Type', 'application/json')
-        self.send_header('Content-Length', str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *a): pass
-s = http.server.HTTPServer(('127.0.0.1', 0), H)
-print(s.server_address[1], flush=True)
-s.serve_forever()
-)py";
-  ChildProcess server;
-  std::string port;
-};
-
 TEST_F(Bridge, EveryNativeCommandRoundTripsFromThePage) {
-  Origin origin;
+  LoopbackOrigin origin;
   ASSERT_FALSE(origin.port.empty());
   Probe probe(env());
   probe.start();

@@ -6,9 +6,12 @@ build=${1:-build}
 cd "$(dirname "$0")/../.."
 
 # As root, the window tests also get the local service where the build's CA-file setting looks
-# for its authority: that needs a private mount namespace.
+# for its authority: that needs a private mount namespace. They also run in a PID namespace of
+# their own, so whatever they leave behind (session buses of keyring tests that were killed, the
+# accessibility buses those started) ends with the run.
 if [ "$(id -u)" = 0 ] && [ -z "${QUVO_SHELL_NS:-}" ]; then
-  exec unshare --mount --propagation private -- env QUVO_SHELL_NS=1 "$0" "$@"
+  exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc -- \
+    env QUVO_SHELL_NS=1 "$0" "$@"
 fi
 
 for display in $(seq 91 120); do
@@ -37,6 +40,8 @@ if [ -n "${QUVO_SHELL_NS:-}" ]; then
   start_test_services "$build" "$work" services 47445
 fi
 export DISPLAY=":$display"
+# No accessibility bridge in GTK: it would ask a session bus for an at-spi bus per window.
+export NO_AT_BRIDGE=1
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 openbox_pid=$!

@@ -5,17 +5,10 @@ import { useHref, useNavigate } from "react-router";
 import { AppContextMenuProvider, KitProvider, ThemeProvider } from "../foundation";
 import { SessionExpiredModal } from "../service";
 import { RequestLogUserSync } from "../settings";
-import { useActiveWorkspace, useRealtimeSupervisor } from "../sync";
+import { RealtimeSupervisor } from "../sync";
 import { AppUpdaterProvider, UpdateDialogs } from "../updates";
 import { InvitationsPoller } from "../workspace";
 import { AppRoutes } from "./AppRoutes";
-
-/** Runs the realtime supervisor for the active workspace; renders nothing. */
-export function RealtimeSupervision() {
-  const { activeId } = useActiveWorkspace();
-  useRealtimeSupervisor(activeId ?? null);
-  return null;
-}
 
 export function AppProviders({ children }: { children: ReactNode }) {
   const navigate = useNavigate();
@@ -38,7 +31,7 @@ export function AppMounts() {
       <RequestLogUserSync />
       <AppRoutes />
       <SessionExpiredModal />
-      <RealtimeSupervision />
+      <RealtimeSupervisor />
       <Suspense fallback={null}>
         <UpdateDialogs />
       </Suspense>

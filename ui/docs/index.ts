@@ -2,3 +2,4 @@
 import { lazy } from "react";
 
 export const DocsExportPage = lazy(() => import("./DocsExportPage").then((m) => ({ default: m.DocsExportPage })));
+export type { DocsConfig } from "./generator/docsConfig";

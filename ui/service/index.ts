@@ -50,9 +50,10 @@ export {
   isSessionStored,
   memberTokenReady,
   onSessionEnded,
+  onSessionStarted,
   resetSessionGuard,
 } from "./session";
-export type { EndSessionOptions, SessionEndedListener, SessionExpiredState } from "./session";
+export type { EndSessionOptions, SessionEndedListener, SessionExpiredState, SessionListener } from "./session";
 export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces } from "./workspaces";
 export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
 export { SignInPage } from "./SignInPage";

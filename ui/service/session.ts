@@ -61,6 +61,16 @@ export function memberTokenReady(): Promise<void> {
   return tokenLoaded;
 }
 
+export type SessionListener = () => void;
+
+const sessionStartedListeners = new Set<SessionListener>();
+
+/** Called each time a sign-in has stored its token (the realtime connection starts here). Returns the unsubscribe. */
+export function onSessionStarted(listener: SessionListener): () => void {
+  sessionStartedListeners.add(listener);
+  return () => void sessionStartedListeners.delete(listener);
+}
+
 export interface SessionExpiredState {
   isOpen: boolean;
   open(): void;

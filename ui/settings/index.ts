@@ -1,2 +1,13 @@
-// The settings subsystem's public entry.
+// The settings subsystem's public entry: the settings dialog, the request-log viewer and the
+// log-user sync.
+export { SettingsDialog } from "./SettingsDialog";
+export type { SettingsDialogProps } from "./SettingsDialog";
+export { ThemePicker, ThemePreview, themeOptions } from "./ThemePicker";
+export { CustomProxyForm, confirmCustomProxy } from "./CustomProxyForm";
+export { testCustomProxy, isProxyAuthFailure, errorToText } from "./proxyTest";
+export type { ProxyTestResult } from "./proxyTest";
+export { RequestLogViewer } from "./RequestLogViewer";
 export { RequestLogUserSync } from "./RequestLogUserSync";
+export { getRequestLogs, clearRequestLogs, setRequestLogUser, exportRequestLogs } from "./requestLogs";
+export type { RequestLogExport } from "./requestLogs";
+export { formatLogTime, logTimeZones } from "./logTime";

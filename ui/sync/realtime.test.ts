@@ -1,5 +1,6 @@
 import { MEMBER_SESSION_KEY, endSession, onSessionEnded, resetSessionGuard } from "../service";
-import { RealtimeStatusStore } from "./realtime";
+import { RealtimeStatusStore } from "./realtimeStatus";
+import "./realtimeClient";
 
 afterEach(() => {
   resetSessionGuard();

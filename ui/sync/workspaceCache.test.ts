@@ -156,3 +156,15 @@ describe("examples and variables", () => {
     expect(client.getQueryData(["workspaces"])).toEqual({ workspaces: [], invited_workspaces: [] });
   });
 });
+
+test("an edit elsewhere never changes a stored URL that keeps an escaped brace", () => {
+  const { client, tree } = cachedTree();
+  WorkspaceCache.upsertRequest(client, 1, 20, { id: 40, url: "https://h/a\\\\{b}" });
+  const url = () => tree().projects[0]!.folders[1]!.requests[0]!.url;
+  expect(url()).toBe("https://h/a\\{b}");
+  WorkspaceCache.renameFolderInTree(client, 1, 10, "x");
+  WorkspaceCache.upsertRequest(client, 1, 10, { id: 41 });
+  WorkspaceCache.reorderFolderRequests(client, 1, 20, [40]);
+  WorkspaceCache.mergeRequestUpdate(client, 1, 40, { name: "renamed" });
+  expect(url()).toBe("https://h/a\\{b}");
+});

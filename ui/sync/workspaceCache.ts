@@ -5,6 +5,7 @@ import { keepEquivalentJson } from "../foundation";
 import {
   normalizeExample,
   normalizeFolder,
+  normalizeProject,
   normalizeRequest,
   normalizeWorkspaceTree,
   hasMeaningfulAuth,
@@ -30,27 +31,76 @@ export function updateWorkspaceTree(client: QueryClient, workspaceId: WorkspaceI
   const key = workspaceTreeKey(workspaceId);
   const tree = client.getQueryData<WorkspaceTree | null>(key);
   if (!tree || !sameId(tree.id, workspaceId)) return;
-  client.setQueryData(key, normalizeWorkspaceTree(edit(tree)));
+  const edited = edit(tree);
+  if (edited !== tree) client.setQueryData(key, settleTree(edited, tree));
 }
 
+// Edits rebuild only the path to what changed and keep every untouched part as it was, so a
+// stored tree is normalised again only where it changed: what is unchanged is normal already.
+// That keeps one event on a large tree cheap, and the cache's comparison of old and new short.
+
+/** A list mapped item by item; the list itself when no item changed. */
+function mapKeep<T>(list: T[], edit: (item: T) => T): T[] {
+  let changed = false;
+  const next = list.map((item) => {
+    const edited = edit(item);
+    if (edited !== item) changed = true;
+    return edited;
+  });
+  return changed ? next : list;
+}
+
+/** The items with their normal form: those the old list holds stay, others are normalised against their old self. */
+function settleList<T extends { id: unknown }>(items: T[], old: readonly T[] | undefined, settle: (item: T, before: T | undefined) => T): T[] {
+  if (items === old) return items;
+  const kept = new Set(old);
+  const byId = new Map((old ?? []).map((item) => [String(item.id), item]));
+  return items.map((item) => (kept.has(item) ? item : settle(item, byId.get(String(item.id)))));
+}
+
+// Requests are normalised once, by the operation that brings them in (normalising a stored URL
+// again would take one more backslash off an escaped brace); here they are only sorted.
+function settleFolder(folder: Folder, before: Folder | undefined): Folder {
+  const requests = folder.requests === before?.requests ? folder.requests : sortRequests(folder.requests);
+  return { ...normalizeFolder({ ...folder, children: [], requests: [] }), children: settleList(folder.children, before?.children, settleFolder), requests };
+}
+
+function settleProject(project: Project, before: Project | undefined): Project {
+  return { ...normalizeProject({ ...project, folders: [] }), folders: settleList(project.folders, before?.folders, settleFolder) };
+}
+
+function settleTree(tree: WorkspaceTree, before: WorkspaceTree): WorkspaceTree {
+  return { ...normalizeWorkspaceTree({ ...tree, projects: [] }), projects: settleList(tree.projects, before.projects, settleProject) };
+}
+
+const editProjectFolders = (tree: WorkspaceTree, edit: (folders: Folder[]) => Folder[]): WorkspaceTree => {
+  const projects = mapKeep(tree.projects, (project) => {
+    const folders = edit(project.folders);
+    return folders === project.folders ? project : { ...project, folders };
+  });
+  return projects === tree.projects ? tree : { ...tree, projects };
+};
+
 const mapFolders = (folders: Folder[], edit: (folder: Folder) => Folder): Folder[] =>
-  folders.map((folder) => {
+  mapKeep(folders, (folder) => {
     const edited = edit(folder);
-    return edited === folder ? { ...folder, children: mapFolders(folder.children, edit) } : edited;
+    if (edited !== folder) return edited;
+    const children = mapFolders(folder.children, edit);
+    return children === folder.children ? folder : { ...folder, children };
   });
 
 /** Applies an edit to the folder with the given id, wherever it sits; the search stops at a match. */
 function editFolder(tree: WorkspaceTree, folderId: unknown, edit: (folder: Folder) => Folder): WorkspaceTree {
-  return { ...tree, projects: tree.projects.map((project) => ({ ...project, folders: mapFolders(project.folders, (f) => (sameId(f.id, folderId) ? edit(f) : f)) })) };
+  return editProjectFolders(tree, (folders) => mapFolders(folders, (f) => (sameId(f.id, folderId) ? edit(f) : f)));
 }
 
 function editRequest(tree: WorkspaceTree, requestId: unknown, edit: (request: ServiceRequest) => ServiceRequest): WorkspaceTree {
-  const inFolder = (folder: Folder): Folder => ({
-    ...folder,
-    requests: folder.requests.map((request) => (sameId(request.id, requestId) ? edit(request) : request)),
-    children: folder.children.map(inFolder),
-  });
-  return { ...tree, projects: tree.projects.map((project) => ({ ...project, folders: project.folders.map(inFolder) })) };
+  const inFolder = (folder: Folder): Folder => {
+    const requests = mapKeep(folder.requests, (request) => (sameId(request.id, requestId) ? edit(request) : request));
+    const children = mapKeep(folder.children, inFolder);
+    return requests === folder.requests && children === folder.children ? folder : { ...folder, requests, children };
+  };
+  return editProjectFolders(tree, (folders) => mapKeep(folders, inFolder));
 }
 
 function upsertInto<T extends { id: unknown }>(list: T[], record: T, merge: (old: T, incoming: T) => T): T[] {
@@ -110,7 +160,11 @@ function updatedRequest(old: ServiceRequest, record: Json): ServiceRequest {
     next.auth = old.auth;
     next.auth_send = old.auth_send;
   }
-  return normalizeRequest(next);
+  const request = normalizeRequest(next);
+  // What the record does not bring stays as stored, not normalised a second time.
+  if (!present(record, "url")) request.url = old.url;
+  if (next.examples === old.examples) request.examples = old.examples ?? [];
+  return request;
 }
 
 /** A saved request merged into the cached one, moved first when it now lives in another folder. */
@@ -188,11 +242,16 @@ export function upsertChildFolder(client: QueryClient, workspaceId: WorkspaceId,
   updateWorkspaceTree(client, workspaceId, (tree) => addChildFolder(tree, parentFolderId, folder));
 }
 
-const withoutFolder = (folders: Folder[], folderId: unknown): Folder[] =>
-  folders.filter((folder) => !sameId(folder.id, folderId)).map((folder) => ({ ...folder, children: withoutFolder(folder.children, folderId) }));
+function withoutFolder(folders: Folder[], folderId: unknown): Folder[] {
+  const left = folders.filter((folder) => !sameId(folder.id, folderId));
+  return mapKeep(left.length === folders.length ? folders : left, (folder) => {
+    const children = withoutFolder(folder.children, folderId);
+    return children === folder.children ? folder : { ...folder, children };
+  });
+}
 
 function removeFolderFromTree(tree: WorkspaceTree, folderId: unknown): WorkspaceTree {
-  return { ...tree, projects: tree.projects.map((project) => ({ ...project, folders: withoutFolder(project.folders, folderId) })) };
+  return editProjectFolders(tree, (folders) => withoutFolder(folders, folderId));
 }
 
 export function removeFolder(client: QueryClient, workspaceId: WorkspaceId, folderId: unknown): void {

@@ -6,3 +6,9 @@ export { ResponseDisplay, createResponseDisplay, responseDisplayKey, RESPONSE_CA
 export type { ResponseDisplayKey, ResponseDisplayState } from "./display";
 export { ABORT_MESSAGE, abortError, describeSendError, isAbortError, sendViaTransport } from "./transport";
 export type { TransportRequest } from "./transport";
+export { TEST_TAB_STORES_EVENT, TEST_UNSAVED_TAB_EVENT } from "./testSeam";
+export type { TestTabStores } from "./testSeam";
+export { OPEN_AUTO_REQUEST_EVENT, projectInView, selectionForTab, useTabController } from "./controller";
+export type { ExampleRef, ExpandedMap, TabController, TabControllerInput } from "./controller";
+export { TAB_REFRESH_DELAY_MS, registerTabRefreshHelpers, syncTabsFromWorkspace, tabPatchFor, useTabSync } from "./sync";
+export type { TabPatchOptions, TabRefreshHelpers, TabSyncFilter } from "./sync";

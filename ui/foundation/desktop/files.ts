@@ -5,13 +5,15 @@ import { dialogPlugin, fsPlugin, openerPlugin, pathPlugin } from "../shell/plugi
 
 export type SaveResult = { status: "saved"; path: string } | { status: "cancelled" };
 
-/** The name the save dialog proposes: ".json" appended when missing. */
-export function jsonDefaultPath(fileName: string): string {
-  return fileName.endsWith(".json") ? fileName : `${fileName}.json`;
+/** The name the save dialog proposes: the ending appended when missing. */
+function defaultPath(fileName: string, extension: string): string {
+  return fileName.endsWith(`.${extension}`) ? fileName : `${fileName}.${extension}`;
 }
 
-function browserDownload(fileName: string, text: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: "application/json" }));
+export const jsonDefaultPath = (fileName: string) => defaultPath(fileName, "json");
+
+function browserDownload(fileName: string, text: string, mimeType: string): void {
+  const url = URL.createObjectURL(new Blob([text], { type: mimeType }));
   const link = document.createElement("a");
   link.href = url;
   link.download = fileName;
@@ -25,24 +27,36 @@ function browserDownload(fileName: string, text: string): void {
   }
 }
 
+/** What a text file is saved as: its media type for a download, its ending and filter name for the dialog. */
+export interface TextFileKind {
+  mimeType: string;
+  extension: string;
+  filterName: string;
+}
+
 /**
- * Saves a value as JSON indented by two spaces. In the shell through the save dialog and the
- * file-system plugin; in a browser as a download under fileName. Fails only when the dialog or
- * the write fails.
+ * Saves a text. In the shell through the save dialog (proposing fileName with the kind's ending)
+ * and the file-system plugin; in a browser as a download under fileName. Fails only when the
+ * dialog or the write fails.
  */
-export async function saveJsonFile(fileName: string, value: unknown): Promise<SaveResult> {
-  const text = JSON.stringify(value, null, 2) ?? "null";
+export async function saveTextFile(fileName: string, text: string, kind: TextFileKind): Promise<SaveResult> {
   if (!isDesktopShell()) {
-    browserDownload(fileName, text);
+    browserDownload(fileName, text, kind.mimeType);
     return { status: "saved", path: fileName };
   }
   const path = await dialogPlugin.save({
-    defaultPath: jsonDefaultPath(fileName),
-    filters: [{ name: "JSON", extensions: ["json"] }],
+    defaultPath: defaultPath(fileName, kind.extension),
+    filters: [{ name: kind.filterName, extensions: [kind.extension] }],
   });
   if (!path) return { status: "cancelled" };
   await fsPlugin.writeTextFile(path, text);
   return { status: "saved", path };
+}
+
+/** Saves a value as JSON indented by two spaces (see saveTextFile). */
+export async function saveJsonFile(fileName: string, value: unknown): Promise<SaveResult> {
+  const text = JSON.stringify(value, null, 2) ?? "null";
+  return saveTextFile(fileName, text, { mimeType: "application/json", extension: "json", filterName: "JSON" });
 }
 
 /** Shows the file selected in its folder, else opens the folder; never fails. */

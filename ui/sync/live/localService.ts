@@ -1,6 +1,10 @@
 // Starts the local service in test mode on free loopback ports for a test file, and ends it
 // after, on failure too.
 import { spawn, type ChildProcess } from "node:child_process";
+import { Agent } from "node:https";
+import axios from "axios";
+import { secretStore } from "../../foundation";
+import { MEMBER_TOKEN_SECRET, ServiceApiClient } from "../../service";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -62,4 +66,19 @@ export async function startLocalService(): Promise<LocalService> {
     return (await res.json()) as Record<string, unknown>;
   };
   return { baseUrl: `https://localhost:${port}/api/users`, ca: readFileSync(join(dataDir, "tls", "ca.pem"), "utf8"), control, stop };
+}
+
+/** Points the service client at the service and signs a member in with a real code; the token is stored and given back. */
+export async function signInMember(service: LocalService, mobile: string): Promise<string> {
+  ServiceApiClient.defaults.baseURL = service.baseUrl;
+  ServiceApiClient.defaults.adapter = "http";
+  ServiceApiClient.defaults.httpsAgent = new Agent({ ca: service.ca });
+  // Signed in before the client's first call, which reads the stored token once.
+  const login = axios.create({ baseURL: service.baseUrl, adapter: "http", httpsAgent: ServiceApiClient.defaults.httpsAgent });
+  await login.post("/login", { mobile, step: 1 });
+  const { code } = await service.control("GET", `/codes/${mobile}`);
+  const { data } = await login.post("/login", { mobile, step: 2, code });
+  const { token } = (data as { data: { token: string } }).data;
+  await secretStore.set(MEMBER_TOKEN_SECRET, token);
+  return token;
 }

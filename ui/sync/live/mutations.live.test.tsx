@@ -1,11 +1,7 @@
-import { Agent } from "node:https";
-import axios from "axios";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { secretStore } from "../../foundation";
 import {
-  MEMBER_TOKEN_SECRET,
   ServiceApiClient,
   apiErrorText,
   createProject,
@@ -25,7 +21,7 @@ import {
   useUpdateExample,
   useUpdateRequest,
 } from "../mutations";
-import { startLocalService, type LocalService } from "./localService";
+import { signInMember, startLocalService, type LocalService } from "./localService";
 
 let service: LocalService;
 let workspaceId: number;
@@ -58,16 +54,7 @@ async function mutate<V, R>(use: () => { mutateAsync: (variables: V) => Promise<
 
 beforeAll(async () => {
   service = await startLocalService();
-  ServiceApiClient.defaults.baseURL = service.baseUrl;
-  ServiceApiClient.defaults.adapter = "http";
-  ServiceApiClient.defaults.httpsAgent = new Agent({ ca: service.ca });
-  // Signed in before the client's first call, which reads the stored token once.
-  const login = axios.create({ baseURL: service.baseUrl, adapter: "http", httpsAgent: ServiceApiClient.defaults.httpsAgent });
-  const mobile = "09351230000";
-  await login.post("/login", { mobile, step: 1 });
-  const { code } = await service.control("GET", `/codes/${mobile}`);
-  const { data } = await login.post("/login", { mobile, step: 2, code });
-  await secretStore.set(MEMBER_TOKEN_SECRET, (data as { data: { token: string } }).data.token);
+  await signInMember(service, "09351230000");
   const created = (await ServiceApiClient.post("/workspaces", { name: "Live" })).data as { data: { id: number } };
   workspaceId = Number(created.data.id);
   const project = (await createProject(workspaceId, { name: "P", color: "#000" })) as { id: number };

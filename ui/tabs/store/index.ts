@@ -14,5 +14,4 @@ export {
   tabProjectId,
   writeOpenTabsRecord,
 } from "./openTabsRecord";
-export type { OpenTabsRecord, PersistedTab, ProjectTabsEntry, TabTree, TreeRequest } from "./openTabsRecord";
-export { TEST_UNSAVED_TAB_EVENT } from "./testSeam";
+export type { OpenTabsRecord, PersistedTab, ProjectTabsEntry } from "./openTabsRecord";

@@ -1,5 +1,5 @@
 import { memoryStorage } from "../testing";
-import type { ExampleRecord } from "../../request";
+import { normalizeWorkspaceTree } from "../../service";
 import type { OpenTab } from "./openTab";
 import {
   OPEN_TABS_EARLIER_KEY,
@@ -8,21 +8,16 @@ import {
   restoreProjectTabs,
   saveAllProjectTabs,
   saveProjectTabs,
-  type TabTree,
-  type TreeRequest,
 } from "./openTabsRecord";
 
-
-const example: ExampleRecord = { id: 50, name: "Created", response: '{"ok":true}' };
-const requests: Record<number, { request: TreeRequest; folderId: number }> = {
-  1: { request: { id: 1, name: "List users", method: "GET", url: "http://api/users", examples: [example] }, folderId: 10 },
-  2: { request: { id: 2, name: "", method: "POST", url: "http://api/x", examples: [] }, folderId: 20 },
-};
-const folderProject: Record<number, number> = { 10: 100, 20: 200 };
-const tree: TabTree = {
-  findRequest: (id) => requests[id] ?? null,
-  projectOfFolder: (folderId) => folderProject[folderId] ?? null,
-};
+// Project 100 holds folder 10 (request 1 with example 50), project 200 folder 20 (request 2).
+const tree = normalizeWorkspaceTree({
+  id: 7,
+  projects: [
+    { id: 100, folders: [{ id: 10, requests: [{ id: 1, name: "List users", method: "GET", url: "http://api/users", examples: [{ id: 50, name: "Created", response: '{"ok":true}' }] }] }] },
+    { id: 200, folders: [{ id: 20, requests: [{ id: 2, name: "", method: "POST", url: "http://api/x" }] }] },
+  ],
+});
 
 const tab = (patch: Partial<OpenTab> & { id: string }): OpenTab => ({ title: patch.id, isDirty: false, ...patch });
 

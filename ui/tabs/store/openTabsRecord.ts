@@ -1,7 +1,10 @@
 // The open tabs of each workspace project in local storage, brought back after a restart.
 // Drafts are never stored: a restored tab shows the service's current version.
 import { browserStorage, readKey, writeKey, type KeyValueStorage } from "../../foundation";
-import { blankExampleDraft, cloneDraft, draftFromRequest, exampleResponseBaseline, type ExampleRecord, type RequestRecord } from "../../request";
+import { blankExampleDraft, cloneDraft, draftFromRequest, exampleResponseBaseline } from "../../request";
+import type { ServiceRequest, WorkspaceTree } from "../../service";
+import { sameId } from "../../sync";
+import { findProjectIdOfFolder, findRequestInTree } from "../../tree";
 import { EDITOR_SUB_TABS, type EditorSubTab, type OpenTab } from "./openTab";
 
 export const OPEN_TABS_KEY = "quvo-pm-open-tabs-v2";
@@ -25,15 +28,6 @@ export interface ProjectTabsEntry {
 
 export type OpenTabsRecord = Record<string, ProjectTabsEntry>;
 
-/** A saved request as the workspace tree holds it. */
-export type TreeRequest = RequestRecord & { examples?: ExampleRecord[] };
-
-/** What persistence needs of the workspace tree. */
-export interface TabTree {
-  findRequest: (requestId: number) => { request: TreeRequest; folderId: number } | null;
-  projectOfFolder: (folderId: number) => number | null;
-}
-
 export const openTabsKey = (workspaceId: number | string, projectId: number | string): string => `${workspaceId}:${projectId}`;
 
 const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
@@ -53,9 +47,9 @@ export function writeOpenTabsRecord(record: OpenTabsRecord, storage: KeyValueSto
   writeKey(storage, OPEN_TABS_KEY, JSON.stringify(record));
 }
 
-export function tabProjectId(tab: OpenTab, tree: TabTree | null): number | null {
+export function tabProjectId(tab: OpenTab, tree: WorkspaceTree | null): number | null {
   if (tab.projectId != null && Number.isFinite(Number(tab.projectId))) return Number(tab.projectId);
-  if (tab.folderId != null && tree) return tree.projectOfFolder(tab.folderId);
+  if (tab.folderId != null && tree) return findProjectIdOfFolder(tree, tab.folderId);
   return null;
 }
 
@@ -81,7 +75,7 @@ export function saveProjectTabs(
   projectId: number | string,
   tabs: OpenTab[],
   activeTabId: string | null,
-  tree: TabTree | null,
+  tree: WorkspaceTree | null,
   storage: KeyValueStorage | undefined = browserStorage(),
 ): void {
   const stored = tabs
@@ -96,7 +90,7 @@ export function saveAllProjectTabs(
   workspaceId: number | string,
   tabs: OpenTab[],
   activeTabId: string | null,
-  tree: TabTree | null,
+  tree: WorkspaceTree | null,
   storage: KeyValueStorage | undefined = browserStorage(),
 ): void {
   const groups = new Map<number, OpenTab[]>();
@@ -118,10 +112,10 @@ const asId = (value: unknown): number | null => {
 const textOr = (value: unknown, fallback: string) => (typeof value === "string" && value ? value : fallback);
 const subTab = (value: unknown): EditorSubTab | undefined => (EDITOR_SUB_TABS.includes(value as EditorSubTab) ? (value as EditorSubTab) : undefined);
 
-export function restoreProjectTabs(tree: TabTree, entry: ProjectTabsEntry): { tabs: OpenTab[]; activeTabId: string | null } {
+export function restoreProjectTabs(tree: WorkspaceTree, entry: ProjectTabsEntry): { tabs: OpenTab[]; activeTabId: string | null } {
   const tabs: OpenTab[] = [];
-  const parentsNeeded = new Map<number, { request: TreeRequest; folderId: number; projectId: number | undefined }>();
-  const requestTab = (request: TreeRequest, folderId: number, projectId: number | undefined, id: string, title: string): OpenTab => {
+  const parentsNeeded = new Map<number, { request: ServiceRequest; folderId: number; projectId: number | undefined }>();
+  const requestTab = (request: ServiceRequest, folderId: number, projectId: number | undefined, id: string, title: string): OpenTab => {
     const draft = draftFromRequest(request);
     return {
       id,
@@ -140,14 +134,14 @@ export function restoreProjectTabs(tree: TabTree, entry: ProjectTabsEntry): { ta
     const requestId = asId(stored.requestId);
     const exampleId = asId(stored.exampleId);
     if (requestId == null) continue; // an unsaved draft does not come back
-    const found = tree.findRequest(requestId);
+    const found = findRequestInTree(tree, requestId);
     if (!found) continue;
     const { request, folderId } = found;
-    const projectId = asId(stored.projectId) ?? tree.projectOfFolder(folderId) ?? undefined;
+    const projectId = asId(stored.projectId) ?? findProjectIdOfFolder(tree, folderId) ?? undefined;
     const title = typeof stored.title === "string" ? stored.title : "";
     const editorSubTab = subTab(stored.editorSubTab);
     if (exampleId != null) {
-      const example = (request.examples ?? []).find((e) => Number(e.id) === exampleId);
+      const example = request.examples.find((e) => sameId(e.id, exampleId));
       if (!example) continue;
       tabs.push({
         id: stored.id,

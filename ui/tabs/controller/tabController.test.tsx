@@ -1,0 +1,110 @@
+import { QueryClient, QueryClientProvider, type UseQueryResult } from "@tanstack/react-query";
+import { act, renderHook } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { normalizeWorkspaceTree, type WorkspaceTree } from "../../service";
+import { TabStore, readProjectTabs } from "../store";
+import { useTabController, type TabControllerInput } from "./useTabController";
+
+// Project 1: folder 10 with request 1 (example 50) and request 2. Project 2: folder 20, request 3.
+const tree: WorkspaceTree = normalizeWorkspaceTree({
+  id: 9,
+  projects: [
+    { id: 1, folders: [{ id: 10, requests: [{ id: 1, name: "List", method: "GET", url: "http://a/list", examples: [{ id: 50, name: "Ok" }] }, { id: 2, name: "Make", method: "POST", url: "http://a/make" }] }] },
+    { id: 2, folders: [{ id: 20, requests: [{ id: 3, name: "Ping", url: "http://b/ping" }] }] },
+  ],
+});
+
+const idleDetail = () => ({ data: undefined }) as unknown as UseQueryResult<unknown>;
+
+function renderController(initial: Partial<TabControllerInput> = {}) {
+  const queryClient = new QueryClient();
+  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>;
+  const onWorkspaceChange = vi.fn();
+  const hook = renderHook((props: Partial<TabControllerInput>) => useTabController({ activeId: 9, workspace: tree, queryClient, useExampleDetail: idleDetail, onWorkspaceChange, ...props }), {
+    wrapper,
+    initialProps: initial,
+  });
+  return { ...hook, onWorkspaceChange };
+}
+const shown = () => TabStore.getState().tabs.map((t) => (t.isHidden ? `(${t.title})` : t.title));
+
+beforeEach(() => {
+  localStorage.clear();
+  TabStore.getState().reset();
+});
+
+test("switching projects stores the first project's tabs and brings them back with the same active tab", () => {
+  const { result } = renderController();
+  act(() => result.current.onSelectRequest({ requestId: 2, folderId: 10 }));
+  act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
+  expect(shown()).toEqual(["Make", "List"]);
+  act(() => result.current.onSelectRequest({ requestId: 3, folderId: 20 }));
+  expect(shown()).toEqual(["Ping"]);
+  expect(readProjectTabs(9, 1)?.tabs.map((t) => t.requestId)).toEqual([2, 1]);
+  act(() => result.current.onSelectRequest({ requestId: 2, folderId: 10 }));
+  expect(shown()).toEqual(["Make", "List"]);
+  expect(result.current.activeTab?.title).toBe("Make");
+  expect(result.current.expanded).toMatchObject({ "project:1": true, "folder:10": true });
+});
+
+test("an example opens with its request hidden; selecting the request shows it; closing a dirty tab asks, discarding puts the saved version back", () => {
+  const { result } = renderController();
+  act(() => result.current.onOpenExample({ exampleId: 50, requestId: 1, folderId: 10 }));
+  expect(shown()).toEqual(["(List)", "Ok"]);
+  expect(result.current.selection).toEqual({ kind: "example", exampleId: 50, requestId: 1, folderId: 10 });
+  act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
+  expect(shown()).toEqual(["List", "Ok"]);
+  expect(result.current.activeTab?.title).toBe("List");
+
+  const list = () => TabStore.getState().tabs[0]!;
+  act(() => TabStore.getState().updateTabRequest(list().id, { url: "http://unsaved" }));
+  act(() => result.current.handleCloseTabRequest(list()));
+  expect(result.current.pendingCloseTab?.id).toBe(list().id);
+  expect(shown()).toEqual(["List", "Ok"]);
+  act(() => result.current.discardAndCloseTab(list()));
+  // Hidden for its example, holding the saved version; the example is active and selected.
+  expect(shown()).toEqual(["(List)", "Ok"]);
+  expect(list()).toMatchObject({ isDirty: false, request: { url: "http://a/list" } });
+  expect(result.current.selection).toMatchObject({ kind: "example", exampleId: 50 });
+});
+
+test("another workspace: the tabs are saved per project, the store, selection and expansion start afresh", () => {
+  const { result, rerender, onWorkspaceChange } = renderController();
+  act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
+  // A tab that knows only its folder: its project is read from the tree of the workspace it belongs to.
+  act(() => TabStore.getState().addTab({ id: "loose", title: "Make", requestId: 2, folderId: 10 }));
+  onWorkspaceChange.mockClear();
+  rerender({ activeId: 4, workspace: normalizeWorkspaceTree({ id: 4, projects: [{ id: 7, folders: [{ id: 70 }] }] }) });
+  expect(onWorkspaceChange).toHaveBeenCalledTimes(1);
+  expect(TabStore.getState().tabs).toEqual([]);
+  expect(result.current.selection).toBeNull();
+  expect(result.current.expanded).toEqual({});
+  expect(readProjectTabs(9, 1)).toMatchObject({ tabs: [{ requestId: 1, title: "List" }, { id: "loose", requestId: 2, projectId: 1 }], activeTabId: "loose" });
+});
+
+test("a selection whose item left the tree is cleared, and its tab closes through the sync, not here", () => {
+  const { result, rerender } = renderController();
+  act(() => result.current.onSelectFolder(20));
+  expect(result.current.currentProjectIdForEnvironments).toBe(2);
+  rerender({ workspace: normalizeWorkspaceTree({ ...tree, projects: tree.projects.slice(0, 1) }) });
+  expect(result.current.selection).toBeNull();
+});
+
+test("the window event of the header opens the Auto Request dialog", () => {
+  const { result } = renderController();
+  act(() => void window.dispatchEvent(new Event("quvo-open-auto-request")));
+  expect(result.current.autoRequestOpen).toBe(true);
+});
+
+test("an example's detail, once it arrives, fills its clean tab and the cached tree", () => {
+  const detail = { id: 50, name: "Ok", body_type: "json", body: '{"from":"detail"}', response: '{"ok":1}' };
+  const withDetail = (_r: unknown, _e: unknown, enabled?: boolean) => ({ data: enabled ? detail : undefined }) as unknown as UseQueryResult<unknown>;
+  const queryClient = new QueryClient();
+  queryClient.setQueryData(["workspace", 9], tree);
+  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>;
+  const { result } = renderHook(() => useTabController({ activeId: 9, workspace: tree, queryClient, useExampleDetail: withDetail }), { wrapper });
+  act(() => result.current.onOpenExample({ exampleId: 50, requestId: 1, folderId: 10 }));
+  expect(result.current.activeTab).toMatchObject({ exampleId: 50, isDirty: false, request: { body: '{"from":"detail"}' } });
+  const cached = queryClient.getQueryData<WorkspaceTree>(["workspace", 9]);
+  expect(cached?.projects[0]?.folders[0]?.requests[0]?.examples[0]).toMatchObject({ body: '{"from":"detail"}' });
+});

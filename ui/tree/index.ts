@@ -1,0 +1,21 @@
+// The workspace tree's public entry: lookups by id, the keys of tree items, pending deletes and
+// the drop rules. All pure.
+export { parsePositiveId, treeItemKey } from "./selection";
+export type { ExpansionKey, FolderParent, TreeItemKey, TreeNode, TreeSelection } from "./selection";
+export {
+  expansionKeysFor,
+  findFolderInTree,
+  findFolderParent,
+  findProjectIdOfFolder,
+  findProjectInTree,
+  findRequestInTree,
+  idsUnderFolder,
+  idsUnderProject,
+  isFolderDescendant,
+} from "./lookups";
+export type { IdsUnder } from "./lookups";
+export { deleteDialogMessage, deleteDialogTitle, deleteIntentForNode, deleteIntentForSelection } from "./deleteIntent";
+export type { TreeDeleteIntent } from "./deleteIntent";
+export { canDropOn, isReorderDrop } from "./dropRules";
+export { createdRequestId } from "./createdRequest";
+export type { DragItem, DropTarget } from "./dropRules";
