@@ -9,13 +9,13 @@ FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure ui lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-ui test-browser test-server bench format tidy clean
+.PHONY: run test deps configure ui lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-browser test-server bench format tidy clean
 
 run: deps ui native
 	@tools/run-app.sh $(BUILD)
 
 test: deps ui native native-asan native-fuzz
-	@$(MAKE) --no-print-directory lint test-unit test-asan test-fuzz test-net test-shell test-ui test-browser test-server
+	@$(MAKE) --no-print-directory lint test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-browser test-server
 
 deps:
 	@tools/install-deps.sh
@@ -64,6 +64,11 @@ test-net:
 # shell tests run the real window under Xvfb (tests/shell/harness.sh).
 test-shell:
 	@if [ -x tests/shell/harness.sh ]; then tests/shell/harness.sh $(BUILD); else echo "test-shell: no shell tests yet"; fi
+
+# End-to-end journeys: the real program under Xvfb against the local service, driven as a user
+# (tests/e2e/run.sh; one journey alone: tests/e2e/run.sh build tests/e2e/journeys/<file>).
+test-e2e:
+	@tests/e2e/run.sh $(BUILD)
 
 test-ui:
 	@cd ui && npx vitest run

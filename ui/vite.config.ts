@@ -57,5 +57,8 @@ export default defineConfig({
     setupFiles: ["./test-setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "browser-tests/**"],
+    // jsdom tests of whole screens take seconds on a busy two-core machine; a hang still fails.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });

@@ -26,5 +26,5 @@ test("signed out, the root route leads to the sign-in page", async () => {
   window.history.pushState({}, "", "/");
   render(<AppRoot client={createQueryClient()} />);
   await waitFor(() => expect(window.location.pathname).toBe("/login"));
-  expect(document.querySelector('[data-placeholder="sign-in"]')).not.toBeNull();
+  expect(document.querySelector('[data-page="sign-in"]')).not.toBeNull();
 });

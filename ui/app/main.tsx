@@ -5,9 +5,13 @@ import "../foundation/styles/app.css";
 import "../foundation";
 import "../service";
 import "../tabs";
+import { memberTokenReady } from "../service";
 import { StrictMode } from "react";
 import { AppRoot } from "./AppRoot";
 import { startInterface } from "./startup";
+
+// The token is read from the credential store (after its one-time move) as the interface starts.
+void memberTokenReady();
 
 startInterface(
   document.getElementById("root")!,

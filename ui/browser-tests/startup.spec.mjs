@@ -50,7 +50,7 @@ export default async function startup() {
       // Not signed in: straight to "/login", and the list is never asked for.
       const { page, errors } = await open("/");
       await page.waitForURL(`${site.url}/login`);
-      await page.locator('[data-placeholder="sign-in"]').waitFor();
+      await page.locator('[data-page="sign-in"]').waitFor();
       assert.equal(service.listCalls(), 0);
       // The page's own address, as the shell opens it, is the root route.
       await page.goto(site.url + "/index.html");

@@ -59,3 +59,15 @@ export {
 } from "./response/exampleForms";
 export type { HttpStatusKind } from "./response/status";
 export { httpStatusKind, parseStatusCode, statusPresets, statusReasonPhrase } from "./response/status";
+export type { VariableReference, VariableState } from "./variables/references";
+export { findReferences, referenceAtCaret, segmentText, variableState, variableTitle } from "./variables/references";
+export { applyTypedChange, caretIndexAtX, insertVariableReference, suggestionsFor } from "./variables/editing";
+export type { UndoEntry, UndoHistory } from "./variables/inputHistory";
+export { InputHistory } from "./variables/inputHistory";
+export type { EnvironmentContextValue, EnvironmentProviderProps } from "./variables/environmentContext";
+export { EnvironmentProvider, useAllContextEnvironments, useContextEnvironments, useContextProjectId } from "./variables/environmentContext";
+export type { VariableActions } from "./variables/variableActions";
+export { VariableActionsContext, noVariableActions } from "./variables/variableActions";
+export type { DeferredVariableSave } from "./variables/deferredSave";
+export type { VariableInputProps } from "./variables/VariableInput";
+export { VariableInput } from "./variables/VariableInput";

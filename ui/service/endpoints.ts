@@ -3,12 +3,39 @@ import { ServiceApiClient } from "./client";
 import { unwrapData, unwrapEnvelope } from "./envelope";
 import { isObject, normalizeMemberInfo, normalizeWorkspaceTree, unwrapWorkspaceDetail, type MemberInfo, type WorkspaceTree } from "./records";
 import { isAxiosError } from "axios";
+import { normalizeLoginResponse, readLoginFailure, verifiedToken, type LoginResult } from "./loginAnswers";
+import { saveMemberToken } from "./session";
 
 type Id = number | string;
 type Body = Record<string, unknown>;
 
 const api = ServiceApiClient;
 const seg = (id: Id) => encodeURIComponent(String(id));
+
+/** Asks the service to send a code to the number (as typed); never fails. */
+export async function sendLoginCode(mobile: string): Promise<LoginResult> {
+  try {
+    const { data } = await api.post("/login", { mobile, step: 1 });
+    return normalizeLoginResponse(data);
+  } catch (failure) {
+    return readLoginFailure(failure);
+  }
+}
+
+/** Checks the code and stores the token it earns; never fails. */
+export async function verifyLoginCode(mobile: string, code: string): Promise<LoginResult> {
+  let body: unknown;
+  try {
+    ({ data: body } = await api.post("/login", { mobile, step: 2, code }));
+  } catch (failure) {
+    return readLoginFailure(failure);
+  }
+  const result = normalizeLoginResponse(body);
+  if (!result.status) return result;
+  const token = verifiedToken(result, body);
+  if (token !== undefined && !(await saveMemberToken(token))) return { ...result, status: false, message: "Could not save login session locally." };
+  return result;
+}
 
 export async function getWorkspace(workspaceId: Id): Promise<WorkspaceTree | undefined> {
   const data = await unwrapEnvelope(api.get(`/workspaces/${seg(workspaceId)}`));

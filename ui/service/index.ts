@@ -52,8 +52,25 @@ export {
   onSessionEnded,
   onSessionStarted,
   resetSessionGuard,
+  saveMemberToken,
+  signOut,
 } from "./session";
 export type { EndSessionOptions, SessionEndedListener, SessionExpiredState, SessionListener } from "./session";
+export { findLoginToken, joinAllErrors, joinFieldMessages, loginFailureText, normalizeLoginResponse, readLoginFailure } from "./loginAnswers";
+export type { LoginFieldErrors, LoginResult } from "./loginAnswers";
+export { useApplyReferral, useSendLoginCode, useVerifyLoginCode } from "./accountHooks";
+export {
+  OPEN_ONBOARDING_TOUR_EVENT,
+  clearReferralPending,
+  clearTourPending,
+  isTourPending,
+  markReferralApplied,
+  markReferralPending,
+  markReferralSkipped,
+  markTourCompleted,
+  markTourPending,
+  openOnboardingTour,
+} from "./onboardingFlags";
 export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces } from "./workspaces";
 export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
 export { SignInPage } from "./SignInPage";

@@ -215,7 +215,8 @@ export function unwrapWorkspaceDetail(value: unknown): unknown {
   return current;
 }
 
-function firstText(record: Json, keys: string[]): string | undefined {
+/** The first of the keys holding a text that is not blank, trimmed. */
+export function firstText(record: Json, keys: readonly string[]): string | undefined {
   for (const key of keys) {
     const value = record[key];
     if (typeof value === "string" && value.trim()) return value.trim();

@@ -1,6 +1,5 @@
 // The member session: the "memberSession" marker in local storage, the bearer token in the
-// credential store, and the end of a session. The seed of the service subsystem's session
-// module; sign-in (saving a token) arrives with the sign-in page.
+// credential store (never in local storage), its start when a token is saved, and its end.
 import { create } from "zustand";
 import { browserStorage, readKey, removeKey, secretStore, writeKey } from "../foundation";
 import { queryClient } from "./queryClient";
@@ -63,12 +62,48 @@ export function memberTokenReady(): Promise<void> {
 
 export type SessionListener = () => void;
 
+function announce(listeners: Set<SessionListener>, what: string): void {
+  for (const listener of [...listeners]) {
+    try {
+      listener();
+    } catch (error) {
+      console.warn(`[session] a session-${what} listener failed:`, error);
+    }
+  }
+}
+
 const sessionStartedListeners = new Set<SessionListener>();
 
 /** Called each time a sign-in has stored its token (the realtime connection starts here). Returns the unsubscribe. */
 export function onSessionStarted(listener: SessionListener): () => void {
   sessionStartedListeners.add(listener);
   return () => void sessionStartedListeners.delete(listener);
+}
+
+/**
+ * Stores a sign-in's token and the marker; true only when the credential store gives the same
+ * token back. Any failure of either store is false.
+ */
+export async function saveMemberToken(token: string): Promise<boolean> {
+  const trimmed = token.trim();
+  if (!trimmed) return false;
+  let saved = false;
+  try {
+    await memberTokenReady();
+    await secretStore.set(MEMBER_TOKEN_SECRET, trimmed);
+    saved = writeKey(browserStorage(), MEMBER_SESSION_KEY, "{}") && (await secretStore.get(MEMBER_TOKEN_SECRET)) === trimmed;
+  } catch {
+    saved = false;
+  }
+  if (!saved) {
+    // A failed sign-in leaves no marker behind: without it the member is plainly signed out,
+    // instead of seeming signed in with no token.
+    removeKey(browserStorage(), MEMBER_SESSION_KEY);
+    return false;
+  }
+  memberToken = trimmed;
+  announce(sessionStartedListeners, "started");
+  return true;
 }
 
 export interface SessionExpiredState {
@@ -116,9 +151,9 @@ export interface EndSessionOptions {
 
 const onSignInPage = () => window.location.pathname.startsWith("/login");
 
-export type SessionEndedListener = () => void;
+export type SessionEndedListener = SessionListener;
 
-const sessionEndedListeners = new Set<SessionEndedListener>();
+const sessionEndedListeners = new Set<SessionListener>();
 
 /**
  * Called each time a session ends, after the local sign-out and before the cache is cleared
@@ -129,15 +164,8 @@ export function onSessionEnded(listener: SessionEndedListener): () => void {
   return () => void sessionEndedListeners.delete(listener);
 }
 
-function announceSessionEnded(): void {
-  for (const listener of [...sessionEndedListeners]) {
-    try {
-      listener();
-    } catch (error) {
-      console.warn("[session] a session-ended listener failed:", error);
-    }
-  }
-}
+/** How long a sign-out waits for the credential store to forget the token before it reloads. */
+const FORGET_TOKEN_WAIT_MS = 2000;
 
 /** Ends the session once until re-armed: local sign-out, cache cleared, and the dialog or "/login". */
 export function endSession({ reason = "unauthorized", skipRedirect = false }: EndSessionOptions = {}): void {
@@ -147,13 +175,21 @@ export function endSession({ reason = "unauthorized", skipRedirect = false }: En
   if (reason === "unauthorized" && !skipRedirect && !signInShowing) SessionExpiredStore.getState().open();
   removeKey(browserStorage(), MEMBER_SESSION_KEY);
   memberToken = null;
-  void secretStore.delete(MEMBER_TOKEN_SECRET).catch(() => undefined);
+  const forgotten = secretStore.delete(MEMBER_TOKEN_SECRET).catch(() => undefined);
   expireCookies();
-  announceSessionEnded();
+  announce(sessionEndedListeners, "ended");
   queryClient.clear();
   if (reason === "manual" && !skipRedirect && !signInShowing) {
-    window.location.replace("/login");
+    // The reload waits (briefly) for the store, so a sign-out never leaves the token behind.
+    const timeout = new Promise((resolve) => setTimeout(resolve, FORGET_TOKEN_WAIT_MS));
+    void Promise.race([forgotten, timeout]).then(() => window.location.replace("/login"));
     return;
   }
   if (skipRedirect || signInShowing) ending = false;
+}
+
+/** The account menu's sign-out. */
+export function signOut(): { status: true } {
+  endSession({ reason: "manual" });
+  return { status: true };
 }

@@ -45,3 +45,4 @@ export {
   subscribeRequestEvents,
 } from "./syncListeners";
 export type { ExampleEvent, ExampleEventListener, ReorderCoordinator, RequestEvent, RequestEventListener } from "./syncListeners";
+export { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "./mutations";

@@ -3,7 +3,6 @@
 import { useMutation, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import {
   answerInvitation,
-  applyReferral,
   createChild,
   createEnvironment,
   createExample,
@@ -337,6 +336,5 @@ export function useAnswerInvitation() {
   });
 }
 
-export function useApplyReferral() {
-  return useMutation({ mutationFn: (body: { mobile: string; referral_code: string }) => applyReferral(body) });
-}
+// The referral mutation touches no cached data; it lives with the onboarding in the service.
+export { useApplyReferral } from "../service";

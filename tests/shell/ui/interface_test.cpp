@@ -100,7 +100,7 @@ class Interface : public ::testing::Test {
     ASSERT_TRUE(window_->wait_for_event("ready")) << window_->child().stderr_text();
     ASSERT_TRUE(window_->wait_for_event("load")) << window_->child().stderr_text();
     // Signed out, the root route leads to the sign-in page.
-    ASSERT_TRUE(window_->page_until("document.querySelector('[data-placeholder=\"sign-in\"]')"));
+    ASSERT_TRUE(window_->page_until("document.querySelector('[data-page=\"sign-in\"]')"));
   }
   void TearDown() override {
     window_.reset();
@@ -136,7 +136,7 @@ TEST_F(Interface, StartsFromTheStoredFilesInsideTheShell) {
       shell: window.__QUVO_SHELL__ === true && typeof window.__QUVO__?.invoke === 'function',
       // The input guards are installed only when the interface finds itself in the shell.
       guarded: !plain.dispatchEvent(menu),
-      styled: getComputedStyle(document.querySelector('.pm-app')).position,
+      styled: getComputedStyle(document.querySelector('main')).position,
     };
   )js");
   EXPECT_EQ(state["href"], "quvo://localhost/login");

@@ -1,0 +1,425 @@
+// The end-to-end harness: each journey gets a fresh desktop (its own D-Bus session with an
+// unlocked keyring, a fresh data directory) and the real program on the shared display, and
+// drives the page as a user does: real pointer clicks, typing and keys through the X server
+// (xdotool). The page is only read, through the test build's driver on the program's stdin.
+// Every process a journey starts is ended when it finishes, failed or not.
+//
+//   import { journey } from "../harness.mjs";
+//   journey("a member signs in", async ({ app, user, service, keyring }) => { ... });
+import { execFile, spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+import { test } from "node:test";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+const need = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: start journeys through tests/e2e/run.sh`);
+  return value;
+};
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const started = Date.now();
+// QUVO_E2E_TRACE=1 prints each step with the time it finished at.
+const trace = (what) => {
+  if (process.env.QUVO_E2E_TRACE) process.stderr.write(`[e2e ${((Date.now() - started) / 1000).toFixed(2)} s] ${what}\n`);
+};
+
+// Every child still running when this process ends is killed, whatever ended it.
+const living = new Set();
+process.once("exit", () => {
+  for (const child of living) child.kill("SIGKILL");
+});
+for (const signal of ["SIGINT", "SIGTERM"]) process.once(signal, () => process.exit(130));
+
+function spawnTracked(command, args, options) {
+  const child = spawn(command, args, options);
+  living.add(child);
+  child.once("exit", () => living.delete(child));
+  return child;
+}
+
+/** Ends a child: TERM, then KILL when it has not gone within the grace time. */
+async function end(child, graceMs = 3000) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  const gone = new Promise((done) => child.once("exit", done));
+  child.kill("SIGTERM");
+  const timer = setTimeout(() => child.kill("SIGKILL"), graceMs);
+  await gone;
+  clearTimeout(timer);
+}
+
+/** Polls until check gives a truthy value; fails with what was awaited and the last state seen. */
+async function until(check, { timeout = 20_000, every = 100, what = "the condition", state } = {}) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      last = await check();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > deadline) {
+      const seen = state ? await state().catch((e) => String(e)) : String(last);
+      throw new Error(`timed out after ${timeout} ms waiting for ${what}; ${seen}`);
+    }
+    await sleep(every);
+  }
+}
+
+// ---------------------------------------------------------------- the desktop session
+
+/** A private session bus with gnome-keyring's Secret Service, unlocked, in a fresh directory. */
+async function startDesktop(root) {
+  const dirs = { home: join(root, "home"), data: join(root, "data"), runtime: join(root, "run") };
+  for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
+  const children = [];
+  const base = { ...process.env, HOME: dirs.home, XDG_DATA_HOME: dirs.data, XDG_RUNTIME_DIR: dirs.runtime, NO_AT_BRIDGE: "1" };
+  const stop = async () => {
+    for (const child of children.reverse()) await end(child);
+  };
+  // A bus that activates nothing: every daemon on it is one the harness started and ends.
+  const config = join(root, "bus.conf");
+  writeFileSync(
+    config,
+    `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN" "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:path=${join(root, "bus")}</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>`,
+  );
+  try {
+    const bus = spawnTracked("dbus-daemon", [`--config-file=${config}`, "--nofork", "--nopidfile", "--print-address=1"], {
+      env: base,
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    children.push(bus);
+    const address = await new Promise((done, fail) => {
+      createInterface({ input: bus.stdout }).once("line", done);
+      bus.once("exit", () => fail(new Error("dbus-daemon exited at start")));
+    });
+    const env = { ...base, DBUS_SESSION_BUS_ADDRESS: address.trim() };
+    // The password creates the login keyring and unlocks it; the secrets land in <data>/keyrings.
+    const keyring = spawnTracked("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], { env, stdio: ["pipe", "ignore", "ignore"] });
+    children.push(keyring);
+    keyring.stdin.end("quvo-e2e");
+    await until(
+      async () => {
+        const { stdout } = await run("dbus-send", ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"], { env });
+        return stdout.includes("true");
+      },
+      { what: "the keyring on the session bus" },
+    );
+    return { env, dirs, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+/** The program's entries in the journey's keyring (read with secret-tool, as any client would). */
+function keyringOf(desktop) {
+  return {
+    async lookup(name) {
+      try {
+        const { stdout } = await run("secret-tool", ["lookup", "name", name], { env: desktop.env });
+        return stdout;
+      } catch {
+        return null;
+      }
+    },
+  };
+}
+
+// ---------------------------------------------------------------- the program
+
+// Runs inside the page: finds the first visible element a query names.
+const FIND_IN_PAGE = String.raw`
+  const visible = (el) => {
+    const r = el.getBoundingClientRect();
+    const style = getComputedStyle(el);
+    return r.width > 0 && r.height > 0 && style.visibility !== "hidden" && style.display !== "none";
+  };
+  const name = (el) => (el.getAttribute("aria-label") || el.textContent || "").replace(/\s+/g, " ").trim();
+  const find = (q) => {
+    let els;
+    if (q.selector) els = [...document.querySelectorAll(q.selector)];
+    else if (q.button) els = [...document.querySelectorAll("button, [role=button]")].filter((el) => name(el) === q.button);
+    else if (q.placeholder) els = [...document.querySelectorAll("input, textarea")].filter((el) => el.placeholder === q.placeholder);
+    else if (q.label) els = [...document.querySelectorAll("[aria-label]")].filter((el) => el.getAttribute("aria-label") === q.label);
+    else if (q.text) els = [...document.querySelectorAll("body *")].filter((el) => el.children.length === 0 && name(el) === q.text);
+    else throw new Error("a query names a selector, button, placeholder, label or text");
+    return els.find(visible) ?? null;
+  };
+`;
+
+const describe = (query) => JSON.stringify(query);
+
+class App {
+  constructor(desktop) {
+    this.desktop = desktop;
+    this.child = null;
+    this.nextId = 0;
+    this.waiting = new Map();
+    this.events = [];
+    this.stderr = "";
+  }
+
+  /** Starts the program and waits until its first page has loaded. */
+  async launch() {
+    const env = { ...this.desktop.env, DISPLAY: need("DISPLAY"), GTK_A11Y: "none", GSETTINGS_BACKEND: "memory", WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
+    const child = spawnTracked(need("QUVO_E2E_PROBE"), [], { env, stdio: ["pipe", "pipe", "pipe"] });
+    this.child = child;
+    this.events = [];
+    child.stderr.on("data", (chunk) => {
+      this.stderr = (this.stderr + chunk).slice(-4000);
+    });
+    createInterface({ input: child.stdout }).on("line", (line) => {
+      let message;
+      try {
+        message = JSON.parse(line);
+      } catch {
+        return;
+      }
+      if (message.event) this.events.push(message);
+      const waiter = this.waiting.get(message.id);
+      if (waiter) {
+        this.waiting.delete(message.id);
+        waiter(message);
+      }
+    });
+    child.once("exit", () => {
+      for (const waiter of this.waiting.values()) waiter({ error: "the program exited" });
+      this.waiting.clear();
+    });
+    this.windowId = null;
+    await until(() => this.events.some((e) => e.event === "load"), { timeout: 30_000, what: "the first page", state: async () => `stderr: ${this.stderr}` });
+    trace("program started");
+  }
+
+  call(command, timeout = 15_000) {
+    if (!this.child || this.child.exitCode !== null) return Promise.reject(new Error("the program is not running"));
+    const id = ++this.nextId;
+    return new Promise((done, fail) => {
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        fail(new Error(`no answer to ${JSON.stringify(command)}`));
+      }, timeout);
+      this.waiting.set(id, (message) => {
+        clearTimeout(timer);
+        done(message);
+      });
+      this.child.stdin.write(`${JSON.stringify({ ...command, id })}\n`);
+    });
+  }
+
+  /** The value of an async function body run in the page. */
+  async js(body) {
+    const answer = await this.call({ js: body });
+    if (answer.error) throw new Error(`page script failed: ${answer.error}`);
+    return answer.result;
+  }
+
+  /** What a failed wait reports: where the page is and what it shows. */
+  async state() {
+    const seen = await this.js("return { path: location.pathname, text: document.body.innerText.slice(0, 400) }").catch((e) => String(e));
+    return `page: ${JSON.stringify(seen)}`;
+  }
+
+  /** Waits until the page expression (an async function body) gives something truthy. */
+  async waitFor(body, what = body, timeout = 20_000) {
+    const value = await until(() => this.js(body), { what, timeout, state: () => this.state() });
+    trace(`saw ${what}`);
+    return value;
+  }
+
+  waitForText(text, timeout) {
+    return this.waitFor(`return document.body.innerText.includes(${JSON.stringify(text)})`, `the text ${JSON.stringify(text)}`, timeout);
+  }
+
+  waitForPath(path, timeout) {
+    return this.waitFor(`return location.pathname === ${JSON.stringify(path)}`, `the page ${path}`, timeout);
+  }
+
+  path() {
+    return this.js("return location.pathname");
+  }
+
+  storage(key) {
+    return this.js(`return localStorage.getItem(${JSON.stringify(key)})`);
+  }
+
+  /** The centre of the element a query names, in the window's own coordinates. */
+  async locate(query) {
+    const found = await until(
+      () =>
+        this.js(`${FIND_IN_PAGE}
+          const el = find(${JSON.stringify(query)});
+          if (!el) return null;
+          el.scrollIntoView({ block: "nearest", inline: "nearest" });
+          const r = el.getBoundingClientRect();
+          return { x: r.left + r.width / 2, y: r.top + r.height / 2, innerWidth, innerHeight, disabled: el.disabled === true };`),
+      { what: describe(query), state: () => this.state() },
+    );
+    const window = await this.window();
+    const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", window]);
+    const size = Object.fromEntries(stdout.trim().split("\n").map((l) => l.split("=")));
+    // The web view fills the window below the menu bar.
+    return { x: Math.round(found.x + (Number(size.WIDTH) - found.innerWidth)), y: Math.round(found.y + (Number(size.HEIGHT) - found.innerHeight)), disabled: found.disabled };
+  }
+
+  async window() {
+    if (this.windowId) return this.windowId;
+    const { stdout } = await run("xdotool", ["search", "--sync", "--onlyvisible", "--pid", String(this.child.pid), "--name", "^quvo$"], { timeout: 15_000 });
+    this.windowId = stdout.trim().split("\n")[0];
+    return this.windowId;
+  }
+
+  /** Quits through the program's own exit path and waits for the process to end. */
+  async quit() {
+    const child = this.child;
+    if (!child || child.exitCode !== null) return;
+    const gone = new Promise((done) => child.once("exit", done));
+    await this.call({ exit: 0 }).catch(() => undefined);
+    await Promise.race([gone, sleep(10_000)]);
+    await end(child);
+  }
+
+  /** Saves a picture of the window to the artifacts folder; gives its path. */
+  async screenshot(name) {
+    const dir = process.env.QUVO_E2E_ARTIFACTS;
+    if (!dir) return null;
+    mkdirSync(dir, { recursive: true });
+    const file = join(dir, `${name.replace(/[^A-Za-z0-9._-]+/g, "-").slice(0, 80)}.png`);
+    await run("import", ["-window", await this.window(), file], { timeout: 15_000 });
+    trace(`screenshot ${file}`);
+    return file;
+  }
+
+  async restart() {
+    await this.quit();
+    await this.launch();
+  }
+
+  async stop() {
+    await end(this.child);
+  }
+}
+
+/** The user's hands: the pointer and the keyboard of the X server, on the program's window. */
+class User {
+  constructor(app) {
+    this.app = app;
+  }
+
+  /** Gives the program's window the keyboard, as a click on its title bar would. */
+  async focus() {
+    const focused = "return document.hasFocus()";
+    if (await this.app.js(focused)) return;
+    const window = await this.app.window();
+    await run("xdotool", ["windowactivate", window]).catch(() => undefined);
+    await run("xdotool", ["windowfocus", window]).catch(() => undefined);
+    await this.app.waitFor(focused, "the window to have the keyboard", 5000);
+  }
+
+  /** Clicks the element a query names ({button}, {placeholder}, {label}, {text} or {selector}). */
+  async click(query) {
+    const at = await until(
+      async () => {
+        const place = await this.app.locate(query);
+        return place.disabled ? null : place;
+      },
+      { what: `${describe(query)} to be enabled`, state: () => this.app.state() },
+    );
+    await this.focus();
+    await run("xdotool", ["mousemove", "--window", await this.app.window(), String(at.x), String(at.y), "click", "1"]);
+    trace(`clicked ${describe(query)} at ${at.x},${at.y}`);
+  }
+
+  /** Types text into whatever has the keyboard focus. */
+  async type(text) {
+    await this.focus();
+    await run("xdotool", ["type", "--delay", "20", "--", text]);
+    trace(`typed ${text}`);
+  }
+
+  /** Presses keys by their X names ("Return", "Escape", "ctrl+a"). */
+  async press(...keys) {
+    await this.focus();
+    await run("xdotool", ["key", "--delay", "40", ...keys]);
+    trace(`pressed ${keys.join(" ")}`);
+  }
+}
+
+// ---------------------------------------------------------------- the local service
+
+const service = {
+  async control(method, path, body) {
+    const response = await fetch(`${need("QUVO_E2E_CONTROL")}${path}`, {
+      method,
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await response.text();
+    return { status: response.status, body: text ? JSON.parse(text) : null };
+  },
+  /** A number no member has used yet: the first sign-in with it creates an account. */
+  newMobile() {
+    return `0935${String(process.pid % 1000).padStart(3, "0")}${String(Date.now() % 10_000).padStart(4, "0")}`;
+  },
+  /** The live sign-in code the service sent to the number. */
+  async code(mobile) {
+    return until(async () => {
+      const { status, body } = await service.control("GET", `/codes/${encodeURIComponent(mobile)}`);
+      return status === 200 ? String(body.code) : null;
+    }, { what: `a sign-in code for ${mobile}` });
+  },
+  /** The calls the service answered since the given sequence number. */
+  async calls(since = 0) {
+    const { body } = await service.control("GET", `/journal?since=${since}`);
+    const entries = Array.isArray(body) ? body : (body?.entries ?? []);
+    return entries.filter((e) => e.kind === "call");
+  },
+};
+
+// ---------------------------------------------------------------- journeys
+
+/** Signs a member in through the sign-in page, as a user: number, code, Enter. */
+export async function signIn({ app, user }, mobile) {
+  await app.waitForPath("/login", 20_000);
+  await user.click({ placeholder: "Phone number" });
+  await user.type(mobile);
+  await user.click({ button: "Send verification code" });
+  await app.waitForText("Enter the 6-digit code sent to");
+  await app.waitFor("return document.activeElement?.getAttribute('aria-label') === 'Verification code'", "the focus in the code boxes");
+  await user.type(await service.code(mobile));
+  await user.press("Return");
+}
+
+/**
+ * One journey: a fresh desktop and the program started on the sign-in page (or wherever the
+ * fresh program lands); fn drives it. Everything is ended afterwards, on failure too.
+ */
+export function journey(name, fn, { timeout = 90_000 } = {}) {
+  test(name, { timeout }, async () => {
+    const root = mkdtempSync(join(need("QUVO_E2E_WORK"), "journey-"));
+    let desktop;
+    let app;
+    try {
+      desktop = await startDesktop(root);
+      app = new App(desktop);
+      await app.launch();
+      await fn({ app, user: new User(app), service, keyring: keyringOf(desktop), desktop });
+    } catch (error) {
+      const shot = await app?.screenshot(`failed-${name}`).catch(() => null);
+      if (shot) process.stderr.write(`the window when the journey failed: ${shot}\n`);
+      throw error;
+    } finally {
+      await app?.stop();
+      await desktop?.stop();
+      rmSync(root, { recursive: true, force: true });
+    }
+  });
+}
+
+export { service, until };

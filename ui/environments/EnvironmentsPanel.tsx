@@ -1,0 +1,395 @@
+// The "Environments" panel: the project's variables listed, edited, switched on or off, added
+// and deleted. Edits stay local until Save, which sends them one after another. A refresh of the
+// workspace data rebuilds the rows; a rebuild that comes while a save or delete of ours runs
+// waits until it settles, and neither it nor the refresh that echoes our own writes wipes a row
+// the user has not saved yet.
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { Layers, Plus, Save, Trash2, X } from "lucide-react";
+import { Button, ConfirmDialog, isEnterKey, Spinner, toast } from "../foundation";
+import { VariableActionsContext, VariableInput, type DeferredVariableSave, type Environment, type VariableActions } from "../request";
+import { apiErrorText } from "../service";
+import { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "../sync";
+import { applyDeferredSave, isRowChanged, rebuildKeepingUnsaved, reconcileRows, rowsFromPayload, type EditableVariableRow } from "./panelRows";
+import { saveVariableRows } from "./saveVariables";
+import type { EnvDiscard, EnvSaveShortcut } from "./useEnvironmentState";
+
+type Id = number | string;
+
+export interface EnvironmentsPanelProps {
+  workspaceId: Id | null | undefined;
+  projectId: Id | null | undefined;
+  projectName?: string;
+  workspaceLoading?: boolean;
+  environmentsRevision: number;
+  environmentsPayload: string;
+  isEnvironmentActive: (id: Id) => boolean;
+  onToggleEnvironmentActive: (id: Id, active: boolean) => void;
+  compactHeader?: boolean;
+  registerSaveShortcut?: (save: EnvSaveShortcut | null) => void;
+  registerDiscard?: (discard: EnvDiscard | null) => void;
+  onDirtyChange?: (dirty: boolean) => void;
+  onSavingChange?: (saving: boolean) => void;
+}
+
+const given = (id: Id | null | undefined): id is Id => id !== null && id !== undefined && id !== "";
+const GRID = { gridTemplateColumns: "20px minmax(0, 1fr) minmax(0, 1.2fr) 72px" };
+const NAME_INPUT = "h-8 w-full rounded-md border border-transparent bg-transparent px-2 font-mono text-xs text-pm-text outline-none focus:border-pm-orange focus:bg-pm-input";
+const VALUE_INPUT = "h-8 rounded-md border border-transparent px-2 font-mono text-xs focus-within:border-pm-orange focus-within:bg-pm-input";
+
+export function EnvironmentsPanel({
+  workspaceId,
+  projectId,
+  projectName,
+  workspaceLoading = false,
+  environmentsRevision,
+  environmentsPayload,
+  isEnvironmentActive,
+  onToggleEnvironmentActive,
+  compactHeader = false,
+  registerSaveShortcut,
+  registerDiscard,
+  onDirtyChange,
+  onSavingChange,
+}: EnvironmentsPanelProps) {
+  const create = useCreateEnvironment(workspaceId, projectId);
+  const update = useUpdateEnvironment(workspaceId, projectId);
+  const remove = useDeleteEnvironment(workspaceId, projectId);
+
+  const [rows, setRows] = useState<EditableVariableRow[]>([]);
+  const [adding, setAdding] = useState(false);
+  const [newName, setNewName] = useState("");
+  const [newValue, setNewValue] = useState("");
+  const [running, setRunning] = useState(false);
+  const [deleting, setDeleting] = useState<EditableVariableRow | null>(null);
+  const nameRefs = useRef(new Map<number, HTMLInputElement>());
+
+  // While a save or delete runs, a rebuild is only noted; it happens once the write settles.
+  const saveRunning = useRef(false);
+  const heldRebuild = useRef(false);
+  const latestPayload = useRef(environmentsPayload);
+  latestPayload.current = environmentsPayload;
+
+  /** Runs one of our own writes; the rebuild its refresh causes waits and keeps unsaved rows. */
+  const holdingRebuilds = async <T,>(write: () => Promise<T>): Promise<T> => {
+    saveRunning.current = true;
+    try {
+      return await write();
+    } finally {
+      saveRunning.current = false;
+      if (heldRebuild.current) {
+        heldRebuild.current = false;
+        const fresh = rowsFromPayload(latestPayload.current);
+        setRows((current) => rebuildKeepingUnsaved(fresh, current));
+      }
+    }
+  };
+
+  // Rows of another workspace or project are never carried over.
+  const scope = `${workspaceId ?? ""}:${projectId ?? ""}`;
+  const loadedScope = useRef<string | null>(null);
+  useEffect(() => {
+    if (!given(workspaceId) || !given(projectId) || workspaceLoading) return;
+    const fresh = rowsFromPayload(environmentsPayload);
+    if (loadedScope.current !== scope) {
+      loadedScope.current = scope;
+      setRows(fresh);
+      return;
+    }
+    if (saveRunning.current) {
+      heldRebuild.current = true;
+      return;
+    }
+    setRows((current) => reconcileRows(fresh, current));
+  }, [scope, workspaceId, projectId, workspaceLoading, environmentsRevision, environmentsPayload]);
+
+  const saving = running || create.isPending || update.isPending;
+  const newRowNamed = adding && newName.trim() !== "";
+  const dirty = rows.some(isRowChanged) || newRowNamed;
+  const canSave = given(projectId) && dirty && !saving;
+
+  useEffect(() => {
+    onDirtyChange?.(dirty);
+  }, [dirty, onDirtyChange]);
+  useEffect(() => {
+    onSavingChange?.(saving);
+  }, [saving, onSavingChange]);
+
+  const closeNewRow = () => {
+    setAdding(false);
+    setNewName("");
+    setNewValue("");
+  };
+
+  const save = async (): Promise<boolean> => {
+    if (!given(projectId)) {
+      toast.error("No active project");
+      return false;
+    }
+    if (!rows.some(isRowChanged) && !newRowNamed) return false;
+    setRunning(true);
+    try {
+      return await holdingRebuilds(() =>
+        saveVariableRows(
+        rows,
+        adding ? { name: newName, value: newValue } : null,
+        { create: (body) => create.mutateAsync(body), update: (body) => update.mutateAsync(body) },
+        {
+          rowSaved: (formerId, saved) =>
+            setRows((current) =>
+              current.map((row) =>
+                row.id === formerId ? { ...row, id: saved.id, name: row.name.trim() === saved.name ? saved.name : row.name, origName: saved.name, origValue: saved.value } : row,
+              ),
+            ),
+          newRowSaved: (row) => {
+            setRows((current) => [...current, row]);
+            closeNewRow();
+          },
+          error: (text) => toast.error(text),
+          success: (text) => toast.success(text),
+        },
+          apiErrorText,
+        ),
+      );
+    } finally {
+      setRunning(false);
+    }
+  };
+
+  const saveRef = useRef(save);
+  saveRef.current = save;
+  const canSaveRef = useRef(canSave);
+  canSaveRef.current = canSave;
+
+  const discard = useCallback(() => {
+    setRows(given(workspaceId) && given(projectId) && latestPayload.current ? rowsFromPayload(latestPayload.current) : []);
+    closeNewRow();
+  }, [workspaceId, projectId]);
+
+  useEffect(() => {
+    registerSaveShortcut?.(async () => (canSaveRef.current ? saveRef.current() : false));
+    return () => registerSaveShortcut?.(null);
+  }, [registerSaveShortcut]);
+  useEffect(() => {
+    registerDiscard?.(discard);
+    return () => registerDiscard?.(null);
+  }, [registerDiscard, discard]);
+
+  const onDeferred = useCallback((change: DeferredVariableSave) => setRows((current) => applyDeferredSave(current, change, Date.now())), []);
+  const editRow = (id: number, patch: Partial<EditableVariableRow>) => setRows((current) => current.map((row) => (row.id === id ? { ...row, ...patch } : row)));
+
+  const highlightRows = useMemo<Environment[]>(() => rows.map((row) => ({ id: row.id, name: row.name.trim(), value: row.value })), [rows]);
+  const inputActions = useMemo<VariableActions>(
+    () => ({
+      workspaceActive: given(workspaceId),
+      busy: saving,
+      createVariable: () => Promise.reject(new Error("Use Save to store the variable")),
+      updateVariable: () => Promise.reject(new Error("Use Save to store the variable")),
+    }),
+    [workspaceId, saving],
+  );
+
+  const moveFocus = (event: KeyboardEvent<HTMLInputElement>, index: number) => {
+    const step = event.key === "ArrowDown" ? 1 : event.key === "ArrowUp" ? -1 : 0;
+    const target = step ? rows[index + step] : undefined;
+    if (!target) return;
+    event.preventDefault();
+    nameRefs.current.get(target.id)?.focus();
+  };
+
+  const confirmDelete = async () => {
+    const row = deleting;
+    if (!row) return;
+    if (row.id < 0) {
+      setRows((current) => current.filter((r) => r.id !== row.id));
+      return;
+    }
+    try {
+      await holdingRebuilds(() => remove.mutateAsync(row.id));
+      toast.success("Variable deleted");
+    } catch (error) {
+      toast.error(apiErrorText(error));
+      throw error;
+    }
+  };
+
+  const count = rows.length;
+  const showEmpty = count === 0 && !adding;
+
+  return (
+    <VariableActionsContext.Provider value={inputActions}>
+      <section className="flex h-full min-h-0 flex-col bg-pm-bg-2 text-pm-text" aria-label="Environments" data-environments-panel="">
+        <header className={"flex items-center gap-3 border-b border-pm-border px-4 " + (compactHeader ? "py-1.5" : "py-3")}>
+          <Layers size={18} className="text-pm-orange" aria-hidden />
+          <div className="min-w-0 flex-1">
+            <h2 className="text-sm font-semibold">Environments</h2>
+            {given(projectId) && (
+              <p className="truncate text-xs text-pm-muted">
+                {projectName || "Project"}
+                {count > 0 && ` · ${count} ${count === 1 ? "variable" : "variables"}`}
+              </p>
+            )}
+          </div>
+          <Button size="sm" color="primary" isDisabled={!canSave} isLoading={saving} startContent={!saving && <Save size={14} aria-hidden />} onPress={() => void save()}>
+            Save
+          </Button>
+        </header>
+
+        {!given(projectId) && !workspaceLoading ? (
+          <p className="p-6 text-center text-sm text-pm-muted">Open a request or select a project to manage environment variables.</p>
+        ) : (
+          <div className="min-h-0 flex-1 overflow-y-auto px-3 py-2">
+            <div className="grid items-center gap-2 px-1 pb-1 text-[11px] font-semibold uppercase tracking-wide text-pm-muted" style={GRID}>
+              <span />
+              <span>Variable</span>
+              <span>Current Value</span>
+              <span />
+            </div>
+            {workspaceLoading ? (
+              <div className="flex justify-center p-6">
+                <Spinner size="sm" label="Loading variables" />
+              </div>
+            ) : showEmpty ? (
+              <div className="flex flex-col items-center gap-3 p-8 text-sm text-pm-muted">
+                <span>No variables yet</span>
+                <Button size="sm" variant="flat" color="primary" startContent={<Plus size={14} aria-hidden />} onPress={() => setAdding(true)}>
+                  Add variable
+                </Button>
+              </div>
+            ) : (
+              <>
+                {rows.map((row, index) => {
+                  const active = isEnvironmentActive(row.id);
+                  const changed = isRowChanged(row);
+                  return (
+                    <div
+                      key={row.id}
+                      className={"group grid items-center gap-2 rounded-md px-1 py-0.5 " + (changed ? "bg-pm-orange/5 " : "") + (active ? "" : "opacity-40")}
+                      style={GRID}
+                      data-variable-row={row.name}
+                      data-changed={changed || undefined}
+                      data-disabled={!active || undefined}
+                    >
+                      <button
+                        type="button"
+                        className="flex h-5 w-5 items-center justify-center"
+                        aria-label={active ? "Disable variable" : "Enable variable"}
+                        title={active ? "Active — click to disable" : "Disabled — click to enable"}
+                        onClick={() => onToggleEnvironmentActive(row.id, !active)}
+                      >
+                        <span className={"h-2.5 w-2.5 rounded-full " + (active ? "bg-(--pm-success)" : "border border-pm-dim")} />
+                      </button>
+                      <input
+                        ref={(el) => {
+                          if (el) nameRefs.current.set(row.id, el);
+                          else nameRefs.current.delete(row.id);
+                        }}
+                        value={row.name}
+                        aria-label="Variable name"
+                        placeholder="VARIABLE_NAME"
+                        spellCheck={false}
+                        className={NAME_INPUT}
+                        onChange={(e) => editRow(row.id, { name: e.target.value })}
+                        onKeyDown={(e) => moveFocus(e, index)}
+                      />
+                      <VariableInput
+                        value={row.value}
+                        onChange={(value) => editRow(row.id, { value })}
+                        aria-label={`Value of ${row.name || "variable"}`}
+                        placeholder="(empty)"
+                        className={VALUE_INPUT}
+                        inputClassName={"h-full bg-transparent outline-none " + (row.value.trim() === "" ? "italic text-pm-muted" : "")}
+                        deferBackendSync
+                        onDeferredEnvSave={onDeferred}
+                        environmentOverrides={highlightRows}
+                        openPopoverOnFocus={false}
+                      />
+                      <div className="flex items-center justify-end gap-1 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100">
+                        {changed && <span className="h-2 w-2 rounded-full bg-pm-orange" title="Unsaved" />}
+                        <button
+                          type="button"
+                          className="rounded p-1 text-pm-muted hover:text-pm-danger"
+                          aria-label="Delete variable"
+                          onClick={() => setDeleting(row)}
+                        >
+                          <Trash2 size={14} aria-hidden />
+                        </button>
+                      </div>
+                    </div>
+                  );
+                })}
+                {adding ? (
+                  <div className="grid items-center gap-2 px-1 py-0.5" style={GRID} data-new-variable-row="">
+                    <span />
+                    <input
+                      autoFocus
+                      value={newName}
+                      aria-label="New variable name"
+                      placeholder="VARIABLE_NAME"
+                      spellCheck={false}
+                      className={NAME_INPUT + " border-pm-border bg-pm-input"}
+                      onChange={(e) => setNewName(e.target.value)}
+                      onKeyDown={(e) => {
+                        if (isEnterKey(e)) {
+                          e.preventDefault();
+                          if (canSave) void save();
+                        } else if (e.key === "Escape") {
+                          e.preventDefault();
+                          closeNewRow();
+                        }
+                      }}
+                    />
+                    <VariableInput
+                      value={newValue}
+                      onChange={setNewValue}
+                      onEnter={() => {
+                        if (canSave) void save();
+                      }}
+                      aria-label="New variable value"
+                      placeholder="(empty)"
+                      className={VALUE_INPUT + " border-pm-border bg-pm-input"}
+                      inputClassName="h-full bg-transparent outline-none"
+                      deferBackendSync
+                      onDeferredEnvSave={onDeferred}
+                      environmentOverrides={highlightRows}
+                      openPopoverOnFocus={false}
+                    />
+                    <div className="flex items-center justify-end gap-1">
+                      <Button size="sm" isIconOnly color="primary" variant="flat" aria-label="Save variable" isDisabled={!canSave} isLoading={saving} onPress={() => void save()}>
+                        {!saving && <Save size={14} aria-hidden />}
+                      </Button>
+                      <Button size="sm" isIconOnly variant="light" aria-label="Cancel" onPress={closeNewRow}>
+                        <X size={14} aria-hidden />
+                      </Button>
+                    </div>
+                  </div>
+                ) : (
+                  <button
+                    type="button"
+                    className="mt-2 flex w-full items-center justify-center gap-1.5 rounded-md border border-dashed border-pm-border py-2 text-xs text-pm-muted hover:border-pm-orange hover:text-pm-orange"
+                    onClick={() => setAdding(true)}
+                  >
+                    <Plus size={14} aria-hidden />
+                    Add variable
+                  </button>
+                )}
+              </>
+            )}
+          </div>
+        )}
+      </section>
+      <ConfirmDialog
+        isOpen={deleting !== null}
+        title="Delete variable"
+        description={`Remove variable "${deleting?.name ?? ""}" from project ${projectName ? `"${projectName}"` : "this project"}? This cannot be undone.`}
+        confirmLabel="Delete"
+        cancelLabel="Cancel"
+        confirmColor="danger"
+        isConfirmLoading={remove.isPending}
+        onOpenChange={(open) => {
+          if (!open) setDeleting(null);
+        }}
+        onConfirm={confirmDelete}
+      />
+    </VariableActionsContext.Provider>
+  );
+}
