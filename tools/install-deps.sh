@@ -21,6 +21,8 @@ PACKAGES=(
   fonts-dejavu-core chromium
   # runtimes the generated code samples run on (tests/samples)
   default-jdk-headless golang-go php-cli php-curl ruby mono-mcs libmono-system-net-http4.0-cil python3-requests
+  # keys and signatures for the signed self-update's tests
+  minisign
 )
 
 missing=()

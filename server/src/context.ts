@@ -9,6 +9,7 @@ export interface ServiceSettings {
   appKey: string;
   appSecret: string;
   releasesFile: string | null;
+  releasesDir: string | null; // the signed updater's manifest and files
   bodyLimit: number;
   allowedOrigins: string[];
 }

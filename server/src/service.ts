@@ -14,6 +14,7 @@ import { broadcastingRoutes } from "./routes/broadcasting.ts";
 import { folderRoutes } from "./routes/folders.ts";
 import { importRoutes } from "./routes/import.ts";
 import { projectRoutes } from "./routes/projects.ts";
+import { releaseRoutes } from "./routes/releases.ts";
 import { requestRoutes } from "./routes/requests.ts";
 import { sessionRoutes } from "./routes/session.ts";
 import { workspaceRoutes } from "./routes/workspaces.ts";
@@ -34,6 +35,7 @@ export interface ServiceOptions {
   appKey?: string;
   appSecret?: string; // default: made once and kept in <dataDir>/app-secret
   releasesFile?: string | null;
+  releasesDir?: string | null; // default <dataDir>/releases
   bodyLimit?: number;
   allowedOrigins?: string[];
   seed?: boolean;
@@ -72,6 +74,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     appKey: options.appKey ?? DEFAULT_APP_KEY,
     appSecret: options.appSecret ?? appSecretIn(options.dataDir),
     releasesFile: options.releasesFile === undefined ? join(options.dataDir, "releases.json") : options.releasesFile,
+    releasesDir: options.releasesDir === undefined ? join(options.dataDir, "releases") : options.releasesDir,
     bodyLimit: options.bodyLimit ?? 8 * 1024 * 1024,
     allowedOrigins: options.allowedOrigins ?? ["quvo://localhost"],
   };
@@ -96,6 +99,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   }, { prefix: API_PREFIX });
   // The channel authorisation is also reachable beside the REST base, as realtime clients expect.
   app.register(async (root) => broadcastingRoutes(root, ctx));
+  app.register(async (root) => releaseRoutes(root, settings.releasesDir));
   await app.ready();
   realtime.attach(app.server);
 

@@ -23,7 +23,8 @@ void dispatch_command(shell::Application&, const std::string& command, const cor
   auto reject = reply.reject;
   if (!dispatcher->dispatch(command, args,
                             Reply{std::move(reply.resolve), std::move(reply.reject),
-                                  std::move(reply.prepare), std::move(reply.resolve_prepared)}))
+                                  std::move(reply.prepare), std::move(reply.resolve_prepared),
+                                  std::move(reply.channel)}))
     reject(shell::command_not_found_message(command));
 }
 

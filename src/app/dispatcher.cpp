@@ -12,6 +12,7 @@
 #include "http/send.h"
 #include "request_log/request_log.h"
 #include "response_display/response_display.h"
+#include "updates/download_release.h"
 
 namespace quvo::app {
 namespace {
@@ -155,6 +156,7 @@ constexpr std::array<QuickCommand, 9> k_quick_commands = {{
 }};
 
 constexpr std::string_view k_send = "send_http_request";
+constexpr std::string_view k_download = "download_release";
 
 core::Result<http::SendRequestArgs> read_send_args(const core::Json& json) {
   ArgReader args(k_send, json);
@@ -243,6 +245,7 @@ Dispatcher::~Dispatcher() { stop(); }
 
 void Dispatcher::stop() {
   stopped_ = true;
+  download_cancel_->store(true);
   http::abort_all_sends();
   pool_->shutdown();
   // The store commands already called still reach the disk.
@@ -253,6 +256,10 @@ void Dispatcher::stop() {
 bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Reply reply) {
   if (command == k_send) {
     start_send(args, std::move(reply));
+    return true;
+  }
+  if (command == k_download) {
+    start_download(args, std::move(reply));
     return true;
   }
   const auto quick = std::find_if(k_quick_commands.begin(), k_quick_commands.end(),
@@ -325,6 +332,45 @@ void Dispatcher::start_send(const core::Json& args, Reply reply) {
           [answer](core::Result<http::NativeResponseInfo> response) {
             answer->respond(std::move(response));
           });
+    return core::OrderedJson(nullptr);
+  });
+  if (!read) deliver(reply, core::Error{read.error()});
+}
+
+// The arguments are read in order as the command arrives; a refused one ends it before anything
+// is sent on the channel.
+void Dispatcher::start_download(const core::Json& args, Reply reply) {
+  if (stopped_) {
+    deliver(reply, core::Error{std::string(k_download) + " failed: the worker pool has stopped"});
+    return;
+  }
+  auto read = guarded(k_download, [&]() -> core::Result<core::OrderedJson> {
+    ArgReader reader(k_download, args);
+    auto url = reader.text("url");
+    auto dest_path = reader.text("destPath");
+    auto channel = reader.channel("onProgress");
+    if (!reader.ok()) return core::Error{reader.error()};
+    std::optional<std::function<void(core::Json)>> send;
+    if (reply.channel) send = reply.channel(core::Json{{k_channel_key, channel->id}});
+    updates::DownloadRequest request;
+    request.url = std::move(*url);
+    request.dest_path = std::move(*dest_path);
+    request.downloads_dir = updates::user_downloads_dir().value_or(std::filesystem::path());
+    request.cancel = download_cancel_;
+    auto progress = [send](const updates::DownloadProgress& p) {
+      if (send)
+        (*send)(core::Json{{"loaded", p.loaded}, {"total", p.total}, {"percent", p.percent}});
+    };
+    core::Executor executor = [pool = pool_](std::function<void()> task) {
+      return pool->submit(std::move(task));
+    };
+    updates::start_download_release(
+        std::move(request), std::move(executor), std::move(progress),
+        [reply, queue = main_](core::Result<std::uint64_t> written) {
+          Answer answer = written ? Answer(core::OrderedJson(written.value()))
+                                  : Answer(core::Error{written.error()});
+          queue->post([reply, answer = std::move(answer)] { deliver(reply, answer); });
+        });
     return core::OrderedJson(nullptr);
   });
   if (!read) deliver(reply, core::Error{read.error()});

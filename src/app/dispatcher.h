@@ -5,11 +5,14 @@
 // thread never waits on disk: the log commands and the display-store commands run on one lane
 // each (a thread of their own), one at a time in the order called, and answer through the main
 // queue in that order; `cancel_http_request` answers at once; `send_http_request` starts at
-// once (its transfers run on the network thread, its other work on the worker pool). It needs
+// once (its transfers run on the network thread, its other work on the worker pool), and so
+// does `download_release` (its progress goes on the caller's channel). It needs
 // no window: the shell and quvo-invoke drive the same dispatcher.
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,10 @@ struct Reply {
   // so that a large answer is built on a worker, never on the main thread.
   std::function<std::string(const core::OrderedJson&)> prepare = {};
   std::function<void(std::string)> resolve_prepared = {};
+  // A sender for a channel argument of the caller ({"__quvoChannel": id}); nullopt for any
+  // other value, or when the caller has no channels. Callable from any thread; its messages
+  // arrive before the call's answer.
+  std::function<std::optional<std::function<void(core::Json)>>(const core::Json& arg)> channel = {};
 };
 
 // The operation behind the task command (the real engine unless a test replaces it): started
@@ -76,6 +83,7 @@ class Dispatcher {
 
  private:
   void start_send(const core::Json& args, Reply reply);
+  void start_download(const core::Json& args, Reply reply);
 
   SendOperation send_;
   std::unique_ptr<core::MainQueue> own_queue_;
@@ -86,6 +94,8 @@ class Dispatcher {
   // moment on the network thread (they are refused once the pool has stopped).
   std::shared_ptr<core::WorkerPool> pool_;  // after main_: stopped first
   bool stopped_ = false;
+  // Set at stop: downloads in flight end and remove their partial files.
+  std::shared_ptr<std::atomic<bool>> download_cancel_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace quvo::app

@@ -12,6 +12,7 @@
 #include "config/app_config.h"
 #include "core/glib_ptr.h"
 #include "core/json.h"
+#include "shell/arg_reader.h"
 #include "shell/command_errors.h"
 #include "shell/data_dir.h"
 
@@ -58,21 +59,33 @@ int main(int argc, char** argv) {
       answered = true;
       g_main_loop_quit(loop.get());
     };
-    app::Reply reply{[&](const core::OrderedJson& value) {
-                       std::printf("%s\n", core::dump_compact(value).c_str());
-                       finish(0);
-                     },
-                     [&](const std::string& error) {
-                       std::fprintf(stderr, "%s\n", error.c_str());
-                       finish(k_failed);
-                     },
-                     // A task's answer is written out on its worker.
-                     [](const core::OrderedJson& value) { return core::dump_compact(value); },
-                     [&](const std::string& text) {
-                       std::fwrite(text.data(), 1, text.size(), stdout);
-                       std::fputc('\n', stdout);
-                       finish(0);
-                     }};
+    app::Reply reply{
+        [&](const core::OrderedJson& value) {
+          std::printf("%s\n", core::dump_compact(value).c_str());
+          finish(0);
+        },
+        [&](const std::string& error) {
+          std::fprintf(stderr, "%s\n", error.c_str());
+          finish(k_failed);
+        },
+        // A task's answer is written out on its worker.
+        [](const core::OrderedJson& value) { return core::dump_compact(value); },
+        [&](const std::string& text) {
+          std::fwrite(text.data(), 1, text.size(), stdout);
+          std::fputc('\n', stdout);
+          finish(0);
+        },
+        // Channel messages go to stderr, one line each, in the order sent.
+        [&dispatcher](const core::Json& arg) -> std::optional<std::function<void(core::Json)>> {
+          if (!arg.is_object() || !arg.contains(shell::k_channel_key)) return std::nullopt;
+          const std::string id = core::dump_compact(arg[shell::k_channel_key]);
+          core::MainQueue* queue = &dispatcher.main_queue();
+          return [queue, id](core::Json message) {
+            queue->post([id, text = core::dump_compact(message)] {
+              std::fprintf(stderr, "channel %s: %s\n", id.c_str(), text.c_str());
+            });
+          };
+        }};
     if (!dispatcher.dispatch(command, args, reply)) {
       std::fprintf(stderr, "%s\n", shell::command_not_found_message(command).c_str());
       answered = true;

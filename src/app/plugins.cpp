@@ -17,7 +17,7 @@ std::vector<shell::Plugin> app_plugins() {
   plugins.push_back(p::fs_plugin(files));
   plugins.push_back(p::opener_plugin());
   plugins.push_back(p::process_plugin());
-  plugins.push_back(shell::Plugin{"updater", {}, {}});  // self-update is not offered here yet
+  plugins.push_back(p::updater_plugin());
   plugins.push_back(shell::Plugin{
       "blocker",
       {shell::PageScript{shell::key_blocker_script(k_blocked_key_categories), true, {}}},

@@ -7,7 +7,7 @@
 namespace quvo::app {
 
 // shell, dialog, fs, opener, process, updater, blocker, then the shell's own sets (window,
-// path, app, event, webview) and secrets. The updater has no commands yet.
+// path, app, event, webview) and secrets.
 std::vector<shell::Plugin> app_plugins();
 
 }  // namespace quvo::app

@@ -25,8 +25,9 @@ int run(const RunOptions& options) {
   });
   builder.command_dispatcher(options.dispatcher ? options.dispatcher : dispatch_command);
 
-  auto context = build_context_on_thread(config::app_config(), config::main_window_capability(),
-                                         generated::interface_assets());
+  auto context =
+      build_context_on_thread(options.config ? *options.config : config::app_config(),
+                              config::main_window_capability(), generated::interface_assets());
   if (!context) {
     std::fprintf(stderr, "quvo: %s\n", context.error().c_str());
     return k_start_failure;

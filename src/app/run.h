@@ -12,6 +12,8 @@ struct RunOptions {
   std::function<void(shell::Application&)> after_setup;
   // Tests: takes the place of the command dispatcher when set.
   shell::CommandDispatcher dispatcher;
+  // Tests: takes the place of the generated configuration when set (kept alive by the caller).
+  const config::AppConfig* config = nullptr;
 };
 
 // Returns the exit code: the loop's, or 101 when anything fails before the loop runs.

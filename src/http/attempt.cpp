@@ -112,6 +112,11 @@ void next_hop(const std::shared_ptr<Chain>& chain) {
     return chain->done(core::Error{"NetworkError: Operation timed out after " +
                                    std::to_string(k_total_timeout_ms) + " milliseconds"});
   }
+  if (chain->spec.https_only && chain->spec.url.scheme != "https") {
+    return chain->done(
+        core::Error{std::string("NetworkError: ") + (chain->redirects ? "redirect to an" : "an") +
+                    " address that is not https: " + chain->spec.url.request_target()});
+  }
   HopRequest hop(chain->client);
   hop.method = chain->spec.method;
   hop.url = chain->spec.url;
@@ -120,6 +125,7 @@ void next_hop(const std::shared_ptr<Chain>& chain) {
   hop.multipart = chain->spec.multipart;
   hop.timeout_ms = remaining;
   hop.cancel = chain->cancel;
+  hop.body_stream = chain->spec.body_stream;
   start_hop(std::move(hop), [chain](HopResult result) { hop_ended(chain, std::move(result)); });
 }
 

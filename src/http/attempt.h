@@ -42,6 +42,9 @@ struct RequestSpec {
   HeaderList headers;  // as they go out
   std::shared_ptr<const std::string> body;
   std::shared_ptr<const std::vector<BodyPart>> multipart;
+  // Every hop, redirects included, must be https (downloads of what the program runs).
+  bool https_only = false;
+  std::shared_ptr<BodyStream> body_stream;  // null: the body is kept in the response
 };
 
 using RawDone = std::function<void(core::Result<RawResponse>)>;

@@ -73,6 +73,8 @@ struct Hop {
   bool cancelled = false;
   bool too_large = false;
   bool out_of_memory = false;
+  bool stream_declined = false;  // the body stream did not want this response's body
+  bool stream_failed = false;
   int redirect_status = 0;
   HopResult result;
   std::function<void(HopResult)> done;
@@ -106,6 +108,16 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     hop->result.status = status;
     hop->result.headers = hop->parser.take_kept();
     curl_off_t length = -1;
+    if (const auto& stream = hop->request.body_stream) {
+      if (curl_easy_getinfo(hop->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+          length < 0)
+        length = 0;
+      if (!stream->begin(status, static_cast<std::uint64_t>(length))) {
+        hop->stream_declined = true;
+        return 0;
+      }
+      return n;
+    }
     if (curl_easy_getinfo(hop->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
         length > 0) {
       if (static_cast<std::uint64_t>(length) > hop->request.body_limit) {
@@ -133,6 +145,11 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   if (!hop->final_headers) return n;  // the body of a redirect
+  if (const auto& stream = hop->request.body_stream) {
+    if (stream->write(std::string_view(data, n))) return n;
+    hop->stream_failed = true;
+    return 0;
+  }
   std::string& body = hop->result.body;
   if (body.size() + n > hop->request.body_limit) {
     hop->too_large = true;
@@ -285,6 +302,11 @@ bool set_url(Hop& hop) {
 void Hop::finish(CURLcode code, bool dropped) {
   if (dropped || cancelled) {
     result.kind = HopResult::Kind::cancelled;
+  } else if (stream_declined) {
+    result.kind = HopResult::Kind::response;
+  } else if (stream_failed) {
+    result.kind = HopResult::Kind::body_failed;
+    result.error = "the body could not be stored";
   } else if (too_large) {
     result.kind = HopResult::Kind::body_failed;
     result.error = std::string(k_body_limit_failure) + mib(request.body_limit);

@@ -30,6 +30,15 @@ inline constexpr std::string_view k_body_limit_failure =
 // The start of the failure text when memory runs out for a response.
 inline constexpr std::string_view k_out_of_memory_failure = "NetworkError: not enough memory";
 
+// A final response's body handed on as it arrives instead of being kept (a download to disk).
+struct BodyStream {
+  // Called once the final response's head is in, with its status and declared length (0 when
+  // it declares none); false: the body is not read and the hop ends as a response without one.
+  std::function<bool(int status, std::uint64_t declared_length)> begin;
+  // Each piece of the body; false stops the transfer (the hop fails as body_failed).
+  std::function<bool(std::string_view piece)> write;
+};
+
 struct HopRequest {
   explicit HopRequest(Client c) : client(std::move(c)) {}
   Client client;
@@ -41,6 +50,7 @@ struct HopRequest {
   long timeout_ms = 20000;
   std::shared_ptr<const std::atomic<bool>> cancel;  // watched until the transfer ends
   std::uint64_t body_limit = k_body_limit;
+  std::shared_ptr<BodyStream> body_stream;  // null: the body is kept in the result
 };
 
 struct HopResult {

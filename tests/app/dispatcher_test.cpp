@@ -95,16 +95,22 @@ class DispatcherTest : public ::testing::Test {
   std::unique_ptr<Dispatcher> dispatcher_;
 };
 
-const char* const k_names[] = {"send_http_request",          "cancel_http_request",
-                               "get_request_logs",           "clear_request_logs_cmd",
-                               "set_request_log_user_cmd",   "get_response_display_cmd",
-                               "set_response_display_cmd",   "touch_response_display_cmd",
-                               "clear_response_display_cmd", "load_response_display_store_cmd"};
+const char* const k_names[] = {"send_http_request",
+                               "cancel_http_request",
+                               "get_request_logs",
+                               "clear_request_logs_cmd",
+                               "set_request_log_user_cmd",
+                               "get_response_display_cmd",
+                               "set_response_display_cmd",
+                               "touch_response_display_cmd",
+                               "clear_response_display_cmd",
+                               "load_response_display_store_cmd",
+                               "download_release"};
 
 TEST_F(DispatcherTest, OnlyExactNamesAreHandledAndUnknownOnesLeaveTheReplyAlone) {
   for (const char* name :
        {"get_request_logs ", " get_request_logs", "Get_request_logs", "GET_REQUEST_LOGS",
-        "get_request_log", "get_request_logs_cmd", "", "download_release",
+        "get_request_log", "get_request_logs_cmd", "", "download_release ",
         "plugin:fs|write_text_file", "send_http_request\n", "load_response_display_store"}) {
     Answers a;
     EXPECT_FALSE(dispatcher().dispatch(name, json("{}"), reply_to(a))) << name;

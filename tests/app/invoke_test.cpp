@@ -133,7 +133,8 @@ TEST_F(InvokeTest, ErrorsGoToStderrWithANonZeroExit) {
       {{"get_request_logs ", "{}"}, 1, "command get_request_logs  not found\n"},
       {{"download_release", R"({"url":"https://x/","destPath":"a"})"},
        1,
-       "command download_release not found\n"},
+       "invalid args `onProgress` for command `download_release`: missing required key "
+       "onProgress\n"},
       {{"set_response_display_cmd", R"({"key":"k","entry":{}})"},
        1,
        "invalid args `entry` for command `set_response_display_cmd`: invalid response display "

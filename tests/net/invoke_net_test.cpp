@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/dispatcher.h"
@@ -319,6 +320,47 @@ TEST_F(InvokeNetTest, NoAllocationFailureEndsTheProcess) {
                 err.find("not enough memory") != std::string::npos)
         << query << ": " << err;
   }
+}
+
+// download_release through the real dispatcher: the destination in the user's Downloads
+// folder, its three progress messages on the channel (stderr) before the answer (stdout).
+TEST_F(InvokeNetTest, DownloadReleaseSavesIntoDownloadsWithProgressBeforeTheAnswer) {
+  fs::create_directories(root_ / "config");
+  fs::create_directories(root_ / "dl");
+  std::ofstream(root_ / "config" / "user-dirs.dirs")
+      << "XDG_DOWNLOAD_DIR=\"" << (root_ / "dl").string() << "\"\n";
+  const std::map<std::string, std::string> env{{"HOME", root_.string()},
+                                               {"XDG_CONFIG_HOME", (root_ / "config").string()},
+                                               {"XDG_DATA_HOME", root_.string()}};
+  auto run = [&](const std::string& dest, std::string* err) {
+    const core::Json args = {{"url", "https://origin.test:18443/invoke/setup?size=1000"},
+                             {"destPath", dest},
+                             {"onProgress", {{"__quvoChannel", 7}}}};
+    testing::ChildProcess child({QUVO_INVOKE_BIN, "download_release", args.dump()}, env);
+    std::string out;
+    while (auto line = child.read_line(30s)) out += *line;
+    const int code = child.wait(30s).value_or(-1);
+    *err = child.stderr_text();
+    return std::make_pair(code, out);
+  };
+  std::string err;
+  auto [code, out] = run((root_ / "dl" / "quvo-setup.deb").string(), &err);
+  ASSERT_EQ(code, 0) << err;
+  EXPECT_EQ(out, "1000");
+  EXPECT_EQ(err,
+            "channel 7: {\"loaded\":0,\"percent\":0,\"total\":0}\n"
+            "channel 7: {\"loaded\":1000,\"percent\":95,\"total\":1000}\n"
+            "channel 7: {\"loaded\":1000,\"percent\":100,\"total\":1000}\n");
+  EXPECT_EQ(fs::file_size(root_ / "dl" / "quvo-setup.deb"), 1000u);
+
+  // Anywhere but a plain name in that folder is refused.
+  auto [refused, refused_out] = run((root_ / "quvo-setup.deb").string(), &err);
+  EXPECT_EQ(refused, 1);
+  EXPECT_NE(err.find("Save error: the installer is saved only under a plain file name in the "
+                     "Downloads folder"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(fs::exists(root_ / "quvo-setup.deb"));
 }
 
 }  // namespace

@@ -17,13 +17,7 @@ namespace fs = std::filesystem;
 using core::Json;
 using namespace std::chrono_literals;
 
-// call(command, args) answers {ok: value} or {err: message} in the page.
-const std::string k_call = R"js(
-  const call = async (command, args) => {
-    try { return { ok: await window.__QUVO__.invoke(command, args) }; }
-    catch (e) { return { err: e }; }
-  };
-)js";
+const std::string& k_call = k_page_call;
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);

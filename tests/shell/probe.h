@@ -129,6 +129,14 @@ class Probe {
 
 }  // namespace probe_detail
 
+// The page's call(command, args): {ok: value} or {err: message}.
+inline const std::string k_page_call = R"js(
+  const call = async (command, args) => {
+    try { return { ok: await window.__QUVO__.invoke(command, args) }; }
+    catch (e) { return { err: e }; }
+  };
+)js";
+
 using probe_detail::make_temp_dir;
 using probe_detail::Probe;
 

@@ -12,10 +12,13 @@
 //   {"id":10,"emit":"name","payload":...}   -> a native event to the page
 // Events: ready, load (uri), close-requested, open-external (uri), launch (uri), dialog (kind,
 // args), page-event (event, payload).
+// QUVO_PROBE_UPDATER_ENDPOINT and QUVO_PROBE_UPDATER_PUBKEY stand in for the build's updater
+// settings, so a test can sign updates with a key it made.
 // The test dispatcher answers "test_echo" (its arguments), "test_channel" (count messages on
 // the channel "onEvent" from a worker thread after delayMs, then its count) and passes the rest
 // on.
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <string>
@@ -165,6 +168,15 @@ void handle(quvo::shell::Application& app, const std::string& line) {
 int main() {
   quvo::app::RunOptions options;
   options.dispatcher = test_dispatch;
+  static std::string endpoint, pubkey;
+  static quvo::config::AppConfig config = quvo::config::app_config();
+  if (const char* e = std::getenv("QUVO_PROBE_UPDATER_ENDPOINT")) {
+    endpoint = e;
+    pubkey =
+        std::getenv("QUVO_PROBE_UPDATER_PUBKEY") ? std::getenv("QUVO_PROBE_UPDATER_PUBKEY") : "";
+    config.updater = {true, endpoint, pubkey, "passive", ""};
+    options.config = &config;
+  }
   quvo::shell::plugins::set_dialog_stand_in([](const std::string& kind, const Json& args) {
     emit({{"event", "dialog"}, {"kind", kind}, {"args", args}});
     if (dialog_answers().empty()) return Json(nullptr);

@@ -33,6 +33,7 @@ export {
   windowPlugin,
 } from "./shell/plugins";
 export type { CloseRequestedEvent, DialogFilter, DragDropEvent, OpenDialogOptions, SaveDialogOptions } from "./shell/plugins";
+export type { UpdateInfo, UpdaterEvent } from "./shell/plugins";
 export { closeApp } from "./desktop/closeApp";
 export { CloseGuard } from "./desktop/CloseGuard";
 export type { CloseGuardProps } from "./desktop/CloseGuard";

@@ -1,5 +1,8 @@
 #include "shell/plugins/common.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <utility>
 
@@ -88,6 +91,16 @@ void launch_uri(const std::string& uri) {
 
 void set_launcher_stand_in(std::function<void(const std::string& uri)> stand_in) {
   launcher() = std::move(stand_in);
+}
+
+const std::optional<fs::path>& program_file() {
+  static const std::optional<fs::path> file = []() -> std::optional<fs::path> {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::nullopt;
+    return fs::path(std::string(buffer, static_cast<std::size_t>(n)));
+  }();
+  return file;
 }
 
 }  // namespace quvo::shell::plugins

@@ -30,4 +30,8 @@ std::optional<std::filesystem::path> scoped_path(
 // Hands a file: address to the desktop's default program (never through a shell).
 void launch_uri(const std::string& uri);
 
+// The program's own file, read once at first use (at start-up): once an update has replaced
+// it, /proc/self/exe names the deleted old file, while restart must start the new one.
+const std::optional<std::filesystem::path>& program_file();
+
 }  // namespace quvo::shell::plugins

@@ -22,6 +22,8 @@ Plugin dialog_plugin(std::shared_ptr<FileState> state);
 Plugin fs_plugin(std::shared_ptr<FileState> state);
 Plugin opener_plugin();
 Plugin process_plugin();
+// The signed self-update (check, download_and_install), from the build's updater settings.
+Plugin updater_plugin();
 Plugin window_plugin();
 Plugin path_plugin();
 Plugin app_plugin();

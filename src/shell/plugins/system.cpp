@@ -54,13 +54,6 @@ void reveal(const fs::path& item) {
       new std::string(folder));
 }
 
-std::optional<std::string> own_executable() {
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return std::nullopt;
-  return std::string(buffer, static_cast<std::size_t>(n));
-}
-
 // The window the call names ("label"), else the caller's own; nullptr once the call has been
 // answered (a refused label, or no such window).
 Window* target_window(Invocation& inv, const char* command) {
@@ -113,6 +106,7 @@ Plugin opener_plugin() {
 
 Plugin process_plugin() {
   Plugin p{"process", {}, {}};
+  (void)program_file();  // pinned before anything can replace the file
   p.commands["exit"] = [](Invocation& inv) {
     ArgReader args("exit", inv.args);
     const auto code = args.optional_int("code");
@@ -123,7 +117,7 @@ Plugin process_plugin() {
     post_to_main([app, value] { app->request_exit(value); });
   };
   p.commands["restart"] = [](Invocation& inv) {
-    const auto exe = own_executable();
+    const auto& exe = program_file();
     if (!exe) return inv.reply.reject("process.restart: the program's own file is unknown");
     gchar* argv[] = {const_cast<gchar*>(exe->c_str()), nullptr};
     core::GErrorPtr error;

@@ -1,3 +1,5 @@
+import { buildSettings } from "../buildSettings";
+
 /** The live accent colour (`--pm-orange` on the root element), or the fallback when unset. */
 export function currentAccentColor(fallback = "#ff6c37"): string {
   if (typeof document === "undefined" || typeof getComputedStyle !== "function") return fallback;
@@ -6,9 +8,9 @@ export function currentAccentColor(fallback = "#ff6c37"): string {
 }
 
 /**
- * Whether the shell's signed self-update is offered. Off until the shell's updater plugin
- * exists: the update button then says that self-update is not supported here.
+ * Whether the shell's signed self-update is offered: only by a build that carries the updater's
+ * release manifest address and public key (a build without them has no one to ask).
  */
 export function selfUpdateSupported(): boolean {
-  return false;
+  return buildSettings.updaterEndpoint !== "" && buildSettings.updaterPubkey !== "";
 }

@@ -6,13 +6,14 @@ import { createChannel } from "./bridge";
 
 const response: NativeResponseInfo = { body: "{}", contentType: "application/json", status: 200, statusText: "OK", timeMs: 1.5, sizeBytes: 2, headers: { "content-type": "application/json" } };
 
-test("the table names exactly the commands the native dispatcher answers, plus the download", () => {
-  // The native side's quick-command table and its send command, read from its source.
+test("the table names exactly the commands the native dispatcher answers", () => {
+  // The native side's quick-command table and its two task commands, read from its source.
   const source = readFileSync(resolve(__dirname, "../../../src/app/dispatcher.cpp"), "utf8");
   const native = [...source.matchAll(/\{"([a-z_]+)", [a-z_]+[,}]/g)].map((m) => m[1]);
   native.push(/k_send = "([a-z_]+)"/.exec(source)?.[1] ?? "");
-  expect(native).toHaveLength(10);
-  expect([...NATIVE_COMMANDS].sort()).toEqual([...native, "download_release"].sort());
+  native.push(/k_download = "([a-z_]+)"/.exec(source)?.[1] ?? "");
+  expect(native).toHaveLength(11);
+  expect([...NATIVE_COMMANDS].sort()).toEqual([...native].sort());
 });
 
 test("callNative passes the arguments as given and answers the native record", async () => {

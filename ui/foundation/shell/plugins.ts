@@ -1,7 +1,7 @@
 // Typed wrappers for the shell plugins the interface uses. Each decides between the shell and
 // the browser by itself: outside the shell it falls back to the browser's own means, or fails
 // with NO_SHELL_MESSAGE where a browser has nothing to offer.
-import { NO_SHELL_MESSAGE, invoke, isDesktopShell, listen, pluginCommand, type Unlisten } from "./bridge";
+import { NO_SHELL_MESSAGE, createChannel, invoke, isDesktopShell, listen, pluginCommand, type Unlisten } from "./bridge";
 
 /** The label of the program's only window. */
 export const MAIN_WINDOW = "main";
@@ -46,6 +46,16 @@ export const pathPlugin = {
   async dirname(path: string): Promise<string> {
     if (!isDesktopShell()) return parentDirectory(path);
     return plugin<string>("path", "dirname", { path });
+  },
+  /** The user's Downloads folder. */
+  async downloadDir(): Promise<string> {
+    if (!isDesktopShell()) noShell();
+    return plugin<string>("path", "resolve_directory", { directory: "download" });
+  },
+  /** The parts joined into one path, by the shell's rules. */
+  async join(...paths: string[]): Promise<string> {
+    if (!isDesktopShell()) noShell();
+    return plugin<string>("path", "join", { paths });
   },
 };
 
@@ -204,18 +214,34 @@ export const webviewPlugin = {
   },
 };
 
-/** What the signed updater reports; null means "nothing newer". */
+/** What the signed updater's check found: the new version and its release notes. */
 export interface UpdateInfo {
   version: string;
-  notes?: string;
+  currentVersion?: string;
+  date?: string | null;
+  body?: string | null;
+}
+
+/** The signed updater's events while it downloads and installs, in this order. */
+export type UpdaterEvent =
+  | { event: "Started"; data: { contentLength?: number | null } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished" };
+
+function isUpdateInfo(value: unknown): value is UpdateInfo {
+  return typeof value === "object" && value !== null && typeof (value as { version?: unknown }).version === "string";
 }
 
 export const updaterPlugin = {
-  /**
-   * Placeholder until the signed updater exists: self-update is not offered here, so the check
-   * never finds anything and never reaches the shell.
-   */
+  /** The newer version the build's release manifest offers, or null; outside the shell null. */
   async check(): Promise<UpdateInfo | null> {
-    return null;
+    if (!isDesktopShell()) return null;
+    const found = await plugin<unknown>("updater", "check");
+    return isUpdateInfo(found) ? found : null;
+  },
+  /** Downloads the version the last check found, checks its signature and installs it. */
+  async downloadAndInstall(onEvent: (event: UpdaterEvent) => void): Promise<void> {
+    if (!isDesktopShell()) noShell();
+    await plugin("updater", "download_and_install", { onEvent: createChannel<UpdaterEvent>(onEvent) });
   },
 };
