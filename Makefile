@@ -13,16 +13,20 @@ FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure ui lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
+.PHONY: run test deps deps-run configure ui lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
 
-run: deps ui native
+run: deps-run ui native
 	@tools/run-app.sh $(BUILD)
 
 test: deps ui native native-asan native-fuzz
 	@$(MAKE) --no-print-directory lint test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server
 
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh test
+
+# Only what building and running needs: test peers and sample runtimes come with `make test`.
+deps-run:
+	@tools/install-deps.sh run
 
 # The interface bakes in the build-time settings that configuring writes (build_settings.json).
 configure:

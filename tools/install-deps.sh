@@ -1,29 +1,42 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need: Debian packages by name, then the
-# interface's npm packages from package-lock.json. Safe to run again: it only
+# Installs what the build and the tests need (`run`: only what building and running needs;
+# `test`, the default: everything), Debian packages by name, then the interface's and the
+# local service's npm packages from their lock files. Safe to run again: it only
 # installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(
-  # build
-  build-essential cmake ninja-build pkg-config clang-format clang-tidy
+# What building and running the program needs (`make run`).
+RUN_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libidn2-dev libsodium-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libglib2.0-bin
-  imagemagick icnsutils brotli
+  # the local service's certificates and start-up check
+  curl openssl ca-certificates
+  # a display, a session bus and a keyring when the machine has none
+  xvfb xauth openbox dbus dbus-x11 gnome-keyring gsettings-desktop-schemas fonts-dejavu-core
+)
+
+# What the tests, the lint step and the tools add (`make test`).
+TEST_PACKAGES=(
+  clang-format clang-tidy imagemagick icnsutils brotli
   # test peers and harness; clang and its libFuzzer runtime for the fuzz targets
   clang libclang-rt-14-dev
-  curl openssl ca-certificates iproute2 util-linux procps psmisc
+  iproute2 util-linux procps psmisc
   tinyproxy microsocks dante-server squid stunnel4 python3
-  xvfb xauth openbox xdotool x11-utils webkit2gtk-driver
-  dbus dbus-x11 gnome-keyring libsecret-tools gsettings-desktop-schemas
-  fonts-dejavu-core chromium
+  xdotool x11-utils webkit2gtk-driver libsecret-tools chromium
   # runtimes the generated code samples run on (tests/samples)
   default-jdk-headless golang-go php-cli php-curl ruby mono-mcs libmono-system-net-http4.0-cil python3-requests
   # keys and signatures for the signed self-update's tests
   minisign
 )
+
+case "${1:-test}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
