@@ -1,5 +1,4 @@
-// @vitest-environment jsdom
-// The tab store's cost per change and at start, outside the shell (jsdom's local storage):
+// The tab store's cost per change and at start, outside the shell (local storage in memory):
 // 50 open tabs, each request with a 48,000-character JSON body and a displayed response of the
 // same size. A change edits one tab's body and saves the project's open tabs, as the tab
 // controller does on every change; the display store writes its browser copy. At start the
@@ -13,6 +12,7 @@ import {
   restoreProjectTabs,
   saveProjectTabs,
 } from "../../ui/tabs";
+import { memoryStorage } from "../../ui/tabs/testing";
 
 const TABS = 50;
 const BODY = 48_000;
@@ -62,9 +62,9 @@ function timed(run: (i: number) => void, runs = RUNS): number[] {
 const figures: Array<[string, number[], string]> = [];
 
 test("tab store: 50 tabs with 48,000-character bodies", () => {
-  localStorage.clear();
+  const localStorage = memoryStorage();
   // Every tab open, as restored from a stored record.
-  saveProjectTabs(WORKSPACE, PROJECT, [], null, tree);
+  saveProjectTabs(WORKSPACE, PROJECT, [], null, tree, localStorage);
   const stored = {
     tabs: tree.projects[0]!.folders.flatMap((f) => f.requests.map((r) => ({ id: `t${String(r.id)}`, title: "", requestId: Number(r.id) }))),
     activeTabId: null,
@@ -80,7 +80,7 @@ test("tab store: 50 tabs with 48,000-character bodies", () => {
       const tab = tabs.getState().tabs[i % TABS]!;
       tabs.getState().updateTabRequest(tab.id, { body: jsonBody(BODY, 1_000_000 + i) });
       const { tabs: now, activeTabId } = tabs.getState();
-      saveProjectTabs(WORKSPACE, PROJECT, now, activeTabId, tree);
+      saveProjectTabs(WORKSPACE, PROJECT, now, activeTabId, tree, localStorage);
     }),
     "target < 5 ms",
   ]);
@@ -89,7 +89,7 @@ test("tab store: 50 tabs with 48,000-character bodies", () => {
     "tabs at start: read the record, restore 50 tabs against the tree",
     timed(() => {
       const fresh = createTabStore();
-      const entry = readProjectTabs(WORKSPACE, PROJECT);
+      const entry = readProjectTabs(WORKSPACE, PROJECT, localStorage);
       const restored = restoreProjectTabs(tree, entry ?? { tabs: [], activeTabId: null });
       fresh.getState().replaceTabs(restored.tabs, restored.activeTabId);
       if (fresh.getState().tabs.length !== TABS) throw new Error("tabs were not restored");
