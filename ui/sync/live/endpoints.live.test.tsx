@@ -47,6 +47,7 @@ import {
   useUpdateProject,
 } from "../mutations";
 import { signInMember, startLocalService, type LocalService } from "./localService";
+import { runMutation } from "./runMutation";
 
 const FIRST = "09351240001";
 const SECOND = "09351240002";
@@ -70,14 +71,7 @@ const cached = () => client.getQueryData<WorkspaceTree>(workspaceTreeKey(workspa
 const expectCacheMatchesService = async () => expect(treeShape(cached())).toEqual(treeShape(await serviceTree()));
 const idOf = (record: unknown) => Number((record as { id: number }).id);
 
-async function mutate<V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V): Promise<R> {
-  const { result } = renderHook(use, { wrapper });
-  let answer!: R;
-  await act(async () => {
-    answer = await result.current.mutateAsync(variables);
-  });
-  return answer;
-}
+const mutate = <V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V) => runMutation(client, use, variables);
 
 async function newProject(name: string): Promise<number> {
   return idOf(await createProject(workspaceId, { name, color: "#123456" }));
