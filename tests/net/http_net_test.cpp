@@ -505,7 +505,11 @@ std::pair<core::Result<NativeResponseInfo>, Clock::duration> cancel_after(SendRe
     return std::make_pair(std::move(r), Clock::now() - t0);
   });
   std::this_thread::sleep_for(after);
-  EXPECT_TRUE(cancel_http_request(a.request_id).ok());
+  // On a loaded machine the send may not have registered yet, and a cancel of an unknown id is
+  // ignored: ask again until it ends.
+  do {
+    EXPECT_TRUE(cancel_http_request(a.request_id).ok());
+  } while (pending.wait_for(20ms) != std::future_status::ready);
   return pending.get();
 }
 
@@ -708,6 +712,7 @@ TEST(Logging, EgressCacheRouteKindsAndEntries) {
   auto c = get(k_origin + unique_path("cancelled") + "?hdelay=3000");
   c.log_request = true;
   const auto [r, took] = cancel_after(c, 100ms);
+  ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "RequestCancelled");
 
   auto quiet = get(k_origin + unique_path("quiet"));
