@@ -89,7 +89,13 @@ export function isRefusedToken(error: unknown): boolean {
 
 /** Performs a call and gives the body's `data` when it has that key, else the body; no status is read. */
 export async function unwrapData(call: Promise<{ data: unknown }>): Promise<unknown> {
-  const answer = await call;
+  let answer: { data: unknown };
+  try {
+    answer = await call;
+  } catch (failure) {
+    // A refusal carries the service's own reason, as every other call's does.
+    throw toApiError(failure);
+  }
   const body = answer.data;
   return typeof body === "object" && body !== null && !Array.isArray(body) && "data" in body ? (body as { data: unknown }).data : body;
 }

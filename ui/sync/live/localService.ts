@@ -5,7 +5,7 @@ import { Agent } from "node:https";
 import axios from "axios";
 import { secretStore } from "../../foundation";
 import { MEMBER_TOKEN_SECRET, ServiceApiClient } from "../../service";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -30,12 +30,18 @@ export interface LocalService {
   stop(): Promise<void>;
 }
 
-export async function startLocalService(): Promise<LocalService> {
+/** `releases`: the release list the service then serves (none when left out). */
+export async function startLocalService(options: { releases?: unknown[] } = {}): Promise<LocalService> {
   const dataDir = mkdtempSync(join(tmpdir(), "quvo-ui-service-"));
   const [port, controlPort] = [await freePort(), await freePort()];
+  const releasesFile = join(dataDir, "releases.json");
+  if (options.releases) writeFileSync(releasesFile, JSON.stringify(options.releases));
   const child: ChildProcess = spawn(
     process.execPath,
-    ["--import", "tsx", "src/main.ts", "--mode", "test", "--port", String(port), "--control-port", String(controlPort), "--data-dir", dataDir],
+    [
+      ...["--import", "tsx", "src/main.ts", "--mode", "test", "--port", String(port), "--control-port", String(controlPort), "--data-dir", dataDir],
+      ...(options.releases ? ["--releases-file", releasesFile] : []),
+    ],
     { cwd: serverDir, stdio: "ignore" },
   );
   const controlUrl = `http://127.0.0.1:${controlPort}`;

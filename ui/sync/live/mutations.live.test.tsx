@@ -1,6 +1,4 @@
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, renderHook } from "@testing-library/react";
-import type { ReactNode } from "react";
+import { QueryClient } from "@tanstack/react-query";
 import {
   ServiceApiClient,
   apiErrorText,
@@ -22,12 +20,12 @@ import {
   useUpdateRequest,
 } from "../mutations";
 import { signInMember, startLocalService, type LocalService } from "./localService";
+import { runMutation } from "./runMutation";
 
 let service: LocalService;
 let workspaceId: number;
 let projectId: number;
 const client = new QueryClient();
-const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
 
 // What the cached tree and the service's tree must agree on: where every folder, request and
 // example sits, with names.
@@ -43,14 +41,7 @@ function shape(tree: WorkspaceTree | null | undefined): unknown {
 
 const cached = () => client.getQueryData<WorkspaceTree>(workspaceTreeKey(workspaceId));
 const expectCacheMatchesService = async () => expect(shape(cached())).toEqual(shape(await getWorkspace(workspaceId)));
-async function mutate<V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V): Promise<R> {
-  const { result } = renderHook(use, { wrapper });
-  let answer!: R;
-  await act(async () => {
-    answer = await result.current.mutateAsync(variables);
-  });
-  return answer;
-}
+const mutate = <V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V) => runMutation(client, use, variables);
 
 beforeAll(async () => {
   service = await startLocalService();
