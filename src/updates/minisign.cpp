@@ -66,7 +66,9 @@ std::string key_id_text(const KeyId& id) {
     out += hex[*it >> 4];
     out += hex[*it & 15];
   }
-  return out;
+  // As minisign writes it in its key files' comments: no leading zeros.
+  const auto first = out.find_first_not_of('0');
+  return first == std::string::npos ? "0" : out.substr(first);
 }
 
 core::Result<MinisignKey> parse_minisign_key(std::string_view text) {

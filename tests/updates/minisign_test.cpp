@@ -45,7 +45,8 @@ TEST_F(MinisignTest, GoodSignaturesOfBothFormsPass) {
   const auto from_file = parse_minisign_key(pub_);
   ASSERT_TRUE(from_file.ok()) << from_file.error();
   EXPECT_EQ(from_file.value().key, key().key);
-  EXPECT_EQ(key_id_text(key().key_id), pub_.substr(pub_.find("key ") + 4, 16));
+  const auto id_at = pub_.find("key ") + 4;
+  EXPECT_EQ(key_id_text(key().key_id), pub_.substr(id_at, pub_.find('\n', id_at) - id_at));
 }
 
 TEST_F(MinisignTest, EveryAlterationIsRefusedWithASignatureMessage) {
