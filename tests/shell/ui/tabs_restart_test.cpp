@@ -43,7 +43,7 @@ std::string stores_and_tree(const std::string& port) {
 bool settled(Probe& probe) {
   return probe.js(R"js(
     for (let i = 0; i < 300; i++) {
-      if (document.querySelector('[data-placeholder="sign-in"]')) return true;
+      if (document.querySelector('[data-page="sign-in"]')) return true;
       await new Promise((r) => setTimeout(r, 50));
     }
     return false;
