@@ -8,9 +8,10 @@ cd "$(dirname "$0")/../.."
 # As root, the window tests also get the local service where the build's CA-file setting looks
 # for its authority: that needs a private mount namespace. They also run in a PID namespace of
 # their own, so whatever they leave behind (session buses of keyring tests that were killed, the
-# accessibility buses those started) ends with the run.
+# accessibility buses those started) ends with the run. A network namespace of their own keeps
+# the service's fixed port apart from any other run on the machine.
 if [ "$(id -u)" = 0 ] && [ -z "${QUVO_SHELL_NS:-}" ]; then
-  exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc -- \
+  exec unshare --mount --net --propagation private --pid --fork --kill-child --mount-proc -- \
     env QUVO_SHELL_NS=1 "$0" "$@"
 fi
 
@@ -36,6 +37,7 @@ stop_services() {
 }
 trap stop_services EXIT
 if [ -n "${QUVO_SHELL_NS:-}" ]; then
+  ip link set lo up
   source tools/local-service.sh
   start_test_services "$build" "$work" services 47445
 fi
