@@ -32,6 +32,8 @@ export interface PopoverProps {
   trigger: ReactNode;
   children: ReactNode;
   placement?: AriaPopoverProps["placement"];
+  /** Distance from the trigger in pixels. */
+  offset?: number;
   isOpen?: boolean;
   onOpenChange?: (isOpen: boolean) => void;
   showArrow?: boolean;
@@ -40,11 +42,11 @@ export interface PopoverProps {
 }
 
 /** A non-modal dialog anchored to its trigger. */
-export function Popover({ trigger, children, placement = "bottom", isOpen, onOpenChange, showArrow = false, className, ...aria }: PopoverProps) {
+export function Popover({ trigger, children, placement = "bottom", offset, isOpen, onOpenChange, showArrow = false, className, ...aria }: PopoverProps) {
   return (
     <DialogTrigger isOpen={isOpen} onOpenChange={onOpenChange}>
       {trigger}
-      <PopoverSurface placement={placement} slot="popover" className="min-w-0">
+      <PopoverSurface placement={placement} offset={offset} slot="popover" className="min-w-0">
         {showArrow && (
           <OverlayArrow>
             <svg width={12} height={12} viewBox="0 0 12 12" className="fill-pm-panel stroke-pm-border">

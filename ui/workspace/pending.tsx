@@ -1,0 +1,32 @@
+// Stand-ins for pieces of the workspace window that other parts of the interface provide and
+// that have not joined yet; each is swapped for the real one as it lands.
+import type { ReactNode } from "react";
+
+export const InvitationInbox: (props: { triggerClassName?: string }) => null = () => null;
+
+export interface InviteMembersDialogProps {
+  isOpen: boolean;
+  workspaceId: number | null;
+  workspaceName?: string | null;
+  invitations: unknown[];
+  invitationsLoading?: boolean;
+  onClose: () => void;
+}
+
+export const InviteMembersDialog: (props: InviteMembersDialogProps) => null = () => null;
+
+export const ResponsePlacementToggle: (props: { triggerClassName?: string }) => null = () => null;
+
+export function ResizablePanel({ children, className, defaultSize }: { children: ReactNode; className?: string; direction: "horizontal" | "vertical"; defaultSize: number; minSize: number; maxSize: number; storageKey: string }) {
+  return (
+    <div className={className} style={{ width: defaultSize }}>
+      {children}
+    </div>
+  );
+}
+
+export const WorkspaceSidebar: (props: Record<string, unknown>) => null = () => null;
+
+export const CollectionImportDialog: (props: { isOpen: boolean; workspaceId: number | null; workspaceName?: string; onClose: () => void }) => null = () => null;
+
+export const AutoRequestDialog: (props: { isOpen: boolean; workspace: unknown; workspaceId: number | null; environments: unknown[]; onClose: () => void }) => null = () => null;
