@@ -1,0 +1,36 @@
+// After a restart the member finds the same open tabs, the same active one, and its last
+// response shown again without being sent a second time.
+import assert from "node:assert/strict";
+import { journey, service, until } from "../harness.mjs";
+import { enterAsNewMember, openSeededRequest, seedWorkspace, startOrigin, treeRow, urlShown } from "./workspace.mjs";
+
+const tabTitles = (app) => app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
+
+journey("tabs and their last responses come back after a restart", async (ctx) => {
+  const { app, user } = ctx;
+  const origin = await startOrigin();
+  try {
+    const token = await enterAsNewMember(ctx, service.newMobile());
+    await seedWorkspace(token, { origin: origin.url });
+    await openSeededRequest(ctx, origin.url, "Get user");
+    await treeRow(app, "List users");
+    await user.click({ text: "List users" });
+    await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "List users in the editor" });
+    await user.click({ button: "Send" });
+    await app.waitForText('"hit"');
+    assert.equal(origin.hits.length, 1);
+    const before = await tabTitles(app);
+    assert.equal(before.length, 2, `two tabs open: ${JSON.stringify(before)}`);
+
+    await app.restart();
+    await until(async () => JSON.stringify(await tabTitles(app).catch(() => [])) === JSON.stringify(before), {
+      what: "the same tabs after the restart",
+      state: async () => JSON.stringify(await tabTitles(app).catch(() => [])),
+    });
+    await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "the same active tab" });
+    await app.waitForText('"hit"');
+    assert.equal(origin.hits.length, 1, "the response came back from the store, not from a new send");
+  } finally {
+    await origin.stop();
+  }
+}, { timeout: 150_000 });

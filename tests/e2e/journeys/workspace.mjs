@@ -1,0 +1,216 @@
+// What the workspace journeys share: a member signed in through the window and brought to their
+// workspace window, a workspace of their own put on the service through its REST interface (as
+// another client of the service would), a second member, and a loopback origin to send to.
+import { readFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { request } from "node:https";
+import { service, signIn, until } from "../harness.mjs";
+
+const need = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: start journeys through tests/e2e/run.sh`);
+  return value;
+};
+
+/** One call of the service's REST interface; gives the envelope's data, fails on any other status. */
+export function rest(token, method, path, body) {
+  const base = new URL(need("QUVO_E2E_SERVICE"));
+  const payload = body === undefined ? undefined : JSON.stringify(body);
+  return new Promise((done, fail) => {
+    const call = request(
+      {
+        hostname: base.hostname,
+        port: base.port,
+        path: `${base.pathname.replace(/\/$/, "")}${path}`,
+        method,
+        ca: readFileSync(need("QUVO_E2E_SERVICE_CA")),
+        headers: {
+          Accept: "application/json",
+          ...(token ? { Authorization: `Bearer ${token}` } : {}),
+          ...(payload ? { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(payload) } : {}),
+        },
+      },
+      (answer) => {
+        let text = "";
+        answer.setEncoding("utf8");
+        answer.on("data", (chunk) => (text += chunk));
+        answer.on("end", () => {
+          const envelope = text ? JSON.parse(text) : null;
+          if (answer.statusCode < 200 || answer.statusCode > 299) fail(new Error(`${method} ${path}: ${answer.statusCode} ${text}`));
+          else done(envelope?.data ?? envelope);
+        });
+      },
+    );
+    call.once("error", fail);
+    call.end(payload);
+  });
+}
+
+/** Signs a member in through the REST interface (a second device of theirs); gives the token. */
+export async function restSignIn(mobile) {
+  await rest(null, "POST", "/login", { mobile, step: 1 });
+  const code = await service.code(mobile);
+  const { token } = await rest(null, "POST", "/login", { mobile, step: 2, code });
+  return token;
+}
+
+/**
+ * Signs a new member in through the window, passes the referral page and the tour as a user would,
+ * and gives the token the window keeps in the keyring.
+ */
+export async function enterAsNewMember({ app, user, keyring }, mobile) {
+  await signIn({ app, user }, mobile);
+  await app.waitForPath("/referral");
+  await user.click({ button: "Skip for now" });
+  await app.waitForPath("/");
+  const shown = await app.waitFor(
+    "return document.querySelector('[data-tour-tooltip]') ? 'tooltip' : localStorage.getItem('quvo_tour_completed') === '1' && 'done'",
+    "the tour",
+  );
+  if (shown === "tooltip") await user.click({ button: "Skip tour" });
+  await app.waitFor("return localStorage.getItem('quvo_tour_completed') === '1'", "the tour marked completed");
+  return until(() => keyring.lookup("member-token"), { what: "the token in the keyring" });
+}
+
+const rows = (pairs) => pairs.map(([key, value]) => ({ key, value, disabled: false }));
+
+/**
+ * A workspace with one project (variable "origin" = the origin's address), a folder "Users" with
+ * the requests "List users" (the origin's /users) and "Get user" (/users/1), and an empty folder
+ * "Archive".
+ */
+export async function seedWorkspace(token, { origin, name = "Journey Space" }) {
+  const workspace = await rest(token, "POST", "/workspaces", { name });
+  const project = await rest(token, "POST", `/workspace/${workspace.id}/projects`, { name: "Accounts API", color: "#3b82f6" });
+  await rest(token, "POST", `/project/${project.id}/environments`, { name: "origin", value: origin });
+  const folder = await rest(token, "POST", `/project/${project.id}/folders`, { name: "Users" });
+  const archive = await rest(token, "POST", `/project/${project.id}/folders`, { name: "Archive" });
+  const listUsers = await rest(token, "POST", `/folder/${folder.id}/requests`, {
+    name: "List users",
+    method: "GET",
+    url: `${origin}/users`,
+    params: [],
+    headers: rows([["Accept", "application/json"]]),
+    body_type: "none",
+    body: "",
+    auth_type: "",
+    auth: "",
+    auth_send: "",
+  });
+  const getUser = await rest(token, "POST", `/folder/${folder.id}/requests`, { name: "Get user", method: "GET", url: `${origin}/users/1`, params: [], headers: [], body_type: "none", body: "" });
+  return {
+    workspaceId: Number(workspace.id),
+    projectId: Number(project.id),
+    folderId: Number(folder.id),
+    archiveId: Number(archive.id),
+    requestId: Number(listUsers.id),
+    getUserId: Number(getUser.id),
+  };
+}
+
+/** The service's copy of a request, found in its workspace's tree. */
+export async function serviceRequest(token, workspaceId, requestId) {
+  const tree = await rest(token, "GET", `/workspaces/${workspaceId}`);
+  const walk = (folders) => {
+    for (const folder of folders ?? []) {
+      const found = (folder.requests ?? []).find((r) => Number(r.id) === requestId);
+      if (found) return { ...found, folderId: Number(folder.id) };
+      const deeper = walk(folder.children);
+      if (deeper) return deeper;
+    }
+    return null;
+  };
+  const workspace = tree.workspace ?? tree;
+  for (const project of workspace.projects ?? []) {
+    const found = walk(project.folders);
+    if (found) return found;
+  }
+  return null;
+}
+
+/** A loopback origin that answers every request with JSON naming its path and counting the hits. */
+export async function startOrigin() {
+  const hits = [];
+  const server = createServer((incoming, answer) => {
+    hits.push({ method: incoming.method, url: incoming.url });
+    const body = JSON.stringify({ path: incoming.url, hit: hits.length, users: [{ id: 1, name: "Ada" }] });
+    answer.writeHead(200, { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) });
+    answer.end(body);
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}`,
+    hits,
+    stop: () => new Promise((done) => server.close(done)),
+  };
+}
+
+/** Waits for the sidebar row of an item, by its name. */
+export function treeRow(app, name) {
+  return app.waitFor(
+    `return [...document.querySelectorAll('.pm-tree-row')].some((row) => row.textContent.includes(${JSON.stringify(name)}))`,
+    `the tree row ${name}`,
+  );
+}
+
+/** The sidebar row's query for a click. */
+export const rowQuery = (name) => ({ text: name });
+
+/** Opens the seeded request from the sidebar: project, folder, then the request row. */
+export async function openSeededRequest({ app, user }, origin, name = "List users") {
+  await treeRow(app, "Accounts API");
+  await user.click({ text: "Accounts API" });
+  await treeRow(app, "Users");
+  await user.click({ text: "Users" });
+  await treeRow(app, name);
+  await user.click({ text: name });
+  await app.waitFor(`return document.querySelector('[aria-label="Request name"]')?.value === ${JSON.stringify(name)}`, `the editor of ${name}`);
+  await until(async () => (await urlShown(app))?.startsWith(origin), { what: `the URL of ${name}` });
+}
+
+/** The URL the request bar shows. */
+export function urlShown(app) {
+  return app.js("const el = document.querySelector('[aria-label=\"URL\"]'); return el ? (el.value ?? el.textContent) : null");
+}
+
+/** Replaces the URL in the request bar by typing, as a user does. */
+export async function typeUrl({ app, user }, url) {
+  await user.click({ label: "URL" });
+  await user.press("ctrl+a");
+  await user.type(url);
+  await until(async () => (await urlShown(app)) === url, { what: `the URL ${url}`, state: async () => `shown: ${await urlShown(app)}` });
+}
+
+/**
+ * Marks the element that a page expression finds with a data attribute, so the pointer can be
+ * aimed at it; gives the selector.
+ */
+export async function mark(app, name, expression) {
+  await app.waitFor(`const el = (() => { ${expression} })(); if (!el) return false; el.setAttribute("data-e2e", ${JSON.stringify(name)}); return true;`, `the element ${name}`);
+  return { selector: `[data-e2e="${name}"]` };
+}
+
+/** The sidebar row of an item by its name, as a page expression. */
+export const rowOf = (name) =>
+  `[...document.querySelectorAll('.pm-tree-row')].find((row) => [...row.querySelectorAll('*')].some((el) => el.children.length === 0 && el.textContent.trim() === ${JSON.stringify(name)}))`;
+
+/** Drags with the primary button from one element to another, in small steps as a hand does. */
+export async function drag(app, from, to) {
+  const { execFile } = await import("node:child_process");
+  const { promisify } = await import("node:util");
+  const run = promisify(execFile);
+  const start = await app.locate(from);
+  const end = await app.locate(to);
+  const window = await app.window();
+  await run("xdotool", ["windowactivate", window]).catch(() => undefined);
+  await run("xdotool", ["mousemove", "--window", window, String(start.x), String(start.y), "mousedown", "1"]);
+  const steps = 8;
+  for (let i = 1; i <= steps; i++) {
+    const x = Math.round(start.x + ((end.x - start.x) * i) / steps);
+    const y = Math.round(start.y + ((end.y - start.y) * i) / steps);
+    await run("xdotool", ["mousemove", "--window", window, String(x), String(y)]);
+    await new Promise((done) => setTimeout(done, 40));
+  }
+  await run("xdotool", ["mouseup", "1"]);
+}
