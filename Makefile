@@ -98,6 +98,12 @@ bench: deps ui
 	@cmake --build build-bench -j $(JOBS)
 	@tools/run-benchmarks.sh build-bench
 
+# Launch time and idle memory beside a minimal web-view window of our own (root; after
+# `make native` and `cd ui && npm run build`).
+.PHONY: bench-launch
+bench-launch:
+	@bench/launch/run.sh $(BUILD)
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

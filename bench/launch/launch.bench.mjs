@@ -1,0 +1,113 @@
+// Launch time and idle memory of the real program against the least web-view window of our own
+// (bench/launch/minimal_window.cpp), run side by side on the same display. The program is timed
+// from its start to its workspace window being usable: signed in, the seeded workspace's tree
+// shown. Memory is the proportional set size summed over the program and its web processes,
+// read after both have idled. Started through bench/launch/run.sh.
+import { spawn } from "node:child_process";
+import { readFileSync, readdirSync } from "node:fs";
+import { createInterface } from "node:readline";
+import { journey, service } from "../../tests/e2e/harness.mjs";
+import { enterAsNewMember, seedWorkspace, startOrigin, treeRow } from "../../tests/e2e/journeys/workspace.mjs";
+
+const ROUNDS = Number(process.env.QUVO_BENCH_ROUNDS || 5);
+const IDLE_MS = 5000;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** Kilobytes of proportional set size of a process and every process below it. */
+function pssTree(rootPid) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // The process ended while the table was read.
+    }
+  }
+  let total = 0;
+  const names = [];
+  const visit = (pid) => {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+      total += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+      names.push(readFileSync(`/proc/${pid}/comm`, "utf8").trim());
+    } catch {
+      return;
+    }
+    for (const child of children.get(pid) ?? []) visit(child);
+  };
+  visit(rootPid);
+  return { kb: total, processes: names };
+}
+
+/** Starts the minimal window; gives the time to "interactive" and its memory after idling. */
+async function minimalRound(desktop, binary) {
+  const env = { ...desktop.env, DISPLAY: process.env.DISPLAY, GTK_A11Y: "none", WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
+  const started = performance.now();
+  const child = spawn(binary, [], { env, stdio: ["ignore", "pipe", "inherit"] });
+  try {
+    await new Promise((done, fail) => {
+      createInterface({ input: child.stdout }).on("line", (line) => line === "interactive" && done());
+      child.once("exit", (code) => fail(new Error(`the minimal window exited (${code})`)));
+    });
+    const ms = performance.now() - started;
+    await sleep(IDLE_MS);
+    return { ms, memory: pssTree(child.pid) };
+  } finally {
+    child.kill("SIGTERM");
+    await new Promise((done) => (child.exitCode !== null ? done() : child.once("exit", done)));
+  }
+}
+
+/** Restarts the real program; gives the time to its usable workspace window and its idle memory. */
+async function programRound(app) {
+  await app.quit();
+  const started = performance.now();
+  await app.launch();
+  await treeRow(app, "Accounts API");
+  await app.waitFor("return document.querySelector('[data-tour=\"workspace-switcher\"]')?.textContent.includes('Bench Space')", "the workspace in the header");
+  const ms = performance.now() - started;
+  await sleep(IDLE_MS);
+  return { ms, memory: pssTree(app.child.pid) };
+}
+
+journey(
+  "launch and idle memory against a minimal web-view window",
+  async (ctx) => {
+    const { app, desktop } = ctx;
+    const minimal = process.env.QUVO_BENCH_MINIMAL;
+    if (!minimal) throw new Error("QUVO_BENCH_MINIMAL is not set: start through bench/launch/run.sh");
+    const origin = await startOrigin();
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      await seedWorkspace(token, { origin: origin.url, name: "Bench Space" });
+      await treeRow(app, "Accounts API");
+      // One of each before timing, so neither pays for a cold disk cache alone.
+      await programRound(app);
+      await minimalRound(desktop, minimal);
+      const program = [];
+      const least = [];
+      for (let round = 0; round < ROUNDS; round++) {
+        program.push(await programRound(app));
+        least.push(await minimalRound(desktop, minimal));
+      }
+      const launchProgram = median(program.map((r) => r.ms));
+      const launchLeast = median(least.map((r) => r.ms));
+      const memProgram = median(program.map((r) => r.memory.kb));
+      const memLeast = median(least.map((r) => r.memory.kb));
+      const lines = [
+        `launch to interactive (median of ${ROUNDS}): program ${launchProgram.toFixed(0)} ms, minimal window ${launchLeast.toFixed(0)} ms, ratio ${(launchProgram / launchLeast).toFixed(2)} (target <= 1.5)`,
+        `idle PSS (median of ${ROUNDS}, after ${IDLE_MS / 1000} s): program ${(memProgram / 1024).toFixed(1)} MiB, minimal window ${(memLeast / 1024).toFixed(1)} MiB, ratio ${(memProgram / memLeast).toFixed(2)} (target <= 1.3)`,
+        `processes counted: program ${program.at(-1).memory.processes.join(", ")}; minimal ${least.at(-1).memory.processes.join(", ")}`,
+      ];
+      process.stdout.write(`${lines.join("\n")}\n`);
+    } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 600_000 },
+);
