@@ -86,6 +86,15 @@ describe("InviteMembersDialog", () => {
     expect(mobileField()).toHaveValue("0935");
   });
 
+  test("the typed number survives closing and reopening while the dialog stays mounted", async () => {
+    const { rerender } = renderDialog();
+    await userEvent.type(mobileField(), "0935");
+    rerender(<InviteMembersDialog isOpen={false} workspaceId={5} invitations={sent} onClose={() => {}} />);
+    await waitFor(() => expect(screen.queryByRole("textbox", { name: "Mobile number" })).toBeNull());
+    rerender(<InviteMembersDialog isOpen workspaceId={5} invitations={sent} onClose={() => {}} />);
+    expect(mobileField()).toHaveValue("0935");
+  });
+
   test("without a workspace the invite button is disabled", () => {
     renderDialog({ workspaceId: null, workspaceName: undefined });
     expect(screen.getByRole("button", { name: "Invite" })).toBeDisabled();
@@ -145,6 +154,16 @@ describe("InvitationInbox", () => {
     await userEvent.click(within(items[0]!).getByRole("button", { name: "Accept" }));
     await waitFor(() => expect(toast.success).toHaveBeenCalledWith("Invitation accepted"));
     expect(callsTo("PATCH", "/invitations/1").map((c) => c.body)).toEqual([{ status: "accepted" }]);
+  });
+
+  test("a refused answer shows the service's text and leaves the invitation pending", async () => {
+    answer = (call) => (call.method === "GET" ? ok(mine) : refused("Invitation expired"));
+    render(<InvitationInbox />, { wrapper });
+    await userEvent.click(screen.getByRole("button", { name: "Invitations" }));
+    await userEvent.click((await screen.findAllByRole("button", { name: "Reject" }))[0]!);
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Invitation expired"));
+    expect(toast.success).not.toHaveBeenCalled();
+    expect(screen.getAllByRole("button", { name: "Reject" })).toHaveLength(2);
   });
 
   test("a failed load offers Retry, which fetches again", async () => {
