@@ -8,7 +8,7 @@ import { formatInvitationTime, inviteeName, removalWords } from "./invitationTex
 export interface InviteMembersDialogProps {
   isOpen: boolean;
   workspaceId: RecordId | null;
-  workspaceName?: string;
+  workspaceName?: string | null;
   invitations: WorkspaceInvitation[];
   invitationsLoading?: boolean;
   onClose: () => void;
