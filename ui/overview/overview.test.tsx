@@ -3,11 +3,11 @@ import userEvent from "@testing-library/user-event";
 import { normalizeWorkspaceTree, type Folder, type Project } from "../service";
 import { FolderOverview, ProjectOverview, WorkspaceOverview, flattenWorkspaceRequests, nestedRequestCount, workspaceCounts } from ".";
 
-type Spec = { id: number; name?: string; requests?: number[]; children?: Spec[] };
+type FolderShape = { id: number; name?: string; requests?: number[]; children?: FolderShape[] };
 const req = (id: number) => ({ id, name: `R${id}`, method: id % 2 ? "post" : "", url: `https://api.test/${id}` });
-const folder = ({ id, name, requests = [], children = [] }: Spec): Record<string, unknown> => ({ id, name: name ?? `F${id}`, requests: requests.map(req), children: children.map(folder) });
+const folder = ({ id, name, requests = [], children = [] }: FolderShape): Record<string, unknown> => ({ id, name: name ?? `F${id}`, requests: requests.map(req), children: children.map(folder) });
 const tree = (projects: Record<string, unknown>[], environments: unknown[] = []) => normalizeWorkspaceTree({ id: 1, name: "Team", environments, projects });
-const project = (id: number, folders: Spec[], extra: Record<string, unknown> = {}) => ({ id, name: `P${id}`, color: "#112233", environments: [], folders: folders.map(folder), ...extra });
+const project = (id: number, folders: FolderShape[], extra: Record<string, unknown> = {}) => ({ id, name: `P${id}`, color: "#112233", environments: [], folders: folders.map(folder), ...extra });
 
 // Two projects, three folders at three depths, seven requests.
 const sample = () =>
@@ -90,16 +90,16 @@ describe("WorkspaceOverview", () => {
   });
 });
 
-const oneProject = (folders: Spec[]): Project => tree([project(7, folders)]).projects[0]!;
-const oneFolder = (spec: Spec): Folder => oneProject([spec]).folders[0]!;
+const oneProject = (folders: FolderShape[]): Project => tree([project(7, folders)]).projects[0]!;
+const oneFolder = (shape: FolderShape): Folder => oneProject([shape]).folders[0]!;
 
 describe("ProjectOverview and FolderOverview", () => {
   test.each([
     [{ id: 1, requests: [1], children: [{ id: 2 }] }, "1 request · 1 sub-folder"],
     [{ id: 1 }, "0 requests · 0 sub-folders"],
     [{ id: 1, requests: [1, 2], children: [{ id: 2 }, { id: 3 }] }, "2 requests · 2 sub-folders"],
-  ])("counts are singular only for 1: %#", (spec, line) => {
-    render(<ProjectOverview project={oneProject([spec])} onAddFolder={noop} onSelectFolder={noop} />);
+  ])("counts are singular only for 1: %#", (shape, line) => {
+    render(<ProjectOverview project={oneProject([shape])} onAddFolder={noop} onSelectFolder={noop} />);
     expect(screen.getByText("1 folder")).toBeInTheDocument();
     expect(screen.getByText(line)).toBeInTheDocument();
   });
