@@ -2,19 +2,6 @@
 // that have not joined yet; each is swapped for the real one as it lands.
 import type { ReactNode } from "react";
 
-export const InvitationInbox: (props: { triggerClassName?: string }) => null = () => null;
-
-export interface InviteMembersDialogProps {
-  isOpen: boolean;
-  workspaceId: number | null;
-  workspaceName?: string | null;
-  invitations: unknown[];
-  invitationsLoading?: boolean;
-  onClose: () => void;
-}
-
-export const InviteMembersDialog: (props: InviteMembersDialogProps) => null = () => null;
-
 export const ResponsePlacementToggle: (props: { triggerClassName?: string }) => null = () => null;
 
 export function ResizablePanel({ children, className, defaultSize }: { children: ReactNode; className?: string; direction: "horizontal" | "vertical"; defaultSize: number; minSize: number; maxSize: number; storageKey: string }) {

@@ -6,7 +6,8 @@ import { BrandLogo, Button, ThemeMenu } from "../../foundation";
 import { useWorkspaceInvitations } from "../../service";
 import { OPEN_AUTO_REQUEST_EVENT } from "../../tabs";
 import { useActiveWorkspace } from "../../sync";
-import { InvitationInbox, InviteMembersDialog, ResponsePlacementToggle } from "../pending";
+import { InvitationInbox, InviteMembersDialog } from "../../members";
+import { ResponsePlacementToggle } from "../pending";
 import { AccountMenu } from "./AccountMenu";
 import { WorkspaceSwitcher } from "./WorkspaceSwitcher";
 
