@@ -1,0 +1,77 @@
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { MemoryRouter } from "react-router";
+import { ThemeProvider } from "../../foundation";
+import { workspacesQueryKey, type WorkspaceList } from "../../service";
+import { AppUpdaterProvider } from "../../updates";
+import { AppHeader } from "./AppHeader";
+
+const item = (id: number, name: string) => ({ id, slug: name.toLowerCase().replace(/\s+/g, "-"), name, created_at: "" });
+
+function show(list: WorkspaceList | undefined, active?: number) {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  if (list) client.setQueryData(workspacesQueryKey, list);
+  render(
+    <MemoryRouter initialEntries={[active ? `/?workspace=${active}` : "/"]}>
+      <QueryClientProvider client={client}>
+        <ThemeProvider>
+          <AppUpdaterProvider>
+            <AppHeader />
+          </AppUpdaterProvider>
+        </ThemeProvider>
+      </QueryClientProvider>
+    </MemoryRouter>,
+  );
+}
+
+const openSwitcher = async () => {
+  await userEvent.click(screen.getByRole("button", { name: "Switch workspace" }));
+  return within(await screen.findByRole("dialog", { name: "Workspaces" }));
+};
+
+test("an invited workspace active: the pill, no invite, and the switcher groups own and invited with rename and delete on own ones only", async () => {
+  show({ workspaces: [item(1, "Team Space"), item(2, "Side Project")], invited_workspaces: [item(9, "Partner Hub")] }, 9);
+  expect(screen.getByTitle("Invited workspace member")).toHaveTextContent("Invited");
+  expect(screen.getByRole("button", { name: "Invite to workspace" })).toBeDisabled();
+  expect(screen.getByRole("button", { name: "Auto request all endpoints" })).toBeEnabled();
+
+  const popover = await openSwitcher();
+  const own = within(popover.getByRole("region", { name: "Your workspaces" }));
+  const invited = within(popover.getByRole("region", { name: "Invited" }));
+  expect(own.getAllByRole("listitem").map((row) => row.getAttribute("data-workspace-id"))).toEqual(["1", "2"]);
+  expect(invited.getAllByRole("listitem").map((row) => row.getAttribute("data-workspace-id"))).toEqual(["9"]);
+  expect(own.getByRole("button", { name: "Rename Side Project" })).toBeInTheDocument();
+  expect(own.getByRole("button", { name: "Delete Team Space" })).toBeInTheDocument();
+  expect(invited.queryByRole("button", { name: /^(Rename|Delete) / })).toBeNull();
+});
+
+test("an own workspace active: no pill, invite enabled, initials of its first two words", () => {
+  show({ workspaces: [item(1, "quvo team space")], invited_workspaces: [] }, 1);
+  expect(screen.queryByTitle("Invited workspace member")).toBeNull();
+  expect(screen.getByRole("button", { name: "Invite to workspace" })).toBeEnabled();
+  expect(screen.getByRole("button", { name: "Switch workspace" })).toHaveTextContent(/^QTquvo team space$/);
+});
+
+test("with no workspaces: W and Workspaces, an empty list that still offers to create one", async () => {
+  show({ workspaces: [], invited_workspaces: [] });
+  expect(screen.getByRole("button", { name: "Switch workspace" })).toHaveTextContent(/^WWorkspaces$/);
+  expect(screen.getByRole("button", { name: "Auto request all endpoints" })).toBeDisabled();
+  const popover = await openSwitcher();
+  expect(popover.getByText("No workspaces yet.")).toBeInTheDocument();
+  expect(popover.queryByRole("region")).toBeNull();
+  await userEvent.click(popover.getByRole("button", { name: "Create new workspace" }));
+  expect(await screen.findByRole("dialog", { name: "Create workspace" })).toBeInTheDocument();
+});
+
+test("the auto-request button sends the window event", async () => {
+  show({ workspaces: [item(1, "Team")], invited_workspaces: [] }, 1);
+  const heard = vi.fn();
+  window.addEventListener("quvo-open-auto-request", heard);
+  try {
+    await userEvent.click(screen.getByRole("button", { name: "Auto request all endpoints" }));
+    expect(heard).toHaveBeenCalledTimes(1);
+  } finally {
+    window.removeEventListener("quvo-open-auto-request", heard);
+  }
+});
