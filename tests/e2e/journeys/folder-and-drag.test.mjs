@@ -17,7 +17,7 @@ journey("a new folder is created and a request dragged into it", async (ctx) => 
     await treeRow(app, "List users");
 
     await user.click(await mark(app, "project-more", `return ${rowOf("Accounts API")}?.querySelector('[aria-label="More actions"]')`));
-    await user.click({ text: "New Folder" });
+    await user.click(await mark(app, "new-folder", `return [...document.querySelectorAll('[role="option"]')].find((o) => o.textContent.startsWith("New Folder"))`));
     await app.waitForText("Folders help you group related requests.");
     await user.press("ctrl+a");
     await user.type("Team");

@@ -1,5 +1,5 @@
-// After a restart the member finds the same open tabs, the same active one, and its last
-// response shown again without being sent a second time.
+// After a restart the member opens the project again and finds the same open tabs, the same
+// active one, and its last response shown again without being sent a second time.
 import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
 import { enterAsNewMember, openSeededRequest, seedWorkspace, startOrigin, treeRow, urlShown } from "./workspace.mjs";
@@ -23,6 +23,9 @@ journey("tabs and their last responses come back after a restart", async (ctx) =
     assert.equal(before.length, 2, `two tabs open: ${JSON.stringify(before)}`);
 
     await app.restart();
+    // Tabs are kept per project: they come back as the project is in view again.
+    await treeRow(app, "Accounts API");
+    await user.click({ text: "Accounts API" });
     await until(async () => JSON.stringify(await tabTitles(app).catch(() => [])) === JSON.stringify(before), {
       what: "the same tabs after the restart",
       state: async () => JSON.stringify(await tabTitles(app).catch(() => [])),
