@@ -68,11 +68,12 @@ async function programRound(app) {
   await app.quit();
   const started = performance.now();
   await app.launch();
+  const loaded = performance.now() - started;
   await treeRow(app, "Accounts API");
   await app.waitFor("return document.querySelector('[data-tour=\"workspace-switcher\"]')?.textContent.includes('Bench Space')", "the workspace in the header");
   const ms = performance.now() - started;
   await sleep(IDLE_MS);
-  return { ms, memory: pssTree(app.child.pid) };
+  return { ms, loaded, memory: pssTree(app.child.pid) };
 }
 
 journey(
@@ -102,6 +103,7 @@ journey(
       const lines = [
         `launch to interactive (median of ${ROUNDS}): program ${launchProgram.toFixed(0)} ms, minimal window ${launchLeast.toFixed(0)} ms, ratio ${(launchProgram / launchLeast).toFixed(2)} (target <= 1.5)`,
         `idle PSS (median of ${ROUNDS}, after ${IDLE_MS / 1000} s): program ${(memProgram / 1024).toFixed(1)} MiB, minimal window ${(memLeast / 1024).toFixed(1)} MiB, ratio ${(memProgram / memLeast).toFixed(2)} (target <= 1.3)`,
+        `of the program's launch, the page's first load took ${median(program.map((r) => r.loaded)).toFixed(0)} ms (median); the rest is signing in from the keyring and loading the workspace`,
         `processes counted: program ${program.at(-1).memory.processes.join(", ")}; minimal ${least.at(-1).memory.processes.join(", ")}`,
       ];
       process.stdout.write(`${lines.join("\n")}\n`);
