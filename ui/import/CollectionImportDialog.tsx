@@ -22,7 +22,7 @@ import { useWindowFileDrop } from "./useWindowFileDrop";
 export interface CollectionImportDialogProps {
   isOpen: boolean;
   workspaceId: number | string | null;
-  workspaceName: string | null;
+  workspaceName?: string | null;
   onClose: () => void;
 }
 
