@@ -2,7 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
-import { SHELL_EVENTS, ThemeProvider } from "../foundation";
+import { SHELL_EVENTS, ThemeProvider, toast } from "../foundation";
 import { installFakeBridge, type FakeBridge } from "../foundation/testing";
 import { CollectionImportDialog } from "./CollectionImportDialog";
 
@@ -112,5 +112,25 @@ describe("CollectionImportDialog", () => {
 
     await userEvent.click(screen.getByRole("button", { name: "Cancel" }));
     await waitFor(() => expect(bridge!.listenerCount(SHELL_EVENTS.dragDrop)).toBe(0));
+  });
+
+  it("in the shell, picks the file through the open dialog and reads it there", async () => {
+    const picks = ["/home/u/notes.txt", "/home/u/Team.json"];
+    bridge = installFakeBridge({
+      "plugin:dialog|open": () => picks.shift() ?? null,
+      "plugin:fs|read_text_file": () => '{"info":{"name":"T"},"item":[]}',
+    });
+    const errors = vi.spyOn(toast, "error");
+    renderDialog();
+    const area = screen.getByText("Drop your collection here").closest("button")!;
+    await userEvent.click(area);
+    await waitFor(() => expect(errors).toHaveBeenCalledWith("Please choose a .json file."));
+    await userEvent.click(area);
+    expect(await screen.findByText("Team.json")).toBeInTheDocument();
+    expect(screen.getByText("0.0 KB")).toBeInTheDocument();
+    expect(bridge.calls.filter((c) => c.command === "plugin:fs|read_text_file").map((c) => c.args.path)).toEqual(["/home/u/Team.json"]);
+    await userEvent.click(area); // dismissed: nothing changes
+    expect(screen.getByText("Team.json")).toBeInTheDocument();
+    errors.mockRestore();
   });
 });
