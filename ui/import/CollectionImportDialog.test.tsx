@@ -48,9 +48,10 @@ describe("CollectionImportDialog", () => {
     expect(importButton()).toBeDisabled();
 
     chooseFile(new File(["{ broken"], "broken.json"));
-    await waitFor(() => expect(screen.getByText("File ready to import")).toBeInTheDocument());
+    expect(await screen.findByText("broken.json")).toBeInTheDocument();
+    expect(screen.getByText("File ready to import")).toBeInTheDocument();
     expect(errorBox()?.textContent).toMatch(/JSON/);
-    expect(screen.getByText("broken.json")).toBeInTheDocument();
+    expect(errorBox()).not.toHaveTextContent("Paste or upload");
     expect(importButton()).toBeEnabled(); // invalid text stays loaded and importable
   });
 
