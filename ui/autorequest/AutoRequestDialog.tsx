@@ -123,7 +123,7 @@ export function AutoRequestDialog({ isOpen, workspace, workspaceId, onClose }: A
     <Modal isOpen={isOpen} onOpenChange={(open) => !open && dismiss()} size="2xl" aria-label="Auto Request">
       <ModalBody className="gap-4 pt-6">
         <div className="flex flex-col gap-1">
-          <span className="flex items-center gap-1 text-[11px] font-semibold uppercase tracking-wide text-primary">
+          <span className="flex items-center gap-1 text-[11px] font-semibold tracking-wide text-primary">
             <Zap size={12} /> Auto Request
           </span>
           <h2 className="text-[17px] font-semibold text-pm-text">Run project endpoints</h2>
