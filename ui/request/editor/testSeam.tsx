@@ -4,6 +4,7 @@
 // Browse and sends what the send would send.
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
+import { ThemeProvider } from "../../foundation";
 import type { RequestDraft } from "../model/draft";
 import { buildFinalUrl } from "../send/finalUrl";
 import { buildRequestHeaders } from "../send/headers";
@@ -41,7 +42,11 @@ function mountEditor(initial: RequestDraft, requestId?: number): Mounted {
       </div>
     );
   }
-  root.render(<Editor />);
+  root.render(
+    <ThemeProvider>
+      <Editor />
+    </ThemeProvider>,
+  );
   return {
     draft: () => current,
     unmount: () => {
