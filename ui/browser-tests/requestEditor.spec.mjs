@@ -153,7 +153,7 @@ export default async function requestEditor() {
     await page.getByRole("tab", { name: /^Authorization/ }).click();
     await page.getByRole("combobox", { name: "Auth type" }).fill("bear");
     await page.getByRole("option", { name: "Bearer Token" }).click();
-    await page.getByLabel("Token").fill("t0k");
+    await page.getByRole("textbox", { name: "Token", exact: true }).fill("t0k");
     assert.equal((await draft(page)).authToken, "t0k");
     assert.deepEqual(errors, []);
     await page.close();

@@ -66,16 +66,18 @@ TEST(MultipartUpload, AFileChosenWithBrowseReachesTheOrigin) {
   const fs::path dir = make_temp_dir();
   const fs::path type_file = dir / "content-type";
   const fs::path body_file = dir / "body";
-  ChildProcess origin({"/usr/bin/python3", "-u", "-c", k_recording_origin, type_file.string(),
-                       body_file.string()},
-                      {});
+  ChildProcess origin(
+      {"/usr/bin/python3", "-u", "-c", k_recording_origin, type_file.string(), body_file.string()},
+      {});
   const auto port = origin.read_line(10s);
   ASSERT_TRUE(port && !port->empty()) << "the recording origin did not start";
 
   // Bytes a text path would mangle: a NUL, high bytes, a CR LF and a boundary-like line.
-  const std::string bytes = std::string("head\0\xff\xfe\r\n--x\r\n", 15) + std::string(3000, 'q') + "tail";
+  const std::string bytes =
+      std::string("head\0\xff\xfe\r\n--x\r\n", 15) + std::string(3000, 'q') + "tail";
   const fs::path upload = dir / "report 1.bin";
-  std::ofstream(upload, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(upload, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
   fs::create_directories(dir / "data");
   Probe probe(dir / "data");
@@ -89,7 +91,8 @@ TEST(MultipartUpload, AFileChosenWithBrowseReachesTheOrigin) {
       window.dispatchEvent(new CustomEvent('quvo-test-tab-stores', { detail: resolve })));
     const editor = seam.mountEditor({
       id: 'srv:41', type: 'request', name: 'Upload', method: 'POST',
-      url: 'http://127.0.0.1:)js" + *port + R"js(/upload', params: [], headers: [], body: '',
+      url: 'http://127.0.0.1:)js" +
+                             *port + R"js(/upload', params: [], headers: [], body: '',
       bodyType: 'multipart', authType: 'none', authToken: '',
       bodyFields: [
         { id: 't', key: 'note', value: 'hello', enabled: true, fieldType: 'text' },
