@@ -145,3 +145,33 @@ describe("the request bar", () => {
     expect(buttons.filter((b) => (b as HTMLButtonElement).disabled).map((b) => b.textContent)).toEqual(disabled);
   });
 });
+
+test("the clear-selection flag takes focus and selection away when the editor is created with it and when it turns true", () => {
+  const draft = newRequestDraft();
+  const view = render(
+    <>
+      <input aria-label="outside" defaultValue="some text" />
+      <RequestEditor draft={draft} onChange={() => undefined} clearSelection={false} />
+    </>,
+  );
+  const outside = screen.getByLabelText("outside") as HTMLInputElement;
+  const focusAndSelect = () => {
+    outside.focus();
+    document.getSelection()!.selectAllChildren(document.body);
+  };
+  focusAndSelect();
+  view.rerender(
+    <>
+      <input aria-label="outside" defaultValue="some text" />
+      <RequestEditor draft={draft} onChange={() => undefined} clearSelection />
+    </>,
+  );
+  expect(document.activeElement).toBe(document.body);
+  expect(document.getSelection()!.rangeCount).toBe(0);
+  view.unmount();
+  render(<input aria-label="again" autoFocus />);
+  document.getSelection()!.selectAllChildren(document.body);
+  render(<RequestEditor draft={draft} onChange={() => undefined} clearSelection />);
+  expect(document.activeElement).toBe(document.body);
+  expect(document.getSelection()!.rangeCount).toBe(0);
+});
