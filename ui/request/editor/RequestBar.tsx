@@ -96,16 +96,16 @@ export function RequestBar(props: RequestBarProps) {
         </div>
         {!isExample &&
           (sending ? (
-            <button type="button" className="pm-bar-btn pm-bar-btn--secondary" disabled={!onCancel} onClick={onCancel}>
+            <button type="button" className="pm-bar-btn pm-bar-btn--secondary" disabled={!onCancel} onClick={() => onCancel?.()}>
               Cancel
             </button>
           ) : (
-            <button type="button" className="pm-bar-btn pm-bar-btn--primary" disabled={!draft.url.trim()} onClick={onSend}>
+            <button type="button" className="pm-bar-btn pm-bar-btn--primary" disabled={!draft.url.trim()} onClick={() => onSend?.()}>
               <Send size={14} aria-hidden />
               Send
             </button>
           ))}
-        <button type="button" className="pm-bar-btn pm-bar-btn--secondary" disabled={saving || !dirty} onClick={onSave}>
+        <button type="button" className="pm-bar-btn pm-bar-btn--secondary" disabled={saving || !dirty} onClick={() => onSave?.()}>
           {!saving && <Save size={14} aria-hidden />}
           {saving ? "Saving" : "Save"}
         </button>
