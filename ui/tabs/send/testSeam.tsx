@@ -8,7 +8,10 @@ import { flushSync } from "react-dom";
 import type { Environment } from "../../request";
 import {
   ServiceApiClient,
+  createFolder,
+  createProject,
   createRequest,
+  createWorkspace,
   getWorkspace,
   queryClient,
   saveMemberToken,
@@ -89,7 +92,18 @@ export function mountSendAndSave(options: SendHarnessOptions): SendHarness {
   return { current: () => latest as SendAndSave, unmount: () => root.unmount() };
 }
 
-const seam = { mountSendAndSave, TabStore, ResponseDisplay, ServiceApiClient, saveMemberToken, sendViaTransport, getWorkspace };
+const seam = {
+  mountSendAndSave,
+  TabStore,
+  ResponseDisplay,
+  ServiceApiClient,
+  saveMemberToken,
+  sendViaTransport,
+  getWorkspace,
+  createWorkspace,
+  createProject,
+  createFolder,
+};
 export type TestSendSeam = typeof seam;
 
 if (typeof window !== "undefined") {
