@@ -1,10 +1,9 @@
 // Saving a draft and an example through the send-and-save hook, against the local service.
-import { newRequestDraft } from "../../../request";
-import { ServiceApiClient, createExample, createFolder, createProject, createRequest, getExample, getWorkspace } from "../../../service";
-import { signInMember, startLocalService, type LocalService } from "../../../sync/live/localService";
-import { ResponseDisplay } from "../../display";
-import { TabStore } from "../../store";
-import { mountSendAndSave, type SendHarness } from "../testSeam";
+// (Beside the other live tests, which own the local service's harness.)
+import { newRequestDraft } from "../../request";
+import { ServiceApiClient, createExample, createFolder, createProject, createRequest, getExample, getWorkspace } from "../../service";
+import { ResponseDisplay, TabStore, mountSendAndSave, type SendHarness } from "../../tabs";
+import { signInMember, startLocalService, type LocalService } from "./localService";
 
 let service: LocalService;
 let workspaceId: number;
