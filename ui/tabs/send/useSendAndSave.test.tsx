@@ -84,6 +84,9 @@ test("the save shortcut saves a dirty tab only, outside dialogs; the send shortc
   key({ code: "KeyS" });
   await vi.waitFor(() => expect(r.saves).toHaveLength(1));
   dialog.remove();
+  // A press event handed to handleSave saves the active tab.
+  await act(async () => expect(await r.result().handleSave({ type: "press" } as never)).toBe(true));
+  expect(r.saves).toHaveLength(2);
 
   open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7 });
   r.rerender();

@@ -50,6 +50,9 @@ export interface SendAndSaveInput {
   tabs: OpenTab[];
 }
 
+const isOpenTab = (value: unknown): value is OpenTab =>
+  typeof value === "object" && value !== null && typeof (value as OpenTab).id === "string" && typeof (value as OpenTab).isDirty === "boolean";
+
 const activeStoreTab = () => {
   const { tabs, activeTabId } = TabStore.getState();
   return tabs.find((t) => t.id === activeTabId);
@@ -150,7 +153,8 @@ export function useSendAndSave(input: SendAndSaveInput) {
     };
   }, [controller]);
 
-  const handleSave = useCallback((tab?: OpenTab) => saveTab(tab ?? activeStoreTab(), saveContext()), [saveContext]);
+  // A button may hand its press event here: anything but a tab means the active tab.
+  const handleSave = useCallback((tab?: OpenTab) => saveTab(isOpenTab(tab) ? tab : activeStoreTab(), saveContext()), [saveContext]);
   const handleSend = useCallback(() => void controller.send(), [controller]);
   const handleCancelSend = useCallback(() => controller.cancel(), [controller]);
   const restoreResponseState = useCallback((tab: OpenTab | null) => controller.restore(tab), [controller]);
