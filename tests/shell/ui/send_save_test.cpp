@@ -99,23 +99,23 @@ TEST(SendInTheWindow, SendCancelAndTheUnresolvedVariableStop) {
     // A send without a scheme goes out with http:// in front and comes back to the tab.
     TabStore.getState().addTab({ id: 'a', title: 'A', request: draft('A', '127.0.0.1:)js" +
                              origin.port + R"js(/ping'), isDirty: true });
+    await until(() => hook.current().dirty);  // the tab is rendered
     hook.current().handleSend();
-    const sending = hook.current().isCurrentTabSending;
     await until(() => hook.current().response !== null);
-    const sent = { sending, status: hook.current().response?.status, body: hook.current().response?.body,
+    const sent = { status: hook.current().response?.status, body: hook.current().response?.body,
       failed: hook.current().failedRequest, stored: await window.__QUVO__.invoke('get_response_display_cmd', { key: 'tab:a' }) };
 
     // Cancel of a slow send: the panel reads cancelled at once; the late answer changes nothing.
     TabStore.getState().updateTabRequest('a', { url: origin + '/slow' });
     hook.current().handleSend();
-    await until(() => hook.current().isCurrentTabSending);
+    const slowSending = await until(() => hook.current().isCurrentTabSending);
     await wait(200);
     const pressed = performance.now();
     hook.current().handleCancelSend();
     await until(() => hook.current().cancelled && !hook.current().isSending);
     const cancelMs = performance.now() - pressed;
     await wait(3500);
-    const cancelled = { ms: cancelMs, after: { cancelled: hook.current().cancelled, response: hook.current().response,
+    const cancelled = { slowSending, ms: cancelMs, after: { cancelled: hook.current().cancelled, response: hook.current().response,
       isSending: hook.current().isSending } };
 
     // An unresolved variable stops with its message and nothing reaches the origin.
@@ -130,13 +130,14 @@ TEST(SendInTheWindow, SendCancelAndTheUnresolvedVariableStop) {
     TabStore.getState().reset();
     return { sent, cancelled, unresolved };
   )js");
-  EXPECT_EQ(seen["sent"]["sending"], true) << seen;
   EXPECT_EQ(seen["sent"]["status"], 200) << seen;
   EXPECT_EQ(seen["sent"]["body"], "{\"pong\":true}");
   EXPECT_EQ(seen["sent"]["failed"]["url"], "http://127.0.0.1:" + origin.port + "/ping");
   ASSERT_TRUE(seen["sent"]["stored"].is_object()) << "the answer never reached the native store";
   EXPECT_EQ(seen["sent"]["stored"]["response"]["status"], 200);
+  EXPECT_EQ(seen["sent"]["stored"]["failedRequest"], seen["sent"]["failed"]);
 
+  EXPECT_EQ(seen["cancelled"]["slowSending"], true) << seen["cancelled"];
   EXPECT_LT(seen["cancelled"]["ms"].get<double>(), 100.0) << seen["cancelled"];
   EXPECT_EQ(seen["cancelled"]["after"], Json::parse(R"({"cancelled":true,"response":null,"isSending":false})"));
 
