@@ -114,3 +114,15 @@ test("an example tab's response edits make it dirty; Save as Example needs a sav
   act(() => r.result().handleSaveAsExample());
   expect(r.prompts).toEqual([{ kind: "example", requestId: 3, payload: expect.objectContaining({ url: "http://h/", response: "{}" }) }]);
 });
+
+test("an example tab shows the example's stored response, but never over an unsaved edit", () => {
+  const example = { id: 9, name: "E", response: '{"a":1}', response_info: JSON.stringify({ status: 201, message: "Created", headers: {}, timeMs: 1, sizeBytes: 7, contentType: "application/json" }) };
+  open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7, sourceExamples: [example] });
+  const r = render();
+  expect(r.result().response).toMatchObject({ status: 201, body: expect.stringContaining('"a"') });
+  expect(ResponseDisplay.getState().getEntry("example:9")?.response?.status).toBe(201);
+  act(() => r.result().handleExampleResponseChange({ body: "edited" }));
+  r.rerender();
+  expect(r.result().response?.body).toBe("edited");
+  expect(r.result().exampleResponseDirty).toBe(true);
+});
