@@ -139,12 +139,14 @@ TEST(SendInTheWindow, SendCancelAndTheUnresolvedVariableStop) {
 
   EXPECT_EQ(seen["cancelled"]["slowSending"], true) << seen["cancelled"];
   EXPECT_LT(seen["cancelled"]["ms"].get<double>(), 100.0) << seen["cancelled"];
-  EXPECT_EQ(seen["cancelled"]["after"], Json::parse(R"({"cancelled":true,"response":null,"isSending":false})"));
+  EXPECT_EQ(seen["cancelled"]["after"],
+            Json::parse(R"({"cancelled":true,"response":null,"isSending":false})"));
 
   EXPECT_EQ(seen["unresolved"]["message"],
             "Environment variable not resolved: {{host}}\nOpen Environments and add a value, or "
             "enable the variable for this project.");
-  EXPECT_EQ(seen["unresolved"]["failed"], Json::parse(R"({"method":"GET","url":"http://{{host}}/users"})"));
+  EXPECT_EQ(seen["unresolved"]["failed"],
+            Json::parse(R"({"method":"GET","url":"http://{{host}}/users"})"));
   EXPECT_EQ(seen["unresolved"]["arrived"], 0);
   probe.call({{"exit", 0}});
   EXPECT_EQ(probe.child().wait(20s), 0);
@@ -172,7 +174,8 @@ TEST(SaveInTheWindow, ADraftIsSavedOnTheService) {
   probe.start();
   ASSERT_TRUE(settled(probe));
   const Json saved = probe.js(std::string(R"js(
-    const control = ')js") + control + "';" + R"js(
+    const control = ')js") + control +
+                              "';" + R"js(
     const signIn = await new Promise((resolve) =>
       window.dispatchEvent(new CustomEvent('quvo-test-send', { detail: resolve })));
     const mobile = '09351239999';
