@@ -125,7 +125,8 @@ TEST(SendInTheWindow, SendCancelAndTheUnresolvedVariableStop) {
     await until(() => hook.current().errorMessage !== null);
     await wait(300);
     const unresolved = { message: hook.current().errorMessage, failed: hook.current().failedRequest,
-      arrived: (await count()) - before };
+      arrived: (await count()) - before,
+      stored: await window.__QUVO__.invoke('get_response_display_cmd', { key: 'tab:a' }) };
     hook.unmount();
     TabStore.getState().reset();
     return { sent, cancelled, unresolved };
@@ -148,6 +149,9 @@ TEST(SendInTheWindow, SendCancelAndTheUnresolvedVariableStop) {
   EXPECT_EQ(seen["unresolved"]["failed"],
             Json::parse(R"({"method":"GET","url":"http://{{host}}/users"})"));
   EXPECT_EQ(seen["unresolved"]["arrived"], 0);
+  // The stop is kept with the request it stopped at, in the native store too.
+  EXPECT_EQ(seen["unresolved"]["stored"]["errorMessage"], seen["unresolved"]["message"]);
+  EXPECT_EQ(seen["unresolved"]["stored"]["failedRequest"], seen["unresolved"]["failed"]);
   probe.call({{"exit", 0}});
   EXPECT_EQ(probe.child().wait(20s), 0);
   fs::remove_all(data_home);
