@@ -7,6 +7,7 @@ import {
   buildRequestHeaders,
   ensureUrlScheme,
   findUnresolvedRequestVariables,
+  missingFileError,
   substituteVariables,
   unresolvedVariablesMessage,
   type Environment,
@@ -14,7 +15,6 @@ import {
   type RequestDraft,
 } from "../../request";
 import { describeSendError, type TransportRequest } from "../transport";
-import { missingFileError } from "./missingFile";
 
 export type AssembledSend =
   | { ok: true; request: TransportRequest; failedRequest: StoredFailedRequest }

@@ -5,13 +5,12 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from "react";
 import { isInDialogOrCodeEditor, isSaveShortcut, isSendShortcut, toast } from "../../foundation";
-import { examplePayloadFromDraft, type Environment, type ExamplePayload, type ExampleRecord, type RequestDraft, type ResponseSnapshot } from "../../request";
+import { attachRememberedPaths, examplePayloadFromDraft, type Environment, type ExamplePayload, type ExampleRecord, type RequestDraft, type ResponseSnapshot } from "../../request";
 import type { RecordId, WorkspaceTree } from "../../service";
 import type { TreeSelection } from "../../tree";
 import { ResponseDisplay, responseDisplayKey } from "../display";
 import { RESPONSE_LAYOUT_EVENT, readResponsePlacement, responsePanelConfigFor, usePersistedSize, type ResponsePlacement } from "../placement";
 import { TabStore, type OpenTab } from "../store";
-import { tabRefreshHelpers } from "../sync/refreshHelpers";
 import { sendViaTransport } from "../transport";
 import { exampleOfTab, exampleSnapshotToShow, isExampleResponseDirty, patchedExampleResponse } from "./exampleResponse";
 import { saveTab, type SaveContext } from "./saveTab";
@@ -85,7 +84,7 @@ export function useSendAndSave(input: SendAndSaveInput) {
     envs: () => latest.current.envs,
     display: () => ResponseDisplay.getState(),
     transport: (request, signal) => sendViaTransport(request, signal),
-    attachRememberedPaths: (requestId, fields) => tabRefreshHelpers().attachRememberedPaths(requestId, fields),
+    attachRememberedPaths,
   });
   const controller = controllerRef.current;
   const state = useSyncExternalStore(controller.subscribe, controller.getState);
