@@ -48,3 +48,4 @@ export type { ExampleEvent, ExampleEventListener, ReorderCoordinator, RequestEve
 export { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "./mutations";
 export { useCreateWorkspace, useDeleteWorkspace, useRenameWorkspace } from "./mutations";
 export { useAnswerInvitation, useDeleteWorkspaceInvitation, useInviteMember } from "./mutations";
+export { useCreateExample, useImportCollection } from "./mutations";
