@@ -13,7 +13,3 @@ export function ResizablePanel({ children, className, defaultSize }: { children:
 }
 
 export const WorkspaceSidebar: (props: Record<string, unknown>) => null = () => null;
-
-export const CollectionImportDialog: (props: { isOpen: boolean; workspaceId: number | null; workspaceName?: string; onClose: () => void }) => null = () => null;
-
-export const AutoRequestDialog: (props: { isOpen: boolean; workspace: unknown; workspaceId: number | null; environments: unknown[]; onClose: () => void }) => null = () => null;

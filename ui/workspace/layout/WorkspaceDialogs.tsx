@@ -2,7 +2,8 @@
 // the controller's flags; their answers go back to the controller's operations.
 import { ConfirmDialog, ExportedFileModal, NamePromptDialog, UnsavedChangesDialog } from "../../foundation";
 import { deleteDialogMessage, deleteDialogTitle, type TreeDeleteIntent } from "../../tree";
-import { AutoRequestDialog, CollectionImportDialog } from "../pending";
+import { AutoRequestDialog } from "../../autorequest";
+import { CollectionImportDialog } from "../../import";
 import { namePromptKey, unsavedTabText, workspaceNameOf, type WorkspaceLayoutProps } from "./layoutContract";
 import { submitNamePrompt } from "./namePromptSubmit";
 
