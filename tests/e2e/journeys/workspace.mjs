@@ -214,3 +214,11 @@ export async function drag(app, from, to) {
   }
   await run("xdotool", ["mouseup", "1"]);
 }
+
+/** Rests the pointer over an element, as a hand does before pressing what hovering reveals. */
+export async function hover(app, query) {
+  const { execFile } = await import("node:child_process");
+  const { promisify } = await import("node:util");
+  const at = await app.locate(query);
+  await promisify(execFile)("xdotool", ["mousemove", "--window", await app.window(), String(at.x), String(at.y)]);
+}
