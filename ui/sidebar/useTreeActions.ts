@@ -226,8 +226,8 @@ export function useTreeActions(input: TreeActionsInput) {
         await input.deleteProject.mutateAsync(projectId);
         WorkspaceCache.updateWorkspaceTree(queryClient, activeId, (tree) => ({ ...tree, projects: tree.projects.filter((p) => !sameId(p.id, projectId)) }));
         toast.success("Project deleted");
-        closeTabs((tab) => (tab.requestId != null && under.requestIds.has(Number(tab.requestId))) || (tab.folderId != null && under.folderIds.has(Number(tab.folderId))));
         if (selection?.kind === "project" && sameId(selection.projectId, projectId)) setSelection(null);
+        closeTabs((tab) => (tab.requestId != null && under.requestIds.has(Number(tab.requestId))) || (tab.folderId != null && under.folderIds.has(Number(tab.folderId))));
       } catch (error) {
         fail(error);
       }
@@ -243,8 +243,8 @@ export function useTreeActions(input: TreeActionsInput) {
         if (parent.kind === "project") await input.deleteFolderM.mutateAsync({ projectId: parent.projectId, folderId });
         else await input.deleteChildM.mutateAsync({ folderId: parent.folderId, childId: folderId });
         toast.success("Folder deleted");
-        closeTabs((tab) => tab.requestId != null && under.requestIds.has(Number(tab.requestId)));
         if (selection?.kind === "folder" && sameId(selection.folderId, folderId)) setSelection(null);
+        closeTabs((tab) => tab.requestId != null && under.requestIds.has(Number(tab.requestId)));
       } catch (error) {
         fail(error);
       }
