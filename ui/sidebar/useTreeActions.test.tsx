@@ -99,8 +99,8 @@ function setup(options: { selection?: TreeSelection; tabs?: OpenTab[]; active?: 
       closeTab: tabs.closeTab,
       setTabSaved: tabs.setTabSaved,
       ...calls,
-      ...(mutations as unknown as Omit<TreeActionsInput, "activeId">),
-    } as TreeActionsInput);
+      ...mutations,
+    } as unknown as TreeActionsInput);
     return { actions, selection, expanded };
   });
   const tree = () => client.getQueryData<WorkspaceTree>(workspaceTreeKey(WS))!;
