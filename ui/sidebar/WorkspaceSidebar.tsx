@@ -87,7 +87,7 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
     getScrollElement: () => scroller.current,
     estimateSize: (index) => (rows[index]?.kind === "project" ? PROJECT_ROW_HEIGHT_PX : ROW_HEIGHT_PX),
     getItemKey: (index) => rows[index]?.key ?? index,
-    overscan: 12,
+    overscan: 8,
   });
 
   // The rename event names a row; it opens that row's editor, scrolled into view.

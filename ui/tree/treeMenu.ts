@@ -66,7 +66,17 @@ function shortcutFor(action: TreeAction): string | undefined {
   }
 }
 
+// Every row asks for its menu on each render; the platform (and so each list) never changes.
+const built = new Map<string, TreeMenuEntry[]>();
+
 export function treeMenuEntries(type: TreeNode["type"], canPaste: boolean): TreeMenuEntry[] {
+  const key = `${type}:${canPaste}`;
+  let entries = built.get(key);
+  if (!entries) built.set(key, (entries = buildEntries(type, canPaste)));
+  return entries;
+}
+
+function buildEntries(type: TreeNode["type"], canPaste: boolean): TreeMenuEntry[] {
   return ENTRIES[type]
     .filter((action) => action !== "paste" || canPaste)
     .map((action) => {
