@@ -139,6 +139,13 @@ export default async function (built) {
       await p.locator('[data-slot="context-menu"] [role="option"]', { hasText: "Rename" }).click();
       const menuCalls = await calls(p);
       assert.deepEqual(menuCalls.at(-1), ["treeAction", "rename", { type: "folder", folderId: 20 }]);
+      // The header: the new-project button (marked for the tour) and the workspace's menu.
+      await p.locator('[data-tour="new-project-btn"]').click();
+      await p.locator("aside").getByRole("button", { name: "More actions" }).first().click();
+      const workspaceLabels = await p.locator('[data-slot="context-menu"] [role="option"]').allTextContents();
+      assert.equal(workspaceLabels.length, 5);
+      await p.keyboard.press("Escape");
+      assert.deepEqual((await calls(p)).map(([name]) => name), ["addProject"]);
       // The rename event opens the named row's editor.
       await p.evaluate(() => window.dispatchEvent(new CustomEvent("quvo-tree-rename", { detail: { key: "project:2" } })));
       assert.equal(await p.locator('input[aria-label="Name"]').inputValue(), "Blog");
