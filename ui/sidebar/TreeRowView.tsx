@@ -20,6 +20,8 @@ export interface RowContext {
   dragged: DragItem | null;
   overKey: string | null;
   editingKey: string | null;
+  /** The keys of the folders whose order is being saved (part of the context so rows redraw when it changes). */
+  savingFolders: string;
   isSavingFolderOrder: (folderId: number) => boolean;
   setEditingKey: (key: string | null) => void;
   onToggle: (key: ExpansionKey) => void;

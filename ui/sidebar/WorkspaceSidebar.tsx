@@ -88,6 +88,8 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
     estimateSize: (index) => (rows[index]?.kind === "project" ? PROJECT_ROW_HEIGHT_PX : ROW_HEIGHT_PX),
     getItemKey: (index) => rows[index]?.key ?? index,
     overscan: 8,
+    // Until the scroll area is measured, the window's height: the first render draws rows.
+    initialRect: { width: 0, height: typeof window === "undefined" ? 0 : window.innerHeight },
   });
 
   // The rename event names a row; it opens that row's editor, scrolled into view.
@@ -140,6 +142,27 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
     else if (row.kind === "example") p.onRenameExample(row.requestId, row.exampleId, name);
   }, []);
 
+  // The handlers reach the rows through the latest props, so a caller's new functions on each
+  // render do not draw every row again.
+  const handlers = useMemo(
+    () => ({
+      isSavingFolderOrder: (folderId: number) => latest.current.isSavingFolderOrder(folderId),
+      onToggle: (key: ExpansionKey) => latest.current.onToggle(key),
+      onSelectProject: (projectId: number) => latest.current.onSelectProject(projectId),
+      onSelectFolder: (folderId: number) => latest.current.onSelectFolder(folderId),
+      onSelectRequest: (ref: { requestId: number; folderId: number }) => latest.current.onSelectRequest(ref),
+      onOpenExample: (ref: { exampleId: number; requestId: number; folderId: number }) => latest.current.onOpenExample(ref),
+      onTreeAction: (action: TreeAction, node: TreeNode) => latest.current.onTreeAction(action, node),
+    }),
+    [],
+  );
+  // Whether a folder's order is being saved changes behind the same function: the folders saving
+  // now are part of what the rows are drawn from.
+  const savingFolders = rows
+    .filter((row) => row.kind === "folder" && props.isSavingFolderOrder(row.folderId))
+    .map((row) => row.key)
+    .join(",");
+
   const ctx: RowContext = useMemo(
     () => ({
       selection,
@@ -148,17 +171,12 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       dragged: drag.dragged,
       overKey: drag.overKey,
       editingKey,
-      isSavingFolderOrder: props.isSavingFolderOrder,
       setEditingKey,
-      onToggle: props.onToggle,
-      onSelectProject: props.onSelectProject,
-      onSelectFolder: props.onSelectFolder,
-      onSelectRequest: props.onSelectRequest,
-      onOpenExample: props.onOpenExample,
       onRename,
-      onTreeAction: props.onTreeAction,
+      ...handlers,
+      savingFolders,
     }),
-    [selection, canPaste, workspace, searching, drag.dragged, drag.overKey, editingKey, props.isSavingFolderOrder, props.onToggle, props.onSelectProject, props.onSelectFolder, props.onSelectRequest, props.onOpenExample, onRename, props.onTreeAction],
+    [selection, canPaste, workspace, searching, drag.dragged, drag.overKey, editingKey, onRename, handlers, savingFolders],
   );
 
   const workspaceItems = treeMenuEntries("workspace", canPaste);
