@@ -88,8 +88,6 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
     estimateSize: (index) => (rows[index]?.kind === "project" ? PROJECT_ROW_HEIGHT_PX : ROW_HEIGHT_PX),
     getItemKey: (index) => rows[index]?.key ?? index,
     overscan: 8,
-    // Until the scroll area is measured, the window's height: the first render draws rows.
-    initialRect: { width: 0, height: typeof window === "undefined" ? 0 : window.innerHeight },
   });
 
   // The rename event names a row; it opens that row's editor, scrolled into view.
