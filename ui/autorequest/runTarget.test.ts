@@ -2,12 +2,12 @@ import type { NativeResponseInfo, SendHttpRequestArgs } from "../foundation";
 import { installFakeBridge, type FakeBridge } from "../foundation/testing";
 import { runAutoRequestTarget } from "./runTarget";
 import { autoRequestTargets } from "./targets";
-import { testTree, type RequestSpec } from "./testTree";
+import { testTree, type RequestShape } from "./testTree";
 
 const PROXY = { useSystemProxy: true, customProxyUrl: "http://proxy.test:3128", customProxyUsername: "u", customProxyPassword: "p" };
 const info = (timeMs: number): NativeResponseInfo => ({ body: "{}", contentType: "application/json", status: 201, statusText: "Created", timeMs, sizeBytes: 2, headers: {} });
 
-const targetOf = (spec: RequestSpec) => autoRequestTargets(testTree([{ id: 1, folders: [{ id: 2, requests: [spec] }] }]), 1)[0]!;
+const targetOf = (shape: RequestShape) => autoRequestTargets(testTree([{ id: 1, folders: [{ id: 2, requests: [shape] }] }]), 1)[0]!;
 
 let bridge: FakeBridge;
 let sent: SendHttpRequestArgs[];
@@ -63,9 +63,9 @@ describe("runAutoRequestTarget", () => {
   it.each([
     ["an empty URL", { id: 1, url: "  " }, "Missing URL"],
     ["a header the engine could not send", { id: 1, headers: JSON.stringify([{ key: "bad name", value: "x" }]) }, 'Invalid header name: "bad name"'],
-  ])("gives an error without sending for %s", async (_name, spec, error) => {
+  ])("gives an error without sending for %s", async (_name, shape, error) => {
     shell(() => info(1));
-    expect(await runAutoRequestTarget(targetOf(spec), [], PROXY)).toEqual({ error });
+    expect(await runAutoRequestTarget(targetOf(shape), [], PROXY)).toEqual({ error });
     expect(sent).toEqual([]);
   });
 

@@ -1,7 +1,7 @@
 // Small workspace trees for the runner's tests, read through the service's own normaliser.
 import { normalizeWorkspaceTree, type WorkspaceTree } from "../service";
 
-export interface RequestSpec {
+export interface RequestShape {
   id: number;
   name?: string;
   method?: string;
@@ -9,20 +9,20 @@ export interface RequestSpec {
   order?: number;
   [member: string]: unknown;
 }
-export interface FolderSpec {
+export interface FolderShape {
   id: number;
-  requests?: RequestSpec[];
-  children?: FolderSpec[];
+  requests?: RequestShape[];
+  children?: FolderShape[];
 }
 
-const folder = (spec: FolderSpec): unknown => ({
-  id: spec.id,
-  name: "F" + spec.id,
-  children: (spec.children ?? []).map(folder),
-  requests: (spec.requests ?? []).map((r, index) => ({ name: "r" + r.id, method: "GET", url: "http://h.test/" + r.id, order: index + 1, examples: [], ...r })),
+const folder = (shape: FolderShape): unknown => ({
+  id: shape.id,
+  name: "F" + shape.id,
+  children: (shape.children ?? []).map(folder),
+  requests: (shape.requests ?? []).map((r, index) => ({ name: "r" + r.id, method: "GET", url: "http://h.test/" + r.id, order: index + 1, examples: [], ...r })),
 });
 
-export function testTree(projects: { id: number; folders: FolderSpec[]; environments?: { id: number; name: string; value: string }[] }[]): WorkspaceTree {
+export function testTree(projects: { id: number; folders: FolderShape[]; environments?: { id: number; name: string; value: string }[] }[]): WorkspaceTree {
   return normalizeWorkspaceTree({
     id: 1,
     name: "W",
