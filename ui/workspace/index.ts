@@ -4,7 +4,7 @@ export type { WorkspaceShellProps } from "./WorkspaceShell";
 export { WorkspaceLayout, SIDEBAR_WIDTH_KEY } from "./layout/WorkspaceLayout";
 export { WorkspaceUnavailablePage } from "./layout/WorkspaceUnavailablePage";
 export type { WorkspaceUnavailablePageProps } from "./layout/WorkspaceUnavailablePage";
-export type { NamePromptConfig, NamePromptTarget, WorkspaceLayoutProps } from "./layout/layoutContract";
+export type { WorkspaceLayoutProps } from "./layout/layoutContract";
 export { AppHeader } from "./header/AppHeader";
 export { AccountMenu } from "./header/AccountMenu";
 export { WorkspaceSwitcher, OPEN_CREATE_WORKSPACE_EVENT } from "./header/WorkspaceSwitcher";

@@ -11,5 +11,3 @@ export function ResizablePanel({ children, className, defaultSize }: { children:
     </div>
   );
 }
-
-export const WorkspaceSidebar: (props: Record<string, unknown>) => null = () => null;

@@ -7,8 +7,8 @@ import { AppContextMenuProvider, ThemeProvider } from "../../foundation";
 import { ApiError } from "../../service";
 import type { MergedWorkspace } from "../../sync";
 import type { OpenTab } from "../../tabs";
-import type { TreeDeleteIntent, TreeSelection } from "../../tree";
-import type { NamePromptTarget, WorkspaceLayoutProps } from "./layoutContract";
+import type { NamePromptTarget, TreeDeleteIntent, TreeSelection } from "../../tree";
+import type { WorkspaceLayoutProps } from "./layoutContract";
 import { WorkspaceLayout } from "./WorkspaceLayout";
 
 const own: MergedWorkspace = { id: 7, slug: "team", name: "Team Space", created_at: "", isInvited: false };
@@ -16,7 +16,10 @@ const guest: MergedWorkspace = { ...own, id: 9, name: "Guest Space", isInvited: 
 const mutation = () => ({ mutateAsync: vi.fn().mockResolvedValue({}), isPending: false });
 const tab: OpenTab = { id: "t1", title: "List users", isDirty: true, requestId: 3, folderId: 2 };
 
-function controller(overrides: Partial<WorkspaceLayoutProps> = {}): WorkspaceLayoutProps {
+// The controller's values and actions as plain stand-ins; mutations need only what the layout reads.
+type Fake = { [K in keyof WorkspaceLayoutProps]: unknown };
+
+function controller(overrides: Partial<Fake> = {}): WorkspaceLayoutProps {
   const handler = () => vi.fn();
   return {
     isBootstrapping: false,
@@ -34,7 +37,7 @@ function controller(overrides: Partial<WorkspaceLayoutProps> = {}): WorkspaceLay
     setExpanded: vi.fn(),
     selection: null,
     canReorderTree: true,
-    isSavingFolder: {},
+    isSavingFolder: () => false,
     canPasteTree: false,
     onToggle: handler(),
     onSelectProject: handler(),
@@ -105,10 +108,10 @@ function controller(overrides: Partial<WorkspaceLayoutProps> = {}): WorkspaceLay
     createRequestM: { isPending: false },
     updateExampleM: { isPending: false },
     ...overrides,
-  };
+  } as WorkspaceLayoutProps;
 }
 
-function show(overrides: Partial<WorkspaceLayoutProps> = {}) {
+function show(overrides: Partial<Fake> = {}) {
   const props = controller(overrides);
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
@@ -260,8 +263,8 @@ test.each<[TreeDeleteIntent, keyof WorkspaceLayoutProps, unknown[]]>([
 });
 
 describe("name prompt", () => {
-  const prompt = (target: NamePromptTarget, overrides: Partial<WorkspaceLayoutProps> = {}) =>
-    show({ namePromptTarget: target, namePromptConfig: { title: "New thing", placeholder: "Thing name", submitLabel: "Create thing", initialValue: "" }, ...overrides });
+  const prompt = (target: NamePromptTarget, overrides: Partial<Fake> = {}) =>
+    show({ namePromptTarget: target, namePromptConfig: { title: "New thing", description: "Name it.", placeholder: "Thing name", submitLabel: "Create thing", initialValue: "" }, ...overrides });
 
   async function submit(name: string) {
     await userEvent.type(screen.getByRole("textbox", { name: "Thing name" }), `${name}{Enter}`);
@@ -278,8 +281,8 @@ describe("name prompt", () => {
   test.each<[NamePromptTarget, keyof WorkspaceLayoutProps, unknown, Record<string, boolean>]>([
     [{ kind: "folder", projectId: 1 }, "createFolderM", { projectId: 1, name: "N" }, { "project:1": true }],
     [{ kind: "childFolder", folderId: 2 }, "createChildM", { folderId: 2, name: "N" }, { "folder:2": true }],
-    [{ kind: "duplicate-request", folderId: 2, requestId: 3 }, "duplicateRequestM", { folderId: 2, requestId: 3, name: "N", folder_id: 2 }, {}],
-    [{ kind: "duplicate-example", requestId: 3, exampleId: 4 }, "duplicateExampleM", { requestId: 3, exampleId: 4, name: "N", request_id: 3 }, {}],
+    [{ kind: "duplicate-request", folderId: 2, requestId: 3 }, "duplicateRequestM", { folderId: 2, requestId: 3, body: { name: "N", folder_id: 2 } }, {}],
+    [{ kind: "duplicate-example", requestId: 3, exampleId: 4, initialValue: "E (copy)" }, "duplicateExampleM", { requestId: 3, exampleId: 4, body: { name: "N", request_id: 3 } }, {}],
   ])("%o goes to %s and expands what holds the new item", async (target, mutationName, body, added) => {
     const setExpanded = vi.fn();
     const props = prompt(target, { setExpanded }).props;
@@ -287,6 +290,18 @@ describe("name prompt", () => {
     await waitFor(() => expect((props[mutationName] as ReturnType<typeof mutation>).mutateAsync).toHaveBeenCalledWith(body));
     const merged = setExpanded.mock.calls.reduce((map, [update]) => update(map), { "folder:99": true });
     expect(merged).toEqual({ "folder:99": true, ...added });
+  });
+
+  test("an example is created with the target's payload and its request, folder and project opened in the tree", async () => {
+    const tree = { id: 7, name: "Team", projects: [{ id: 1, name: "P", color: "", environments: [], folders: [{ id: 2, name: "F", children: [], requests: [] }] }] };
+    const payload = { method: "GET", url: "https://h/", params: "[]", headers: "[]", body_type: "none", body: "", response: "{}" };
+    const setExpanded = vi.fn();
+    const { props } = prompt({ kind: "example", requestId: 3, folderId: 2, payload } as NamePromptTarget, { workspace: tree, setExpanded });
+    await submit("Happy path");
+    await waitFor(() => expect(props.createExampleM.mutateAsync).toHaveBeenCalledWith({ requestId: 3, payload: { ...payload, name: "Happy path" } }));
+    const merged = setExpanded.mock.calls.reduce((map, [update]) => update(map), {});
+    expect(merged).toEqual({ "project:1": true, "folder:2": true, "req:3": true });
+    expect(await screen.findByText("Example saved")).toBeInTheDocument();
   });
 
   test("a failed create shows the service's message and keeps the dialog open with the typed name", async () => {

@@ -6,24 +6,8 @@ import type { ExamplePayload, Environment } from "../../request";
 import type { WorkspaceTree } from "../../service";
 import type { MergedWorkspace } from "../../sync";
 import type { ExpandedMap, OpenTab } from "../../tabs";
-import type { FolderParent, TreeDeleteIntent, TreeSelection } from "../../tree";
-
-/** The name dialog waiting for input. */
-export type NamePromptTarget =
-  | { kind: "project" }
-  | { kind: "folder"; projectId: number }
-  | { kind: "childFolder"; folderId: number }
-  | { kind: "example"; requestId: number; folderId?: number | null; payload: ExamplePayload }
-  | { kind: "duplicate-request"; folderId: number; requestId: number }
-  | { kind: "duplicate-example"; requestId: number; exampleId: number; initialValue?: string };
-
-export interface NamePromptConfig {
-  title: string;
-  description?: string;
-  initialValue?: string;
-  placeholder?: string;
-  submitLabel?: string;
-}
+import type { WorkspaceSidebarProps } from "../../sidebar";
+import type { FolderParent, NamePromptConfig, NamePromptTarget, TreeDeleteIntent, TreeSelection } from "../../tree";
 
 /** A mutation as the layout uses it: awaited, and busy while it runs. */
 export interface LayoutMutation<TBody> {
@@ -32,7 +16,7 @@ export interface LayoutMutation<TBody> {
 }
 
 type Busy = { isPending: boolean };
-type Handler = (...args: never[]) => unknown;
+type Sidebar = WorkspaceSidebarProps;
 
 export interface WorkspaceLayoutProps {
   isBootstrapping: boolean;
@@ -51,31 +35,28 @@ export interface WorkspaceLayoutProps {
   setExpanded: (update: ExpandedMap | ((current: ExpandedMap) => ExpandedMap)) => void;
   selection: TreeSelection;
   canReorderTree: boolean;
-  isSavingFolder: Record<number, boolean> | ((folderId: number) => boolean);
+  isSavingFolder: Sidebar["isSavingFolderOrder"];
   canPasteTree: boolean;
-  onToggle: Handler;
-  onSelectProject: Handler;
-  onSelectFolder: Handler;
-  onSelectRequest: Handler;
-  onSelectExample?: Handler;
-  onOpenExample: Handler;
-  handleAddProject: Handler;
-  handleAddFolderToProject: Handler;
-  handleAddChildFolder: Handler;
+  onToggle: Sidebar["onToggle"];
+  onSelectProject: Sidebar["onSelectProject"];
+  onSelectFolder: Sidebar["onSelectFolder"];
+  onSelectRequest: Sidebar["onSelectRequest"];
+  onOpenExample: Sidebar["onOpenExample"];
+  handleAddProject: Sidebar["onAddProject"];
   handleAddRequest: (folderId: number) => unknown;
-  handleRenameProject: Handler;
-  handleRenameFolder: Handler;
-  handleRenameRequest: Handler;
-  handleRenameExample: Handler;
+  handleRenameProject: Sidebar["onRenameProject"];
+  handleRenameFolder: Sidebar["onRenameFolder"];
+  handleRenameRequest: Sidebar["onRenameRequest"];
+  handleRenameExample: Sidebar["onRenameExample"];
   handleDeleteProject: (projectId: number) => unknown;
   handleDeleteFolder: (folderId: number, parent: FolderParent) => unknown;
   handleDeleteRequest: (folderId: number, requestId: number) => unknown;
   handleDeleteExample: (ids: { folderId: number; requestId: number; exampleId: number }) => unknown;
-  handleMoveTreeItem: Handler;
-  handleReorderRequests: Handler;
-  handleTreeAction: Handler;
-  handleCopySelection: Handler;
-  handlePasteSelection: Handler;
+  handleMoveTreeItem: Sidebar["onMoveTreeItem"];
+  handleReorderRequests: Sidebar["onReorderRequests"];
+  handleTreeAction: Sidebar["onTreeAction"];
+  handleCopySelection: Sidebar["onCopySelection"];
+  handlePasteSelection: Sidebar["onPasteSelection"];
   treeDeleteIntent: TreeDeleteIntent | null;
   setTreeDeleteIntent: (intent: TreeDeleteIntent | null) => void;
   namePromptTarget: NamePromptTarget | null;
@@ -120,9 +101,9 @@ export interface WorkspaceLayoutProps {
   createProject: LayoutMutation<{ name: string; color: string }>;
   createFolderM: LayoutMutation<{ projectId: number; name: string }>;
   createChildM: LayoutMutation<{ folderId: number; name: string }>;
-  createExampleM: LayoutMutation<{ requestId: number; name: string } & ExamplePayload>;
-  duplicateRequestM: LayoutMutation<{ folderId: number; requestId: number; name: string; folder_id: number }>;
-  duplicateExampleM: LayoutMutation<{ requestId: number; exampleId: number; name: string; request_id: number }>;
+  createExampleM: LayoutMutation<{ requestId: number; payload: ExamplePayload & { name: string } }>;
+  duplicateRequestM: LayoutMutation<{ folderId: number; requestId: number; body: { name: string; folder_id: number } }>;
+  duplicateExampleM: LayoutMutation<{ requestId: number; exampleId: number; body: { name: string; request_id: number } }>;
   updateRequestM: Busy;
   createRequestM: Busy;
   updateExampleM: Busy;

@@ -3,7 +3,8 @@
 import { currentAccentColor, toast } from "../../foundation";
 import { apiErrorText } from "../../service";
 import { expansionKeysFor, type ExpansionKey } from "../../tree";
-import type { NamePromptTarget, WorkspaceLayoutProps } from "./layoutContract";
+import type { NamePromptTarget } from "../../tree";
+import type { WorkspaceLayoutProps } from "./layoutContract";
 
 type SubmitDeps = Pick<
   WorkspaceLayoutProps,
@@ -29,14 +30,14 @@ async function run(target: NamePromptTarget, name: string, deps: SubmitDeps): Pr
       expand(deps, { [`folder:${target.folderId}` as const]: true });
       return "Sub-folder created";
     case "example":
-      await deps.createExampleM.mutateAsync({ ...target.payload, requestId: target.requestId, name });
+      await deps.createExampleM.mutateAsync({ requestId: target.requestId, payload: { ...target.payload, name } });
       if (deps.workspace && target.folderId != null) expand(deps, expansionKeysFor(deps.workspace, target.folderId, target.requestId));
       return "Example saved";
     case "duplicate-request":
-      await deps.duplicateRequestM.mutateAsync({ folderId: target.folderId, requestId: target.requestId, name, folder_id: target.folderId });
+      await deps.duplicateRequestM.mutateAsync({ folderId: target.folderId, requestId: target.requestId, body: { name, folder_id: target.folderId } });
       return "Request duplicated";
     case "duplicate-example":
-      await deps.duplicateExampleM.mutateAsync({ requestId: target.requestId, exampleId: target.exampleId, name, request_id: target.requestId });
+      await deps.duplicateExampleM.mutateAsync({ requestId: target.requestId, exampleId: target.exampleId, body: { name, request_id: target.requestId } });
       return "Example duplicated";
   }
 }
