@@ -60,7 +60,7 @@ export function WorkspaceLayout(props: WorkspaceLayoutProps) {
     : null;
   return (
     <EnvironmentProvider environments={props.envs} allEnvironments={props.allCurrentProjectEnvironments} projectId={props.currentProjectIdForEnvironments}>
-      <div className="pm-app fixed inset-0 flex flex-col">
+      <div className="pm-app fixed inset-0 flex flex-col" data-page="workspace">
         {props.isBootstrapping && <AppLoadingOverlay />}
         <AppHeader />
         <div className="flex min-h-0 flex-1">
