@@ -1,0 +1,12 @@
+// Formats a response body away from the page, so a large body never stalls typing.
+import { formatBody } from "./formattedBody";
+
+interface FormatRequest {
+  id: number;
+  body: string;
+}
+
+self.onmessage = (event: MessageEvent<FormatRequest>) => {
+  const { id, body } = event.data;
+  self.postMessage({ id, ...formatBody(body) });
+};
