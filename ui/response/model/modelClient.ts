@@ -1,5 +1,5 @@
 // The page's side of the type-model worker: started on the first generation and kept.
-import type { TypeModelInput } from "./generateTypeModels";
+import type { TypeModelInput } from "./typeModelRun";
 
 type Answer = { id: number; text?: string; error?: string };
 
