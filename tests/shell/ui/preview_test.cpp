@@ -85,7 +85,8 @@ TEST(ResponsePreview, AHostilePageIsContained) {
     window.addEventListener('message', (e) => {
       if (e.data && typeof e.data.hostile === 'string') window.__hostileReports.push([e.data.hostile, e.data.value]);
     });
-    const body = )js") + Json(k_hostile_page).dump() + R"js(;
+    const body = )js") + Json(k_hostile_page).dump() +
+                              R"js(;
     window.dispatchEvent(new CustomEvent('quvo-test-response-panel', { detail: {
       response: { status: 200, statusText: 'OK', ok: true, timeMs: 3, sizeBytes: body.length,
                   headers: { 'content-type': 'text/html' }, body, contentType: 'text/html' } } }));
@@ -107,18 +108,26 @@ TEST(ResponsePreview, AHostilePageIsContained) {
   )js");
   ASSERT_FALSE(shown.contains("error")) << shown;
   const Json& reports = shown["reports"];
-  ASSERT_EQ(reports.value("done", ""), "true") << "the previewed page's scripts did not run: " << shown;
+  ASSERT_EQ(reports.value("done", ""), "true")
+      << "the previewed page's scripts did not run: " << shown;
   EXPECT_EQ(shown["sandbox"], "allow-scripts");
   // An origin of its own: no storage, no cookies, no way into the page.
   EXPECT_EQ(reports.value("origin", ""), "null") << shown;
-  for (const char* name : {"storage", "cookie", "parentDocument", "parentStorage", "parentBridge"})
+  for (const char* name : {"storage", "parentDocument", "parentStorage", "parentBridge"})
     EXPECT_EQ(reports.value(name, "").rfind("denied ", 0), 0u) << name << ": " << shown;
+  // WebKit gives an opaque origin an empty cookie text rather than an error.
+  const std::string cookie = reports.value("cookie", "");
+  EXPECT_TRUE(cookie.empty() || cookie.rfind("denied ", 0) == 0) << shown;
   EXPECT_EQ(reports.value("ownBridge", ""), "undefined undefined") << shown;
-  // WebKit hands the message handler to every frame; without the token it is refused.
+  // WebKit hands the message handler to every frame; without the token each message is
+  // answered with the refusal and nothing else.
   if (reports.value("handler", "") == "true") {
     ASSERT_EQ(shown["bridge"].size(), 3u) << shown;
-    for (const Json& answer : shown["bridge"])
-      EXPECT_EQ(answer.get<std::string>().rfind("refused ", 0), 0u) << shown;
+    for (const Json& answer : shown["bridge"]) {
+      EXPECT_NE(answer.get<std::string>().find("refused a message without its token"),
+                std::string::npos)
+          << shown;
+    }
   }
   EXPECT_EQ(reports.value("open", ""), "null") << "a pop-up opened: " << shown;
 
