@@ -1,5 +1,5 @@
 // Formats a response body away from the page, so a large body never stalls typing.
-import { formatBody } from "./formattedBody";
+import { formatLargeBody } from "./formatLarge";
 
 interface FormatRequest {
   id: number;
@@ -8,5 +8,5 @@ interface FormatRequest {
 
 self.onmessage = (event: MessageEvent<FormatRequest>) => {
   const { id, body } = event.data;
-  self.postMessage({ id, ...formatBody(body) });
+  self.postMessage({ id, ...formatLargeBody(body) });
 };

@@ -1,6 +1,8 @@
 import { previewDocument } from "../preview/previewDocument";
 import { formatByteSize } from "./byteSize";
+import { capForDisplay, DISPLAY_CAP_CHARS } from "./displayCap";
 import { formatBody } from "./formattedBody";
+import { formatLargeBody } from "./formatLarge";
 
 test.each([
   [0, "0 B"],
@@ -33,4 +35,33 @@ describe("the preview document", () => {
   });
 
   test("nothing to preview without a body", () => expect(previewDocument("", "dark")).toBe(""));
+});
+
+describe("the one-pass printer of large bodies", () => {
+  test.each([
+    '{"a":1,"b":[true,false,null],"c":{},"d":[],"e":{"f":"x\\"y,}]"}}',
+    ' [ 1 , 2.50 , -3e4 , "\\\\" , { "k" : [ [ ] , { } ] } ] ',
+    '"just a string"',
+    "12345678901234567890",
+    '{"ünï":"😀","nested":[[[{"deep":[1]}]]]}',
+  ])("prints %s as the tree printer does", (text) => {
+    expect(formatLargeBody(text)).toEqual(formatBody(text));
+  });
+
+  test("loose JSON and other text take the ordinary way", () => {
+    expect(formatLargeBody('{"a":1,}')).toEqual({ text: '{\n  "a": 1\n}', isJson: true });
+    expect(formatLargeBody("null")).toEqual(formatBody("null"));
+    expect(formatLargeBody("<html>")).toEqual({ text: "<html>", isJson: false });
+  });
+});
+
+test("a very large text is cut at a line end with a note of what is left", () => {
+  const line = "x".repeat(99) + "\n";
+  const text = line.repeat(Math.ceil((DISPLAY_CAP_CHARS * 1.5) / 100));
+  const shown = capForDisplay(text);
+  const [head, note] = shown.split("\n\n… ");
+  expect(text.startsWith(head + "\n")).toBe(true);
+  expect(head!.length).toBeLessThanOrEqual(DISPLAY_CAP_CHARS);
+  expect(note).toMatch(/^\d+\.\d\d (KB|MB) more of this body is not shown here; Raw shows it whole\.$/);
+  expect(capForDisplay("small")).toBe("small");
 });
