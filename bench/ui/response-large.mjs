@@ -62,12 +62,16 @@ const typist = (async () => {
 })();
 const shown = await page(
   `const started = performance.now();
+   const stalls = [];
+   let last = performance.now();
+   const beat = setInterval(() => { const now = performance.now(); if (now - last > 60) stalls.push([Math.round(last - started), Math.round(now - last)]); last = now; }, 10);
    window.dispatchEvent(new CustomEvent('quvo-test-response-panel', { detail: { response: window.__benchResponse } }));
    const drawn = () => [...document.querySelectorAll('[data-test-mount] .pm-code-editor[data-ready="true"] .view-line')].some((l) => l.textContent.includes('"id"'));
    while (!drawn()) await new Promise((r) => setTimeout(r, 5));
    const shownMs = performance.now() - started;
    await new Promise((r) => setTimeout(r, 2000));
-   return { shownMs };`,
+   clearInterval(beat);
+   return { shownMs, stalls };`,
   180000,
 );
 typing = false;
@@ -81,5 +85,6 @@ const median = [...latencies].sort((a, b) => a - b)[Math.floor(latencies.length 
 console.log(`50 MB JSON response (${(body.length / 1048576).toFixed(1)} MB): transport answer in ${sent.ms.toFixed(0)} ms`);
 console.log(`answer to body shown in the editor: ${shown.shownMs.toFixed(0)} ms (target 2000)`);
 console.log(`input latency while shown, ${latencies.length} of ${pressed.length} keys: worst ${worst.toFixed(0)} ms, median ${median.toFixed(0)} ms (target 100)`);
+if (process.env.QUVO_BENCH_STALLS) console.log("main-thread stalls [at ms, for ms]:", JSON.stringify(shown.stalls));
 origin.close();
 process.exit(0);

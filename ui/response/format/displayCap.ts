@@ -4,9 +4,11 @@ import { formatByteSize } from "./byteSize";
 
 export const DISPLAY_CAP_CHARS = 2 * 1024 * 1024;
 
-export function capForDisplay(text: string): string {
+export const capNote = (bodyLength: number) => `\n\n… the rest of this ${formatByteSize(bodyLength)} body is not shown here; Raw shows it whole.`;
+
+/** The text cut at a line end near the cap, with the note; short texts unchanged. */
+export function capForDisplay(text: string, bodyLength = text.length): string {
   if (text.length <= DISPLAY_CAP_CHARS) return text;
   const cut = text.lastIndexOf("\n", DISPLAY_CAP_CHARS);
-  const end = cut > 0 ? cut : DISPLAY_CAP_CHARS;
-  return text.slice(0, end) + `\n\n… ${formatByteSize(text.length - end)} more of this body is not shown here; Raw shows it whole.`;
+  return text.slice(0, cut > 0 ? cut : DISPLAY_CAP_CHARS) + capNote(bodyLength);
 }

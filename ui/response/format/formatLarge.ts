@@ -1,7 +1,12 @@
-// The formatted body of a large response, in the worker: strict JSON goes through the one-pass
-// printer; anything else takes the loose reading (comments, trailing commas) or stays as it is.
+// The shown text of a large response, in the worker. Strict JSON is printed in one pass, and
+// only as far as the view shows it, so the first lines come at once; the whole text is then
+// checked, and anything that is not strict JSON takes the ordinary way (loose reading or the
+// text unchanged).
+import { capForDisplay, capNote, DISPLAY_CAP_CHARS } from "./displayCap";
 import { formatBody, type FormattedBody } from "./formattedBody";
 import { prettyStrictJson } from "./strictPretty";
+
+const looksLikeJson = (text: string) => /^\s*[[{"\-0-9tf]/.test(text);
 
 function readsAsStrictJson(text: string): boolean {
   try {
@@ -11,7 +16,12 @@ function readsAsStrictJson(text: string): boolean {
   }
 }
 
-export function formatLargeBody(body: string): FormattedBody {
-  if (body.trim() && readsAsStrictJson(body)) return { text: prettyStrictJson(body.trim()), isJson: true };
-  return formatBody(body);
+/** A first guess (when the text looks like JSON) and the settled answer, in that order. */
+export function formatLargeBody(body: string, early: (guess: FormattedBody) => void = () => undefined): FormattedBody {
+  const head = looksLikeJson(body) ? prettyStrictJson(body.trim(), DISPLAY_CAP_CHARS) : null;
+  const shown = head && (head.complete ? head.text : head.text + capNote(body.length));
+  if (shown !== null) early({ text: shown, isJson: true });
+  if (shown !== null && readsAsStrictJson(body)) return { text: shown, isJson: true };
+  const settled = formatBody(body);
+  return { text: capForDisplay(settled.text, body.length), isJson: settled.isJson };
 }

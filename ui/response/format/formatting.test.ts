@@ -3,6 +3,7 @@ import { formatByteSize } from "./byteSize";
 import { capForDisplay, DISPLAY_CAP_CHARS } from "./displayCap";
 import { formatBody } from "./formattedBody";
 import { formatLargeBody } from "./formatLarge";
+import { prettyStrictJson } from "./strictPretty";
 
 test.each([
   [0, "0 B"],
@@ -46,6 +47,27 @@ describe("the one-pass printer of large bodies", () => {
     '{"ünï":"😀","nested":[[[{"deep":[1]}]]]}',
   ])("prints %s as the tree printer does", (text) => {
     expect(formatLargeBody(text)).toEqual(formatBody(text));
+    expect(prettyStrictJson(text.trim()).text).toBe(formatBody(text).text);
+  });
+
+  test("a guess first when the text looks like JSON; settled by the whole text", () => {
+    const guesses: unknown[] = [];
+    expect(formatLargeBody('{"a": 1, // x\n}', (g) => guesses.push(g))).toEqual({ text: '{\n  "a": 1\n}', isJson: true });
+    expect(guesses).toHaveLength(1);
+    expect(formatLargeBody("<p>", (g) => guesses.push(g))).toEqual({ text: "<p>", isJson: false });
+    expect(guesses).toHaveLength(1);
+  });
+
+  test("a body past the cap is printed only as far as shown, cut at a line end, with a note", () => {
+    const items = Array.from({ length: 40_000 }, (_, i) => ({ id: i, name: "item " + i, tags: ["a", "b"] }));
+    const body = JSON.stringify(items);
+    const whole = formatBody(body).text;
+    const shown = formatLargeBody(body);
+    expect(shown.isJson).toBe(true);
+    const [head, note] = shown.text.split("\n\n… ");
+    expect(whole.startsWith(head + "\n")).toBe(true);
+    expect(head!.length).toBeLessThanOrEqual(DISPLAY_CAP_CHARS + 65536);
+    expect(note).toMatch(/^the rest of this \d+\.\d\d MB body is not shown here; Raw shows it whole\.$/);
   });
 
   test("loose JSON and other text take the ordinary way", () => {
@@ -62,6 +84,6 @@ test("a very large text is cut at a line end with a note of what is left", () =>
   const [head, note] = shown.split("\n\n… ");
   expect(text.startsWith(head + "\n")).toBe(true);
   expect(head!.length).toBeLessThanOrEqual(DISPLAY_CAP_CHARS);
-  expect(note).toMatch(/^\d+\.\d\d (KB|MB) more of this body is not shown here; Raw shows it whole\.$/);
+  expect(note).toMatch(/^the rest of this \d+\.\d\d MB body is not shown here; Raw shows it whole\.$/);
   expect(capForDisplay("small")).toBe("small");
 });

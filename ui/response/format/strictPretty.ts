@@ -5,7 +5,8 @@
 const isSpace = (c: number) => c === 32 || c === 10 || c === 13 || c === 9;
 const isDelimiter = (c: number) => isSpace(c) || c === 44 || c === 58 || c === 93 || c === 125;
 
-export function prettyStrictJson(text: string): string {
+/** The printed text; with a limit, printing stops at the first line end past it. */
+export function prettyStrictJson(text: string, limit = Infinity): { text: string; complete: boolean } {
   const parts: string[] = [];
   const indents = ["\n"];
   const newline = (depth: number) => (indents[depth] ??= "\n" + "  ".repeat(depth));
@@ -13,7 +14,13 @@ export function prettyStrictJson(text: string): string {
   let depth = 0;
   let i = 0;
   const n = text.length;
+  let printed = 0;
   while (i < n) {
+    if (printed + out.length >= limit) {
+      const cut = out.lastIndexOf("\n");
+      parts.push(cut > 0 ? out.slice(0, cut) : out);
+      return { text: parts.join(""), complete: false };
+    }
     const c = text.charCodeAt(i);
     if (c === 34) {
       let j = i + 1;
@@ -57,9 +64,10 @@ export function prettyStrictJson(text: string): string {
     }
     if (out.length > 1 << 16) {
       parts.push(out);
+      printed += out.length;
       out = "";
     }
   }
   parts.push(out);
-  return parts.join("");
+  return { text: parts.join(""), complete: true };
 }

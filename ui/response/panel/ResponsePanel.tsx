@@ -6,7 +6,6 @@ import { Spinner } from "../../foundation";
 import { CodeEditor } from "../../editor";
 import { ResponseErrorCard } from "../error/ResponseErrorCard";
 import { ExampleStatusEditor } from "../example/ExampleStatusEditor";
-import { capForDisplay } from "../format/displayCap";
 import { useFormattedBody } from "../format/useFormattedBody";
 import { TypeModelTab } from "../model/TypeModelTab";
 import { PreviewFrame } from "../preview/PreviewFrame";
@@ -56,7 +55,7 @@ export function ResponsePanel(props: ResponsePanelProps) {
   const showsBody = state === "content" && view === "body" && (!!response || editable);
   const formatted = useFormattedBody(body, showsBody && !editable);
   const setup = bodyEditorSetup(editable, response, formatted?.isJson ?? false, exampleContentKey);
-  const bodyText = editable ? body : formatted ? capForDisplay(formatted.text) || EMPTY_BODY : null;
+  const bodyText = editable ? body : formatted ? formatted.text || EMPTY_BODY : null;
   const editBody = editable ? (text: string) => onExampleResponseChange?.({ body: text }) : undefined;
 
   return (
