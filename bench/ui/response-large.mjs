@@ -3,6 +3,7 @@
 // transport to a loopback origin, then shown in the panel (through its test seam). Prints the
 // time from the answer to the body drawn in the editor, and the worst input latency of keys
 // typed into a text field (real X key presses) from the answer until 2 s after the body is shown.
+// The code editor's component is loaded beforehand, as the request editor has it.
 // Usage: node bench/ui/response-large.mjs [build]   (needs `make native` with the built interface)
 import { execFileSync, spawnSync } from "node:child_process";
 import { createServer } from "node:http";
@@ -49,6 +50,17 @@ const sent = await page(
   120000,
 );
 if (sent.status !== 200 || sent.bytes !== body.length) throw new Error(`unexpected answer ${JSON.stringify(sent)}`);
+
+// The code editor's component loaded first, as the request editor's body would have it.
+await page(
+  `window.dispatchEvent(new CustomEvent('quvo-test-response-panel', { detail: { response: { ...window.__benchResponse, body: '{"warm":true}' } } }));
+   while (!document.querySelector('[data-test-mount] .pm-code-editor[data-ready="true"] .view-line')) await new Promise((r) => setTimeout(r, 20));
+   window.dispatchEvent(new CustomEvent('quvo-test-response-panel', { detail: null }));
+   document.querySelector('input[aria-label="Typing"]').focus();
+   await new Promise((r) => setTimeout(r, 1000));
+   return true;`,
+  60000,
+);
 
 // Keys typed every 50 ms from the moment the panel is given the response.
 const pressed = [];

@@ -2,7 +2,7 @@
 // the page's thread, and tens of megabytes of them would freeze typing for seconds.
 import { formatByteSize } from "./byteSize";
 
-export const DISPLAY_CAP_CHARS = 2 * 1024 * 1024;
+export const DISPLAY_CAP_CHARS = 512 * 1024;
 
 export const capNote = (bodyLength: number) => `\n\n… the rest of this ${formatByteSize(bodyLength)} body is not shown here; Raw shows it whole.`;
 
