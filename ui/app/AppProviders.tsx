@@ -7,8 +7,8 @@ import { ResponsePanelTestMount } from "../response";
 import { SessionExpiredModal } from "../service";
 import { RequestLogUserSync } from "../settings";
 import { RealtimeSupervisor } from "../sync";
+import { InvitationPoller } from "../members";
 import { AppUpdaterProvider, UpdateDialogs } from "../updates";
-import { InvitationsPoller } from "../workspace";
 import { AppRoutes } from "./AppRoutes";
 
 export function AppProviders({ children }: { children: ReactNode }) {
@@ -28,7 +28,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
 export function AppMounts() {
   return (
     <>
-      <InvitationsPoller />
+      <InvitationPoller />
       <RequestLogUserSync />
       <AppRoutes />
       <SessionExpiredModal />

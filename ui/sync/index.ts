@@ -46,3 +46,5 @@ export {
 } from "./syncListeners";
 export type { ExampleEvent, ExampleEventListener, ReorderCoordinator, RequestEvent, RequestEventListener } from "./syncListeners";
 export { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "./mutations";
+export { useAnswerInvitation, useDeleteWorkspaceInvitation, useInviteMember } from "./mutations";
+export { useCreateExample, useImportCollection } from "./mutations";

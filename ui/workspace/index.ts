@@ -1,4 +1,3 @@
 // The workspace window's public entry.
-export { InvitationsPoller } from "./InvitationsPoller";
 export { WorkspaceShell } from "./WorkspaceShell";
 export type { WorkspaceShellProps } from "./WorkspaceShell";

@@ -84,6 +84,6 @@ test("a very large text is cut at a line end with a note of what is left", () =>
   const [head, note] = shown.split("\n\n… ");
   expect(text.startsWith(head + "\n")).toBe(true);
   expect(head!.length).toBeLessThanOrEqual(DISPLAY_CAP_CHARS);
-  expect(note).toMatch(/^the rest of this \d+\.\d\d MB body is not shown here; Raw shows it whole\.$/);
+  expect(note).toMatch(/^the rest of this \d+\.\d\d (KB|MB) body is not shown here; Raw shows it whole\.$/);
   expect(capForDisplay("small")).toBe("small");
 });

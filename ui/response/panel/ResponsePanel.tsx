@@ -4,13 +4,13 @@
 import { useEffect, useRef, useState } from "react";
 import { Spinner } from "../../foundation";
 import { CodeEditor } from "../../editor";
+import { clearEditorSelection } from "../../request";
 import { ResponseErrorCard } from "../error/ResponseErrorCard";
 import { ExampleStatusEditor } from "../example/ExampleStatusEditor";
 import { useFormattedBody } from "../format/useFormattedBody";
 import { TypeModelTab } from "../model/TypeModelTab";
 import { PreviewFrame } from "../preview/PreviewFrame";
 import { bodyEditorOptions } from "./bodyEditorOptions";
-import { clearEditorSelection } from "./clearEditorSelection";
 import { HeadersList } from "./HeadersList";
 import { bodyEditorSetup, panelState, type ResponsePanelProps, type ResponseView } from "./panelState";
 import { ResponseHeader } from "./ResponseHeader";
