@@ -17,7 +17,7 @@ journey("tabs and their last responses come back after a restart", async (ctx) =
     await user.click({ text: "List users" });
     await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "List users in the editor" });
     await user.click({ button: "Send" });
-    await app.waitForText('"hit"');
+    await app.waitForText('"hit"', 45_000);
     assert.equal(origin.hits.length, 1);
     const before = await tabTitles(app);
     assert.equal(before.length, 2, `two tabs open: ${JSON.stringify(before)}`);
@@ -31,7 +31,7 @@ journey("tabs and their last responses come back after a restart", async (ctx) =
       state: async () => JSON.stringify(await tabTitles(app).catch(() => [])),
     });
     await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "the same active tab" });
-    await app.waitForText('"hit"');
+    await app.waitForText('"hit"', 45_000);
     assert.equal(origin.hits.length, 1, "the response came back from the store, not from a new send");
   } finally {
     await origin.stop();

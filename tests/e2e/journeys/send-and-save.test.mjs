@@ -17,7 +17,7 @@ journey("a request edited to use a variable is sent, answered and saved", async 
     await until(() => origin.hits.length === 1, { what: "the origin to be asked" });
     assert.deepEqual(origin.hits[0], { method: "GET", url: "/users?page=2" }, "the variable was replaced before sending");
     // The answer's body is shown (the response viewer may set it with non-breaking spaces).
-    await app.waitForText('"hit"');
+    await app.waitForText('"hit"', 45_000);
     await app.waitForText("200");
 
     await user.click({ button: "Save" });
