@@ -27,19 +27,25 @@ const CONFIGS: Record<ResponsePlacement, ResponsePanelConfig> = {
   right: { direction: "horizontal", defaultSize: 440, minSize: 380, maxSize: 900, storageKey: "quvo-pm-response-width" },
 };
 
-const STORED: Record<string, ResponsePlacement> = { bottom: "bottom", top: "bottom", stacked: "bottom", right: "right", left: "right", split: "right" };
-const LEGACY: Record<string, ResponsePlacement> = { stacked: "bottom", split: "right" };
+const STORED = new Map<string, ResponsePlacement>([
+  ["bottom", "bottom"],
+  ["top", "bottom"],
+  ["stacked", "bottom"],
+  ["right", "right"],
+  ["left", "right"],
+  ["split", "right"],
+]);
+const LEGACY = new Map<string, ResponsePlacement>([
+  ["stacked", "bottom"],
+  ["split", "right"],
+]);
 
 export const isSidePlacement = (placement: ResponsePlacement | string | null | undefined): boolean => placement === "right";
 
 export const responsePanelConfigFor = (placement: ResponsePlacement): ResponsePanelConfig => CONFIGS[isSidePlacement(placement) ? "right" : "bottom"];
 
 export function readResponsePlacement(storage: KeyValueStorage | undefined = browserStorage()): ResponsePlacement {
-  const stored = readKey(storage, RESPONSE_PLACEMENT_KEY);
-  if (stored !== null && Object.hasOwn(STORED, stored)) return STORED[stored];
-  const legacy = readKey(storage, LEGACY_WORKSPACE_LAYOUT_KEY);
-  if (legacy !== null && Object.hasOwn(LEGACY, legacy)) return LEGACY[legacy];
-  return "bottom";
+  return STORED.get(readKey(storage, RESPONSE_PLACEMENT_KEY) ?? "") ?? LEGACY.get(readKey(storage, LEGACY_WORKSPACE_LAYOUT_KEY) ?? "") ?? "bottom";
 }
 
 export function writeResponsePlacement(placement: ResponsePlacement, storage: KeyValueStorage | undefined = browserStorage()): void {
