@@ -12,4 +12,3 @@ export { OPEN_AUTO_REQUEST_EVENT, projectInView, selectionForTab, useTabControll
 export type { ExampleRef, ExpandedMap, TabController, TabControllerInput } from "./controller";
 export { TAB_REFRESH_DELAY_MS, registerTabRefreshHelpers, syncTabsFromWorkspace, tabPatchFor, useTabSync } from "./sync";
 export type { TabPatchOptions, TabRefreshHelpers, TabSyncFilter } from "./sync";
-export * from "./placement";
