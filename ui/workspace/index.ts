@@ -2,3 +2,4 @@
 export { InvitationsPoller } from "./InvitationsPoller";
 export { WorkspaceShell } from "./WorkspaceShell";
 export type { WorkspaceShellProps } from "./WorkspaceShell";
+export * from "./body";

@@ -24,7 +24,11 @@ export function SplitView({ direction, size, minSize, maxSize, onSizeChange, edi
   // A size given from outside (another placement's, say) moves the divider.
   useEffect(() => {
     const panel = responsePanel.current;
-    if (panel && Math.abs(panel.getSize().inPixels - size) >= 1) panel.resize(px(size));
+    try {
+      if (panel && Math.abs(panel.getSize().inPixels - size) >= 1) panel.resize(px(size));
+    } catch {
+      // The group is not laid out yet (no layout engine at all in some tests): its default size holds.
+    }
   }, [size, responsePanel]);
 
   return (
