@@ -24,3 +24,24 @@ export function buildWithSettings(settings, { gallery = false } = {}) {
   });
   return { root, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
+
+/** Resolves to { root, remove } of a dist holding only the test page at `html` (a path). */
+export async function buildTestPage(name, html) {
+  const { build } = await import("vite");
+  const dir = mkdtempSync(join(tmpdir(), `quvo-${name}-page-`));
+  const settings = join(dir, "build_settings.json");
+  writeFileSync(settings, "{}");
+  const saved = process.env.QUVO_BUILD_SETTINGS;
+  process.env.QUVO_BUILD_SETTINGS = settings;
+  try {
+    await build({
+      configFile: join(UI, "vite.config.ts"),
+      logLevel: "error",
+      build: { outDir: join(dir, "dist"), emptyOutDir: true, rollupOptions: { input: { [name]: html } } },
+    });
+  } finally {
+    if (saved === undefined) delete process.env.QUVO_BUILD_SETTINGS;
+    else process.env.QUVO_BUILD_SETTINGS = saved;
+  }
+  return { root: join(dir, "dist"), remove: () => rmSync(dir, { recursive: true, force: true }) };
+}

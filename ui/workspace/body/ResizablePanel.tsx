@@ -4,7 +4,7 @@
 // document turns the sign once more. Arrow keys move the divider in steps.
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type PointerEvent, type ReactNode } from "react";
 import { usePersistedSize } from "./placementSeam";
-import { dividerClass, dividerOrientation, type SplitDirection } from "./dividerClass";
+import { dividerClass, dividerOrientation, holdUntilPointerUp, type SplitDirection } from "./divider";
 
 export interface ResizablePanelProps {
   children: ReactNode;
@@ -27,18 +27,6 @@ interface Drag {
   stop: () => void;
 }
 
-/** Sets the document's drag cursor and switches text selection off; answers the undo. */
-function holdDocumentForDrag(direction: SplitDirection): () => void {
-  const style = document.body.style;
-  const before = { cursor: style.cursor, userSelect: style.userSelect };
-  style.cursor = direction === "horizontal" ? "col-resize" : "row-resize";
-  style.userSelect = "none";
-  return () => {
-    style.cursor = before.cursor;
-    style.userSelect = before.userSelect;
-  };
-}
-
 export function resizeSign(edge: "start" | "end", direction: SplitDirection, rtl: boolean): 1 | -1 {
   const base = edge === "start" ? -1 : 1;
   return direction === "horizontal" && rtl ? (-base as 1 | -1) : base;
@@ -59,24 +47,18 @@ export function ResizablePanel({ children, className, direction = "horizontal", 
     if (event.button !== 0 && event.pointerType === "mouse") return;
     event.preventDefault();
     drag.current?.stop();
-    const release = holdDocumentForDrag(direction);
     const onMove = (move: globalThis.PointerEvent) => {
       const current = drag.current;
       if (!current) return;
       const moved = (horizontal ? move.clientX : move.clientY) - current.origin;
       setSize(current.startSize + current.sign * moved);
     };
-    const stop = () => {
+    window.addEventListener("pointermove", onMove);
+    const stop = holdUntilPointerUp(direction, () => {
       window.removeEventListener("pointermove", onMove);
-      window.removeEventListener("pointerup", stop);
-      window.removeEventListener("pointercancel", stop);
-      release();
       drag.current = null;
       setDragging(false);
-    };
-    window.addEventListener("pointermove", onMove);
-    window.addEventListener("pointerup", stop);
-    window.addEventListener("pointercancel", stop);
+    });
     drag.current = { origin: horizontal ? event.clientX : event.clientY, startSize: size, sign: sign(), stop };
     setDragging(true);
   };
