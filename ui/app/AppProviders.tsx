@@ -6,8 +6,8 @@ import { AppContextMenuProvider, KitProvider, ThemeProvider } from "../foundatio
 import { SessionExpiredModal } from "../service";
 import { RequestLogUserSync } from "../settings";
 import { RealtimeSupervisor } from "../sync";
+import { InvitationPoller } from "../members";
 import { AppUpdaterProvider, UpdateDialogs } from "../updates";
-import { InvitationsPoller } from "../workspace";
 import { AppRoutes } from "./AppRoutes";
 
 export function AppProviders({ children }: { children: ReactNode }) {
@@ -27,7 +27,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
 export function AppMounts() {
   return (
     <>
-      <InvitationsPoller />
+      <InvitationPoller />
       <RequestLogUserSync />
       <AppRoutes />
       <SessionExpiredModal />

@@ -46,3 +46,4 @@ export {
 } from "./syncListeners";
 export type { ExampleEvent, ExampleEventListener, ReorderCoordinator, RequestEvent, RequestEventListener } from "./syncListeners";
 export { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "./mutations";
+export { useAnswerInvitation, useDeleteWorkspaceInvitation, useInviteMember } from "./mutations";

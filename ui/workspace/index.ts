@@ -1,5 +1,4 @@
 // The workspace window's public entry.
-export { InvitationsPoller } from "./InvitationsPoller";
 export { WorkspaceShell } from "./WorkspaceShell";
 export type { WorkspaceShellProps } from "./WorkspaceShell";
 export * from "./body";

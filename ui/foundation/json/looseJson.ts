@@ -86,6 +86,14 @@ function strictTree(source: string): JsonTextTree | null {
   }, null);
 }
 
+// Most texts hold neither comments nor trailing commas: they skip the character-by-character passes.
+const MAY_HAVE_TRAILING_COMMA = /,\s*[\]}]/;
+
+function looseToStrict(text: string): string {
+  const uncommented = text.includes("/") ? stripJsonComments(text) : text;
+  return MAY_HAVE_TRAILING_COMMA.test(uncommented) ? stripTrailingCommas(uncommented) : uncommented;
+}
+
 /**
  * The token tree of a loose JSON text, or null for a blank text, a text that does not parse,
  * or the JSON value null.
@@ -93,7 +101,7 @@ function strictTree(source: string): JsonTextTree | null {
 export function parseLooseJsonTree(text: string): JsonTextTree | null {
   const trimmed = text.trim();
   if (!trimmed) return null;
-  const tree = strictTree(stripTrailingCommas(stripJsonComments(trimmed))) ?? strictTree(trimmed);
+  const tree = strictTree(looseToStrict(trimmed)) ?? strictTree(trimmed);
   return tree && tree.root.type !== "null" ? tree : null;
 }
 
@@ -109,7 +117,7 @@ export function parseLooseJson(text: string): unknown {
 
 /** Comments and trailing commas removed, then a strict read; throws when that fails. */
 export function parseCommentedJson(text: string): unknown {
-  const tree = strictTree(stripTrailingCommas(stripJsonComments(text)));
+  const tree = strictTree(looseToStrict(text));
   const value = tree ? withinStack(() => ({ parsed: getNodeValue(tree.root) }), null) : null;
   if (!value) throw new SyntaxError("Invalid JSON");
   return value.parsed;

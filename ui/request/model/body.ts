@@ -1,6 +1,6 @@
 // Request bodies as the service stores them: the body kind's spellings, JSON bodies and the
 // form and multipart fields.
-import { asText, hasMember, isJsonObject, jsonTextOf, readJsonText, textEntries } from "../json/storedJson";
+import { asText, hasMember, isJsonObject, jsonTextOf, readJsonText, textEntries, type ReadJson } from "../json/storedJson";
 import { generateRowId, type BodyType, type KeyValueRow, type RequestDraft } from "./draft";
 import { bodyFieldsFromServer, bodyFieldsToServer } from "./rows";
 
@@ -49,7 +49,10 @@ export function fieldsToJsonText(rows: KeyValueRow[], pretty: boolean): string {
 
 /** Fields from a JSON text: a stored row list, or one text field per member of an object. */
 export function fieldsFromJsonText(text: string): KeyValueRow[] {
-  const read = readJsonText(text);
+  return fieldsFromRead(readJsonText(text));
+}
+
+function fieldsFromRead(read: ReadJson | null): KeyValueRow[] {
   if (!read) return [];
   if (Array.isArray(read.value)) return bodyFieldsFromServer(read.value);
   if (!isJsonObject(read.value)) return [];
@@ -98,7 +101,7 @@ export function bodyFromServer(stored: unknown, bodyType: BodyType): DraftBody {
         const bodyFields = bodyFieldsFromServer(read.value);
         return { body: fieldsToJsonText(bodyFields, true), bodyFields };
       }
-      return { body: text, bodyFields: fieldsFromJsonText(text) };
+      return { body: text, bodyFields: fieldsFromRead(read) };
     }
     return read && Array.isArray(read.value) ? { body: "", bodyFields: bodyFieldsFromServer(read.value) } : EMPTY_BODY();
   }

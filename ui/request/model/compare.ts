@@ -14,6 +14,20 @@ const fieldForCompare = ({ key, value, enabled, fieldType, filePath, comment }: 
   comment: comment ?? "",
 });
 
+// Every edit compares the draft with its unchanged baseline: the baseline's body, and the
+// body between edits of other fields, come back from here instead of being parsed again.
+const recentBodies = new Map<string, string>();
+const RECENT_BODIES = 4;
+
+function comparableJsonBody(body: string): string {
+  const known = recentBodies.get(body);
+  if (known !== undefined) return known;
+  const compact = compactJsonUnlessCommented(body);
+  if (recentBodies.size >= RECENT_BODIES) recentBodies.delete(recentBodies.keys().next().value!);
+  recentBodies.set(body, compact);
+  return compact;
+}
+
 export function normalizeDraftForCompare(draft: RequestDraft) {
   return {
     name: draft.name.trim(),
@@ -21,7 +35,7 @@ export function normalizeDraftForCompare(draft: RequestDraft) {
     url: draft.url,
     params: draft.params.map(rowForCompare),
     headers: draft.headers.map(rowForCompare),
-    body: draft.bodyType === "json" ? compactJsonUnlessCommented(draft.body) : draft.body,
+    body: draft.bodyType === "json" ? comparableJsonBody(draft.body) : draft.body,
     bodyFields: draft.bodyFields.map(fieldForCompare),
     bodyType: draft.bodyType,
     authType: draft.authType,

@@ -1,0 +1,9 @@
+// Members and invitations: inviting a mobile number to a workspace, the member's inbox of
+// invitations, and its poller.
+export { InviteMembersDialog } from "./InviteMembersDialog";
+export type { InviteMembersDialogProps } from "./InviteMembersDialog";
+export { InvitationInbox } from "./InvitationInbox";
+export type { InvitationInboxProps } from "./InvitationInbox";
+export { InvitationPoller, INVITATION_POLL_MS } from "./InvitationPoller";
+export { REFRESH_COOLDOWN_MS } from "./useRefreshCooldown";
+export { formatInvitationTime, inviteeName } from "./invitationText";
