@@ -12,7 +12,8 @@ import type { EditorSubTab, OpenTab } from "../../tabs";
 import type { TreeSelection } from "../../tree";
 import { chooseBodyView, editorFlags, editorKeys, shownResponse } from "./bodyView";
 import { NoWorkspaceState } from "./NoWorkspaceState";
-import { FolderOverview, ProjectOverview, RequestBar, RequestEditor, ResponsePanel, WorkspaceOverview, type FailedRequest } from "./pendingPieces";
+import { FolderOverview, ProjectOverview, WorkspaceOverview } from "../../overview";
+import { RequestBar, RequestEditor, ResponsePanel, type FailedRequest } from "./pendingPieces";
 import { isSidePlacement, type ResponsePanelConfig, type ResponsePlacement } from "./placementSeam";
 import { SplitView } from "./SplitView";
 

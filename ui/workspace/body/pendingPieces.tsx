@@ -1,10 +1,9 @@
 // Stand-ins for the pieces the body composes that other parts of the interface provide and
-// that have not joined yet: the request bar and editor, the response panel, the overview pages,
+// that have not joined yet: the request bar and editor, the response panel,
 // the send-and-save and tree-action hooks. Each keeps its real counterpart's name and inputs and
 // is swapped for it as it lands.
 import { useCallback, useState } from "react";
 import type { ExamplePayload, RequestDraft, ResponseSnapshot } from "../../request";
-import type { Folder, Project, RecordId, WorkspaceTree } from "../../service";
 import type { OpenTab } from "../../tabs";
 import type { TreeDeleteIntent } from "../../tree";
 import { responsePanelConfigFor, usePersistedSize } from "./placementSeam";
@@ -66,22 +65,6 @@ export interface ResponsePanelProps {
 }
 export function ResponsePanel({ response }: ResponsePanelProps) {
   return <div data-pending="response-panel">{response ? String(response.status) : ""}</div>;
-}
-
-export function WorkspaceOverview({ workspace }: {
-  workspace: WorkspaceTree | null;
-  onAddProject: () => void;
-  onOpenEnvironments: () => void;
-  onOpenRequest: (target: { requestId: RecordId; folderId: RecordId }) => void;
-  onOpenFolder: (folderId: RecordId) => void;
-}) {
-  return <div data-pending="workspace-overview">{workspace?.name}</div>;
-}
-export function ProjectOverview({ project }: { project: Project; onAddFolder: () => void; onSelectFolder: (folderId: RecordId) => void }) {
-  return <div data-pending="project-overview">{project.name}</div>;
-}
-export function FolderOverview({ folder }: { folder: Folder; onAddRequest: () => void; onAddSubFolder: () => void; onOpenRequest: (requestId: RecordId) => void }) {
-  return <div data-pending="folder-overview">{folder.name}</div>;
 }
 
 export const requestEditorTabHelpers = {};
