@@ -9,7 +9,7 @@ import { useEnvironmentState, type EnvironmentState } from "../../environments";
 import { useWorkspaceData } from "../../sync";
 import { registerTabRefreshHelpers, useTabController, useTabSync } from "../../tabs";
 import { activeExampleFor } from "./activeExample";
-import { requestEditorTabHelpers, useSendAndSave, useTreeActions } from "./pendingPieces";
+import { requestEditorTabHelpers, useSendAndSave, useTreeActions, type ExampleNamePromptTarget } from "./pendingPieces";
 import { useWorkspaceBody } from "./useWorkspaceBody";
 
 // Refreshing a tab from the service carries its file paths and drops its undo histories with
@@ -22,7 +22,7 @@ export interface WorkspaceControllerOptions {
 
 export function useWorkspaceController({ isBootstrapping = false }: WorkspaceControllerOptions = {}) {
   const data = useWorkspaceData();
-  const later = useRef<{ env?: EnvironmentState; resetSendState?: () => void; setNamePromptTarget?: (target: never) => void }>({});
+  const later = useRef<{ env?: EnvironmentState; resetSendState?: () => void; openExampleNamePrompt?: (target: ExampleNamePromptTarget) => void }>({});
 
   const tabs = useTabController({
     activeId: data.activeId,
@@ -52,7 +52,7 @@ export function useWorkspaceController({ isBootstrapping = false }: WorkspaceCon
     activeExample,
     selectionKindRef: tabs.selectionKindRef,
     setSelection: tabs.setSelection,
-    setNamePromptTarget: (target) => later.current.setNamePromptTarget?.(target as never),
+    setNamePromptTarget: (target) => later.current.openExampleNamePrompt?.(target),
     envs: env.envs,
     environmentsOpen: env.environmentsOpen,
     environmentsTabActive: env.environmentsTabActive,
@@ -106,8 +106,18 @@ export function useWorkspaceController({ isBootstrapping = false }: WorkspaceCon
     reorderRequests: data.reorderRequests,
   });
 
-  // The later hooks' answers, for the calls the earlier ones make after rendering.
-  later.current = { env, resetSendState: send.resetSendState, setNamePromptTarget: tree.setNamePromptTarget as (target: never) => void };
+  // The later hooks' answers, for the calls the earlier ones make after rendering. "Save as
+  // Example" names the request; the name prompt also keeps the folder that holds it.
+  const { activeTab } = tabs;
+  const { setNamePromptTarget } = tree;
+  later.current = {
+    env,
+    resetSendState: send.resetSendState,
+    openExampleNamePrompt: (target) => {
+      const folderId = activeTab?.requestId === target.requestId ? activeTab.folderId : undefined;
+      if (folderId != null) setNamePromptTarget({ ...target, folderId });
+    },
+  };
 
   const { renderBody } = useWorkspaceBody({
     activeId: data.activeId,
