@@ -6,9 +6,14 @@ import "../foundation";
 import "../service";
 import "../tabs";
 import { memberTokenReady } from "../service";
+import { requestEditorTabHelpers } from "../request";
+import { registerTabRefreshHelpers } from "../tabs";
 import { StrictMode } from "react";
 import { AppRoot } from "./AppRoot";
 import { startInterface } from "./startup";
+
+// A tab refreshed from the service keeps its file fields' local paths and drops its inputs' histories.
+registerTabRefreshHelpers(requestEditorTabHelpers);
 
 // The token is read from the credential store (after its one-time move) as the interface starts.
 void memberTokenReady();

@@ -79,3 +79,35 @@ export { codeSampleLanguages, defaultCodeSampleLanguage, generateCodeSample } fr
 export { jsonQuote, shellQuote } from "./code/quoting";
 export type { CodeSamplePanelProps } from "./code/CodeSamplePanel";
 export { CodeSamplePanel, NO_URL_SAMPLE } from "./code/CodeSamplePanel";
+export type { EditorSubTab, PresetHeader } from "./editor/options";
+export { applyPresetHeader, authTypeOptions, bodyTypeOptions, defaultEditorSubTab, presetHeaders, subTabCounts, switchAuthType } from "./editor/options";
+export { CONVERT_FAILED_MESSAGE, beautifyBody, convertToJson, switchBodyType } from "./editor/bodyEditing";
+export {
+  FilePathMemory,
+  attachRememberedPaths,
+  carryFilePaths,
+  fileBaseName,
+  missingFileError,
+  rememberFilePath,
+  rememberedFilePath,
+} from "./editor/filePaths";
+export type { PickedFile } from "./editor/pickFile";
+export { pickFile } from "./editor/pickFile";
+export { clearEditorSelection } from "./editor/clearEditorSelection";
+export { requestEditorTabHelpers } from "./editor/tabHelpers";
+export type { KeyValueTableProps } from "./editor/KeyValueTable";
+export { KeyValueTable } from "./editor/KeyValueTable";
+export type { BodyFieldsTableProps } from "./editor/BodyFieldsTable";
+export { BodyFieldsTable, FieldTypeSwitch } from "./editor/BodyFieldsTable";
+export { RowEnabledCheckbox } from "./editor/rowControls";
+export type { AuthorizationPaneProps } from "./editor/AuthorizationPane";
+export { AuthorizationPane } from "./editor/AuthorizationPane";
+export type { BodyEditorProps } from "./editor/BodyEditor";
+export { BodyEditor } from "./editor/BodyEditor";
+export { HeadersPane, ParamsPane, PresetHeaderChips } from "./editor/panes";
+export type { RequestEditorProps, RequestEditorTabsProps } from "./editor/RequestEditor";
+export { RequestEditor, RequestEditorTabs } from "./editor/RequestEditor";
+export type { RequestBarProps } from "./editor/RequestBar";
+export { MethodMenu, RequestBar, urlEnterAction } from "./editor/RequestBar";
+export type { TestRequestEditor } from "./editor/testSeam";
+export { TEST_REQUEST_EDITOR_EVENT } from "./editor/testSeam";

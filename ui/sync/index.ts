@@ -47,3 +47,4 @@ export {
 export type { ExampleEvent, ExampleEventListener, ReorderCoordinator, RequestEvent, RequestEventListener } from "./syncListeners";
 export { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "./mutations";
 export { useAnswerInvitation, useDeleteWorkspaceInvitation, useInviteMember } from "./mutations";
+export { useCreateExample, useImportCollection } from "./mutations";
