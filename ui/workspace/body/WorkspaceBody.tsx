@@ -13,7 +13,8 @@ import type { TreeSelection } from "../../tree";
 import { chooseBodyView, editorFlags, editorKeys, shownResponse } from "./bodyView";
 import { NoWorkspaceState } from "./NoWorkspaceState";
 import { FolderOverview, ProjectOverview, WorkspaceOverview } from "../../overview";
-import { RequestBar, RequestEditor, ResponsePanel, type FailedRequest } from "./pendingPieces";
+import { RequestBar, RequestEditor } from "../../request";
+import { ResponsePanel, type FailedRequest } from "./pendingPieces";
 import { isSidePlacement, type ResponsePanelConfig, type ResponsePlacement } from "./placementSeam";
 import { SplitView } from "./SplitView";
 

@@ -1,45 +1,12 @@
 // Stand-ins for the pieces the body composes that other parts of the interface provide and
-// that have not joined yet: the request bar and editor, the response panel,
-// the send-and-save and tree-action hooks. Each keeps its real counterpart's name and inputs and
-// is swapped for it as it lands.
+// that have not joined yet: the response panel, the send-and-save and tree-action hooks. Each
+// keeps its real counterpart's name and inputs and is swapped for it as it lands.
 import { useCallback, useState } from "react";
 import type { ExamplePayload, RequestDraft, ResponseSnapshot } from "../../request";
 import type { OpenTab } from "../../tabs";
 import type { TreeDeleteIntent } from "../../tree";
 import { responsePanelConfigFor, usePersistedSize } from "./placementSeam";
 import { useFollowedPlacement } from "./useFollowedPlacement";
-
-export interface RequestBarProps {
-  draft: RequestDraft;
-  sending?: boolean;
-  saving?: boolean;
-  dirty?: boolean;
-  isExample?: boolean;
-  urlHistoryKey?: string;
-  onChange: (change: Partial<RequestDraft>) => void;
-  onSend?: () => void;
-  onCancel?: () => void;
-  onSave?: () => void;
-}
-export function RequestBar({ draft }: RequestBarProps) {
-  return <div data-pending="request-bar">{draft.name}</div>;
-}
-
-export interface RequestEditorProps {
-  draft: RequestDraft;
-  requestId?: number;
-  clearSelection?: boolean;
-  equalWidth?: boolean;
-  historyKeyPrefix?: string;
-  syncKey?: string | number;
-  subTab?: OpenTab["editorSubTab"];
-  onSubTabChange?: (tab: NonNullable<OpenTab["editorSubTab"]>) => void;
-  onChange: (change: Partial<RequestDraft>) => void;
-  onSend?: () => void;
-}
-export function RequestEditor({ draft }: RequestEditorProps) {
-  return <div data-pending="request-editor" className="flex-1">{draft.url}</div>;
-}
 
 export interface FailedRequest {
   method: string;
@@ -66,8 +33,6 @@ export interface ResponsePanelProps {
 export function ResponsePanel({ response }: ResponsePanelProps) {
   return <div data-pending="response-panel">{response ? String(response.status) : ""}</div>;
 }
-
-export const requestEditorTabHelpers = {};
 
 export interface ExampleNamePromptTarget {
   kind: "example";

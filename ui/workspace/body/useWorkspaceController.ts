@@ -6,10 +6,11 @@
 // hook that comes later.
 import { useMemo, useRef } from "react";
 import { useEnvironmentState, type EnvironmentState } from "../../environments";
+import { requestEditorTabHelpers } from "../../request";
 import { useWorkspaceData } from "../../sync";
 import { registerTabRefreshHelpers, useTabController, useTabSync } from "../../tabs";
 import { activeExampleFor } from "./activeExample";
-import { requestEditorTabHelpers, useSendAndSave, useTreeActions, type ExampleNamePromptTarget } from "./pendingPieces";
+import { useSendAndSave, useTreeActions, type ExampleNamePromptTarget } from "./pendingPieces";
 import { useWorkspaceBody } from "./useWorkspaceBody";
 
 // Refreshing a tab from the service carries its file paths and drops its undo histories with
