@@ -22,9 +22,12 @@ service_answers() {  # base-url ca-file
   [ -f "$2" ] && curl -sf -o /dev/null --max-time 2 --cacert "$2" "$1/"
 }
 
-# Starts the service in the background; its process id is left in spawned_pid.
-spawn_service() {  # mode port data-dir
-  (cd "$local_service_dir" && exec node --import tsx src/main.ts --mode "$1" --port "$2" --data-dir "$3") &
+# Starts the service in the background; its process id is left in spawned_pid. Further
+# arguments go to the service as they are.
+spawn_service() {  # mode port data-dir [service-args...]
+  local mode=$1 port=$2 dir=$3
+  shift 3
+  (cd "$local_service_dir" && exec node --import tsx src/main.ts --mode "$mode" --port "$port" --data-dir "$dir" "$@") &
   spawned_pid=$!
 }
 
@@ -67,8 +70,10 @@ stop_local_service() {
 
 # For a test harness inside a private mount namespace: the service where the build's CA-file
 # setting expects its authority (a private mount over that directory), and a second one whose
-# authority nothing trusts. Exports QUVO_TEST_SERVICE_URL and QUVO_TEST_UNTRUSTED_SERVICE_URL
-# and adds both process ids to the array named by the third argument.
+# authority nothing trusts. Exports QUVO_TEST_SERVICE_URL, QUVO_TEST_SERVICE_CONTROL_URL (the
+# trusted one's control interface, which hands out sign-in codes) and
+# QUVO_TEST_UNTRUSTED_SERVICE_URL, and adds both process ids to the array named by the third
+# argument.
 start_test_services() {  # build-dir work-dir pid-array-name untrusted-port
   [ -d "$local_service_dir/node_modules" ] && local_service_settings "$1" || return 0
   local -n ids=$3
@@ -76,7 +81,8 @@ start_test_services() {  # build-dir work-dir pid-array-name untrusted-port
   data_dir=$(dirname "$(dirname "$service_ca")")
   mkdir -p "$data_dir" "$2/service" "$2/untrusted-service"
   mount --bind "$2/service" "$data_dir"
-  spawn_service test "$service_port" "$data_dir" >"$2/service.log" 2>&1
+  local control_port=$(($4 + 1))
+  spawn_service test "$service_port" "$data_dir" --control-port "$control_port" >"$2/service.log" 2>&1
   ids+=("$spawned_pid")
   wait_service "$service_base" "$service_ca" "$spawned_pid" || { cat "$2/service.log" >&2; return 1; }
   local other="https://localhost:$4/api/users"
@@ -84,4 +90,5 @@ start_test_services() {  # build-dir work-dir pid-array-name untrusted-port
   ids+=("$spawned_pid")
   wait_service "$other" "$2/untrusted-service/tls/ca.pem" "$spawned_pid" || { cat "$2/untrusted-service.log" >&2; return 1; }
   export QUVO_TEST_SERVICE_URL="$service_base" QUVO_TEST_UNTRUSTED_SERVICE_URL="$other"
+  export QUVO_TEST_SERVICE_CONTROL_URL="http://127.0.0.1:$control_port"
 }

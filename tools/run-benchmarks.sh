@@ -27,3 +27,9 @@ if [ -f bench/ui/docs-export.mjs ] && [ -d ui/node_modules ]; then
   echo "== bench/ui/docs-export.mjs"
   node bench/ui/docs-export.mjs
 fi
+
+# The sidebar tree's first render and search keystroke with 5,000 requests, in Chromium.
+if [ -f bench/ui/sidebar.mjs ] && [ -d ui/node_modules ]; then
+  echo "== bench/ui/sidebar.mjs"
+  node bench/ui/sidebar.mjs
+fi

@@ -12,3 +12,15 @@ export { OPEN_AUTO_REQUEST_EVENT, projectInView, selectionForTab, useTabControll
 export type { ExampleRef, ExpandedMap, TabController, TabControllerInput } from "./controller";
 export { TAB_REFRESH_DELAY_MS, registerTabRefreshHelpers, syncTabsFromWorkspace, tabPatchFor, useTabSync } from "./sync";
 export type { TabPatchOptions, TabRefreshHelpers, TabSyncFilter } from "./sync";
+export { SAVE_EXAMPLE_FIRST, SAVE_TEXTS, TEST_SEND_EVENT, assembleSend, blankResponse, createSendController, mountSendAndSave, useSendAndSave } from "./send";
+export type { ExampleNamePromptTarget, SendAndSave, SendAndSaveInput, SendController, SendHarness, SendState, ShownState, TestSendSeam } from "./send";
+export {
+  RESPONSE_LAYOUT_EVENT,
+  broadcastResponsePlacement,
+  isSidePlacement,
+  readResponsePlacement,
+  responsePanelConfigFor,
+  usePersistedSize,
+  writeResponsePlacement,
+} from "./placement";
+export type { ResponsePanelConfig, ResponsePlacement } from "./placement";

@@ -19,3 +19,23 @@ export type { TreeDeleteIntent } from "./deleteIntent";
 export { canDropOn, isReorderDrop } from "./dropRules";
 export { createdRequestId } from "./createdRequest";
 export type { DragItem, DropTarget } from "./dropRules";
+export {
+  clipboardItemForFolder,
+  clipboardItemForRequest,
+  getClipboardItem,
+  hasClipboardItem,
+  pasteClipboardItem,
+  setClipboardItem,
+  subscribeClipboard,
+  PASTE_REQUEST_NEEDS_FOLDER,
+} from "./clipboard";
+export type { ClipboardItem, PasteOperations, PasteTarget } from "./clipboard";
+export { namePromptConfig } from "./namePrompt";
+export type { NamePromptConfig, NamePromptTarget } from "./namePrompt";
+export { projectExportFileName } from "./exportName";
+export { TREE_DROP_ATTRIBUTE, parseTreeDropKey, treeDropKey } from "./dropKey";
+export type { TreeDropKey } from "./dropKey";
+export { treeMenuEntries } from "./treeMenu";
+export type { TreeAction, TreeMenuEntry } from "./treeMenu";
+export { filterWorkspaceTree, isSearching, projectColor, treeRows } from "./treeRows";
+export type { TreeRow } from "./treeRows";

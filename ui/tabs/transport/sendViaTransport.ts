@@ -1,13 +1,20 @@
 // The one road by which a user's request leaves the interface.
-import { appSettingsSnapshot, isDesktopShell } from "../../foundation";
+import { appSettingsSnapshot, isDesktopShell, loadedAppSettingsSnapshot, type AppSettings } from "../../foundation";
 import type { ResponseSnapshot } from "../../request";
 import { abortError } from "./abort";
 import { sendBrowser } from "./browserTransport";
 import { sendNative } from "./nativeTransport";
 import type { ResolvedTransportRequest, TransportRequest } from "./transportRequest";
 
-function withProxySettings(request: TransportRequest): ResolvedTransportRequest {
+// A proxied send waits for the password from the credential store, so the first send after
+// start-up never reaches the proxy without it.
+async function currentSettings(request: TransportRequest): Promise<AppSettings> {
   const settings = appSettingsSnapshot();
+  const proxied = (request.customProxyUrl ?? settings.customProxyUrl ?? "").trim() !== "";
+  return proxied && request.customProxyPassword === undefined ? loadedAppSettingsSnapshot() : settings;
+}
+
+function withProxySettings(request: TransportRequest, settings: AppSettings): ResolvedTransportRequest {
   return {
     ...request,
     useSystemProxy: request.useSystemProxy ?? settings.useSystemProxyForRequests,
@@ -17,8 +24,20 @@ function withProxySettings(request: TransportRequest): ResolvedTransportRequest 
   };
 }
 
+/** The wait itself, or the abort error as soon as the signal fires. */
+function untilAborted<T>(wait: Promise<T>, signal?: AbortSignal): Promise<T> {
+  if (!signal) return wait;
+  return new Promise<T>((resolve, reject) => {
+    const abort = () => reject(abortError());
+    signal.addEventListener("abort", abort, { once: true });
+    wait.then(resolve, reject).finally(() => signal.removeEventListener("abort", abort));
+  });
+}
+
 export async function sendViaTransport(request: TransportRequest, signal?: AbortSignal): Promise<ResponseSnapshot> {
   if (signal?.aborted) throw abortError();
-  const resolved = withProxySettings(request);
+  const settings = await untilAborted(currentSettings(request), signal);
+  if (signal?.aborted) throw abortError();
+  const resolved = withProxySettings(request, settings);
   return isDesktopShell() ? sendNative(resolved, signal) : sendBrowser(resolved, signal);
 }

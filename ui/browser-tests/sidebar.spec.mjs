@@ -1,0 +1,190 @@
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { build } from "vite";
+import { launchBrowser, serveDist } from "./harness.mjs";
+
+// The sidebar tree in a real engine: search, the tree's keys and its rename editor, the context
+// menu, and dragging with the pointer (threshold, drop marks, moves and reorders).
+const UI = resolve(import.meta.dirname, "..");
+
+export async function buildSidebarPage() {
+  const dir = mkdtempSync(join(tmpdir(), "quvo-sidebar-page-"));
+  const settings = join(dir, "build_settings.json");
+  writeFileSync(settings, "{}");
+  const saved = process.env.QUVO_BUILD_SETTINGS;
+  process.env.QUVO_BUILD_SETTINGS = settings;
+  try {
+    await build({
+      configFile: join(UI, "vite.config.ts"),
+      logLevel: "error",
+      build: { outDir: join(dir, "dist"), emptyOutDir: true, rollupOptions: { input: { sidebar: join(UI, "browser-tests/pages/sidebar.html") } } },
+    });
+  } finally {
+    if (saved === undefined) delete process.env.QUVO_BUILD_SETTINGS;
+    else process.env.QUVO_BUILD_SETTINGS = saved;
+  }
+  return { root: join(dir, "dist"), remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+const row = (page, key) => page.locator(`[data-row-key="${key}"]`);
+const rowKeys = (page) => page.$$eval("[data-row-key]", (rows) => rows.map((r) => r.getAttribute("data-row-key")));
+const calls = (page) => page.evaluate(() => window.__calls.splice(0));
+
+async function center(locator) {
+  const box = await locator.boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+/** Presses on the row's drag handle, moves to the target row in steps, and checks the marks before release. */
+async function drag(page, fromKey, toKey, { offset } = {}) {
+  const start = await center(row(page, fromKey).locator(".pm-tree-drag-handle"));
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  const end = toKey ? await center(row(page, toKey)) : { x: start.x + offset, y: start.y };
+  await page.mouse.move(end.x, end.y, { steps: 8 });
+  const marks = await page.evaluate(() => ({
+    over: [...document.querySelectorAll('[data-drop-over="true"]')].map((r) => r.getAttribute("data-row-key")),
+    dragging: [...document.querySelectorAll('[data-dragging="true"]')].map((r) => r.getAttribute("data-row-key")),
+    bodyClass: document.body.classList.contains("pm-tree-dnd-active"),
+  }));
+  await page.mouse.up();
+  return marks;
+}
+
+async function withPage(url, run) {
+  const browser = await launchBrowser();
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  try {
+    await page.setViewportSize({ width: 900, height: 700 });
+    await page.goto(url);
+    await page.waitForSelector("[data-row-key]");
+    await run(page);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+}
+
+/** `built`: a page built already (by buildSidebarPage), which the caller removes. */
+export default async function (built) {
+  const page = built ?? (await buildSidebarPage());
+  const server = await serveDist(page.root);
+  const url = `${server.url}/browser-tests/pages/sidebar.html`;
+  try {
+    await withPage(url, async (p) => {
+      // Search: matching requests with their folders, expanded; no drag handles; clearing restores.
+      const before = await rowKeys(p);
+      await p.fill('input[aria-label="Search collection"]', "ban");
+      assert.deepEqual(await rowKeys(p), ["project:1", "folder:10", "folder:11", "request:110"]);
+      assert.equal(await p.locator(".pm-tree-drag-handle").count(), 0);
+      await p.fill('input[aria-label="Search collection"]', "USERS");
+      assert.deepEqual(await rowKeys(p), ["project:1", "folder:10", "request:100", "request:101", "request:102"]);
+      await p.fill('input[aria-label="Search collection"]', "zzz");
+      await p.getByText("No matches in this workspace.").waitFor();
+      await p.fill('input[aria-label="Search collection"]', "");
+      assert.deepEqual(await rowKeys(p), before);
+      assert.ok((await p.locator(".pm-tree-drag-handle").count()) > 0);
+    });
+
+    await withPage(url, async (p) => {
+      // F2 in the search field does nothing; with a request selected it opens that row's editor.
+      await p.focus('input[aria-label="Search collection"]');
+      await p.keyboard.press("F2");
+      assert.equal(await p.locator('input[aria-label="Name"]').count(), 0);
+      await row(p, "request:101").click();
+      assert.deepEqual(await calls(p), [["selectRequest", { requestId: 101, folderId: 10 }]]);
+      await p.keyboard.press("F2");
+      const editor = p.locator('input[aria-label="Name"]');
+      assert.equal(await editor.inputValue(), "Create user");
+      assert.ok(await editor.evaluate((el) => el === document.activeElement));
+      // Blank and unchanged names send nothing; a new name is sent trimmed.
+      await editor.fill("   ");
+      await p.keyboard.press("Enter");
+      await row(p, "request:101").dblclick();
+      await p.locator('input[aria-label="Name"]').fill("  Make user ");
+      await p.keyboard.press("Enter");
+      assert.deepEqual((await calls(p)).filter(([name]) => name.startsWith("rename")), [["renameRequest", 10, 101, "Make user"]]);
+      // Escape gives up.
+      await row(p, "folder:20").dblclick();
+      await p.locator('input[aria-label="Name"]').fill("Nope");
+      await p.keyboard.press("Escape");
+      assert.equal(await p.locator('input[aria-label="Name"]').count(), 0);
+      await calls(p);
+
+      // Delete with a sub-folder selected queues that folder's delete with its parent; copy and paste.
+      await row(p, "folder:11").click();
+      await p.keyboard.press("Delete");
+      await p.keyboard.press("Control+KeyC");
+      await p.keyboard.press("Control+KeyV");
+      await p.evaluate(() => window.__sidebar.setCanPaste(true));
+      await p.keyboard.press("Control+KeyV");
+      assert.deepEqual(await calls(p), [
+        ["selectFolder", 11],
+        ["queueDelete", { kind: "folder", folderId: 11, parent: { kind: "folder", folderId: 10 }, name: "Admin" }],
+        ["copy"],
+        ["paste"],
+      ]);
+
+      // The context menu lists the folder's entries and runs the chosen one on that folder.
+      await row(p, "folder:20").click({ button: "right" });
+      const labels = await p.locator('[data-slot="context-menu"] [role="option"]').allTextContents();
+      assert.deepEqual(
+        labels.map((l) => l.replace(/(Ctrl|⌘|Shift|F2|Del|\+|[A-Z])+$/, "").trim()),
+        ["New Folder", "New Request", "New Example", "Copy", "Paste", "Rename", "Delete"],
+      );
+      await p.locator('[data-slot="context-menu"] [role="option"]', { hasText: "Rename" }).click();
+      const menuCalls = await calls(p);
+      assert.deepEqual(menuCalls.at(-1), ["treeAction", "rename", { type: "folder", folderId: 20 }]);
+      // The header: the new-project button (marked for the tour) and the workspace's menu.
+      await p.locator('[data-tour="new-project-btn"]').click();
+      await p.locator("aside").getByRole("button", { name: "More actions" }).first().click();
+      const workspaceLabels = await p.locator('[data-slot="context-menu"] [role="option"]').allTextContents();
+      assert.equal(workspaceLabels.length, 5);
+      await p.keyboard.press("Escape");
+      assert.deepEqual((await calls(p)).map(([name]) => name), ["addProject"]);
+      // The rename event opens the named row's editor.
+      await p.evaluate(() => window.dispatchEvent(new CustomEvent("quvo-tree-rename", { detail: { key: "project:2" } })));
+      assert.equal(await p.locator('input[aria-label="Name"]').inputValue(), "Blog");
+      await p.keyboard.press("Escape");
+    });
+
+    await withPage(url, async (p) => {
+      // A press that moves less than 6 px drags nothing and does not select the row.
+      const small = await drag(p, "request:101", null, { offset: 4 });
+      assert.deepEqual(small, { over: [], dragging: [], bodyClass: false });
+      assert.deepEqual(await calls(p), []);
+
+      // Onto another request of its folder: marked, then a reorder with the new order.
+      const reorder = await drag(p, "request:102", "request:100");
+      assert.deepEqual(reorder, { over: ["request:100"], dragging: ["request:102"], bodyClass: true });
+      assert.equal(await p.evaluate(() => document.body.classList.contains("pm-tree-dnd-active")), false);
+      assert.deepEqual(await calls(p), [["reorder", 10, [102, 100, 101]]]);
+
+      // Onto another folder: a move. Onto a request of another folder: nothing, and no mark.
+      const move = await drag(p, "request:101", "folder:20");
+      assert.deepEqual(move.over, ["folder:20"]);
+      const refused = await drag(p, "request:101", "project:1");
+      assert.deepEqual(refused.over, []);
+      assert.deepEqual(await calls(p), [["move", { kind: "request", requestId: 101, folderId: 10 }, { kind: "folder", folderId: 20 }]]);
+
+      // A folder onto its own sub-folder: refused; onto another project: moved.
+      assert.deepEqual((await drag(p, "folder:10", "folder:11")).over, []);
+      await drag(p, "folder:11", "project:2");
+      assert.deepEqual(await calls(p), [["move", { kind: "folder", folderId: 11 }, { kind: "project", projectId: 2 }]]);
+
+      // An example onto its own request: nothing; onto another request: moved there.
+      await row(p, "request:100").locator('[aria-label="Expand"]').click();
+      await calls(p);
+      assert.deepEqual((await drag(p, "example:1000", "request:100")).over, []);
+      await drag(p, "example:1000", "request:102");
+      assert.deepEqual(await calls(p), [["move", { kind: "example", exampleId: 1000, requestId: 100, folderId: 10 }, { kind: "request", requestId: 102, folderId: 10 }]]);
+    });
+  } finally {
+    await server.close();
+    if (!built) page.remove();
+  }
+}

@@ -1,0 +1,88 @@
+// Moving and reordering tree items by dragging with the pointer (dnd-kit's pointer sensor, which
+// starts a drag only after 6 px). The drop target is the nearest row under the pointer that
+// carries a drop key, so rows scrolled in while dragging take part too.
+import { PointerSensor, useSensor, useSensors, type DragEndEvent, type DragMoveEvent, type DragStartEvent } from "@dnd-kit/core";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { moveIdInOrder, type WorkspaceTree } from "../service";
+import { TREE_DROP_ATTRIBUTE, canDropOn, findFolderInTree, isReorderDrop, parseTreeDropKey, treeDropKey, type DragItem, type DropTarget, type TreeDropKey } from "../tree";
+
+export const DRAG_START_DISTANCE_PX = 6;
+export const DND_BODY_CLASS = "pm-tree-dnd-active";
+
+export interface TreeDragOptions {
+  workspace: WorkspaceTree | null;
+  canReorder: boolean;
+  onMoveTreeItem: (dragged: DragItem, target: DropTarget) => void;
+  onReorderRequests: (folderId: number, ids: number[]) => void;
+}
+
+function pointerOf(event: DragMoveEvent | DragEndEvent): { x: number; y: number } | null {
+  const start = event.activatorEvent;
+  if (!(start instanceof MouseEvent)) return null;
+  return { x: start.clientX + event.delta.x, y: start.clientY + event.delta.y };
+}
+
+function targetAt(point: { x: number; y: number } | null): DropTarget | null {
+  if (!point) return null;
+  const row = document.elementFromPoint(point.x, point.y)?.closest(`[${TREE_DROP_ATTRIBUTE}]`);
+  return parseTreeDropKey(row?.getAttribute(TREE_DROP_ATTRIBUTE));
+}
+
+export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRequests }: TreeDragOptions) {
+  const [dragged, setDragged] = useState<DragItem | null>(null);
+  const [overKey, setOverKey] = useState<TreeDropKey | null>(null);
+  const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE_PX } }));
+  const latest = useRef({ workspace, canReorder, onMoveTreeItem, onReorderRequests });
+  latest.current = { workspace, canReorder, onMoveTreeItem, onReorderRequests };
+
+  const allowed = useCallback((item: DragItem, target: DropTarget) => {
+    const tree = latest.current.workspace;
+    return !!tree && (isReorderDrop(item, target) || canDropOn(tree, item, target));
+  }, []);
+
+  const finish = useCallback(() => {
+    setDragged(null);
+    setOverKey(null);
+    document.body.classList.remove(DND_BODY_CLASS);
+  }, []);
+  useEffect(() => finish, [finish]);
+
+  const onDragStart = useCallback((event: DragStartEvent) => {
+    const item = event.active.data.current as DragItem | undefined;
+    if (!item) return;
+    setDragged(item);
+    document.body.classList.add(DND_BODY_CLASS);
+  }, []);
+
+  const onDragMove = useCallback(
+    (event: DragMoveEvent) => {
+      const item = event.active.data.current as DragItem | undefined;
+      const target = targetAt(pointerOf(event));
+      const key = item && target && allowed(item, target) ? treeDropKey(target) : null;
+      setOverKey((old) => (old === key ? old : key));
+    },
+    [allowed],
+  );
+
+  const onDragEnd = useCallback(
+    (event: DragEndEvent) => {
+      const item = event.active.data.current as DragItem | undefined;
+      const target = targetAt(pointerOf(event));
+      finish();
+      const { workspace: tree, canReorder: reorderOn } = latest.current;
+      if (!item || !target || !tree) return;
+      if (isReorderDrop(item, target)) {
+        if (!reorderOn || item.kind !== "request" || target.kind !== "request") return;
+        const folder = findFolderInTree(tree, item.folderId);
+        if (!folder) return;
+        const ids = moveIdInOrder(folder.requests, item.requestId, target.requestId);
+        if (ids.length >= 2) latest.current.onReorderRequests(item.folderId, ids);
+        return;
+      }
+      if (canDropOn(tree, item, target)) latest.current.onMoveTreeItem(item, target);
+    },
+    [finish],
+  );
+
+  return { sensors, dragged, overKey, onDragStart, onDragMove, onDragEnd, onDragCancel: finish };
+}

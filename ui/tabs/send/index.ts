@@ -1,0 +1,11 @@
+export { SAVE_EXAMPLE_FIRST, useSendAndSave } from "./useSendAndSave";
+export type { ExampleNamePromptTarget, SendAndSave, SendAndSaveInput } from "./useSendAndSave";
+export { createSendController, noShownState } from "./sendController";
+export type { SendController, SendControllerDeps, SendState, ShownState } from "./sendController";
+export { assembleSend } from "./assembleSend";
+export type { AssembledSend } from "./assembleSend";
+export { SAVE_TEXTS, saveTab } from "./saveTab";
+export type { SaveContext } from "./saveTab";
+export { blankResponse } from "./exampleResponse";
+export { TEST_SEND_EVENT, mountSendAndSave } from "./testSeam";
+export type { SendHarness, TestSendSeam } from "./testSeam";

@@ -1,0 +1,126 @@
+import { QueryClient } from "@tanstack/react-query";
+import { workspaceTreeKey, type WorkspaceTree } from "../../service";
+import { newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../../request";
+import { createResponseDisplay } from "../display";
+import type { OpenTab } from "../store";
+import { memoryStorage } from "../testing";
+import { SAVE_TEXTS, saveTab, type SaveContext } from "./saveTab";
+
+const response: ResponseSnapshot = { status: 201, statusText: "Created", ok: true, timeMs: 5, sizeBytes: 8, headers: { a: "1" }, body: '{"id": 1}', contentType: "application/json" };
+
+function tree(requests: { id: number; name: string }[]): WorkspaceTree {
+  const folder = { id: 7, name: "F", children: [], requests: requests.map((r, i) => ({ ...r, method: "GET", url: "", order: i, examples: [] })) };
+  return { id: 5, name: "W", projects: [{ id: 3, name: "P", folders: [folder] }] } as unknown as WorkspaceTree;
+}
+
+function context(overrides: Partial<SaveContext> = {}) {
+  const toasts: string[] = [];
+  const calls: { what: string; vars: unknown }[] = [];
+  const saved: unknown[][] = [];
+  const selected: unknown[] = [];
+  const queryClient = new QueryClient();
+  const mutation = (what: string, result: (vars: unknown) => unknown = () => ({})) => ({
+    mutateAsync: async (vars: unknown) => (calls.push({ what, vars }), result(vars)),
+  });
+  const ctx: SaveContext = {
+    activeId: 5,
+    queryClient,
+    activeTabId: "t",
+    shownResponse: null,
+    activeExample: null,
+    display: createResponseDisplay({ storage: memoryStorage() }).getState(),
+    updateRequestM: mutation("update"),
+    createRequestM: mutation("create"),
+    updateExampleM: mutation("example"),
+    setTabSaved: (...args) => void saved.push(args),
+    setSelection: (s) => void selected.push(s),
+    toast: { success: (t) => void toasts.push("ok: " + t), error: (t) => void toasts.push("error: " + t) },
+    ...overrides,
+  };
+  return { ctx, toasts, calls, saved, selected, queryClient };
+}
+
+const tab = (patch: Partial<OpenTab>): OpenTab => ({ id: "t", title: "T", isDirty: true, request: { ...newRequestDraft(), name: "  Ping  ", url: "http://h/" }, ...patch });
+
+test("a saved request is updated under its trimmed name, marked saved and selected in the tree", async () => {
+  const s = context();
+  expect(await saveTab(tab({ requestId: 41, folderId: 7 }), s.ctx)).toBe(true);
+  expect(s.calls).toEqual([{ what: "update", vars: { folderId: 7, requestId: 41, body: expect.objectContaining({ name: "Ping", url: "http://h/" }) } }]);
+  expect(s.toasts).toEqual(["ok: Request saved"]);
+  expect(s.saved).toEqual([["t", 41, "Ping"]]);
+  expect(s.selected).toEqual([{ kind: "request", requestId: 41, folderId: 7 }]);
+  // A blank name saves as "Untitled request".
+  await saveTab(tab({ requestId: 41, folderId: 7, request: { ...newRequestDraft(), name: " " } }), s.ctx);
+  expect(s.saved[1]).toEqual(["t", 41, "Untitled request"]);
+});
+
+test("a new draft takes the created id, or else the newest request of its name that the tree did not hold before", async () => {
+  const withId = context({});
+  withId.ctx.createRequestM = { mutateAsync: async () => ({ data: { id: 90 } }) };
+  expect(await saveTab(tab({ folderId: 7 }), withId.ctx)).toBe(true);
+  expect(withId.saved).toEqual([["t", 90, "Ping"]]);
+  expect(withId.toasts).toEqual(["ok: Request created"]);
+
+  const byName = context();
+  byName.queryClient.setQueryData(workspaceTreeKey(5), tree([{ id: 12, name: "Ping" }]));
+  byName.ctx.createRequestM = {
+    mutateAsync: async () => {
+      byName.queryClient.setQueryData(workspaceTreeKey(5), tree([{ id: 12, name: "Ping" }, { id: 30, name: "Ping" }, { id: 31, name: "Other" }, { id: 29, name: "Ping" }]));
+      return {};
+    },
+  };
+  expect(await saveTab(tab({ folderId: 7 }), byName.ctx)).toBe(true);
+  expect(byName.saved).toEqual([["t", 30, "Ping"]]);
+  expect(byName.selected).toEqual([{ kind: "request", requestId: 30, folderId: 7 }]);
+
+  const none = context();
+  none.queryClient.setQueryData(workspaceTreeKey(5), tree([{ id: 12, name: "Ping" }]));
+  expect(await saveTab(tab({ folderId: 7 }), none.ctx)).toBe(false);
+  expect(none.toasts).toEqual(["ok: Request created", "error: " + SAVE_TEXTS.createdIdUnknown]);
+  expect(none.saved).toEqual([]);
+});
+
+test.each<[string, Partial<OpenTab>, string | null]>([
+  ["no draft", { request: undefined }, null],
+  ["an example tab with a bad request id", { exampleId: 4, requestId: -1 }, SAVE_TEXTS.badExampleRequestId],
+  ["a request tab with a bad id", { requestId: 0, folderId: 7 }, SAVE_TEXTS.badRequestId],
+  ["a request tab without a folder", { requestId: 41 }, SAVE_TEXTS.missingFolder],
+  ["a draft without a folder", {}, SAVE_TEXTS.noFolder],
+])("%s is not saved", async (_, patch, message) => {
+  const s = context();
+  expect(await saveTab(tab(patch), s.ctx)).toBe(false);
+  expect(s.calls).toEqual([]);
+  expect(s.toasts).toEqual(message ? ["error: " + message] : []);
+});
+
+test("a refused save shows the service's text and answers false", async () => {
+  const s = context();
+  s.ctx.updateRequestM = { mutateAsync: () => Promise.reject(new Error("The name field is required.")) };
+  expect(await saveTab(tab({ requestId: 41, folderId: 7 }), s.ctx)).toBe(false);
+  expect(s.toasts).toHaveLength(1);
+  expect(s.toasts[0]).toMatch(/^error: /);
+  expect(s.saved).toEqual([]);
+});
+
+test("an example saves the tab's response, else the example's own stored fields, and keeps the saved baseline", async () => {
+  const stored = { id: 40, name: "E", response: '{"old":true}', response_info: "" };
+  // The tab's entry holds a response: it is what is saved.
+  const s = context();
+  s.ctx.display.setEntry("example:40", { response });
+  const exampleTab = tab({ requestId: 4, exampleId: 40, sourceExamples: [stored] });
+  expect(await saveTab(exampleTab, s.ctx)).toBe(true);
+  const body = (s.calls[0]!.vars as { body: Record<string, unknown> }).body;
+  expect(s.calls[0]!.vars).toMatchObject({ requestId: 4, exampleId: 40 });
+  expect(body).toMatchObject({ name: "Ping", url: "http://h/", response: '{"id":1}' });
+  expect(JSON.parse(body.response_info as string)).toEqual({ status: 201, message: "Created", headers: { a: "1" }, timeMs: 5, sizeBytes: 8, contentType: "application/json" });
+  expect(s.saved).toEqual([["t", 4, "Ping", { exampleResponseBaseline: responseFieldsText(response) }]]);
+  expect(s.toasts).toEqual(["ok: Example saved"]);
+
+  // No response anywhere: the example's stored response stays; an empty stored info is left out.
+  const bare = context();
+  expect(await saveTab(exampleTab, bare.ctx)).toBe(true);
+  const kept = (bare.calls[0]!.vars as { body: Record<string, unknown> }).body;
+  expect(kept.response).toBe('{"old":true}');
+  expect("response_info" in kept).toBe(false);
+  expect((bare.saved[0]![3] as { exampleResponseBaseline: string | null }).exampleResponseBaseline).toContain("old");
+});

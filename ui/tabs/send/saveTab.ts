@@ -1,0 +1,136 @@
+// Save of a tab to the service: an example, a saved request, or a new request in its folder.
+// Answers true on success; every failure is a toast and false.
+import type { QueryClient } from "@tanstack/react-query";
+import { apiErrorText, workspaceTreeKey, type RecordId, type WorkspaceTree } from "../../service";
+import {
+  examplePayloadFromDraft,
+  exampleResponseFields,
+  presentText,
+  requestPayloadFromDraft,
+  responseFieldsText,
+  snapshotFromExample,
+  type ExamplePayload,
+  type ExampleRecord,
+  type RequestPayload,
+  type ResponseSnapshot,
+} from "../../request";
+import { createdRequestId, parsePositiveId, type TreeSelection } from "../../tree";
+import { responseDisplayKey } from "../display";
+import type { OpenTab } from "../store";
+import type { DisplayStore } from "./sendController";
+
+export const SAVE_TEXTS = {
+  badExampleRequestId: "Invalid request id on this example tab. Re-open it from the sidebar.",
+  exampleSaved: "Example saved",
+  badRequestId: "This tab has an invalid request id. Re-open the request from the sidebar or save as a new request.",
+  missingFolder: "Missing folder for this request.",
+  requestSaved: "Request saved",
+  requestCreated: "Request created",
+  createdIdUnknown: "Request was created but the server id could not be read. Refresh the workspace and open the request from the tree.",
+  noFolder: "This draft has no target folder.",
+} as const;
+
+interface Mutation<V> {
+  mutateAsync: (variables: V) => Promise<unknown>;
+}
+
+export interface SaveContext {
+  activeId: RecordId | null;
+  queryClient: QueryClient;
+  activeTabId: string | null;
+  /** The response shown for the active tab. */
+  shownResponse: ResponseSnapshot | null;
+  activeExample: ExampleRecord | null;
+  display: DisplayStore;
+  updateRequestM: Mutation<{ folderId: number; requestId: number; body: RequestPayload }>;
+  createRequestM: Mutation<{ folderId: number; payload: RequestPayload }>;
+  updateExampleM: Mutation<{ requestId: number; exampleId: number; body: ExamplePayload & { name: string } }>;
+  setTabSaved: (tabId: string, requestId: number, title: string, options?: { exampleResponseBaseline: string | null }) => void;
+  setSelection: (selection: TreeSelection) => void;
+  toast: { success: (text: string) => void; error: (text: string) => void };
+}
+
+const RESPONSE_FIELDS = ["response", "response_info"] as const;
+
+function exampleBody(tab: OpenTab, name: string, context: SaveContext): { body: ExamplePayload & { name: string }; baseline: string | null } {
+  const isActive = tab.id === context.activeTabId;
+  const stored = context.display.getEntry(responseDisplayKey(tab))?.response ?? null;
+  const response: ResponseSnapshot | null = stored ?? (isActive ? context.shownResponse : null);
+  const payload: ExamplePayload = examplePayloadFromDraft({ ...tab.request!, name });
+  const fields: Partial<Record<(typeof RESPONSE_FIELDS)[number], string>> = {};
+  if (response) {
+    const own = exampleResponseFields(response);
+    for (const field of RESPONSE_FIELDS) {
+      const text = presentText(own[field]);
+      if (text !== undefined) fields[field] = text;
+    }
+  }
+  const example = tab.sourceExamples?.find((e) => String(e.id) === String(tab.exampleId)) ?? (isActive ? context.activeExample : null);
+  for (const field of RESPONSE_FIELDS) {
+    if (fields[field] !== undefined) continue;
+    const text = presentText(example?.[field]);
+    if (text !== undefined) fields[field] = text;
+  }
+  const body = { name, ...payload, ...fields };
+  const fromFields = response ?? (fields.response !== undefined || fields.response_info !== undefined ? snapshotFromExample(fields.response, fields.response_info) : null);
+  return { body, baseline: fromFields ? responseFieldsText(fromFields) : null };
+}
+
+export async function saveTab(tab: OpenTab | undefined, context: SaveContext): Promise<boolean> {
+  if (!tab?.request) return false;
+  const name = tab.request.name.trim() || "Untitled request";
+  const { toast } = context;
+  try {
+    if (tab.exampleId != null) {
+      const requestId = parsePositiveId(tab.requestId);
+      if (requestId === null) {
+        toast.error(SAVE_TEXTS.badExampleRequestId);
+        return false;
+      }
+      const { body, baseline } = exampleBody(tab, name, context);
+      await context.updateExampleM.mutateAsync({ requestId, exampleId: tab.exampleId, body });
+      toast.success(SAVE_TEXTS.exampleSaved);
+      context.setTabSaved(tab.id, requestId, name, { exampleResponseBaseline: baseline });
+      return true;
+    }
+    const payload = requestPayloadFromDraft({ ...tab.request, name });
+    if (tab.requestId != null) {
+      const requestId = parsePositiveId(tab.requestId);
+      if (requestId === null) {
+        toast.error(SAVE_TEXTS.badRequestId);
+        return false;
+      }
+      if (tab.folderId == null) {
+        toast.error(SAVE_TEXTS.missingFolder);
+        return false;
+      }
+      await context.updateRequestM.mutateAsync({ folderId: tab.folderId, requestId, body: payload });
+      toast.success(SAVE_TEXTS.requestSaved);
+      context.setTabSaved(tab.id, requestId, name);
+      context.setSelection({ kind: "request", requestId, folderId: tab.folderId });
+      return true;
+    }
+    if (tab.folderId != null) {
+      const folderId = tab.folderId;
+      const treeNow = () => (context.activeId == null ? null : (context.queryClient.getQueryData<WorkspaceTree>(workspaceTreeKey(context.activeId)) ?? null));
+      const before = treeNow();
+      const answer = await context.createRequestM.mutateAsync({ folderId, payload });
+      toast.success(SAVE_TEXTS.requestCreated);
+      // Only an id that the tree did not hold before: binding to an older request would
+      // overwrite it on the next save.
+      const id = createdRequestId(answer, before, treeNow(), folderId, name);
+      if (id === null) {
+        toast.error(SAVE_TEXTS.createdIdUnknown);
+        return false;
+      }
+      context.setTabSaved(tab.id, id, name);
+      context.setSelection({ kind: "request", requestId: id, folderId });
+      return true;
+    }
+    toast.error(SAVE_TEXTS.noFolder);
+    return false;
+  } catch (error) {
+    toast.error(apiErrorText(error));
+    return false;
+  }
+}

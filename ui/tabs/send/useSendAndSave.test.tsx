@@ -1,0 +1,128 @@
+import { QueryClient } from "@tanstack/react-query";
+import { act, renderHook } from "@testing-library/react";
+import { newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../../request";
+import { ResponseDisplay } from "../display";
+import { TabStore, type OpenTab } from "../store";
+import { blankResponse } from "./exampleResponse";
+import { useSendAndSave, type ExampleNamePromptTarget, type SendAndSaveInput } from "./useSendAndSave";
+
+const shown: ResponseSnapshot = { status: 200, statusText: "OK", ok: true, timeMs: 1, sizeBytes: 2, headers: {}, body: "{}", contentType: "application/json" };
+
+function render(overrides: Partial<SendAndSaveInput> = {}) {
+  const prompts: ExampleNamePromptTarget[] = [];
+  const saves: unknown[] = [];
+  const mutation = { mutateAsync: async (vars: unknown) => (saves.push(vars), {}) };
+  const input = (): SendAndSaveInput => {
+    const { tabs, activeTabId } = TabStore.getState();
+    const activeTab = tabs.find((t) => t.id === activeTabId) ?? null;
+    return {
+      activeId: 5,
+      workspace: null,
+      queryClient: new QueryClient(),
+      activeTab,
+      activeTabId,
+      activeTabForCurrentProject: activeTab,
+      editorRequest: activeTab?.request ?? null,
+      activeExample: null,
+      selectionKindRef: { current: null },
+      setSelection: () => undefined,
+      setNamePromptTarget: (t) => void prompts.push(t),
+      envs: [],
+      environmentsOpen: false,
+      environmentsTabActive: false,
+      envSaveShortcutRef: { current: null },
+      updateRequestM: mutation,
+      createRequestM: mutation,
+      updateExampleM: mutation,
+      setTabSaved: TabStore.getState().setTabSaved,
+      updateTabRequest: TabStore.getState().updateTabRequest,
+      tabs,
+      ...overrides,
+    };
+  };
+  const hook = renderHook(() => useSendAndSave(input()));
+  const rerender = () => act(() => hook.rerender());
+  return { hook, rerender, prompts, saves, result: () => hook.result.current };
+}
+
+const open = (tab: Partial<OpenTab> & { id: string }) =>
+  act(() => TabStore.getState().addTab({ title: tab.id, request: { ...newRequestDraft(), url: "http://h/" }, ...tab }));
+const key = (e: Partial<KeyboardEventInit>, target: EventTarget = document.body) =>
+  act(() => void target.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ctrlKey: true, ...e })));
+
+afterEach(() => {
+  act(() => TabStore.getState().reset());
+  for (const k of [...ResponseDisplay.getState().order]) ResponseDisplay.getState().clearEntry(k);
+});
+
+test("each tab shows its own display state again when it becomes active", () => {
+  ResponseDisplay.getState().setEntry("request:1", { response: shown });
+  open({ id: "a", requestId: 1, folderId: 7 });
+  const r = render();
+  expect(r.result().response?.body).toBe("{}");
+  open({ id: "b" });
+  r.rerender();
+  expect(r.result().response).toBeNull();
+  act(() => TabStore.getState().setActiveTab("a"));
+  r.rerender();
+  expect(r.result().response?.body).toBe("{}");
+  act(() => r.result().restoreResponseState(null));
+  expect(r.result().response).toBeNull();
+});
+
+test("the save shortcut saves a dirty tab only, outside dialogs; the send shortcut never sends an example", async () => {
+  open({ id: "a", requestId: 1, folderId: 7, isDirty: false });
+  const r = render();
+  key({ code: "KeyS" });
+  expect(r.saves).toHaveLength(0);
+  act(() => TabStore.getState().updateTabRequest("a", { url: "http://h/changed" }));
+  r.rerender();
+  const dialog = document.body.appendChild(document.createElement("div"));
+  dialog.setAttribute("role", "dialog");
+  key({ code: "KeyS" }, dialog);
+  expect(r.saves).toHaveLength(0);
+  key({ code: "KeyS" });
+  await vi.waitFor(() => expect(r.saves).toHaveLength(1));
+  dialog.remove();
+  // A press event handed to handleSave saves the active tab.
+  await act(async () => expect(await r.result().handleSave({ type: "press" } as never)).toBe(true));
+  expect(r.saves).toHaveLength(2);
+
+  open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7 });
+  r.rerender();
+  key({ code: "Enter" });
+  expect(r.result().isSending).toBe(false);
+});
+
+test("an example tab's response edits make it dirty; Save as Example needs a saved request and a response", () => {
+  open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7, baselineExampleResponse: responseFieldsText(blankResponse()) });
+  const r = render();
+  expect(r.result().dirty).toBe(false);
+  act(() => r.result().handleExampleResponseChange({ body: "é", status: 404 }));
+  expect(r.result().response).toMatchObject({ body: "é", sizeBytes: 2, status: 404, ok: false, statusText: "OK" });
+  expect(r.result()).toMatchObject({ exampleResponseDirty: true, dirty: true });
+  expect(ResponseDisplay.getState().getEntry("example:9")?.response?.status).toBe(404);
+
+  open({ id: "draft" });
+  r.rerender();
+  act(() => r.result().handleSaveAsExample());
+  expect(r.prompts).toEqual([]);
+  open({ id: "saved", requestId: 3, folderId: 7 });
+  ResponseDisplay.getState().setEntry("request:3", { response: shown });
+  r.rerender();
+  act(() => r.result().restoreResponseState(TabStore.getState().tabs.find((t) => t.id === "saved")!));
+  act(() => r.result().handleSaveAsExample());
+  expect(r.prompts).toEqual([{ kind: "example", requestId: 3, payload: expect.objectContaining({ url: "http://h/", response: "{}" }) }]);
+});
+
+test("an example tab shows the example's stored response, but never over an unsaved edit", () => {
+  const example = { id: 9, name: "E", response: '{"a":1}', response_info: JSON.stringify({ status: 201, message: "Created", headers: {}, timeMs: 1, sizeBytes: 7, contentType: "application/json" }) };
+  open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7, sourceExamples: [example] });
+  const r = render();
+  expect(r.result().response).toMatchObject({ status: 201, body: expect.stringContaining('"a"') });
+  expect(ResponseDisplay.getState().getEntry("example:9")?.response?.status).toBe(201);
+  act(() => r.result().handleExampleResponseChange({ body: "edited" }));
+  r.rerender();
+  expect(r.result().response?.body).toBe("edited");
+  expect(r.result().exampleResponseDirty).toBe(true);
+});

@@ -1,0 +1,264 @@
+// The workspace window's send and save around the active tab: Send with Cancel, the display
+// state of each tab (kept in the display store), Save of a request or an example, "Save as
+// Example", and the save and send shortcuts. The send itself is the state machine of
+// sendController; this hook binds it to the tab store, the display store and the mutations.
+import type { QueryClient } from "@tanstack/react-query";
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from "react";
+import { isInDialogOrCodeEditor, isSaveShortcut, isSendShortcut, toast } from "../../foundation";
+import { attachRememberedPaths, examplePayloadFromDraft, type Environment, type ExamplePayload, type ExampleRecord, type RequestDraft, type ResponseSnapshot } from "../../request";
+import type { RecordId, WorkspaceTree } from "../../service";
+import type { TreeSelection } from "../../tree";
+import { ResponseDisplay, responseDisplayKey } from "../display";
+import { RESPONSE_LAYOUT_EVENT, readResponsePlacement, responsePanelConfigFor, usePersistedSize, type ResponsePlacement } from "../placement";
+import { TabStore, type OpenTab } from "../store";
+import { sendViaTransport } from "../transport";
+import { exampleOfTab, exampleSnapshotToShow, isExampleResponseDirty, patchedExampleResponse } from "./exampleResponse";
+import { saveTab, type SaveContext } from "./saveTab";
+import { createSendController } from "./sendController";
+
+export const SAVE_EXAMPLE_FIRST = "Please save the request first to save an example.";
+
+/** The name prompt that "Save as Example" opens. */
+export interface ExampleNamePromptTarget {
+  kind: "example";
+  requestId: number;
+  payload: ExamplePayload;
+}
+
+export interface SendAndSaveInput {
+  activeId: RecordId | null;
+  workspace: WorkspaceTree | null;
+  queryClient: QueryClient;
+  activeTab: OpenTab | null | undefined;
+  activeTabId: string | null;
+  activeTabForCurrentProject: OpenTab | null | undefined;
+  editorRequest: RequestDraft | null | undefined;
+  activeExample: ExampleRecord | null | undefined;
+  selectionKindRef: RefObject<NonNullable<TreeSelection>["kind"] | null>;
+  setSelection: (selection: TreeSelection) => void;
+  setNamePromptTarget: (target: ExampleNamePromptTarget) => void;
+  envs: ReadonlyArray<Pick<Environment, "name" | "value">>;
+  environmentsOpen: boolean;
+  environmentsTabActive: boolean;
+  envSaveShortcutRef: RefObject<(() => void) | null | undefined>;
+  updateRequestM: SaveContext["updateRequestM"];
+  createRequestM: SaveContext["createRequestM"];
+  updateExampleM: SaveContext["updateExampleM"];
+  setTabSaved: SaveContext["setTabSaved"];
+  updateTabRequest: (tabId: string, patch: Partial<RequestDraft>) => void;
+  tabs: OpenTab[];
+}
+
+const isOpenTab = (value: unknown): value is OpenTab =>
+  typeof value === "object" && value !== null && typeof (value as OpenTab).id === "string" && typeof (value as OpenTab).isDirty === "boolean";
+
+const activeStoreTab = () => {
+  const { tabs, activeTabId } = TabStore.getState();
+  return tabs.find((t) => t.id === activeTabId);
+};
+
+function useResponsePlacement() {
+  const [responsePlacement, setPlacement] = useState<ResponsePlacement>(() => readResponsePlacement());
+  useEffect(() => {
+    const follow = (event: Event) => {
+      const placement = (event as CustomEvent<{ placement?: unknown }>).detail?.placement;
+      if (placement === "bottom" || placement === "right") setPlacement(placement);
+    };
+    window.addEventListener(RESPONSE_LAYOUT_EVENT, follow);
+    return () => window.removeEventListener(RESPONSE_LAYOUT_EVENT, follow);
+  }, []);
+  const responsePanelConfig = responsePanelConfigFor(responsePlacement);
+  const { storageKey, defaultSize, minSize, maxSize } = responsePanelConfig;
+  const [responsePanelSize, setResponsePanelSize] = usePersistedSize(storageKey, defaultSize, minSize, maxSize);
+  return { responsePlacement, responsePanelConfig, responsePanelSize, setResponsePanelSize };
+}
+
+export function useSendAndSave(input: SendAndSaveInput) {
+  const latest = useRef(input);
+  latest.current = input;
+
+  const controllerRef = useRef<ReturnType<typeof createSendController> | null>(null);
+  controllerRef.current ??= createSendController({
+    activeTab: activeStoreTab,
+    findTab: (id) => TabStore.getState().tabs.find((t) => t.id === id),
+    envs: () => latest.current.envs,
+    display: () => ResponseDisplay.getState(),
+    transport: (request, signal) => sendViaTransport(request, signal),
+    attachRememberedPaths,
+  });
+  const controller = controllerRef.current;
+  const state = useSyncExternalStore(controller.subscribe, controller.getState);
+  const { response, errorMessage, failedRequest, cancelled, isSending, sendingTabId } = state;
+
+  const placement = useResponsePlacement();
+  const [responseModelTabActive, setResponseModelTabActive] = useState(false);
+  const hydrated = ResponseDisplay((s) => s.hydrated);
+
+  const shownTab = input.activeTabForCurrentProject ?? null;
+  const exampleResponseDirty = isExampleResponseDirty(shownTab, response);
+  const dirty = (shownTab?.isDirty ?? false) || exampleResponseDirty;
+  const isCurrentTabSending = isSending && shownTab != null && shownTab.id === sendingTabId;
+
+  // Leaving a tab keeps its shown state under its key; the next tab's comes back. A first save
+  // keeps the id and changes the key: the shown state moves to the new key.
+  const seen = useRef<{ tab: OpenTab | null; key: string | null; hydrated: boolean }>({ tab: null, key: null, hydrated: false });
+  useEffect(() => {
+    const previous = seen.current;
+    const key = shownTab ? responseDisplayKey(shownTab) : null;
+    if (previous.tab?.id !== shownTab?.id) {
+      if (previous.tab) controller.writeShown(latest.current.tabs.find((t) => t.id === previous.tab!.id) ?? previous.tab);
+      if (hydrated) controller.restore(shownTab);
+    } else if (hydrated && !previous.hydrated) {
+      controller.restore(shownTab);
+    } else if (shownTab && key !== previous.key) {
+      controller.writeShown(shownTab);
+    }
+    seen.current = { tab: shownTab, key, hydrated };
+  }, [shownTab, hydrated, controller]);
+
+  // The shown state is mirrored under the shown tab's key.
+  useEffect(() => {
+    const tab = seen.current.tab;
+    if (tab && seen.current.hydrated) controller.writeShown(tab);
+  }, [response, errorMessage, failedRequest, cancelled, controller]);
+
+  // An example tab shows its stored response unless the tab holds its own.
+  const example = shownTab?.exampleId != null ? exampleOfTab(shownTab, input.activeExample ?? null) : null;
+  useEffect(() => {
+    if (!shownTab || shownTab.exampleId == null || !hydrated) return;
+    const key = responseDisplayKey(shownTab);
+    const entryResponse = (ResponseDisplay.getState().getEntry(key)?.response ?? null) as ResponseSnapshot | null;
+    const snapshot = exampleSnapshotToShow(shownTab, example, entryResponse, exampleResponseDirty);
+    if (!snapshot) return;
+    ResponseDisplay.getState().setEntry(key, { response: snapshot, errorMessage: null, failedRequest: null, cancelled: false });
+    controller.setShown({ response: snapshot, errorMessage: null, failedRequest: null, cancelled: false });
+  }, [shownTab, example, hydrated, exampleResponseDirty, controller]);
+
+  const saveContext = useCallback((): SaveContext => {
+    const now = latest.current;
+    return {
+      activeId: now.activeId,
+      queryClient: now.queryClient,
+      activeTabId: TabStore.getState().activeTabId,
+      shownResponse: controller.getState().response,
+      activeExample: now.activeExample ?? null,
+      display: ResponseDisplay.getState(),
+      updateRequestM: now.updateRequestM,
+      createRequestM: now.createRequestM,
+      updateExampleM: now.updateExampleM,
+      setTabSaved: now.setTabSaved,
+      setSelection: now.setSelection,
+      toast: { success: (text) => void toast.success(text), error: (text) => void toast.error(text) },
+    };
+  }, [controller]);
+
+  // A button may hand its press event here: anything but a tab means the active tab.
+  const handleSave = useCallback((tab?: OpenTab) => saveTab(isOpenTab(tab) ? tab : activeStoreTab(), saveContext()), [saveContext]);
+  const handleSend = useCallback(() => void controller.send(), [controller]);
+  const handleCancelSend = useCallback(() => controller.cancel(), [controller]);
+  const restoreResponseState = useCallback((tab: OpenTab | null) => controller.restore(tab), [controller]);
+  const resetSendState = useCallback(() => controller.reset(), [controller]);
+
+  const handleEditorChange = useCallback((patch: Partial<RequestDraft>) => {
+    const tab = activeStoreTab();
+    if (tab) latest.current.updateTabRequest(tab.id, patch);
+  }, []);
+
+  const handleExampleResponseChange = useCallback(
+    (patch: Partial<ResponseSnapshot>) => {
+      const tab = latest.current.activeTabForCurrentProject;
+      if (!tab || tab.exampleId == null) return;
+      const next = patchedExampleResponse(controller.getState().response, patch);
+      ResponseDisplay.getState().setEntry(responseDisplayKey(tab), { response: next });
+      controller.setShown({ response: next });
+    },
+    [controller],
+  );
+
+  const handleSaveAsExample = useCallback(() => {
+    const now = latest.current;
+    const shown = controller.getState().response;
+    const requestId = now.activeTab?.requestId;
+    if (!shown || requestId == null || !now.editorRequest) {
+      toast.error(SAVE_EXAMPLE_FIRST);
+      return;
+    }
+    now.setNamePromptTarget({ kind: "example", requestId, payload: examplePayloadFromDraft(now.editorRequest, shown) });
+  }, [controller]);
+
+  // Save and send shortcuts, for the life of the workspace window.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const now = latest.current;
+      if (isSaveShortcut(event)) {
+        if (event.target instanceof Element && event.target.closest('[role="dialog"]')) return;
+        if (now.environmentsOpen && now.environmentsTabActive) {
+          event.preventDefault();
+          now.envSaveShortcutRef.current?.();
+          return;
+        }
+        const tab = activeStoreTab();
+        const kind = now.selectionKindRef.current;
+        if (tab?.request && kind !== "project" && kind !== "folder" && tab.isDirty) {
+          event.preventDefault();
+          void saveTab(tab, saveContext());
+        }
+      } else if (isSendShortcut(event)) {
+        if (isInDialogOrCodeEditor(event.target)) return;
+        const tab = activeStoreTab();
+        if (tab?.request && tab.exampleId == null) {
+          event.preventDefault();
+          void controller.send();
+        }
+      }
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
+  }, [controller, saveContext]);
+
+  return useMemo(
+    () => ({
+      response,
+      cancelled,
+      errorMessage,
+      failedRequest,
+      isSending,
+      isCurrentTabSending,
+      dirty,
+      exampleResponseDirty,
+      ...placement,
+      responseModelTabActive,
+      setResponseModelTabActive,
+      restoreResponseState,
+      resetSendState,
+      handleEditorChange,
+      handleExampleResponseChange,
+      handleCancelSend,
+      handleSave,
+      handleSend,
+      handleSaveAsExample,
+    }),
+    [
+      response,
+      cancelled,
+      errorMessage,
+      failedRequest,
+      isSending,
+      isCurrentTabSending,
+      dirty,
+      exampleResponseDirty,
+      placement,
+      responseModelTabActive,
+      restoreResponseState,
+      resetSendState,
+      handleEditorChange,
+      handleExampleResponseChange,
+      handleCancelSend,
+      handleSave,
+      handleSend,
+      handleSaveAsExample,
+    ],
+  );
+}
+
+export type SendAndSave = ReturnType<typeof useSendAndSave>;
