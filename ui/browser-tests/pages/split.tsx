@@ -5,7 +5,7 @@ import "../../foundation/styles/app.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { ResizablePanel, ResponsePlacementToggle, SplitView } from "../../workspace";
-import { responsePanelConfigFor, usePersistedSize } from "../../workspace/body/placementSeam";
+import { responsePanelConfigFor, usePersistedSize } from "../../tabs";
 import { useFollowedPlacement } from "../../workspace/body/useFollowedPlacement";
 
 function Split() {

@@ -3,7 +3,7 @@
 // axis grows the panel, at the start it shrinks it, and a horizontal panel in a right-to-left
 // document turns the sign once more. Arrow keys move the divider in steps.
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type PointerEvent, type ReactNode } from "react";
-import { usePersistedSize } from "./placementSeam";
+import { usePersistedSize } from "../../tabs";
 import { dividerClass, dividerOrientation, holdUntilPointerUp, type SplitDirection } from "./divider";
 
 export interface ResizablePanelProps {

@@ -1,8 +1,9 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { RESPONSE_LAYOUT_EVENT, RESPONSE_PLACEMENT_KEY, broadcastResponsePlacement } from "./placementSeam";
+import { RESPONSE_LAYOUT_EVENT, broadcastResponsePlacement } from "../../tabs";
 import { ResponsePlacementToggle } from "./ResponsePlacementToggle";
 
+const RESPONSE_PLACEMENT_KEY = "quvo-pm-response-placement";
 const BELOW = "Response below — switch to side";
 const BESIDE = "Response on the side — switch to below";
 

@@ -2,7 +2,7 @@
 // of its own it stores the next placement and announces it to the open workspace window.
 import { PanelBottom, PanelRight } from "lucide-react";
 import { Button, Tooltip } from "../../foundation";
-import { broadcastResponsePlacement, isSidePlacement, writeResponsePlacement, type ResponsePlacement } from "./placementSeam";
+import { broadcastResponsePlacement, isSidePlacement, writeResponsePlacement, type ResponsePlacement } from "../../tabs";
 import { useFollowedPlacement } from "./useFollowedPlacement";
 
 export interface ResponsePlacementToggleProps {

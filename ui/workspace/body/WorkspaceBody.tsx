@@ -8,14 +8,13 @@ import { EnvironmentsPanel, type EnvDiscard, type EnvSaveShortcut } from "../../
 import type { ExampleRecord, RequestDraft, ResponseSnapshot } from "../../request";
 import type { Project, RecordId, WorkspaceTree } from "../../service";
 import { toNumericId } from "../../sync";
-import type { EditorSubTab, OpenTab } from "../../tabs";
+import { isSidePlacement, type EditorSubTab, type OpenTab, type ResponsePanelConfig, type ResponsePlacement } from "../../tabs";
 import type { TreeSelection } from "../../tree";
 import { chooseBodyView, editorFlags, editorKeys, shownResponse } from "./bodyView";
 import { NoWorkspaceState } from "./NoWorkspaceState";
 import { FolderOverview, ProjectOverview, WorkspaceOverview } from "../../overview";
 import { RequestBar, RequestEditor } from "../../request";
 import { ResponsePanel, type FailedRequest } from "./pendingPieces";
-import { isSidePlacement, type ResponsePanelConfig, type ResponsePlacement } from "./placementSeam";
 import { SplitView } from "./SplitView";
 
 type Id = number | string;

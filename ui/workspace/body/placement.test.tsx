@@ -1,16 +1,10 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import {
-  EARLIER_LAYOUT_KEY,
-  RESPONSE_PLACEMENT_KEY,
-  broadcastResponsePlacement,
-  readPersistedSize,
-  readResponsePlacement,
-  responsePanelConfigFor,
-  usePersistedSize,
-  writeResponsePlacement,
-} from "./placementSeam";
+import { broadcastResponsePlacement, readResponsePlacement, responsePanelConfigFor, usePersistedSize, writeResponsePlacement } from "../../tabs";
 import { useFollowedPlacement } from "./useFollowedPlacement";
+
+const RESPONSE_PLACEMENT_KEY = "quvo-pm-response-placement";
+const EARLIER_LAYOUT_KEY = "quvo-pm-workspace-layout";
 
 const store = (entries: Record<string, string>) => {
   localStorage.clear();
@@ -89,7 +83,8 @@ describe("persisted size", () => {
     [null, 320],
   ])("a stored %s reads as %d for the panel below", (text, expected) => {
     store(text === null ? {} : { "quvo-pm-response-height": text });
-    expect(readPersistedSize("quvo-pm-response-height", 320, 140, 720)).toBe(expected);
+    const { result } = renderHook(() => usePersistedSize("quvo-pm-response-height", 320, 140, 720));
+    expect(result.current[0]).toBe(expected);
   });
 
   it("reads the default when storage fails, and a failed write still shows the size", () => {

@@ -8,9 +8,10 @@ import { useMemo, useRef } from "react";
 import { useEnvironmentState, type EnvironmentState } from "../../environments";
 import { requestEditorTabHelpers } from "../../request";
 import { useWorkspaceData } from "../../sync";
-import { registerTabRefreshHelpers, useTabController, useTabSync } from "../../tabs";
+import { useTreeActions } from "../../sidebar";
+import { registerTabRefreshHelpers, useSendAndSave, useTabController, useTabSync, type ExampleNamePromptTarget } from "../../tabs";
 import { activeExampleFor } from "./activeExample";
-import { useSendAndSave, useTreeActions, type ExampleNamePromptTarget } from "./pendingPieces";
+import { saveCallsFor } from "./saveCalls";
 import { useWorkspaceBody } from "./useWorkspaceBody";
 
 // Refreshing a tab from the service carries its file paths and drops its undo histories with
@@ -42,6 +43,8 @@ export function useWorkspaceController({ isBootstrapping = false }: WorkspaceCon
 
   const activeExample = useMemo(() => activeExampleFor(tabs.activeTab, tabs.exampleDetailQuery.data, data.workspace), [tabs.activeTab, tabs.exampleDetailQuery.data, data.workspace]);
 
+  const { updateRequestM, createRequestM, updateExampleM } = data;
+  const saveCalls = useMemo(() => saveCallsFor({ updateRequestM, createRequestM, updateExampleM }), [updateRequestM, createRequestM, updateExampleM]);
   const send = useSendAndSave({
     activeId: data.activeId,
     workspace: data.workspace,
@@ -58,9 +61,7 @@ export function useWorkspaceController({ isBootstrapping = false }: WorkspaceCon
     environmentsOpen: env.environmentsOpen,
     environmentsTabActive: env.environmentsTabActive,
     envSaveShortcutRef: env.envSaveShortcutRef,
-    updateRequestM: data.updateRequestM,
-    createRequestM: data.createRequestM,
-    updateExampleM: data.updateExampleM,
+    ...saveCalls,
     setTabSaved: tabs.setTabSaved,
     updateTabRequest: tabs.updateTabRequest,
     tabs: tabs.tabs,
