@@ -14,7 +14,25 @@ const tree: WorkspaceTree = normalizeWorkspaceTree({
   id: 9,
   name: "Team",
   projects: [
-    { id: 1, name: "Shop", folders: [{ id: 10, name: "Orders", requests: [{ id: 1, name: "List orders", method: "GET", url: "http://a/list" }] }] },
+    {
+      id: 1,
+      name: "Shop",
+      folders: [
+        {
+          id: 10,
+          name: "Orders",
+          requests: [
+            {
+              id: 1,
+              name: "List orders",
+              method: "GET",
+              url: "http://a/list",
+              examples: [{ id: 50, name: "Created", response: '{"made":true}', response_info: { status: 201, statusText: "Created", headers: {}, timeMs: 3, sizeBytes: 13, contentType: "application/json" } }],
+            },
+          ],
+        },
+      ],
+    },
     { id: 2, name: "Admin", folders: [{ id: 20, name: "Users", requests: [{ id: 3, name: "Ping", url: "http://b/ping" }] }] },
   ],
 });
@@ -95,6 +113,13 @@ describe("the workspace controller's body", () => {
     expect(TabStore.getState().tabs.find((t) => t.id === TabStore.getState().activeTabId)?.title).toBe("List orders");
     expect(shop.container.querySelector('[data-slot="request-view"]')).not.toBeNull();
     expect(shop.container.querySelector('[data-tour="request-bar"]')).not.toBeNull();
+  });
+
+  it("shows an example tab's stored response at once, without a send", () => {
+    const { result } = renderHook(() => useWorkspaceController());
+    act(() => result.current.onOpenExample({ exampleId: 50, requestId: 1, folderId: 10 }));
+    const shown = body(result.current).container.querySelector('[data-slot="request-view"]');
+    expect(shown?.textContent).toContain("201");
   });
 
   it("with no workspace shows the empty state, whose button asks for a new workspace", () => {
