@@ -33,3 +33,9 @@ if [ -f bench/ui/sidebar.mjs ] && [ -d ui/node_modules ]; then
   echo "== bench/ui/sidebar.mjs"
   node bench/ui/sidebar.mjs
 fi
+
+# A 50 MB JSON response in the real window's response panel, under a private Xvfb.
+if [ -f bench/ui/response-large.mjs ] && [ -x "$build/tests/shell/quvo-shell-probe" ] && command -v Xvfb >/dev/null; then
+  echo "== bench/ui/response-large.mjs"
+  node bench/ui/response-large.mjs "$build"
+fi

@@ -2,74 +2,9 @@
 // Frame rate of the real window under Xvfb (software rendering) with a modal dialog open over a
 // busy page: the dialog's blurred backdrop against the same backdrop without the live blur.
 // Usage: node bench/ui/backdrop-fps.mjs [build]   (needs `make native` with the built interface)
-import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { createInterface } from "node:readline";
+import { openShellWindow, sleep } from "./shellWindow.mjs";
 
-const build = resolve(process.argv[2] ?? "build");
-const probe = join(build, "tests/shell/quvo-shell-probe");
-if (!existsSync(probe)) throw new Error(`no ${probe}: run make native first`);
-
-const started = [];
-const dataHome = mkdtempSync(join(tmpdir(), "quvo-bench-"));
-function cleanup() {
-  for (const child of started.reverse()) if (child.exitCode === null) child.kill("SIGTERM");
-  rmSync(dataHome, { recursive: true, force: true });
-}
-process.on("exit", cleanup);
-process.on("SIGINT", () => process.exit(130));
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-function start(command, args, env = {}) {
-  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ["pipe", "pipe", "ignore"] });
-  started.push(child);
-  return child;
-}
-
-let display = 130;
-while (existsSync(`/tmp/.X11-unix/X${display}`) || existsSync(`/tmp/.X${display}-lock`)) display++;
-start("Xvfb", [`:${display}`, "-screen", "0", "1920x1200x24", "-nolisten", "tcp"]);
-await sleep(1000);
-const env = { DISPLAY: `:${display}`, XDG_DATA_HOME: dataHome };
-start("openbox", [], env);
-await sleep(500);
-
-const window = start(probe, [], env);
-const waiting = new Map();
-const events = [];
-createInterface({ input: window.stdout }).on("line", (line) => {
-  let message;
-  try {
-    message = JSON.parse(line);
-  } catch {
-    return;
-  }
-  if (message.event) events.push(message.event);
-  if (message.id && waiting.has(message.id)) {
-    waiting.get(message.id)(message);
-    waiting.delete(message.id);
-  }
-});
-let ids = 0;
-function send(command, timeout = 30000) {
-  const id = ++ids;
-  window.stdin.write(JSON.stringify({ ...command, id }) + "\n");
-  return new Promise((done, fail) => {
-    const timer = setTimeout(() => fail(new Error(`no answer to ${JSON.stringify(command)}`)), timeout);
-    waiting.set(id, (message) => {
-      clearTimeout(timer);
-      if (message.error) fail(new Error(message.error));
-      else done(message.result);
-    });
-  });
-}
-const page = (body, timeout) => send({ js: body }, timeout);
-
-for (let i = 0; i < 200 && !events.includes("load"); i++) await sleep(100);
-if (!events.includes("load")) throw new Error("the window never loaded the interface");
+const { send, page } = await openShellWindow(process.argv[2] ?? "build");
 await page(`for (let i = 0; i < 200; i++) { if (document.querySelector('[data-placeholder="sign-in"]')) return true; await new Promise((r) => setTimeout(r, 50)); } return false;`);
 
 // A busy page: 600 cells of text and colour, each turning, under everything else.

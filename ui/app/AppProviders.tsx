@@ -3,6 +3,7 @@
 import { Suspense, type ReactNode } from "react";
 import { useHref, useNavigate } from "react-router";
 import { AppContextMenuProvider, KitProvider, ThemeProvider } from "../foundation";
+import { ResponsePanelTestMount } from "../response";
 import { SessionExpiredModal } from "../service";
 import { RequestLogUserSync } from "../settings";
 import { RealtimeSupervisor } from "../sync";
@@ -23,7 +24,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
   );
 }
 
-/** The six children of the providers, in this order. */
+/** The children of the providers, in this order; the last is the response panel's test seam. */
 export function AppMounts() {
   return (
     <>
@@ -35,6 +36,7 @@ export function AppMounts() {
       <Suspense fallback={null}>
         <UpdateDialogs />
       </Suspense>
+      <ResponsePanelTestMount />
     </>
   );
 }

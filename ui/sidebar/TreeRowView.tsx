@@ -8,7 +8,7 @@ import { exampleStatus, methodClass } from "../request";
 import { sameId } from "../sync";
 import { TREE_DROP_ATTRIBUTE, treeDropKey, treeMenuEntries, type DragItem, type ExpansionKey, type TreeAction, type TreeNode, type TreeRow, type TreeSelection } from "../tree";
 import { NameEditor } from "./NameEditor";
-import { HttpStatusBadge } from "./statusBadge";
+import { HttpStatusBadge } from "../response";
 
 export const ROW_INDENT_PX = 14;
 export const ROW_BASE_PX = 8;

@@ -1,0 +1,107 @@
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { launchBrowser, serveDist } from "./harness.mjs";
+import { buildTestPage } from "./testBuild.mjs";
+
+// The response panel in a real engine: the body in the code editor (formatted in a worker when
+// large), raw and headers views, the preview frame's own origin, an example's edits, and the
+// Model tab, whose worker chunk is fetched only when the tab opens.
+const snapshot = (body, over = {}) => ({
+  status: 200,
+  statusText: "OK",
+  ok: true,
+  timeMs: 5,
+  sizeBytes: body.length,
+  headers: { "content-type": "application/json", "x-one": "1", "x-two": "2" },
+  body,
+  contentType: "application/json",
+  ...over,
+});
+
+const show = (page, props) => page.evaluate((p) => window.__responsePage.show(p), props);
+const waitForEditorText = (page, text, timeout = 20_000) =>
+  page.waitForFunction(
+    (t) => [...document.querySelectorAll(".pm-code-editor .view-line")].some((line) => line.textContent.replace(/\u00a0/g, " ").includes(t)),
+    text,
+    { timeout },
+  );
+
+export default async function responseViewer() {
+  const built = await buildTestPage("response", join(import.meta.dirname, "pages/response.html"));
+  const server = await serveDist(built.root);
+  const browser = await launchBrowser();
+  const fetched = [];
+  browser.context.on("request", (r) => fetched.push(new URL(r.url()).pathname));
+  try {
+    const page = await browser.context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.goto(server.url + "/browser-tests/pages/response.html");
+    await page.waitForFunction(() => window.__responsePage);
+
+    // A small body: formatted in place, JSON in the editor; Raw unchanged; the headers listed.
+    await show(page, { response: snapshot('{"id":1,"tags":["a"], // note\n}', { contentType: "text/plain" }) });
+    await waitForEditorText(page, '"tags": [');
+    assert.equal(await page.locator(".pm-tab-btn", { hasText: "Headers (3)" }).count(), 1);
+    await page.getByRole("tab", { name: "Raw" }).click();
+    await waitForEditorText(page, "// note");
+    await page.getByRole("tab", { name: "Headers (3)" }).click();
+    assert.deepEqual(await page.getByRole("row").allTextContents(), ["content-typeapplication/json", "x-one1", "x-two2"]);
+    assert.ok(!fetched.some((p) => p.includes("formatWorker")), "a small body is formatted in place");
+
+    // The preview's scripts run, in an opaque origin: no storage, no cookies, no page.
+    await page.evaluate(() => {
+      localStorage.setItem("quvo-secret", "s");
+      window.__frameSaid = [];
+      window.addEventListener("message", (e) => window.__frameSaid.push(e.data));
+    });
+    const probe =
+      "<head><title>p</title></head><body><h1>Hi</h1><script>" +
+      "const tryIt = (f) => { try { return String(f()); } catch (e) { return 'denied ' + e.name; } };" +
+      "parent.postMessage({ origin: self.origin, storage: tryIt(() => localStorage.getItem('quvo-secret')), cookie: tryIt(() => document.cookie)," +
+      " parent: tryIt(() => parent.document.title), top: tryIt(() => { top.location.href = 'about:blank#gone'; return 'navigated'; }) }, '*');" +
+      "</script></body>";
+    await show(page, { response: snapshot(probe, { contentType: "text/html" }) });
+    await page.getByRole("tab", { name: "Preview" }).click();
+    await page.waitForFunction(() => window.__frameSaid.length > 0);
+    const said = await page.evaluate(() => window.__frameSaid[0]);
+    assert.equal(said.origin, "null");
+    for (const key of ["storage", "cookie", "parent"]) assert.match(said[key], /^denied /, key);
+    assert.equal(new URL(page.url()).hash, "", "the page was not navigated");
+    const frame = page.frameLocator('iframe[title="Response Preview"]');
+    assert.equal(await frame.locator("h1").textContent(), "Hi");
+    assert.equal(await frame.locator("body").evaluate((b) => getComputedStyle(b).backgroundColor), "rgb(30, 30, 30)");
+
+    // A large body: formatted in the worker, then shown; the page keeps answering meanwhile.
+    const items = Array.from({ length: 60_000 }, (_, i) => ({ id: i, name: "item " + i, tags: ["x", "y"] }));
+    await show(page, { response: snapshot(JSON.stringify(items)) });
+    await page.getByRole("tab", { name: "Response" }).click();
+    await waitForEditorText(page, '"name": "item 0"');
+    assert.ok(fetched.some((p) => p.includes("formatWorker")), "a large body is formatted in a worker");
+
+    // An example: its body edited as written.
+    await show(page, { response: snapshot('{"a":1}'), editable: true, exampleContentKey: "9" });
+    await waitForEditorText(page, '{"a":1}');
+    await page.locator(".pm-code-editor .view-lines").first().click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(" ");
+    await page.waitForFunction(() => window.__edits.some((e) => e.body === '{"a":1} '));
+    await page.getByLabel("HTTP status code").fill("404");
+    await page.getByLabel("HTTP status code").press("Enter");
+    assert.ok(await page.evaluate(() => window.__edits.some((e) => e.status === 404 && e.statusText === "Not Found" && e.ok === false)));
+
+    // The Model tab: its worker comes only now, and generates from the response.
+    assert.ok(!fetched.some((p) => p.includes("modelWorker")), "no type-model worker before the Model tab");
+    await show(page, { response: snapshot('{"data":{"id":1,"name":"x"}}') });
+    await page.getByRole("tab", { name: "Model" }).click();
+    await waitForEditorText(page, "interface PingResponse", 30_000);
+    assert.ok(fetched.some((p) => p.includes("modelWorker")), "the type-model worker was fetched");
+    await page.getByRole("button", { name: "Rust" }).click();
+    await waitForEditorText(page, "pub struct PingResponse", 30_000);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    await server.close();
+    built.remove();
+  }
+}

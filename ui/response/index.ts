@@ -1,0 +1,20 @@
+// The response view: the panel, the status badge (also in the sidebar tree), and its parts.
+export { ResponsePanel } from "./panel/ResponsePanel";
+export type { ExampleResponseChange, ResponsePanelProps, ResponseView } from "./panel/panelState";
+export { HttpStatusBadge } from "./status/HttpStatusBadge";
+export type { HttpStatusBadgeProps } from "./status/HttpStatusBadge";
+export { ResponseMeta } from "./status/ResponseMeta";
+export type { ResponseMetaProps } from "./status/ResponseMeta";
+export { ResponseErrorCard } from "./error/ResponseErrorCard";
+export type { FailedRequest, ResponseErrorCardProps } from "./error/ResponseErrorCard";
+export { ExampleStatusEditor } from "./example/ExampleStatusEditor";
+export type { ExampleStatusEditorProps } from "./example/ExampleStatusEditor";
+export type { ExampleStatus } from "./example/statusEdits";
+export { TypeModelTab } from "./model/TypeModelTab";
+export type { TypeModelTabProps } from "./model/TypeModelTab";
+export { generateTypeModels } from "./model/generateTypeModels";
+export type { TypeModelInput } from "./model/generateTypeModels";
+export { typeModelLanguages } from "./model/typeModelLanguages";
+export type { TypeModelLanguage, TypeModelSource } from "./model/typeModelLanguages";
+export { formatByteSize } from "./format/byteSize";
+export { ResponsePanelTestMount, TEST_RESPONSE_PANEL_EVENT } from "./testSeam";
