@@ -14,7 +14,7 @@ import { chooseBodyView, editorFlags, editorKeys, shownResponse } from "./bodyVi
 import { NoWorkspaceState } from "./NoWorkspaceState";
 import { FolderOverview, ProjectOverview, WorkspaceOverview } from "../../overview";
 import { RequestBar, RequestEditor } from "../../request";
-import { ResponsePanel, type FailedRequest } from "./pendingPieces";
+import { ResponsePanel, type FailedRequest } from "../../response";
 import { SplitView } from "./SplitView";
 
 type Id = number | string;

@@ -4,9 +4,10 @@
 import { QueryClient, QueryClientProvider, type UseQueryResult } from "@tanstack/react-query";
 import { act, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ThemeProvider } from "../../foundation";
 import { normalizeWorkspaceTree, type WorkspaceTree } from "../../service";
 import type { WorkspaceData } from "../../sync";
-import { TabStore } from "../../tabs";
+import { ResponseDisplay, TabStore } from "../../tabs";
 import { OPEN_CREATE_WORKSPACE_EVENT } from "./NoWorkspaceState";
 import { useWorkspaceController } from "./useWorkspaceController";
 
@@ -95,7 +96,11 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 const body = (controller: ReturnType<typeof useWorkspaceController>) =>
-  render(<QueryClientProvider client={data.queryClient as QueryClient}>{controller.renderBody()}</QueryClientProvider>);
+  render(
+    <QueryClientProvider client={data.queryClient as QueryClient}>
+      <ThemeProvider>{controller.renderBody()}</ThemeProvider>
+    </QueryClientProvider>,
+  );
 
 describe("the workspace controller's body", () => {
   it("shows a project without stored tabs as its overview, and one whose stored tab comes back as that tab's editor", () => {
@@ -120,6 +125,17 @@ describe("the workspace controller's body", () => {
     act(() => result.current.onOpenExample({ exampleId: 50, requestId: 1, folderId: 10 }));
     const shown = body(result.current).container.querySelector('[data-slot="request-view"]');
     expect(shown?.textContent).toContain("201");
+  });
+
+  it("Save as Example on a request's last response opens the name prompt for that request and its folder", () => {
+    const answer = { status: 200, statusText: "OK", ok: true, timeMs: 5, sizeBytes: 2, headers: {}, body: "[]", contentType: "application/json" };
+    ResponseDisplay.getState().setEntry("request:1", { response: answer, errorMessage: null, failedRequest: null, cancelled: false });
+    const { result } = renderHook(() => useWorkspaceController());
+    act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
+    body(result.current);
+    fireEvent.click(screen.getByRole("button", { name: /Save as Example/ }));
+    expect(result.current.namePromptTarget).toMatchObject({ kind: "example", requestId: 1, folderId: 10 });
+    expect(result.current.namePromptConfig?.title).toBe("Save as Example");
   });
 
   it("with no workspace shows the empty state, whose button asks for a new workspace", () => {
