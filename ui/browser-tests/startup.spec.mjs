@@ -65,7 +65,7 @@ export default async function startup() {
       const before = service.listCalls();
       const { page } = await open("/", { signedIn: true, clock: true });
       await until(() => service.listCalls() === before + 1, "the first list call");
-      await page.locator('[data-placeholder="workspace-window"]').waitFor();
+      await page.locator('[data-page="workspace"]').waitFor();
       await page.getByRole("status", { name: "Loading application" }).waitFor({ state: "detached" });
       const calls = service.state.requests.filter((r) => r.path === "/api/users/workspaces");
       assert.equal(calls.at(-1).authorization, `Bearer ${TOKEN}`, "the stored token goes with the call");
@@ -112,7 +112,7 @@ export default async function startup() {
       // "Try again" brings the workspace window once the service answers.
       service.state.mode = "own";
       await page.getByRole("button", { name: "Try again" }).click();
-      await page.locator('[data-placeholder="workspace-window"]').waitFor();
+      await page.locator('[data-page="workspace"]').waitFor();
       assert.equal(await alert.count(), 0);
       await page.close();
     }
@@ -148,7 +148,7 @@ export default async function startup() {
       // course. Error reports leave without secrets, and never for a cancellation.
       service.state.mode = "own";
       const { page, errors } = await open("/", { signedIn: true });
-      await page.locator('[data-placeholder="workspace-window"]').waitFor();
+      await page.locator('[data-page="workspace"]').waitFor();
       await page.evaluate(() => {
         const canceled = new Error("request aborted");
         canceled.name = "Canceled";

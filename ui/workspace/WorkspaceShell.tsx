@@ -1,16 +1,13 @@
-// Placeholder for the workspace window (header, sidebar, request area), which the workspace
-// layout replaces. It keeps the one rule the root gate relies on: while bootstrapping the
-// loading overlay covers it.
-import { AppLoadingOverlay } from "../foundation";
+// The workspace window: the controller's values and actions, laid out. While the root gate is
+// still loading the workspace list, the loading overlay covers it.
+import { useWorkspaceController } from "./body";
+import { WorkspaceLayout } from "./layout/WorkspaceLayout";
 
 export interface WorkspaceShellProps {
   isBootstrapping?: boolean;
 }
 
 export function WorkspaceShell({ isBootstrapping = false }: WorkspaceShellProps) {
-  return (
-    <div className="pm-app fixed inset-0 flex flex-col" data-placeholder="workspace-window">
-      {isBootstrapping && <AppLoadingOverlay />}
-    </div>
-  );
+  const controller = useWorkspaceController({ isBootstrapping });
+  return <WorkspaceLayout {...controller} />;
 }

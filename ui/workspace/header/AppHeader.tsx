@@ -7,7 +7,7 @@ import { useWorkspaceInvitations } from "../../service";
 import { OPEN_AUTO_REQUEST_EVENT } from "../../tabs";
 import { useActiveWorkspace } from "../../sync";
 import { InvitationInbox, InviteMembersDialog } from "../../members";
-import { ResponsePlacementToggle } from "../pending";
+import { ResponsePlacementToggle } from "../body";
 import { AccountMenu } from "./AccountMenu";
 import { WorkspaceSwitcher } from "./WorkspaceSwitcher";
 

@@ -6,9 +6,8 @@ import { useEffect, useState } from "react";
 import { Button, ConfirmDialog, NamePromptDialog, Popover, Skeleton, cx, toast } from "../../foundation";
 import { apiErrorText, workspaceTreeKey } from "../../service";
 import { sameId, useActiveWorkspace, useCreateWorkspace, useDeleteWorkspace, useRenameWorkspace, type MergedWorkspace } from "../../sync";
+import { OPEN_CREATE_WORKSPACE_EVENT } from "../body";
 import { groupWorkspaces, successorAfterDelete, workspaceInitials } from "./workspaceList";
-
-export const OPEN_CREATE_WORKSPACE_EVENT = "quvo-open-create-workspace";
 
 interface Target {
   id: number | string;

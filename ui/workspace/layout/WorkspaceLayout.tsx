@@ -5,7 +5,7 @@ import { EnvironmentProvider } from "../../request";
 import { TabBar } from "../../tabs";
 import { AppHeader } from "../header/AppHeader";
 import { WorkspaceSidebar } from "../../sidebar";
-import { ResizablePanel } from "../pending";
+import { ResizablePanel } from "../body";
 import type { WorkspaceLayoutProps } from "./layoutContract";
 import { WorkspaceDialogs } from "./WorkspaceDialogs";
 import { WorkspaceToolbar } from "./WorkspaceToolbar";

@@ -1,113 +1,98 @@
 // What the workspace layout reads of the workspace controller, and the small rules of its
 // dialogs that need no window.
-import type { MutableRefObject, ReactNode } from "react";
-import type { NavigateFunction } from "react-router";
-import type { ExamplePayload, Environment } from "../../request";
 import type { WorkspaceTree } from "../../service";
 import type { MergedWorkspace } from "../../sync";
-import type { ExpandedMap, OpenTab } from "../../tabs";
-import type { WorkspaceSidebarProps } from "../../sidebar";
-import type { FolderParent, NamePromptConfig, NamePromptTarget, TreeDeleteIntent, TreeSelection } from "../../tree";
+import type { OpenTab } from "../../tabs";
+import type { NamePromptTarget } from "../../tree";
+import type { WorkspaceController } from "../body";
 
-/** A mutation as the layout uses it: awaited, and busy while it runs. */
-export interface LayoutMutation<TBody> {
-  mutateAsync: (body: TBody) => Promise<unknown>;
-  isPending: boolean;
-}
-
-type Busy = { isPending: boolean };
-type Sidebar = WorkspaceSidebarProps;
-
-export interface WorkspaceLayoutProps {
-  isBootstrapping: boolean;
-  activeId: number | null;
-  activeWorkspaceMeta: MergedWorkspace | null | undefined;
-  workspace: WorkspaceTree | null | undefined;
-  isWorkspaceDetailLoading: boolean;
-  isError: boolean;
-  isFetching: boolean;
-  refetch: () => unknown;
-  showUnavailableFullPage: boolean;
-  renderBody: () => ReactNode;
-  navigate: NavigateFunction;
-
-  expanded: ExpandedMap;
-  setExpanded: (update: ExpandedMap | ((current: ExpandedMap) => ExpandedMap)) => void;
-  selection: TreeSelection;
-  canReorderTree: boolean;
-  isSavingFolder: Sidebar["isSavingFolderOrder"];
-  canPasteTree: boolean;
-  onToggle: Sidebar["onToggle"];
-  onSelectProject: Sidebar["onSelectProject"];
-  onSelectFolder: Sidebar["onSelectFolder"];
-  onSelectRequest: Sidebar["onSelectRequest"];
-  onOpenExample: Sidebar["onOpenExample"];
-  handleAddProject: Sidebar["onAddProject"];
-  handleAddRequest: (folderId: number) => unknown;
-  handleRenameProject: Sidebar["onRenameProject"];
-  handleRenameFolder: Sidebar["onRenameFolder"];
-  handleRenameRequest: Sidebar["onRenameRequest"];
-  handleRenameExample: Sidebar["onRenameExample"];
-  handleDeleteProject: (projectId: number) => unknown;
-  handleDeleteFolder: (folderId: number, parent: FolderParent) => unknown;
-  handleDeleteRequest: (folderId: number, requestId: number) => unknown;
-  handleDeleteExample: (ids: { folderId: number; requestId: number; exampleId: number }) => unknown;
-  handleMoveTreeItem: Sidebar["onMoveTreeItem"];
-  handleReorderRequests: Sidebar["onReorderRequests"];
-  handleTreeAction: Sidebar["onTreeAction"];
-  handleCopySelection: Sidebar["onCopySelection"];
-  handlePasteSelection: Sidebar["onPasteSelection"];
-  treeDeleteIntent: TreeDeleteIntent | null;
-  setTreeDeleteIntent: (intent: TreeDeleteIntent | null) => void;
-  namePromptTarget: NamePromptTarget | null;
-  setNamePromptTarget: (target: NamePromptTarget | null) => void;
-  namePromptConfig: NamePromptConfig | null;
-  namePromptSubmitPending: boolean;
-
-  envs: Environment[];
-  allCurrentProjectEnvironments: Environment[];
-  currentProjectIdForEnvironments: number | null;
-  environmentsOpen: boolean;
-  environmentsTabActive: boolean;
-  envSaving: boolean;
-  pendingCloseEnv: boolean;
-  setPendingCloseEnv: (pending: boolean) => void;
-  openEnvironmentsManager: () => void;
-  requestCloseEnvironmentsManager: () => void;
-  closeEnvironmentsManager: () => void;
-  envSaveShortcutRef: MutableRefObject<(() => Promise<boolean>) | null>;
-  envDiscardRef: MutableRefObject<(() => void) | null>;
-
-  handleTabSelect: (tab: OpenTab) => void;
-  handleCloseTabRequest: (tab: OpenTab) => void;
-  pendingCloseTab: OpenTab | null;
-  pendingCloseTabRef: MutableRefObject<OpenTab | null>;
-  setPendingCloseTab: (tab: OpenTab | null) => void;
-  handleSave: (tab: OpenTab) => Promise<boolean> | boolean;
-  performCloseTab: (tab: OpenTab) => unknown;
-  discardAndCloseTab: (tab: OpenTab) => unknown;
-
-  importOpen: boolean;
-  setImportOpen: (open: boolean) => void;
-  exportDoneOpen: boolean;
-  setExportDoneOpen: (open: boolean) => void;
-  exportDonePath: string | null;
-  setExportDonePath: (path: string | null) => void;
-  exportDoneProjectName: string | null;
-  setExportDoneProjectName: (name: string | null) => void;
-  autoRequestOpen: boolean;
-  setAutoRequestOpen: (open: boolean) => void;
-
-  createProject: LayoutMutation<{ name: string; color: string }>;
-  createFolderM: LayoutMutation<{ projectId: number; name: string }>;
-  createChildM: LayoutMutation<{ folderId: number; name: string }>;
-  createExampleM: LayoutMutation<{ requestId: number; payload: ExamplePayload & { name: string } }>;
-  duplicateRequestM: LayoutMutation<{ folderId: number; requestId: number; body: { name: string; folder_id: number } }>;
-  duplicateExampleM: LayoutMutation<{ requestId: number; exampleId: number; body: { name: string; request_id: number } }>;
-  updateRequestM: Busy;
-  createRequestM: Busy;
-  updateExampleM: Busy;
-}
+/** The controller's values and actions that the layout, its toolbar and its dialogs read. */
+export type WorkspaceLayoutProps = Pick<
+  WorkspaceController,
+  | "isBootstrapping"
+  | "activeId"
+  | "activeWorkspaceMeta"
+  | "workspace"
+  | "isWorkspaceDetailLoading"
+  | "isError"
+  | "isFetching"
+  | "refetch"
+  | "showUnavailableFullPage"
+  | "renderBody"
+  | "navigate"
+  | "expanded"
+  | "setExpanded"
+  | "selection"
+  | "canReorderTree"
+  | "isSavingFolder"
+  | "canPasteTree"
+  | "onToggle"
+  | "onSelectProject"
+  | "onSelectFolder"
+  | "onSelectRequest"
+  | "onOpenExample"
+  | "handleAddProject"
+  | "handleAddRequest"
+  | "handleRenameProject"
+  | "handleRenameFolder"
+  | "handleRenameRequest"
+  | "handleRenameExample"
+  | "handleDeleteProject"
+  | "handleDeleteFolder"
+  | "handleDeleteRequest"
+  | "handleDeleteExample"
+  | "handleMoveTreeItem"
+  | "handleReorderRequests"
+  | "handleTreeAction"
+  | "handleCopySelection"
+  | "handlePasteSelection"
+  | "treeDeleteIntent"
+  | "setTreeDeleteIntent"
+  | "namePromptTarget"
+  | "setNamePromptTarget"
+  | "namePromptConfig"
+  | "namePromptSubmitPending"
+  | "envs"
+  | "allCurrentProjectEnvironments"
+  | "currentProjectIdForEnvironments"
+  | "environmentsOpen"
+  | "environmentsTabActive"
+  | "envSaving"
+  | "pendingCloseEnv"
+  | "setPendingCloseEnv"
+  | "openEnvironmentsManager"
+  | "requestCloseEnvironmentsManager"
+  | "closeEnvironmentsManager"
+  | "envSaveShortcutRef"
+  | "envDiscardRef"
+  | "handleTabSelect"
+  | "handleCloseTabRequest"
+  | "pendingCloseTab"
+  | "pendingCloseTabRef"
+  | "setPendingCloseTab"
+  | "handleSave"
+  | "performCloseTab"
+  | "discardAndCloseTab"
+  | "importOpen"
+  | "setImportOpen"
+  | "exportDoneOpen"
+  | "setExportDoneOpen"
+  | "exportDonePath"
+  | "setExportDonePath"
+  | "exportDoneProjectName"
+  | "setExportDoneProjectName"
+  | "autoRequestOpen"
+  | "setAutoRequestOpen"
+  | "createProject"
+  | "createFolderM"
+  | "createChildM"
+  | "createExampleM"
+  | "duplicateRequestM"
+  | "duplicateExampleM"
+  | "updateRequestM"
+  | "createRequestM"
+  | "updateExampleM"
+>;
 
 /** One dialog instance per key, so a new target always starts with a fresh input. */
 export function namePromptKey(target: NamePromptTarget): string {

@@ -12,7 +12,8 @@ import { MEMBER_SESSION_KEY, createWorkspace, fetchWorkspaces, isSessionStored }
 import { signInMember, startLocalService, type LocalService } from "../../../sync/live/localService";
 import { AppUpdaterProvider } from "../../../updates";
 import { AccountMenu } from "../AccountMenu";
-import { OPEN_CREATE_WORKSPACE_EVENT, WorkspaceSwitcher } from "../WorkspaceSwitcher";
+import { OPEN_CREATE_WORKSPACE_EVENT } from "../../body";
+import { WorkspaceSwitcher } from "../WorkspaceSwitcher";
 
 let service: LocalService;
 const idOf = (record: unknown) => Number((record as { id: number }).id);
