@@ -1,6 +1,6 @@
 import fc from "fast-check";
 import { parseLooseJsonTree, printJsonTree } from "./looseJson";
-import { compactStrictJson, strictObjectMembers } from "./strictJson";
+import { compactStrictJson, isStrictJson, strictObjectMembers } from "./strictJson";
 
 // The token tree is the reference: the quick pass must give exactly what it prints.
 function membersFromTree(text: string): Array<[string, string]> {
@@ -52,4 +52,36 @@ test.each([
   ["blank", "  "],
 ])("not a strict JSON object (%s): no members", (_name, text) => {
   expect(strictObjectMembers(text)).toBeNull();
+});
+
+const acceptedByEngine = (text: string) => {
+  try {
+    JSON.parse(text);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+test("the strict check agrees with the engine's parser on JSON texts and on texts one edit away from them", () => {
+  const edited = fc.tuple(json.value, fc.nat(), fc.constantFrom("", '"', "\\", ",", "]", "}", "-", ".", "e", "0", "01", " ", "\\u12", "\\x", "\\n", "tru", "+", "\\u0001", "\u0001")).map(
+    ([text, at, insert]) => {
+      const cut = at % (text.length + 1);
+      return [text, text.slice(0, cut) + insert + text.slice(cut + (at % 2))];
+    },
+  );
+  fc.assert(
+    fc.property(edited, ([text, changed]) => {
+      expect(isStrictJson(text!)).toBe(acceptedByEngine(text!));
+      expect(isStrictJson(changed!)).toBe(acceptedByEngine(changed!));
+    }),
+    { numRuns: 3000 },
+  );
+  // Nesting, or a run of escapes, deeper than the checker's stack still gets the engine's answer.
+  for (const text of ["[".repeat(200_000) + "]".repeat(200_000), '"' + "\\n".repeat(3_000_000) + '"']) expect(isStrictJson(text)).toBe(acceptedByEngine(text));
+});
+
+test.each(["01", "1.", ".5", "-", "1e", "1e+", '"\\u12"', '"a\u0001"', "[1,]", '{"a" 1}', "{1:2}", "tru", "nul", "1 2", '"\\x"', "\ufeff1"])("not strict JSON: %s", (text) => {
+  expect(isStrictJson(text)).toBe(false);
+  expect(acceptedByEngine(text)).toBe(false);
 });

@@ -6,6 +6,7 @@
 const QUOTE = 34;
 const BACKSLASH = 92;
 const COMMA = 44;
+const COLON = 58;
 const OPEN_BRACE = 123;
 const CLOSE_BRACE = 125;
 const OPEN_BRACKET = 91;
@@ -14,13 +15,84 @@ const CLOSE_BRACKET = 93;
 const HAS_SPACE = /[ \t\n\r]/;
 const isSpace = (code: number) => code === 32 || code === 10 || code === 13 || code === 9;
 
+// A checker that builds nothing: the engine's parser allocates every value it reads, which is
+// most of its cost for a large body. Returns the index after the value, or -1.
+function checkValue(text: string, start: number): number {
+  const i = skipSpace(text, start);
+  const code = text.charCodeAt(i);
+  if (code === QUOTE) return checkString(text, i);
+  if (code === OPEN_BRACE) return checkContainer(text, i, CLOSE_BRACE, true);
+  if (code === OPEN_BRACKET) return checkContainer(text, i, CLOSE_BRACKET, false);
+  if (code === 116) return text.startsWith("true", i) ? i + 4 : -1;
+  if (code === 102) return text.startsWith("false", i) ? i + 5 : -1;
+  if (code === 110) return text.startsWith("null", i) ? i + 4 : -1;
+  return checkNumber(text, i);
+}
+
+function checkContainer(text: string, open: number, close: number, isObject: boolean): number {
+  let i = skipSpace(text, open + 1);
+  if (text.charCodeAt(i) === close) return i + 1;
+  for (;;) {
+    if (isObject) {
+      if (text.charCodeAt(i) !== QUOTE) return -1;
+      i = skipSpace(text, checkString(text, i));
+      if (i < 0 || text.charCodeAt(i) !== COLON) return -1;
+      i++;
+    }
+    i = checkValue(text, i);
+    if (i < 0) return -1;
+    i = skipSpace(text, i);
+    const code = text.charCodeAt(i);
+    if (code === close) return i + 1;
+    if (code !== COMMA) return -1;
+    i = skipSpace(text, i + 1);
+  }
+}
+
+// One string token: no raw control characters, only JSON's escapes.
+const STRING_TOKEN = /"[^"\\\u0000-\u001f]*(?:\\(?:["\\/bfnrt]|u[0-9a-fA-F]{4})[^"\\\u0000-\u001f]*)*"/y;
+
+function checkString(text: string, open: number): number {
+  STRING_TOKEN.lastIndex = open;
+  return STRING_TOKEN.test(text) ? STRING_TOKEN.lastIndex : -1;
+}
+
+const isDigit = (code: number) => code >= 48 && code <= 57;
+
+function checkNumber(text: string, start: number): number {
+  let i = start;
+  if (text.charCodeAt(i) === 45) i++;
+  if (text.charCodeAt(i) === 48) i++;
+  else if (isDigit(text.charCodeAt(i))) while (isDigit(text.charCodeAt(i))) i++;
+  else return -1;
+  if (text.charCodeAt(i) === 46) {
+    if (!isDigit(text.charCodeAt(++i))) return -1;
+    while (isDigit(text.charCodeAt(i))) i++;
+  }
+  const e = text.charCodeAt(i);
+  if (e === 101 || e === 69) {
+    const sign = text.charCodeAt(++i);
+    if (sign === 43 || sign === 45) i++;
+    if (!isDigit(text.charCodeAt(i))) return -1;
+    while (isDigit(text.charCodeAt(i))) i++;
+  }
+  return i;
+}
+
 /** Whether the text is strict JSON (white space around it allowed). */
 export function isStrictJson(text: string): boolean {
   try {
-    JSON.parse(text);
-    return true;
-  } catch {
-    return false;
+    const end = checkValue(text, 0);
+    return end >= 0 && skipSpace(text, end) === text.length;
+  } catch (error) {
+    // Nesting deeper than the checker's stack: the engine's parser decides.
+    if (!(error instanceof RangeError)) throw error;
+    try {
+      JSON.parse(text);
+      return true;
+    } catch {
+      return false;
+    }
   }
 }
 
@@ -88,13 +160,7 @@ function valueEnd(text: string, start: number): number {
  * compact); null when the text is not strict JSON or holds no object.
  */
 export function strictObjectMembers(text: string): Array<[string, string]> | null {
-  let value: unknown;
-  try {
-    value = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
+  if (text.charCodeAt(skipSpace(text, 0)) !== OPEN_BRACE || !isStrictJson(text)) return null;
   const members: Array<[string, string]> = [];
   let i = skipSpace(text, skipSpace(text, 0) + 1);
   while (text[i] === '"') {
