@@ -5,8 +5,8 @@ import { buildTestPage } from "./testBuild.mjs";
 
 // The editor/response split and the resizable panel in a real engine: dragging and the keys
 // move the divider within the bounds, the size the user chose is stored and read back after a
-// reload (clamped), the placement toggle turns the split, a window resize keeps the response's
-// size, and a right-to-left sidebar grows when its divider is dragged to the left.
+// reload (clamped), the placement toggle turns the split and keeps its panes, a window resize
+// keeps the response's size, and a right-to-left sidebar grows when dragged to the left.
 const PAGE = join(resolve(import.meta.dirname), "pages/split.html");
 
 const box = (page, selector) => page.locator(selector).evaluate((el) => el.closest("[data-panel]")?.getBoundingClientRect().toJSON() ?? el.getBoundingClientRect().toJSON());
@@ -73,8 +73,11 @@ export default async function workspaceSplit() {
     near((await box(page, "#response-content")).height, 720, "stored 2000");
 
     // The toggle puts the response beside the editor at that placement's size, and back.
+    // The panes keep their content (same elements, so the editor and the response keep their state).
+    await page.locator("#editor-content").evaluate((el) => (el.dataset.mark = "kept"));
     const toggle = page.getByRole("button", { name: "Response below — switch to side" });
     await toggle.click();
+    assert.equal(await page.locator("#editor-content").getAttribute("data-mark"), "kept");
     assert.equal(await stored(page, "quvo-pm-response-placement"), "right");
     assert.equal(await page.locator("#split").getAttribute("data-placement"), "right");
     near((await box(page, "#response-content")).width, 440, "side width");

@@ -46,8 +46,6 @@ export function SplitView({ direction, size, minSize, maxSize, onSizeChange, edi
 
   return (
     <Group
-      // A new direction lays the split out afresh with that placement's size.
-      key={direction}
       orientation={direction}
       disableCursor
       className="pm-split-view min-h-0 min-w-0 flex-1"
