@@ -44,6 +44,8 @@ export function CodeEditor({ value, language, height = "100%", options, beforeMo
   const latest = useRef({ value, onChange, onFormat, onSend, beforeMount, onMount, options, language, ariaLabel });
   latest.current = { value, onChange, onFormat, onSend, beforeMount, onMount, options, language, ariaLabel };
   const lastValue = useRef(value);
+  // The options the editor was created with or last given.
+  const appliedOptions = useRef(options);
 
   useEffect(() => {
     let disposed = false;
@@ -64,6 +66,7 @@ export function CodeEditor({ value, language, height = "100%", options, beforeMo
           ...(props.ariaLabel ? { ariaLabel: props.ariaLabel } : {}),
         });
         lastValue.current = props.value;
+        appliedOptions.current = props.options;
         const removeShortcuts = installEditorShortcuts(editor, host, () => ({ onFormat: latest.current.onFormat, onSend: latest.current.onSend }));
         const changes = editor.onDidChangeModelContent(() => {
           const text = editor.getValue();
@@ -101,8 +104,11 @@ export function CodeEditor({ value, language, height = "100%", options, beforeMo
     if (instance && model && model.getLanguageId() !== language) instance.monaco.editor.setModelLanguage(model, language);
   }, [instance, language]);
 
+  // Options the editor was not created with (an update walks every line of the text).
   useEffect(() => {
-    if (instance && options) instance.editor.updateOptions(options);
+    if (!instance || !options || options === appliedOptions.current) return;
+    appliedOptions.current = options;
+    instance.editor.updateOptions(options);
   }, [instance, options]);
 
   // After creation and at each theme change, once the palette has switched.

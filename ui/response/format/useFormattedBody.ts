@@ -1,9 +1,11 @@
 // The shown text of a response body: formatted in place for a small body, in a worker for a
 // large one (the view waits for the worker's first answer rather than freezing the page).
 import { useEffect, useMemo, useState } from "react";
+import { partEnds } from "./bodyParts";
 import { capForDisplay } from "./displayCap";
 import { formatLargeBody } from "./formatLarge";
 import { formatBody, type FormattedBody } from "./formattedBody";
+import type { FormatRequest } from "./formatWorker";
 
 /** Bodies from this many characters on are formatted off the page's thread. */
 export const LARGE_BODY_CHARS = 512 * 1024;
@@ -36,8 +38,23 @@ function formatLargeBodyAsync(body: string, shown: (result: FormattedBody) => vo
   }
   const id = ++nextId;
   waiting.set(id, shown);
-  target.postMessage({ id, body });
-  return () => waiting.delete(id);
+  // One part per task: typing goes on between them.
+  const ends = partEnds(body.length, (i) => body.charCodeAt(i));
+  let sent = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const post = (message: FormatRequest) => target.postMessage(message);
+  const sendPart = () => {
+    const start = sent === 0 ? 0 : ends[sent - 1]!;
+    post({ id, part: body.slice(start, ends[sent]), last: sent === ends.length - 1 });
+    sent++;
+    if (sent < ends.length) timer = setTimeout(sendPart, 0);
+  };
+  sendPart();
+  return () => {
+    clearTimeout(timer);
+    waiting.delete(id);
+    if (sent < ends.length) post({ id, drop: true });
+  };
 }
 
 /** The shown text, or null while a large body is being formatted. */
