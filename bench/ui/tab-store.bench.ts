@@ -2,7 +2,8 @@
 // 50 open tabs, each request with a 48,000-character JSON body and a displayed response of the
 // same size. A change edits one tab's body and saves the project's open tabs, as the tab
 // controller does on every change; the display store writes its browser copy. At start the
-// stored tabs are restored against the workspace tree and the browser copy is read.
+// stored tabs are restored against the workspace tree and the browser copy is read. Two body
+// shapes: one long string (few tokens) and a list of small records (many tokens to read).
 import { normalizeWorkspaceTree } from "../../ui/service";
 import {
   createResponseDisplay,
@@ -20,13 +21,26 @@ const RUNS = 200;
 const WORKSPACE = 1;
 const PROJECT = 1;
 
-/** JSON text of exactly `length` characters. */
-function jsonBody(length: number, seed: number): string {
+/** JSON text of exactly `length` characters: one long string member. */
+function stringBody(length: number, seed: number): string {
   const head = `{"seed":${seed},"items":"`;
   return head + "x".repeat(length - head.length - 2) + '"}';
 }
 
-const tree = normalizeWorkspaceTree({
+/** JSON text of exactly `length` characters: a list of small records, as an API body holds. */
+function recordsBody(length: number, seed: number): string {
+  const items: string[] = [];
+  let size = 40;
+  for (let n = 0; size < length - 120; n++) {
+    const item = `{"id":${n},"name":"item ${n}","price":${n}.50,"tags":["a","b"],"ok":true}`;
+    items.push(item);
+    size += item.length + 1;
+  }
+  const text = `{"seed":${seed},"items":[${items.join(",")}]}`;
+  return text + " ".repeat(length - text.length);
+}
+
+const treeOf = (jsonBody: (length: number, seed: number) => string) => normalizeWorkspaceTree({
   id: WORKSPACE,
   projects: [
     {
@@ -59,9 +73,12 @@ function timed(run: (i: number) => void, runs = RUNS): number[] {
   return samples;
 }
 
-const figures: Array<[string, number[], string]> = [];
-
-test("tab store: 50 tabs with 48,000-character bodies", () => {
+test.each([
+  ["one long string", stringBody],
+  ["a list of records", recordsBody],
+])("tab store: 50 tabs with 48,000-character bodies holding %s", (shape, jsonBody) => {
+  const tree = treeOf(jsonBody);
+  const figures: Array<[string, number[], string]> = [];
   const localStorage = memoryStorage();
   // Every tab open, as restored from a stored record.
   saveProjectTabs(WORKSPACE, PROJECT, [], null, tree, localStorage);
@@ -75,7 +92,7 @@ test("tab store: 50 tabs with 48,000-character bodies", () => {
   expect(tabs.getState().tabs).toHaveLength(TABS);
 
   figures.push([
-    "tab change: edit one body, save the project's tabs",
+    `tab change (${shape}): edit one body, save the project's tabs`,
     timed((i) => {
       const tab = tabs.getState().tabs[i % TABS]!;
       tabs.getState().updateTabRequest(tab.id, { body: jsonBody(BODY, 1_000_000 + i) });
@@ -86,7 +103,7 @@ test("tab store: 50 tabs with 48,000-character bodies", () => {
   ]);
 
   figures.push([
-    "tabs at start: read the record, restore 50 tabs against the tree",
+    `tabs at start (${shape}): read the record, restore 50 tabs against the tree`,
     timed(() => {
       const fresh = createTabStore();
       const entry = readProjectTabs(WORKSPACE, PROJECT, localStorage);
@@ -104,7 +121,7 @@ test("tab store: 50 tabs with 48,000-character bodies", () => {
   });
   for (const tab of tabs.getState().tabs) display.getState().setEntry(responseDisplayKey(tab), { response: response(0) });
   figures.push([
-    "display change: one tab's response, browser copy of 50 entries written",
+    `display change (${shape}): one tab's response, browser copy written`,
     timed((i) => {
       const tab = tabs.getState().tabs[i % TABS]!;
       display.getState().setEntry(responseDisplayKey(tab), { response: response(i) });
@@ -112,7 +129,7 @@ test("tab store: 50 tabs with 48,000-character bodies", () => {
     "",
   ]);
   figures.push([
-    "display at start: read the browser copy of 50 entries",
+    `display at start (${shape}): read the browser copy of 50 entries`,
     timed(() => {
       const fresh = createResponseDisplay({ storage: localStorage });
       if (fresh.getState().order.length !== TABS) throw new Error("entries were not read");
@@ -121,7 +138,7 @@ test("tab store: 50 tabs with 48,000-character bodies", () => {
   ]);
 
   const lines = figures.map(([what, samples, target]) =>
-    `  ${what.padEnd(74)} median ${median(samples).toFixed(2).padStart(7)} ms  p95 ${p95(samples).toFixed(2).padStart(7)} ms  (${samples.length} runs)${target ? "  " + target : ""}`,
+    `  ${what.padEnd(96)} median ${median(samples).toFixed(2).padStart(7)} ms  p95 ${p95(samples).toFixed(2).padStart(7)} ms  (${samples.length} runs)${target ? "  " + target : ""}`,
   );
   console.log(["tab store, 50 tabs x 48,000 characters:", ...lines].join("\n"));
 });

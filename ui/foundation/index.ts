@@ -76,6 +76,7 @@ export { BrandLogo, BrandMark, LogoImage, LOGO_URL } from "./brand/Brand";
 export { currentAccentColor, selfUpdateSupported } from "./brand/accent";
 export * from "./keyboard/shortcuts";
 export * from "./json/looseJson";
+export { strictObjectMembers } from "./json/strictJson";
 export { ConfirmDialog } from "./dialogs/ConfirmDialog";
 export { NamePromptDialog } from "./dialogs/NamePromptDialog";
 export { UnsavedChangesDialog } from "./dialogs/UnsavedChangesDialog";

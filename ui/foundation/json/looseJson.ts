@@ -2,6 +2,7 @@
 // tree, never through JavaScript values, so number texts (big integers, 1.0), string escapes,
 // key order and repeated keys come out exactly as they went in.
 import { getNodeValue, parseTree, type Node, type ParseError } from "jsonc-parser";
+import { compactStrictJson, isStrictJson } from "./strictJson";
 
 /** A parsed text: the tree of tokens and the source the offsets point into. */
 export interface JsonTextTree {
@@ -164,6 +165,8 @@ export function displayJson(text: string): string {
 
 /** The value without white space; the text unchanged when it does not parse. */
 export function compactJson(text: string): string {
+  const trimmed = text.trim();
+  if (trimmed !== "null" && isStrictJson(trimmed)) return compactStrictJson(trimmed);
   const tree = parseLooseJsonTree(text);
   return tree ? withinStack(() => printJsonTree(tree), text) : text;
 }
@@ -172,6 +175,8 @@ export function compactJson(text: string): string {
 export function compactJsonUnlessCommented(text: string): string {
   const trimmed = text.trim();
   if (!trimmed) return "";
+  // Strict JSON holds no comments.
+  if (isStrictJson(trimmed)) return compactStrictJson(trimmed);
   if (hasJsonComments(trimmed)) return trimmed;
   const tree = parseLooseJsonTree(trimmed);
   return tree ? withinStack(() => printJsonTree(tree), trimmed) : trimmed;

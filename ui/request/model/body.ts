@@ -1,5 +1,6 @@
 // Request bodies as the service stores them: the body kind's spellings, JSON bodies and the
 // form and multipart fields.
+import { strictObjectMembers } from "../../foundation";
 import { asText, hasMember, isJsonObject, jsonTextOf, readJsonText, textEntries, type ReadJson } from "../json/storedJson";
 import { generateRowId, type BodyType, type KeyValueRow, type RequestDraft } from "./draft";
 import { bodyFieldsFromServer, bodyFieldsToServer } from "./rows";
@@ -56,8 +57,10 @@ function fieldsFromRead(read: ReadJson | null): KeyValueRow[] {
   if (!read) return [];
   if (Array.isArray(read.value)) return bodyFieldsFromServer(read.value);
   if (!isJsonObject(read.value)) return [];
-  return textEntries(read.value).map(([key, value]) => ({ id: generateRowId(), key, value, enabled: true, fieldType: "text" }));
+  return textEntries(read.value).map(textField);
 }
+
+const textField = ([key, value]: [string, string]): KeyValueRow => ({ id: generateRowId(), key, value, enabled: true, fieldType: "text" });
 
 /** Peels up to five layers of a JSON string quoted inside a JSON string. */
 export function unwrapQuotedJsonString(text: string): string {
@@ -95,6 +98,11 @@ export function bodyFromServer(stored: unknown, bodyType: BodyType): DraftBody {
     if (!stored.trim()) return EMPTY_BODY();
     const text = unwrapQuotedJsonString(stored.trim()).trim();
     if (!text) return EMPTY_BODY();
+    if (bodyType === "json") {
+      // A strict JSON object, the usual body, is split into its fields without the token tree.
+      const members = strictObjectMembers(text);
+      if (members) return { body: text, bodyFields: members.map(textField) };
+    }
     const read = readJsonText(text);
     if (bodyType === "json") {
       if (read && isRecordRowList(read.value)) {

@@ -94,11 +94,11 @@ afterAll(async () => {
 });
 
 test("create, rename and move: the cache shows the service's tree after each", async () => {
-  // The folder is selected first, as a click on it does: its project's tabs are then in the store.
-  act(() => view.result.current.tabs.onSelectFolder(ids.folder));
+  // From the folder's menu with nothing selected: its project's tabs load after the pending tab opened.
   await act(() => actions().handleAddRequest(ids.folder));
   const created = TabStore.getState().tabs.find((t) => t.title === "Users");
   expect(created?.requestId).toBeGreaterThan(0);
+  expect(view.result.current.tabs.activeTab?.id).toBe(created?.id);
   await agree();
 
   await act(() => actions().handleRenameProject(ids.project, "Store"));

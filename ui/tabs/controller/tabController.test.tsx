@@ -2,7 +2,8 @@ import { QueryClient, QueryClientProvider, type UseQueryResult } from "@tanstack
 import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { normalizeWorkspaceTree, type WorkspaceTree } from "../../service";
-import { TabStore, readProjectTabs } from "../store";
+import { newRequestDraft } from "../../request";
+import { TabStore, readProjectTabs, saveProjectTabs, type NewTab } from "../store";
 import { useTabController, type TabControllerInput } from "./useTabController";
 
 // Project 1: folder 10 with request 1 (example 50) and request 2. Project 2: folder 20, request 3.
@@ -107,4 +108,29 @@ test("an example's detail, once it arrives, fills its clean tab and the cached t
   expect(result.current.activeTab).toMatchObject({ exampleId: 50, isDirty: false, request: { body: '{"from":"detail"}' } });
   const cached = queryClient.getQueryData<WorkspaceTree>(["workspace", 9]);
   expect(cached?.projects[0]?.folders[0]?.requests[0]?.examples[0]).toMatchObject({ body: '{"from":"detail"}' });
+});
+
+// What the tree's "New Request" does: a pending tab at once, the saved request's id once created.
+const pendingTab: NewTab = { id: "pending-1", title: "New", request: newRequestDraft("New", "GET"), isDirty: false, folderId: 10, projectId: 1, sourceExamples: [] };
+
+test.each([
+  ["while no project is in view", () => {}, undefined],
+  ["while another project is in view", (c: ReturnType<typeof renderController>) => act(() => c.result.current.onSelectRequest({ requestId: 3, folderId: 20 })), [3]],
+  // Opened early too, for a request whose stored tab comes back: one tab for it, not two.
+  ["after a tab of a request whose stored tab comes back", () => act(() => TabStore.getState().addTab({ id: "early", title: "Make", requestId: 2, folderId: 10 })), undefined],
+])("a tab opened for a project %s survives the first load of its tabs and becomes the saved request's tab", (_name, before, otherProjectStored) => {
+  saveProjectTabs(9, 1, [{ id: "stored", title: "Make", requestId: 2, folderId: 10, isDirty: false }], "stored", tree);
+  const controller = renderController();
+  before(controller);
+  act(() => {
+    controller.result.current.addTab(pendingTab);
+    controller.result.current.setSelection(null);
+  });
+  expect(shown()).toEqual(["Make", "New"]);
+  expect(controller.result.current.activeTabId).toBe("pending-1");
+  expect(controller.result.current.currentProjectIdForEnvironments).toBe(1);
+  act(() => controller.result.current.setTabSaved("pending-1", 77, "New"));
+  expect(TabStore.getState().tabs.find((t) => t.id === "pending-1")).toMatchObject({ requestId: 77, title: "New", isDirty: false });
+  expect(readProjectTabs(9, 1)?.tabs.map((t) => t.id)).toEqual(["stored", "pending-1"]);
+  expect(readProjectTabs(9, 2)?.tabs.map((t) => t.requestId)).toEqual(otherProjectStored);
 });

@@ -9,6 +9,7 @@ import { normalizeExample, type Example, type RecordId, type WorkspaceTree } fro
 import { WorkspaceCache, mergeExample, sameId } from "../../sync";
 import { expansionKeysFor, findProjectIdOfFolder, findRequestInTree, type ExpansionKey, type TreeSelection } from "../../tree";
 import { TabStore, isExampleTab, readProjectTabs, restoreProjectTabs, saveAllProjectTabs, saveProjectTabs, type OpenTab } from "../store";
+import { withTabsOpenedEarly } from "./loadedTabs";
 import { projectInView, projectOfTab, selectionExists, selectionForTab } from "./selectionRules";
 
 export const OPEN_AUTO_REQUEST_EVENT = "quvo-open-auto-request";
@@ -100,17 +101,17 @@ export function useTabController(input: TabControllerInput) {
   }, [activeId, treeOfActive, setSelection, store]);
 
 
-  // A project's stored tabs replace the store's, after the previous project's are saved.
+  // A project's stored tabs replace the store's, after the previous project's are saved; tabs
+  // already opened for the project (a request being created) stay.
   const loadProjectTabs = useCallback(
     (tree: WorkspaceTree, workspaceId: RecordId, project: number) => {
       if (tabsLoaded.current && loadedProject.current === project) return;
-      if (tabsLoaded.current && loadedProject.current != null) {
-        const { tabs: open, activeTabId: active } = store();
-        saveProjectTabs(workspaceId, loadedProject.current, open, active, tree);
-      }
+      const { tabs: open, activeTabId: active } = store();
+      if (tabsLoaded.current && loadedProject.current != null) saveProjectTabs(workspaceId, loadedProject.current, open, active, tree);
       const entry = readProjectTabs(workspaceId, project);
       const restored = entry ? restoreProjectTabs(tree, entry) : { tabs: [], activeTabId: null };
-      store().replaceTabs(restored.tabs, restored.activeTabId);
+      const next = withTabsOpenedEarly(tree, project, restored, open, active);
+      store().replaceTabs(next.tabs, next.activeTabId);
       loadedProject.current = project;
       tabsLoaded.current = true;
     },
