@@ -4,7 +4,7 @@
 // text unchanged).
 import { capForDisplay, capNote, DISPLAY_CAP_CHARS } from "./displayCap";
 import { formatBody, type FormattedBody } from "./formattedBody";
-import { prettyStrictJson } from "./strictPretty";
+import { prettyStrictJson } from "../../foundation";
 
 const looksLikeJson = (text: string) => /^\s*[[{"\-0-9tf]/.test(text);
 

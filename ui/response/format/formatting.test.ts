@@ -3,7 +3,7 @@ import { formatByteSize } from "./byteSize";
 import { capForDisplay, DISPLAY_CAP_CHARS } from "./displayCap";
 import { formatBody } from "./formattedBody";
 import { formatLargeBody } from "./formatLarge";
-import { prettyStrictJson } from "./strictPretty";
+import { prettyStrictJson } from "../../foundation";
 
 test.each([
   [0, "0 B"],

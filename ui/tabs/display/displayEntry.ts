@@ -1,5 +1,5 @@
 // The display state of one tab key, its stored form and the bounds of the whole store.
-import { prettyJson, type ResponseDisplayEntry, type ResponseDisplaySnapshot } from "../../foundation";
+import { isStrictJson, prettyJson, prettyStrictJson, type ResponseDisplayEntry, type ResponseDisplaySnapshot } from "../../foundation";
 
 export const DISPLAY_KEY_LIMIT = 50;
 export const STORED_BODY_LIMIT = 48_000;
@@ -20,11 +20,26 @@ function cutBody(body: string): string {
   return body.slice(0, end) + TRUNCATION_MARK;
 }
 
+// Above this size only strict JSON is re-indented: the loose reader's token tree of a body of
+// tens of megabytes would hold the page for seconds after each send.
+const LOOSE_JSON_LIMIT = 1_000_000;
+
+/** The two-space form of a JSON body, printed only as far as storing keeps; null for other text. */
+function indentedForStorage(body: string): string | null {
+  const trimmed = body.trim();
+  if (trimmed && isStrictJson(trimmed)) {
+    const head = prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2);
+    if (head.complete || head.text.length > STORED_BODY_LIMIT) return head.text;
+    return prettyStrictJson(trimmed).text;
+  }
+  return body.length <= LOOSE_JSON_LIMIT ? prettyJson(body) : null;
+}
+
 /** JSON bodies in their two-space form, long bodies cut; everything else kept. */
 export function storeForm(entry: ResponseDisplayEntry): ResponseDisplayEntry {
   const response = entry.response;
   if (!response) return entry;
-  const pretty = response.body ? prettyJson(response.body) : null;
+  const pretty = response.body ? indentedForStorage(response.body) : null;
   const body = cutBody(pretty ?? response.body);
   return body === response.body ? entry : { ...entry, response: { ...response, body } };
 }

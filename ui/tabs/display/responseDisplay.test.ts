@@ -1,5 +1,5 @@
 import { memoryStorage } from "../testing";
-import type { ResponseDisplayEntry, StoredResponseInfo } from "../../foundation";
+import { prettyJson, type ResponseDisplayEntry, type StoredResponseInfo } from "../../foundation";
 import { installFakeBridge, type FakeBridge } from "../../foundation/testing";
 import { RESPONSE_CACHE_KEY, createResponseDisplay } from "./responseDisplay";
 
@@ -143,6 +143,22 @@ test("a long JSON body is stored two-space indented and cut, never splitting a s
   const pairAtCut = "a".repeat(47_999) + "😀" + "tail";
   store.getState().setEntry("tab:2", { response: response(pairAtCut) });
   expect(store.getState().getEntry("tab:2")?.response?.body).toBe("a".repeat(47_999) + "\n… [truncated for storage]");
+});
+
+// Only the stored part of a large strict JSON body is printed; it must read exactly as the
+// whole body indented and then cut.
+test.each([
+  ["many lines past the limit", JSON.stringify(Array.from({ length: 4_000 }, (_, i) => ({ id: i, n: 1.5, ok: true, tags: ["a", "b"] })))],
+  ["one line longer than twice the limit", JSON.stringify(["x".repeat(120_000), { a: 1 }])],
+  ["white space around and numbers as written", "  \n [1.0, 1e400, 12345678901234567890, {\"k\": [], \"k\": {}}] \n"],
+  ["commented JSON", '{\n // note\n "a": 1,\n}'],
+  ["not JSON", "<html>" + "y".repeat(60_000)],
+])("the stored body of %s is the whole body indented, then cut", (_name, body) => {
+  const store = createResponseDisplay({ storage: memoryStorage() });
+  store.getState().setEntry("tab:1", { response: response(body) });
+  const whole = prettyJson(body) ?? body;
+  const expected = whole.length <= 48_000 ? whole : whole.slice(0, 48_000) + "\n… [truncated for storage]";
+  expect(store.getState().getEntry("tab:1")?.response?.body).toBe(expected);
 });
 
 test("outside the shell the browser copy is written after each change and read at start", () => {
