@@ -1,0 +1,57 @@
+// A member pastes a collection into the import dialog; its folder and request appear in the
+// sidebar and on the service.
+import assert from "node:assert/strict";
+import { journey, service, until } from "../harness.mjs";
+import { enterAsNewMember, mark, rest, seedWorkspace, startOrigin, treeRow } from "./workspace.mjs";
+
+const COLLECTION = JSON.stringify({
+  info: { name: "Shop", schema: "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" },
+  item: [{ name: "Orders", item: [{ name: "List orders", request: { method: "GET", url: "https://shop.test/orders" } }] }],
+});
+
+const namesIn = (workspace) => {
+  const names = [];
+  const walk = (folders) => {
+    for (const folder of folders ?? []) {
+      names.push(folder.name, ...(folder.requests ?? []).map((r) => r.name));
+      walk(folder.children);
+    }
+  };
+  for (const project of workspace.projects ?? []) {
+    names.push(project.name);
+    walk(project.folders);
+  }
+  return names;
+};
+
+journey("a pasted collection is imported into the active workspace", async (ctx) => {
+  const { app, user } = ctx;
+  const origin = await startOrigin();
+  try {
+    const token = await enterAsNewMember(ctx, service.newMobile());
+    const seed = await seedWorkspace(token, { origin: origin.url });
+    await treeRow(app, "Accounts API");
+
+    await user.click({ button: "Import" });
+    await user.click({ text: "Paste JSON" });
+    await user.click({ label: "Collection JSON" });
+    // Typed in short runs, each checked, as a loaded page can fall behind a long run of keys.
+    for (let at = 0; at < COLLECTION.length; at += 40) {
+      await user.type(COLLECTION.slice(at, at + 40));
+      const typed = COLLECTION.slice(0, at + 40);
+      await app.waitFor(`return document.querySelector('[aria-label="Collection JSON"]')?.value === ${JSON.stringify(typed)}`, "the pasted text so far");
+    }
+    await user.click(await mark(app, "import-go", "return [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Import')"));
+    await app.waitForText("Collection imported");
+
+    await treeRow(app, "Shop");
+    const names = await until(async () => {
+      const tree = await rest(token, "GET", `/workspaces/${seed.workspaceId}`);
+      const found = namesIn(tree.workspace ?? tree);
+      return found.includes("List orders") && found;
+    }, { what: "the imported request on the service" });
+    assert.ok(names.includes("Orders"), "the collection's folder was imported");
+  } finally {
+    await origin.stop();
+  }
+}, { timeout: 150_000 });
