@@ -1,33 +1,14 @@
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { build } from "vite";
 import { launchBrowser, serveDist } from "./harness.mjs";
+import { buildTestPage } from "./testBuild.mjs";
 
 // The request bar and editor in a real engine: Enter and the sub-tab keys, the focus order of
 // the bar, the file fields of a multipart body with the open dialog faked (and with no shell at
 // all), and the JSON body's buttons and editor shortcuts.
 const UI = resolve(import.meta.dirname, "..");
+const buildPage = () => buildTestPage("editor", join(UI, "browser-tests/pages/requestEditor.html"));
 
-async function buildPage() {
-  const dir = mkdtempSync(join(tmpdir(), "quvo-request-editor-page-"));
-  const settings = join(dir, "build_settings.json");
-  writeFileSync(settings, "{}");
-  const saved = process.env.QUVO_BUILD_SETTINGS;
-  process.env.QUVO_BUILD_SETTINGS = settings;
-  try {
-    await build({
-      configFile: join(UI, "vite.config.ts"),
-      logLevel: "error",
-      build: { outDir: join(dir, "dist"), emptyOutDir: true, rollupOptions: { input: { editor: join(UI, "browser-tests/pages/requestEditor.html") } } },
-    });
-  } finally {
-    if (saved === undefined) delete process.env.QUVO_BUILD_SETTINGS;
-    else process.env.QUVO_BUILD_SETTINGS = saved;
-  }
-  return { root: join(dir, "dist"), remove: () => rmSync(dir, { recursive: true, force: true }) };
-}
 
 const draft = (page) => page.evaluate(() => window.__draft);
 const focusedName = (page) =>

@@ -1,32 +1,13 @@
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { build } from "vite";
 import { launchBrowser, serveDist } from "./harness.mjs";
+import { buildTestPage } from "./testBuild.mjs";
 
 // The sidebar tree in a real engine: search, the tree's keys and its rename editor, the context
 // menu, and dragging with the pointer (threshold, drop marks, moves and reorders).
 const UI = resolve(import.meta.dirname, "..");
+export const buildSidebarPage = () => buildTestPage("sidebar", join(UI, "browser-tests/pages/sidebar.html"));
 
-export async function buildSidebarPage() {
-  const dir = mkdtempSync(join(tmpdir(), "quvo-sidebar-page-"));
-  const settings = join(dir, "build_settings.json");
-  writeFileSync(settings, "{}");
-  const saved = process.env.QUVO_BUILD_SETTINGS;
-  process.env.QUVO_BUILD_SETTINGS = settings;
-  try {
-    await build({
-      configFile: join(UI, "vite.config.ts"),
-      logLevel: "error",
-      build: { outDir: join(dir, "dist"), emptyOutDir: true, rollupOptions: { input: { sidebar: join(UI, "browser-tests/pages/sidebar.html") } } },
-    });
-  } finally {
-    if (saved === undefined) delete process.env.QUVO_BUILD_SETTINGS;
-    else process.env.QUVO_BUILD_SETTINGS = saved;
-  }
-  return { root: join(dir, "dist"), remove: () => rmSync(dir, { recursive: true, force: true }) };
-}
 
 const row = (page, key) => page.locator(`[data-row-key="${key}"]`);
 const rowKeys = (page) => page.$$eval("[data-row-key]", (rows) => rows.map((r) => r.getAttribute("data-row-key")));

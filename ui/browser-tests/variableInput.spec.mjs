@@ -1,34 +1,15 @@
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { build } from "vite";
 import { launchBrowser, serveDist } from "./harness.mjs";
+import { buildTestPage } from "./testBuild.mjs";
 
 // The variable input in a real engine: the overlay drawn exactly under the input's own text
 // (scrolled too), the caret after automatic braces and insertions, the keys of the list, undo
 // and redo, the editor opened by hovering a reference, the popup's placement, and the
 // environments panel's rows.
 const UI = resolve(import.meta.dirname, "..");
+const buildPage = () => buildTestPage("variables", join(UI, "browser-tests/pages/variables.html"));
 
-async function buildPage() {
-  const dir = mkdtempSync(join(tmpdir(), "quvo-variables-page-"));
-  const settings = join(dir, "build_settings.json");
-  writeFileSync(settings, "{}");
-  const saved = process.env.QUVO_BUILD_SETTINGS;
-  process.env.QUVO_BUILD_SETTINGS = settings;
-  try {
-    await build({
-      configFile: join(UI, "vite.config.ts"),
-      logLevel: "error",
-      build: { outDir: join(dir, "dist"), emptyOutDir: true, rollupOptions: { input: { variables: join(UI, "browser-tests/pages/variables.html") } } },
-    });
-  } finally {
-    if (saved === undefined) delete process.env.QUVO_BUILD_SETTINGS;
-    else process.env.QUVO_BUILD_SETTINGS = saved;
-  }
-  return { root: join(dir, "dist"), remove: () => rmSync(dir, { recursive: true, force: true }) };
-}
 
 /** Where each reference is drawn, against where the input's own text puts it. */
 function alignment(id) {
