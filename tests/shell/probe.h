@@ -140,4 +140,16 @@ inline const std::string k_page_call = R"js(
 using probe_detail::make_temp_dir;
 using probe_detail::Probe;
 
+// Signed out, the root route settles on the sign-in page; a script started before that may
+// lose its page.
+inline bool settles_on_sign_in(Probe& probe) {
+  return probe.js(R"js(
+    for (let i = 0; i < 300; i++) {
+      if (document.querySelector('[data-page="sign-in"]')) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return false;
+  )js") == true;
+}
+
 }  // namespace quvo::testing

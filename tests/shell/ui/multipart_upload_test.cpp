@@ -51,16 +51,6 @@ std::string read_all(const fs::path& path) {
   return out.str();
 }
 
-bool settled(Probe& probe) {
-  return probe.js(R"js(
-    for (let i = 0; i < 300; i++) {
-      if (document.querySelector('[data-page="sign-in"]')) return true;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return false;
-  )js") == true;
-}
-
 TEST(MultipartUpload, AFileChosenWithBrowseReachesTheOrigin) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/harness.sh";
   const fs::path dir = make_temp_dir();
@@ -82,7 +72,7 @@ TEST(MultipartUpload, AFileChosenWithBrowseReachesTheOrigin) {
   fs::create_directories(dir / "data");
   Probe probe(dir / "data");
   probe.start();
-  ASSERT_TRUE(settled(probe));
+  ASSERT_TRUE(settles_on_sign_in(probe));
   probe.call({{"dialog", {upload.string()}}});
   const Json sent = probe.js(R"js(
     const seam = await new Promise((resolve) =>

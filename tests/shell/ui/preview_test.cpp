@@ -59,24 +59,12 @@ attempt("alert", () => String(alert("x")));
 report("done", true);
 </script></body></html>)html";
 
-// Signed out, the root route settles on the sign-in page; a script started before that may
-// lose its page.
-bool settled(Probe& probe) {
-  return probe.js(R"js(
-    for (let i = 0; i < 300; i++) {
-      if (document.querySelector('[data-page="sign-in"]')) return true;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return false;
-  )js") == true;
-}
-
 TEST(ResponsePreview, AHostilePageIsContained) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/harness.sh";
   const fs::path data_home = make_temp_dir();
   Probe probe(data_home);
   probe.start();
-  ASSERT_TRUE(settled(probe));
+  ASSERT_TRUE(settles_on_sign_in(probe));
   const std::string page_uri = probe.js("return location.href;");
 
   const Json shown = probe.js(std::string(R"js(

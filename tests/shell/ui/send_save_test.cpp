@@ -77,16 +77,6 @@ std::string mounted(const std::string& port, const std::string& activeId = "null
   )js";
 }
 
-bool settled(Probe& probe) {
-  return probe.js(R"js(
-    for (let i = 0; i < 300; i++) {
-      if (document.querySelector('[data-page="sign-in"]')) return true;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return false;
-  )js") == true;
-}
-
 TEST(SendInTheWindow, SendCancelAndTheUnresolvedVariableStop) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/harness.sh";
   CountingOrigin origin;
@@ -94,7 +84,7 @@ TEST(SendInTheWindow, SendCancelAndTheUnresolvedVariableStop) {
   const fs::path data_home = make_temp_dir();
   Probe probe(data_home);
   probe.start();
-  ASSERT_TRUE(settled(probe));
+  ASSERT_TRUE(settles_on_sign_in(probe));
   const Json seen = probe.js(mounted(origin.port) + R"js(
     // A send without a scheme goes out with http:// in front and comes back to the tab.
     TabStore.getState().addTab({ id: 'a', title: 'A', request: draft('A', '127.0.0.1:)js" +
@@ -176,7 +166,7 @@ TEST(SaveInTheWindow, ADraftIsSavedOnTheService) {
   const fs::path data_home = make_temp_dir();
   Probe probe(in_keyring_session(), {{"XDG_DATA_HOME", data_home.string()}});
   probe.start();
-  ASSERT_TRUE(settled(probe));
+  ASSERT_TRUE(settles_on_sign_in(probe));
   const Json saved = probe.js(std::string(R"js(
     const control = ')js") + control +
                               "';" + R"js(

@@ -38,18 +38,6 @@ std::string stores_and_tree(const std::string& port) {
   )js";
 }
 
-// Signed out, the root route settles on the sign-in page; a script started before that may
-// lose its page.
-bool settled(Probe& probe) {
-  return probe.js(R"js(
-    for (let i = 0; i < 300; i++) {
-      if (document.querySelector('[data-page="sign-in"]')) return true;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return false;
-  )js") == true;
-}
-
 TEST(TabsAcrossARestart, TabsAndTheLastResponseComeBack) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/harness.sh";
   LoopbackOrigin origin;
@@ -59,7 +47,7 @@ TEST(TabsAcrossARestart, TabsAndTheLastResponseComeBack) {
   {
     Probe first(data_home);
     first.start();
-    ASSERT_TRUE(settled(first));
+    ASSERT_TRUE(settles_on_sign_in(first));
     const Json sent = first.js(prelude + R"js(
       TabStore.getState().addTab({ id: 'req-41', title: 'Ping', requestId: 41, folderId: 7 });
       TabStore.getState().addTab({ id: 'ex-420', title: 'Pong', requestId: 42, exampleId: 420, folderId: 7 });
@@ -89,7 +77,7 @@ TEST(TabsAcrossARestart, TabsAndTheLastResponseComeBack) {
 
   Probe second(data_home);
   second.start();
-  ASSERT_TRUE(settled(second));
+  ASSERT_TRUE(settles_on_sign_in(second));
   const Json back = second.js(prelude + R"js(
     const restored = stores.restoreProjectTabs(tree, stores.readProjectTabs(5, 3));
     TabStore.getState().replaceTabs(restored.tabs, restored.activeTabId);
