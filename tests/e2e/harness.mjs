@@ -268,9 +268,38 @@ class App {
     return { x: Math.round(found.x + (Number(size.WIDTH) - found.innerWidth)), y: Math.round(found.y + (Number(size.HEIGHT) - found.innerHeight)), disabled: found.disabled };
   }
 
+  /** Queues the answers of the next open and save dialogs (a path, a list of paths, or null). */
+  async answerDialogs(...answers) {
+    await this.call({ dialog: answers });
+  }
+
+  /** From now on the program shows its real GTK dialogs instead of taking queued answers. */
+  async nativeDialogs() {
+    await this.call({ native_dialogs: true });
+  }
+
+  /** The dialogs the program asked for so far: {kind, args}, in order. */
+  dialogsAsked() {
+    return this.events.filter((e) => e.event === "dialog").map(({ kind, args }) => ({ kind, args }));
+  }
+
+  /** The id of one of the program's windows other than the main one, by its exact title. */
+  async otherWindow(title) {
+    const found = await until(
+      async () => {
+        // --all: without it xdotool takes a window that meets any one condition (the pid alone).
+        const { stdout } = await run("xdotool", ["search", "--all", "--onlyvisible", "--pid", String(this.child.pid), "--name", `^${title}$`]).catch(() => ({ stdout: "" }));
+        return stdout.trim().split("\n")[0];
+      },
+      { what: `the window ${JSON.stringify(title)}`, timeout: 15_000 },
+    );
+    trace(`saw the window ${title}`);
+    return found;
+  }
+
   async window() {
     if (this.windowId) return this.windowId;
-    const { stdout } = await run("xdotool", ["search", "--sync", "--onlyvisible", "--pid", String(this.child.pid), "--name", "^quvo$"], { timeout: 15_000 });
+    const { stdout } = await run("xdotool", ["search", "--sync", "--all", "--onlyvisible", "--pid", String(this.child.pid), "--name", "^quvo$"], { timeout: 15_000 });
     this.windowId = stdout.trim().split("\n")[0];
     return this.windowId;
   }
@@ -341,6 +370,15 @@ class User {
     await this.focus();
     await run("xdotool", ["type", "--delay", "20", "--", text]);
     trace(`typed ${text}`);
+  }
+
+  /** Gives another of the program's windows (a native dialog) the keyboard, then types and presses there. */
+  async inWindow(windowId, { type, keys = [] }) {
+    await run("xdotool", ["windowactivate", windowId]).catch(() => undefined);
+    await until(async () => (await run("xdotool", ["getactivewindow"])).stdout.trim() === windowId, { what: `the window ${windowId} active`, timeout: 5000 });
+    if (type !== undefined) await run("xdotool", ["type", "--delay", "20", "--", type]);
+    if (keys.length) await run("xdotool", ["key", "--delay", "40", ...keys]);
+    trace(`in window ${windowId}: ${type ?? ""} ${keys.join(" ")}`);
   }
 
   /** Presses keys by their X names ("Return", "Escape", "ctrl+a"). */

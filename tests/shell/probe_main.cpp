@@ -10,6 +10,7 @@
 //   {"id":8,"dialog":[answer, ...]}         -> queued answers of the next dialogs
 //   {"id":9,"drag":"enter","uris":[...]}    -> a file drag step, as the GTK signals give it
 //   {"id":10,"emit":"name","payload":...}   -> a native event to the page
+//   {"id":11,"native_dialogs":true}         -> the real GTK dialogs from now on (no stand-in)
 // Events: ready, load (uri), close-requested, open-external (uri), launch (uri), dialog (kind,
 // args), page-event (event, payload).
 // QUVO_PROBE_UPDATER_ENDPOINT and QUVO_PROBE_UPDATER_PUBKEY stand in for the build's updater
@@ -140,6 +141,9 @@ void handle(quvo::shell::Application& app, const std::string& line) {
             {"store", text(quvo::response_display::store_path())}});
   } else if (cmd.contains("dialog")) {
     for (const Json& a : cmd["dialog"]) dialog_answers().push_back(a);
+    answer(true);
+  } else if (cmd.contains("native_dialogs")) {
+    quvo::shell::plugins::set_dialog_stand_in(nullptr);
     answer(true);
   } else if (cmd.contains("drag")) {
     using quvo::shell::plugins::DragStep;
