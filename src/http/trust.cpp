@@ -1,7 +1,6 @@
 #include "http/trust.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,12 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+// A missing or unreadable file adds nothing, as an unreadable bundle would trust nothing.
+std::string read_text(const std::string& path) { return core::read_whole_file(path).value_or(""); }
 
 bool is_regular_file(const char* path) {
   std::error_code ec;
@@ -61,7 +56,7 @@ Bundle combined_bundle(const std::string& system_file, const std::string& extra_
   if (!g_bundle.pem || g_bundle.system_file != system_file || g_bundle.extra_file != extra_file ||
       g_bundle.system_time != system_time || g_bundle.extra_time != extra_time) {
     auto pem =
-        std::make_shared<const std::string>(read_file(system_file) + "\n" + read_file(extra_file));
+        std::make_shared<const std::string>(read_text(system_file) + "\n" + read_text(extra_file));
     std::string written = write_private_copy(*pem, g_bundle.written);
     g_bundle = Bundle{system_file, extra_file,     system_time,
                       extra_time,  std::move(pem), std::move(written)};
