@@ -31,7 +31,7 @@ const url = `http://127.0.0.1:${origin.address().port}/items`;
 const { page, env, pid } = await openShellWindow(process.argv[2] ?? "build");
 await page(`for (let i = 0; i < 300; i++) { if (document.querySelector('[data-page="sign-in"]')) return true; await new Promise((r) => setTimeout(r, 50)); } return false;`);
 const xdo = (...args) => execFileSync("xdotool", args, { env: { ...process.env, ...env } }).toString().trim();
-const windowId = xdo("search", "--sync", "--onlyvisible", "--pid", String(pid), "--name", "^quvo$").split("\n")[0];
+const windowId = xdo("search", "--sync", "--all", "--onlyvisible", "--pid", String(pid), "--name", "^quvo$").split("\n")[0];
 xdo("windowactivate", "--sync", windowId);
 
 // The send: the transport's answer is kept for the panel.

@@ -105,7 +105,7 @@ class Probe {
   }
 
   std::string window_id() {
-    const auto r = run_command("timeout 10 xdotool search --sync --onlyvisible --pid " +
+    const auto r = run_command("timeout 10 xdotool search --sync --all --onlyvisible --pid " +
                                std::to_string(pid()) + " --name '^quvo$' | head -n1");
     return r.out;
   }

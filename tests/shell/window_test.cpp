@@ -334,7 +334,7 @@ TEST_F(ShellWindow, MenuHasNoAcceleratorsAndItsEditItemsActOnThePage) {
 
   // About shows the standard about box with the application's name and version.
   probe.call({{"menu", "about"}});
-  const auto about = run_command("timeout 10 xdotool search --sync --onlyvisible --pid " +
+  const auto about = run_command("timeout 10 xdotool search --sync --all --onlyvisible --pid " +
                                  std::to_string(probe.pid()) + " --name '^About quvo$'");
   EXPECT_FALSE(about.out.empty()) << "no about box";
 }

@@ -68,7 +68,7 @@ class Window {
   int events(const std::string& name) { return seen_[name]; }
 
   std::string x_window() {
-    return run_command("timeout 10 xdotool search --sync --onlyvisible --pid " +
+    return run_command("timeout 10 xdotool search --sync --all --onlyvisible --pid " +
                        std::to_string(child_.pid()) + " --name '^quvo$' | head -n1")
         .out;
   }
