@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -22,6 +23,16 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
+}
+
+// Bytes per code unit, so an invalid unit is skipped whole and what follows stays aligned.
+std::size_t unit_width(const std::string& lower_name) {
+  const auto has = [&](std::string_view part) {
+    return lower_name.find(part) != std::string::npos;
+  };
+  if (has("utf-32") || has("utf32") || has("ucs-4") || has("ucs4")) return 4;
+  if (has("utf-16") || has("utf16") || has("ucs-2") || has("ucs2")) return 2;
+  return 1;
 }
 
 }  // namespace
@@ -54,6 +65,7 @@ std::string decode_text(std::string_view bytes, std::string_view content_type) {
   if (cd == reinterpret_cast<iconv_t>(-1)) return core::decode_utf8_lossy(bytes);
   std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
 
+  const std::size_t width = unit_width(name);
   std::string out;
   out.reserve(bytes.size() * 2);
   char* in = const_cast<char*>(bytes.data());
@@ -68,10 +80,14 @@ std::string decode_text(std::string_view bytes, std::string_view content_type) {
     if (errno == E2BIG) continue;
     // An invalid or cut-off sequence: one replacement character, then carry on after it.
     out += "\xEF\xBF\xBD";
-    ++in;
-    --in_left;
+    const std::size_t skip = std::min(width, in_left);
+    in += skip;
+    in_left -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
+  // Some converters (UCS-4, UTF-8 under another name) pass through code points past U+10FFFF
+  // and surrogates, which are not UTF-8.
+  if (!core::is_valid_utf8(out)) return core::decode_utf8_lossy(out);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "core/utf8.h"
 #include "http/attempt.h"
 #include "http/records.h"
 #include "http/response_headers.h"
@@ -110,6 +111,13 @@ TEST(TextDecoding, ByTheNamedCharset) {
       {"caf\xe9", "text/plain; charset=ISO-8859-1", "caf\xc3\xa9"},
       {"caf\xe9", "text/plain; Charset=\"latin1\"", "caf\xc3\xa9"},
       {std::string("1\0.\0002\0", 6), "text/plain;charset=utf-16le", "1.2"},
+      // A lone surrogate is one replacement, and the text after it stays aligned.
+      {std::string("a\0\0\xdc"
+                   "b\0",
+                   6),
+       "text/plain; charset=UTF-16LE",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"caf\xc3\xa9", "text/plain", "caf\xc3\xa9"},
       {"caf\xc3\xa9", "text/plain; charset=no-such-charset", "caf\xc3\xa9"},
       {"a\xff"
@@ -125,6 +133,22 @@ TEST(TextDecoding, ByTheNamedCharset) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(decode_text(c.bytes, c.content_type), c.text) << c.content_type;
+  // Converters that let through what UTF-8 cannot hold: beyond U+10FFFF, a lone surrogate.
+  const struct {
+    std::string bytes;
+    const char* content_type;
+  } passing_through[] = {
+      {std::string("\0\0\0a\0\x11\0\0\0\0\xd8\0\0\0\0b", 16), "text/plain; charset=UCS-4BE"},
+      {"a\xed\xa0\x80"
+       "b",
+       "text/plain; charset=ISO-10646/UTF8"},
+  };
+  for (const auto& c : passing_through) {
+    const auto text = decode_text(c.bytes, c.content_type);
+    EXPECT_TRUE(core::is_valid_utf8(text)) << c.content_type;
+    EXPECT_EQ(text.front(), 'a') << c.content_type;
+    EXPECT_EQ(text.back(), 'b') << c.content_type;
+  }
   EXPECT_EQ(charset_of("text/html; q=1; charset=utf-8"), "utf-8");
   EXPECT_EQ(charset_of("text/html"), std::nullopt);
 }

@@ -5,7 +5,7 @@ import "../foundation/styles/app.css";
 import "../foundation";
 import "../service";
 import "../tabs";
-import { memberTokenReady } from "../service";
+import { memberTokenReady, prefetchWorkspaces } from "../service";
 import { requestEditorTabHelpers } from "../request";
 import { registerTabRefreshHelpers } from "../tabs";
 import { StrictMode } from "react";
@@ -15,8 +15,10 @@ import { startInterface } from "./startup";
 // A tab refreshed from the service keeps its file fields' local paths and drops its inputs' histories.
 registerTabRefreshHelpers(requestEditorTabHelpers);
 
-// The token is read from the credential store (after its one-time move) as the interface starts.
+// The token is read from the credential store (after its one-time move) as the interface starts,
+// and the workspace list is asked for at once rather than after the first render.
 void memberTokenReady();
+prefetchWorkspaces();
 
 startInterface(
   document.getElementById("root")!,

@@ -71,7 +71,7 @@ export {
   markTourPending,
   openOnboardingTour,
 } from "./onboardingFlags";
-export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces } from "./workspaces";
+export { fetchWorkspaces, holdsNoWorkspace, prefetchWorkspaces, useWorkspaces } from "./workspaces";
 export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
 export { SignInPage } from "./SignInPage";
 export { SessionExpiredModal } from "./SessionExpiredModal";
