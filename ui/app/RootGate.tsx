@@ -2,7 +2,7 @@
 // workspace list, shows the load-error page when it fails, and otherwise the workspace window.
 import { Suspense, useEffect } from "react";
 import { useNavigate } from "react-router";
-import { OnboardingTour, SessionExpiredStore, apiErrorText, holdsNoWorkspace, isRefusedToken, isSessionStored, useWorkspaces } from "../service";
+import { OnboardingTour, SessionExpiredStore, apiErrorText, holdsNoWorkspace, isRefusedToken, isSessionExpiredOpen, isSessionStored, useWorkspaces } from "../service";
 import { WorkspaceShell } from "../workspace";
 import { LoadErrorPage } from "./LoadErrorPage";
 
@@ -19,8 +19,10 @@ export function RootGate() {
   const bootstrapping = signedIn && (!isFetched || (data === undefined && error === null));
   const loadError = signedIn && isFetched && !isPending && error !== null && !isRefusedToken(error) && !sessionExpiredOpen;
 
+  // Both read afresh: a refusal landing between the render and this effect opens the dialog
+  // and drops the marker at once, and must not send the member to the sign-in page.
   useEffect(() => {
-    if (!isSessionStored() && !sessionExpiredOpen) void navigate("/login");
+    if (!isSessionStored() && !isSessionExpiredOpen()) void navigate("/login");
   }, [navigate, sessionExpiredOpen, signedIn]);
 
   useEffect(() => {
