@@ -5,24 +5,27 @@ import "../foundation/styles/app.css";
 import "../foundation";
 import "../service";
 import "../tabs";
-import { memberTokenReady, prefetchWorkspaces } from "../service";
+import { memberTokenReady } from "../service";
 import { requestEditorTabHelpers } from "../request";
 import { registerTabRefreshHelpers } from "../tabs";
 import { StrictMode } from "react";
 import { AppRoot } from "./AppRoot";
+import { prefetchStartData } from "./startData";
 import { startInterface } from "./startup";
 
 // A tab refreshed from the service keeps its file fields' local paths and drops its inputs' histories.
 registerTabRefreshHelpers(requestEditorTabHelpers);
 
 // The token is read from the credential store (after its one-time move) as the interface starts,
-// and the workspace list is asked for at once rather than after the first render.
-void memberTokenReady();
-prefetchWorkspaces();
+// and the first window's data is asked for at once: the first render waits for the token, so
+// the calls travel while it runs.
+const tokenRead = memberTokenReady();
+prefetchStartData();
 
 startInterface(
   document.getElementById("root")!,
   <StrictMode>
     <AppRoot />
   </StrictMode>,
+  tokenRead,
 );

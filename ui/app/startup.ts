@@ -29,7 +29,15 @@ export function startErrorReporting(dsn: string = buildSettings.sentryDsn): Prom
   );
 }
 
-export function startInterface(element: HTMLElement, tree: ReactNode): void {
+/** How long the first render waits for what it was told to wait for. */
+export const FIRST_RENDER_WAIT_MS = 250;
+
+/**
+ * The first render waits (briefly) for `renderAfter`: the stored token is read over the shell's
+ * bridge, and its answer cannot be taken while the first render holds the page, so the first
+ * service calls would otherwise leave only after it. Theme and guards are set at once.
+ */
+export function startInterface(element: HTMLElement, tree: ReactNode, renderAfter: Promise<unknown> = Promise.resolve()): void {
   const root = entryAddress(window.location.pathname);
   if (root) window.history.replaceState(window.history.state, "", root + window.location.search + window.location.hash);
   void startErrorReporting();
@@ -37,5 +45,8 @@ export function startInterface(element: HTMLElement, tree: ReactNode): void {
   applyStoredTheme();
   DesktopInputGuards();
   installRejectionFilter();
-  createRoot(element).render(tree);
+  const waited = new Promise((resolve) => setTimeout(resolve, FIRST_RENDER_WAIT_MS));
+  // One more task, so the calls waiting for the same promise are on their way first.
+  const render = () => setTimeout(() => createRoot(element).render(tree), 0);
+  void Promise.race([renderAfter, waited]).then(render, render);
 }

@@ -6,7 +6,7 @@ export { nativeHttpRequest } from "./nativeAdapter";
 export * from "./endpoints";
 export type { MemberInfoResult } from "./endpoints";
 export * from "./queryKeys";
-export { useAppVersions, useExampleDetail, useMemberInfo, useMyInvitations, useWorkspaceInvitations, useWorkspaceTree } from "./queries";
+export { useAppVersions, useExampleDetail, useMemberInfo, useMyInvitations, useWorkspaceInvitations, useWorkspaceTree, workspaceTreeQuery } from "./queries";
 export { hasMeaningfulAuth, mergeSavedRequest, preferSentAuth, preferSentBody } from "./savedRecords";
 export type { PlainHttpAnswer } from "./nativeAdapter";
 export {
@@ -71,7 +71,7 @@ export {
   markTourPending,
   openOnboardingTour,
 } from "./onboardingFlags";
-export { fetchWorkspaces, holdsNoWorkspace, prefetchWorkspaces, useWorkspaces } from "./workspaces";
+export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces, workspacesQuery } from "./workspaces";
 export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
 export { SignInPage } from "./SignInPage";
 export { SessionExpiredModal } from "./SessionExpiredModal";

@@ -1,6 +1,6 @@
 // The query hooks: service data fetched and cached under fixed keys with fixed freshness, only
 // while a member is signed in.
-import { useQuery } from "@tanstack/react-query";
+import { queryOptions, useQuery } from "@tanstack/react-query";
 import { getExample, getMemberInfo, getWorkspace, listAppVersions, listMyInvitations, listWorkspaceInvitations } from "./endpoints";
 import { appVersionsKey, exampleKey, memberInfoKey, myInvitationsKey, workspaceInvitationsKey, workspaceTreeKey } from "./queryKeys";
 import type { AppRelease, MemberInfo, MyInvitation, WorkspaceInvitation, WorkspaceTree } from "./records";
@@ -24,16 +24,19 @@ export function useMemberInfo(enabled = true) {
   });
 }
 
-export function useWorkspaceTree(workspaceId: Id | null | undefined) {
-  return useQuery<WorkspaceTree | null>({
+/** One workspace's tree: fresh until the realtime events or a mutation say otherwise. */
+export const workspaceTreeQuery = (workspaceId: Id | null | undefined) =>
+  queryOptions<WorkspaceTree | null>({
     queryKey: workspaceTreeKey(workspaceId ?? ""),
     queryFn: async () => (hasId(workspaceId) ? ((await getWorkspace(workspaceId)) ?? null) : null),
-    enabled: isSessionStored() && hasId(workspaceId),
     staleTime: Infinity,
     refetchOnWindowFocus: false,
     refetchOnReconnect: false,
     retry: 1,
   });
+
+export function useWorkspaceTree(workspaceId: Id | null | undefined) {
+  return useQuery({ ...workspaceTreeQuery(workspaceId), enabled: isSessionStored() && hasId(workspaceId) });
 }
 
 export function useExampleDetail(requestId: Id | null | undefined, exampleId: Id | null | undefined, enabled = true) {

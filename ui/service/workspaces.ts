@@ -1,8 +1,7 @@
 // The member's workspace list: their own and those they were invited to.
-import { queryOptions, useQuery, type QueryClient } from "@tanstack/react-query";
+import { queryOptions, useQuery } from "@tanstack/react-query";
 import { ServiceApiClient } from "./client";
 import { unwrapEnvelope } from "./envelope";
-import { queryClient } from "./queryClient";
 import { isSessionStored } from "./session";
 import { workspacesQueryKey } from "./queryKeys";
 
@@ -32,17 +31,9 @@ export function holdsNoWorkspace(list: WorkspaceList | undefined): boolean {
   return !list || (list.workspaces.length === 0 && list.invited_workspaces.length === 0);
 }
 
-const workspacesQuery = queryOptions({ queryKey: workspacesQueryKey, queryFn: fetchWorkspaces, staleTime: 30_000, retry: 1 });
+export const workspacesQuery = queryOptions({ queryKey: workspacesQueryKey, queryFn: fetchWorkspaces, staleTime: 30_000, retry: 1 });
 
 /** The workspace list; runs only while a member is signed in, stale after 30 s, retried once. */
 export function useWorkspaces() {
   return useQuery({ ...workspacesQuery, enabled: isSessionStored() });
-}
-
-/**
- * Starts loading the list as the program starts, so the call travels while the first screen
- * is drawn; the window's own query then finds it under way or done. Nothing without a member.
- */
-export function prefetchWorkspaces(client: QueryClient = queryClient): void {
-  if (isSessionStored()) void client.prefetchQuery(workspacesQuery);
 }
