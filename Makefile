@@ -13,9 +13,12 @@ FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps deps-run configure ui lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
+.PHONY: run test deps deps-run configure ui program lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
 
-run: deps-run ui native
+# Only what running needs (the program with the stored interface packed in; the local service
+# comes with its packages), each step's output kept in a log unless it fails.
+run: export QUVO_QUIET := 1
+run: deps-run program
 	@tools/run-app.sh $(BUILD)
 
 test: deps ui native native-asan native-fuzz
@@ -32,8 +35,16 @@ deps-run:
 configure:
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
+# The interface bundle is rebuilt only when its sources, its packages or the build's settings
+# changed since this build directory last built it (dist/ is shared by every build directory).
+UI_SOURCES := $(shell find ui -path ui/node_modules -prune -o -path ui/test-results -prune -o -name '*.tsbuildinfo' -prune -o -type f -print)
 ui: configure
-	@cd ui && npm run --silent build
+	@[ -f dist/index.html ] || rm -f $(BUILD)/interface.stamp
+	@$(MAKE) -s --no-print-directory $(BUILD)/interface.stamp
+
+$(BUILD)/interface.stamp: $(UI_SOURCES) ui/package-lock.json $(BUILD)/build_settings.json $(wildcard dist/index.html)
+	@tools/quietly.sh $(BUILD)/logs/interface.log "building the interface" sh -c 'cd ui && npm run --silent build'
+	@touch $@
 
 # The interface's lint: TypeScript rules, the one-way import zones and no import cycles.
 lint:
@@ -41,6 +52,10 @@ lint:
 
 native: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, with the interface packed in: no test programs, no benchmarks.
+program: ui
+	@tools/quietly.sh $(BUILD)/logs/program.log "building the program" cmake --build $(BUILD) -j $(JOBS) --target quvo
 
 native-asan:
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUVO_SANITIZE=ON -DQUVO_UNIT_ONLY=ON $(CMAKE_FLAGS) >/dev/null

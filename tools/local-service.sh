@@ -8,14 +8,14 @@ local_service_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../server" && pwd)"
 local_service_settings() {  # build-dir
   local settings="$1/build_settings.json"
   [ -f "$settings" ] || return 1
-  read -r service_base service_ca < <(node -e '
+  read -r service_base service_ca service_port < <(node -e '
     const s = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
-    console.log(s.SERVICE_BASE_URL || "-", s.SERVICE_CA_FILE || "-");' "$settings")
-  [ "$service_base" != "-" ] && [ "$service_ca" != "-" ] || return 1
-  service_port=$(node -e '
-    const u = new URL(process.argv[1]);
-    if (u.protocol !== "https:" || !["localhost", "127.0.0.1"].includes(u.hostname)) process.exit(1);
-    console.log(u.port || 443);' "$service_base") || return 1
+    const base = s.SERVICE_BASE_URL, ca = s.SERVICE_CA_FILE;
+    let u = null;
+    try { u = new URL(base); } catch {}
+    if (!ca || !u || u.protocol !== "https:" || !["localhost", "127.0.0.1"].includes(u.hostname)) process.exit(0);
+    console.log(base, ca, u.port || 443);' "$settings")
+  [ -n "${service_port:-}" ]
 }
 
 service_answers() {  # base-url ca-file
@@ -46,12 +46,12 @@ service_pid=""
 start_local_service() {  # build-dir
   local_service_settings "$1" || return 0
   if service_answers "$service_base" "$service_ca"; then
-    echo "run-app: the local service already answers at $service_base"
+    echo "run-app: using the local service that already answers at $service_base"
     return 0
   fi
   local data_dir
   data_dir=$(dirname "$(dirname "$service_ca")")  # the CA lives in <data>/tls/ca.pem
-  echo "run-app: starting the local service at $service_base (data in $data_dir)"
+  echo "run-app: the local service keeps its data in $data_dir"
   spawn_service run "$service_port" "$data_dir"
   service_pid=$spawned_pid
   if ! wait_service "$service_base" "$service_ca" "$service_pid"; then

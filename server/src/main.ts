@@ -39,9 +39,12 @@ const service = await startService({
 });
 
 console.log(`quvo-service: listening on ${service.baseUrl} (realtime wss://localhost:${service.port}/app/${service.ctx.settings.appKey})`);
-console.log(`quvo-service: certificate authority ${service.tls.caFile}`);
-if (service.controlUrl) console.log(`quvo-service: control interface on ${service.controlUrl}`);
-if (mode === "run") console.log(`quvo-service: sign in with the demo number ${DEMO_MOBILE}; the code appears here.`);
+if (mode === "run") {
+  console.log(`quvo-service: sign in with the demo number ${DEMO_MOBILE}; each sign-in code appears here when it is asked for.`);
+} else {
+  console.log(`quvo-service: certificate authority ${service.tls.caFile}`);
+  if (service.controlUrl) console.log(`quvo-service: control interface on ${service.controlUrl}`);
+}
 
 const stop = async () => {
   await service.close();

@@ -7,8 +7,9 @@
 //   import { journey } from "../harness.mjs";
 //   journey("a member signs in", async ({ app, user, service, keyring }) => { ... });
 import { execFile, spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { createInterface } from "node:readline";
 import { test } from "node:test";
 import { promisify } from "node:util";
@@ -71,46 +72,31 @@ async function until(check, { timeout = 20_000, every = 100, what = "the conditi
 
 // ---------------------------------------------------------------- the desktop session
 
-/** A private session bus with gnome-keyring's Secret Service, unlocked, in a fresh directory. */
+const repo = fileURLToPath(new URL("../..", import.meta.url));
+
+/**
+ * The desktop a bare machine gets from `make run` (tools/desktop-session.sh): a private session
+ * bus that activates nothing and the run's own keyring, unlocked, in a fresh directory.
+ */
 async function startDesktop(root) {
   const dirs = { home: join(root, "home"), data: join(root, "data"), runtime: join(root, "run") };
   for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
-  const children = [];
   const base = { ...process.env, HOME: dirs.home, XDG_DATA_HOME: dirs.data, XDG_RUNTIME_DIR: dirs.runtime, NO_AT_BRIDGE: "1" };
-  const stop = async () => {
-    for (const child of children.reverse()) await end(child);
-  };
-  // A bus that activates nothing: every daemon on it is one the harness started and ends.
-  const config = join(root, "bus.conf");
-  writeFileSync(
-    config,
-    `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN" "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>session</type><listen>unix:path=${join(root, "bus")}</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>`,
-  );
+  delete base.DBUS_SESSION_BUS_ADDRESS;
+  // The session lasts as long as its command: one that names the bus and waits for stdin to close.
+  const session = spawnTracked(join(repo, "tools/desktop-session.sh"), ["--", "sh", "-c", 'printf "%s\\n" "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'], {
+    env: base,
+    stdio: ["pipe", "pipe", "pipe"],
+  });
+  let said = "";
+  session.stderr.on("data", (chunk) => (said += chunk));
+  const stop = () => end(session);
   try {
-    const bus = spawnTracked("dbus-daemon", [`--config-file=${config}`, "--nofork", "--nopidfile", "--print-address=1"], {
-      env: base,
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    children.push(bus);
     const address = await new Promise((done, fail) => {
-      createInterface({ input: bus.stdout }).once("line", done);
-      bus.once("exit", () => fail(new Error("dbus-daemon exited at start")));
+      createInterface({ input: session.stdout }).once("line", done);
+      session.once("exit", () => fail(new Error(`the desktop session ended at start: ${said}`)));
     });
-    const env = { ...base, DBUS_SESSION_BUS_ADDRESS: address.trim() };
-    // The password creates the login keyring and unlocks it; the secrets land in <data>/keyrings.
-    const keyring = spawnTracked("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], { env, stdio: ["pipe", "ignore", "ignore"] });
-    children.push(keyring);
-    keyring.stdin.end("quvo-e2e");
-    await until(
-      async () => {
-        const { stdout } = await run("dbus-send", ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"], { env });
-        return stdout.includes("true");
-      },
-      { what: "the keyring on the session bus" },
-    );
-    return { env, dirs, stop };
+    return { env: { ...base, DBUS_SESSION_BUS_ADDRESS: address.trim() }, dirs, stop };
   } catch (error) {
     await stop();
     throw error;
@@ -129,6 +115,37 @@ function keyringOf(desktop) {
       }
     },
   };
+}
+
+/**
+ * A bare machine as `make run` meets it (tests/e2e/bare-machine.sh): a fresh home, no bus, no
+ * keyring, a network of its own where tools/run-app.sh starts the local service in its run
+ * mode. The home and the service's data stay for the journey, so a restart finds them again.
+ */
+function bareMachine(root) {
+  const home = join(root, "home");
+  const serviceData = join(root, "service");
+  const build = need("QUVO_E2E_BUILD");
+  const script = join(repo, "tests/e2e/bare-machine.sh");
+  return {
+    env: { PATH: process.env.PATH },
+    dirs: { home },
+    /** The command line that runs a command (the probe, say) in the program's place. */
+    launcher: (...command) => ["unshare", "--net", "--mount", "--propagation", "private", "--", script, home, serviceData, build, "--", ...command],
+    stop: async () => undefined,
+  };
+}
+
+/** The sign-in code for the number as the service printed it on run-app.sh's terminal. */
+export function printedCode(app) {
+  return (mobile) =>
+    until(
+      () => {
+        const said = new RegExp(`sign-in code for ${mobile}: (\\d{6})$`);
+        return app.console.map((line) => said.exec(line)?.[1]).findLast(Boolean) ?? null;
+      },
+      { what: `the printed sign-in code for ${mobile}`, state: async () => app.console.join("\n") },
+    );
 }
 
 // ---------------------------------------------------------------- the program
@@ -156,21 +173,28 @@ const FIND_IN_PAGE = String.raw`
 const describe = (query) => JSON.stringify(query);
 
 class App {
-  constructor(desktop) {
+  /** launcher: the command line that starts the probe (default: the probe itself). */
+  constructor(desktop, launcher = [need("QUVO_E2E_PROBE")]) {
     this.desktop = desktop;
+    this.launcher = launcher;
     this.child = null;
+    this.pid = null;
     this.nextId = 0;
     this.waiting = new Map();
     this.events = [];
+    this.console = [];
     this.stderr = "";
   }
 
   /** Starts the program and waits until its first page has loaded. */
   async launch() {
     const env = { ...this.desktop.env, DISPLAY: need("DISPLAY"), GTK_A11Y: "none", GSETTINGS_BACKEND: "memory", WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
-    const child = spawnTracked(need("QUVO_E2E_PROBE"), [], { env, stdio: ["pipe", "pipe", "pipe"] });
+    const [command, ...args] = this.launcher;
+    const child = spawnTracked(command, args, { env, stdio: ["pipe", "pipe", "pipe"] });
     this.child = child;
+    this.pid = child.pid;
     this.events = [];
+    this.console = [];
     child.stderr.on("data", (chunk) => {
       this.stderr = (this.stderr + chunk).slice(-4000);
     });
@@ -179,8 +203,11 @@ class App {
       try {
         message = JSON.parse(line);
       } catch {
+        // What a launcher says on the terminal (run-app.sh and the service it starts).
+        this.console.push(line);
         return;
       }
+      if (message.event === "ready" && message.pid) this.pid = message.pid;
       if (message.event) this.events.push(message);
       const waiter = this.waiting.get(message.id);
       if (waiter) {
@@ -193,7 +220,11 @@ class App {
       this.waiting.clear();
     });
     this.windowId = null;
-    await until(() => this.events.some((e) => e.event === "load"), { timeout: 30_000, what: "the first page", state: async () => `stderr: ${this.stderr}` });
+    await until(() => this.events.some((e) => e.event === "load"), {
+      timeout: 60_000,
+      what: "the first page",
+      state: async () => `stderr: ${this.stderr}\nconsole: ${this.console.slice(-20).join("\n")}`,
+    });
     trace("program started");
   }
 
@@ -288,7 +319,7 @@ class App {
     const found = await until(
       async () => {
         // --all: without it xdotool takes a window that meets any one condition (the pid alone).
-        const { stdout } = await run("xdotool", ["search", "--all", "--onlyvisible", "--pid", String(this.child.pid), "--name", `^${title}$`]).catch(() => ({ stdout: "" }));
+        const { stdout } = await run("xdotool", ["search", "--all", "--onlyvisible", "--pid", String(this.pid), "--name", `^${title}$`]).catch(() => ({ stdout: "" }));
         return stdout.trim().split("\n")[0];
       },
       { what: `the window ${JSON.stringify(title)}`, timeout: 15_000 },
@@ -299,7 +330,7 @@ class App {
 
   async window() {
     if (this.windowId) return this.windowId;
-    const { stdout } = await run("xdotool", ["search", "--sync", "--all", "--onlyvisible", "--pid", String(this.child.pid), "--name", "^quvo$"], { timeout: 15_000 });
+    const { stdout } = await run("xdotool", ["search", "--sync", "--all", "--onlyvisible", "--pid", String(this.pid), "--name", "^quvo$"], { timeout: 15_000 });
     this.windowId = stdout.trim().split("\n")[0];
     return this.windowId;
   }
@@ -423,14 +454,14 @@ const service = {
 // ---------------------------------------------------------------- journeys
 
 /** Signs a member in through the sign-in page, as a user: number, code, Enter. */
-export async function signIn({ app, user }, mobile) {
+export async function signIn({ app, user }, mobile, { code = service.code } = {}) {
   await app.waitForPath("/login", 20_000);
   await user.click({ placeholder: "Phone number" });
   await user.type(mobile);
   await user.click({ button: "Send verification code" });
   await app.waitForText("Enter the 6-digit code sent to");
   await app.waitFor("return document.activeElement?.getAttribute('aria-label') === 'Verification code'", "the focus in the code boxes");
-  await user.type(await service.code(mobile));
+  await user.type(await code(mobile));
   await user.press("Return");
 }
 
@@ -438,14 +469,19 @@ export async function signIn({ app, user }, mobile) {
  * One journey: a fresh desktop and the program started on the sign-in page (or wherever the
  * fresh program lands); fn drives it. Everything is ended afterwards, on failure too.
  */
-export function journey(name, fn, { timeout = 90_000 } = {}) {
+export function journey(name, fn, { timeout = 90_000, machine = "desktop" } = {}) {
   test(name, { timeout }, async () => {
     const root = mkdtempSync(join(need("QUVO_E2E_WORK"), "journey-"));
     let desktop;
     let app;
     try {
-      desktop = await startDesktop(root);
-      app = new App(desktop);
+      if (machine === "bare") {
+        desktop = bareMachine(root);
+        app = new App(desktop, desktop.launcher(need("QUVO_E2E_PROBE")));
+      } else {
+        desktop = await startDesktop(root);
+        app = new App(desktop);
+      }
       await app.launch();
       await fn({ app, user: new User(app), service, keyring: keyringOf(desktop), desktop });
     } catch (error) {
@@ -460,4 +496,4 @@ export function journey(name, fn, { timeout = 90_000 } = {}) {
   });
 }
 
-export { service, until };
+export { bareMachine, service, until };

@@ -82,7 +82,7 @@ pids+=($!)
 
 # Pictures of failed journeys (and any a journey takes) land beside the build's other test output.
 export QUVO_E2E_ARTIFACTS="${QUVO_E2E_ARTIFACTS:-$PWD/$build/tests/e2e}"
-export QUVO_E2E_PROBE="$PWD/$probe" QUVO_E2E_CONTROL="http://127.0.0.1:$control_port" \
+export QUVO_E2E_PROBE="$PWD/$probe" QUVO_E2E_BUILD="$(cd "$build" && pwd)" QUVO_E2E_CONTROL="http://127.0.0.1:$control_port" \
   QUVO_E2E_SERVICE="$service_base" QUVO_E2E_SERVICE_CA="$service_ca" QUVO_E2E_WORK="$work" NO_AT_BRIDGE=1
 if [ $# -eq 0 ]; then set -- tests/e2e/journeys/*.test.mjs; fi
 # In the background, so a stop reaches the trap at once instead of after the journeys.

@@ -11,13 +11,15 @@
 //   {"id":9,"drag":"enter","uris":[...]}    -> a file drag step, as the GTK signals give it
 //   {"id":10,"emit":"name","payload":...}   -> a native event to the page
 //   {"id":11,"native_dialogs":true}         -> the real GTK dialogs from now on (no stand-in)
-// Events: ready, load (uri), close-requested, open-external (uri), launch (uri), dialog (kind,
-// args), page-event (event, payload).
+// Events: ready (pid: the program's own, whatever started it), load (uri), close-requested,
+// open-external (uri), launch (uri), dialog (kind, args), page-event (event, payload).
 // QUVO_PROBE_UPDATER_ENDPOINT and QUVO_PROBE_UPDATER_PUBKEY stand in for the build's updater
 // settings, so a test can sign updates with a key it made.
 // The test dispatcher answers "test_echo" (its arguments), "test_channel" (count messages on
 // the channel "onEvent" from a worker thread after delayMs, then its count) and passes the rest
 // on.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -224,7 +226,7 @@ int main() {
         },
         &app);
     g_io_channel_unref(in);
-    emit({{"event", "ready"}});
+    emit({{"event", "ready"}, {"pid", static_cast<int>(getpid())}});
   };
   return quvo::app::run(options);
 }
