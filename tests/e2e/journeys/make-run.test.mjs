@@ -39,12 +39,11 @@ test("make run's set-up on a bare machine stores and reads a secret with no prom
 journey(
   "a newcomer signs in with the demo number and the code make run prints, and is still signed in after a restart",
   async ({ app, user }) => {
-    const demo = await until(() => app.console.map((line) => /sign in with the demo number (\d+)/.exec(line)?.[1]).find(Boolean), {
-      what: "the demo number on the terminal",
-      state: async () => app.console.join("\n"),
-    });
+    const terminal = async () => app.console.join("\n");
+    await until(() => app.console.some((line) => line.includes("to stop")), { what: "how to stop, on the terminal", state: terminal });
+    const demo = app.console.map((line) => /sign in with the demo number (\d+)/.exec(line)?.[1]).find(Boolean);
     const order = ["keeps its data in", "sign in with the demo number", "to stop"].map((said) => app.console.findIndex((line) => line.includes(said)));
-    assert.ok(order.every((at, i) => at >= 0 && (i === 0 || at > order[i - 1])), `the terminal says where the data is, the number, then how to stop:\n${app.console.join("\n")}`);
+    assert.ok(order.every((at, i) => at >= 0 && (i === 0 || at > order[i - 1])), `the terminal says where the data is, the number, then how to stop:\n${await terminal()}`);
 
     await signIn({ app, user }, demo, { code: printedCode(app) });
     await app.waitForPath("/");
