@@ -214,10 +214,10 @@ core::Result<std::optional<UpdateOffer>> read_manifest(std::string_view json,
 }
 
 std::optional<std::string> signed_release_version(std::string_view trusted_comment) {
-  constexpr std::string_view file_field = "file:quvo-";
+  constexpr std::string_view k_file_field = "file:quvo-";
   for (auto field : split(trusted_comment, '\t')) {
-    if (field.starts_with(file_field) && field.size() > file_field.size())
-      return std::string(field.substr(file_field.size()));
+    if (field.starts_with(k_file_field) && field.size() > k_file_field.size())
+      return std::string(field.substr(k_file_field.size()));
   }
   return std::nullopt;
 }
