@@ -107,8 +107,9 @@ void next_hop(const std::shared_ptr<Chain>& chain) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - chain->start)
                            .count();
+  const bool by_progress = chain->spec.stall_limit.count() > 0;
   const long remaining = k_total_timeout_ms - static_cast<long>(elapsed);
-  if (remaining <= 0) {
+  if (!by_progress && remaining <= 0) {
     return chain->done(core::Error{"NetworkError: Operation timed out after " +
                                    std::to_string(k_total_timeout_ms) + " milliseconds"});
   }
@@ -123,7 +124,8 @@ void next_hop(const std::shared_ptr<Chain>& chain) {
   hop.headers = chain->spec.headers;
   hop.body = chain->spec.body;
   hop.multipart = chain->spec.multipart;
-  hop.timeout_ms = remaining;
+  hop.timeout_ms = by_progress ? 0 : remaining;
+  hop.stall_seconds = static_cast<long>(chain->spec.stall_limit.count());
   hop.cancel = chain->cancel;
   hop.body_stream = chain->spec.body_stream;
   start_hop(std::move(hop), [chain](HopResult result) { hop_ended(chain, std::move(result)); });

@@ -45,13 +45,16 @@ struct RequestSpec {
   // Every hop, redirects included, must be https (downloads of what the program runs).
   bool https_only = false;
   std::shared_ptr<BodyStream> body_stream;  // null: the body is kept in the response
+  // When not zero, the send is bounded by its progress instead of the 20-second total: it
+  // fails once nothing arrives for this long (a large download on a slow line).
+  std::chrono::seconds stall_limit{0};
 };
 
 using RawDone = std::function<void(core::Result<RawResponse>)>;
 
-// Sends on the client, following at most 10 redirects, within 20 seconds from `start`; done
-// runs on the network thread. Failures: "RequestCancelled", "NetworkError: ..." before a
-// response, the bare description of a failure while the body is read.
+// Sends on the client, following at most 10 redirects, within 20 seconds from `start` (or
+// within the spec's stall limit); done runs on the network thread. Failures: "RequestCancelled",
+// "NetworkError: ..." before a response, the bare description of a failure while the body is read.
 void execute(const Client& client, RequestSpec spec,
              std::shared_ptr<const std::atomic<bool>> cancel,
              std::chrono::steady_clock::time_point start, RawDone done);

@@ -372,6 +372,11 @@ void start_hop(HopRequest r, std::function<void(HopResult)> done) {
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, hop->request.timeout_ms);
+  if (hop->request.stall_seconds > 0) {
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, hop->request.stall_seconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, hop->request.stall_seconds);
+  }
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(h, CURLOPT_USERAGENT, k_user_agent);

@@ -47,7 +47,9 @@ struct HopRequest {
   HeaderList headers;
   std::shared_ptr<const std::string> body;                 // raw body, or null
   std::shared_ptr<const std::vector<BodyPart>> multipart;  // multipart body, or null
-  long timeout_ms = 20000;
+  long timeout_ms = 20000;                                 // 0: none
+  // When not zero: the hop fails once less than a byte a second arrives for this long.
+  long stall_seconds = 0;
   std::shared_ptr<const std::atomic<bool>> cancel;  // watched until the transfer ends
   std::uint64_t body_limit = k_body_limit;
   std::shared_ptr<BodyStream> body_stream;  // null: the body is kept in the result

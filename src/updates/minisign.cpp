@@ -158,6 +158,12 @@ core::Status verify_minisign(const MinisignKey& key, const MinisignSignature& si
     return core::Error{
         "the update's signature does not match the downloaded file (minisign "
         "signature check failed)"};
+  return verify_trusted_comment(key, signature);
+}
+
+core::Status verify_trusted_comment(const MinisignKey& key, const MinisignSignature& signature) {
+  if (!sodium_ready())
+    return core::Error{"the signature cannot be checked: libsodium failed to start"};
   std::string global(reinterpret_cast<const char*>(signature.signature.data()),
                      signature.signature.size());
   global += signature.trusted_comment;

@@ -51,6 +51,10 @@ class FileDigest {
 core::Status verify_minisign(const MinisignKey& key, const MinisignSignature& signature,
                              const std::array<std::uint8_t, 64>& digest, std::string_view contents);
 
+// The global signature alone: true when the trusted comment is as the key's holder signed it.
+// Needs no file, so what the comment says can be checked before anything is downloaded.
+core::Status verify_trusted_comment(const MinisignKey& key, const MinisignSignature& signature);
+
 // The same over bytes held in memory.
 core::Status verify_minisign(const MinisignKey& key, const MinisignSignature& signature,
                              std::string_view contents);

@@ -213,6 +213,29 @@ core::Result<std::optional<UpdateOffer>> read_manifest(std::string_view json,
   return std::optional<UpdateOffer>(std::move(offer));
 }
 
+std::optional<std::string> signed_release_version(std::string_view trusted_comment) {
+  constexpr std::string_view k_file_field = "file:quvo-";
+  for (auto field : split(trusted_comment, '\t')) {
+    if (field.starts_with(k_file_field) && field.size() > k_file_field.size())
+      return std::string(field.substr(k_file_field.size()));
+  }
+  return std::nullopt;
+}
+
+core::Status check_signed_version(std::string_view trusted_comment, const UpdateOffer& offer) {
+  const std::string refused = "The update was refused: ";
+  const auto version = signed_release_version(trusted_comment);
+  if (!version) return core::Error{refused + "its signed trusted comment names no release version"};
+  if (*version != offer.version)
+    return core::Error{refused + "it is signed as version " + *version +
+                       ", but the manifest offers it as " + offer.version};
+  const auto order = compare_versions(*version, offer.current_version);
+  if (!order || *order <= 0)
+    return core::Error{refused + "its signed version " + *version +
+                       " is not newer than the installed " + offer.current_version};
+  return core::ok_status();
+}
+
 void check_for_update(const std::string& endpoint, const std::string& installed, CheckDone done) {
   const std::string fetch_failed = "Could not fetch the release manifest: ";
   auto url = core::parse_http_url(endpoint);
@@ -238,7 +261,8 @@ void check_for_update(const std::string& endpoint, const std::string& installed,
 
 void download_and_install(const UpdateOffer& offer, const MinisignKey& key, fs::path executable,
                           InstallEvents events, core::Executor executor,
-                          std::function<void(core::Status)> done) {
+                          std::function<void(core::Status)> done,
+                          std::chrono::seconds stall_limit) {
   auto in = std::make_shared<Install>();
   in->offer = offer;
   in->key = key;
@@ -254,6 +278,12 @@ void download_and_install(const UpdateOffer& offer, const MinisignKey& key, fs::
     std::array<std::uint8_t, 64> none{};
     return in->fail(verify_minisign(key, in->signature, none, {}).error());
   }
+  // What the trusted comment says counts only once its signature holds; both before any
+  // download.
+  if (auto trusted = verify_trusted_comment(key, in->signature); !trusted)
+    return in->fail(trusted.error());
+  if (auto version = check_signed_version(in->signature.trusted_comment, offer); !version)
+    return in->fail(version.error());
   auto url = core::parse_http_url(offer.url);
   if (!url) return in->fail("Download failed: invalid address: " + url.error());
 
@@ -295,6 +325,7 @@ void download_and_install(const UpdateOffer& offer, const MinisignKey& key, fs::
   spec.url = std::move(url.value());
   spec.https_only = true;
   spec.body_stream = std::move(stream);
+  spec.stall_limit = stall_limit;
   http::execute(http::direct_http_client(), std::move(spec), nullptr,
                 std::chrono::steady_clock::now(), [in](core::Result<http::RawResponse> raw) {
                   auto end = [in, raw = std::move(raw)]() mutable {

@@ -7,6 +7,7 @@
 //
 // The manifest: {"version", "notes", "pub_date", "platforms": {"linux-x86_64": {"url",
 // "signature"}}}; `signature` is the minisign signature file, as text or in Base64.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,16 @@ core::Result<std::optional<UpdateOffer>> read_manifest(std::string_view json,
                                                        std::string_view installed,
                                                        std::string_view target);
 
+// The release version a signer puts in the signed trusted comment, "timestamp:<seconds>\t
+// file:quvo-<version>" (tab-separated fields; others may follow): the version of the file
+// field. nullopt when the comment names none.
+std::optional<std::string> signed_release_version(std::string_view trusted_comment);
+
+// Refuses an offer whose signed version is not the manifest's version or not newer than the
+// installed one, so an older build, however genuinely signed, is never installed as newer.
+// Meaningful only for a trusted comment whose global signature has been checked.
+core::Status check_signed_version(std::string_view trusted_comment, const UpdateOffer& offer);
+
 using CheckDone = std::function<void(core::Result<std::optional<UpdateOffer>>)>;
 // Fetches the manifest (https only, the direct client). Failures: "Could not fetch the release
 // manifest: network error: ..." (no answer), "... answered 404 Not Found" (any status outside
@@ -59,10 +70,16 @@ struct InstallEvents {
   std::function<void()> finished;  // the download is complete; checking and installing follow
 };
 
-// Downloads, checks and installs over `executable`. done runs on the executor (or the network
-// thread when the executor refuses), once.
+// How long an update's download may go without receiving anything before it fails. Its
+// total time is not bounded, so a large file on a slow line gets through.
+inline constexpr std::chrono::seconds k_update_stall_limit{30};
+
+// Checks the signed version, then downloads, checks the file's signature and installs over
+// `executable`. done runs on the executor (or the network thread when the executor refuses),
+// once.
 void download_and_install(const UpdateOffer& offer, const MinisignKey& key,
                           std::filesystem::path executable, InstallEvents events,
-                          core::Executor executor, std::function<void(core::Status)> done);
+                          core::Executor executor, std::function<void(core::Status)> done,
+                          std::chrono::seconds stall_limit = k_update_stall_limit);
 
 }  // namespace quvo::updates

@@ -215,7 +215,8 @@ class SelfUpdateNet : public ::testing::Test {
     std::vector<std::string> events;
     std::uint64_t received = 0;
   };
-  Installed install(const UpdateOffer& offer) {
+  Installed install(const UpdateOffer& offer,
+                    std::chrono::seconds stall_limit = k_update_stall_limit) {
     Installed out;
     std::mutex m;
     InstallEvents events;
@@ -237,7 +238,7 @@ class SelfUpdateNet : public ::testing::Test {
     download_and_install(
         offer, key_, program_, std::move(events),
         [&pool](std::function<void()> t) { return pool.submit(std::move(t)); },
-        [&p](core::Status s) { p.set_value(std::move(s)); });
+        [&p](core::Status s) { p.set_value(std::move(s)); }, stall_limit);
     out.status = p.get_future().get();
     return out;
   }
@@ -302,6 +303,36 @@ TEST_F(SelfUpdateNet, BadSignaturesAreRefusedAndTheOldProgramStays) {
     EXPECT_EQ(run_program(), "quvo 1.0.5") << c.what;
     expect_only_the_program();
   }
+}
+
+// A large update on a slow line: bounded by stalled progress, not by its total time.
+TEST_F(SelfUpdateNet, ASlowButMovingDownloadInstallsAndAStalledOneFails) {
+  const auto offer = [&](const std::string& query, const std::string& file) {
+    UpdateOffer o;
+    o.version = "1.0.6";
+    o.current_version = "1.0.5";
+    o.url = k_tls + "/quvo-1.0.6?" + query;
+    o.signature = keys_.sign("release", file, "timestamp:1765843200\tfile:quvo-1.0.6");
+    return o;
+  };
+  // 42 pieces, one each half second: longer than the 20 seconds a send may take in all.
+  const std::string slow(42 * 1000, 'z');
+  const auto start = std::chrono::steady_clock::now();
+  const auto installed = install(offer("trickle=42&every=500", slow), 2s);
+  ASSERT_TRUE(installed.status.ok()) << installed.status.error();
+  EXPECT_GT(std::chrono::steady_clock::now() - start, 20s);
+  EXPECT_EQ(installed.received, slow.size());
+  EXPECT_EQ(read(program_), slow);
+
+  std::ofstream(program_) << program_text("1.0.5");
+  const auto stalled_at = std::chrono::steady_clock::now();
+  const auto stalled = install(offer("stall=5000", std::string(6000, 'z')), 2s);
+  ASSERT_FALSE(stalled.status.ok());
+  EXPECT_TRUE(stalled.status.error().starts_with("Download failed: network error"))
+      << stalled.status.error();
+  EXPECT_LT(std::chrono::steady_clock::now() - stalled_at, 15s);
+  EXPECT_EQ(run_program(), "quvo 1.0.5");
+  expect_only_the_program();
 }
 
 TEST_F(SelfUpdateNet, AManifestOfAnOlderOrEqualVersionOffersNothing) {

@@ -16,6 +16,8 @@ Query parameters shape the answer:
   short=1        announce more body than is sent, then close the connection
   stream=N       a body of N bytes written in pieces (not held in memory)
   endless=1      a chunked body that never ends
+  trickle=N      a body of N pieces of 1000 bytes, one every `every` ms (default 500)
+  stall=N        announce N + 1000 bytes, send N, then send nothing more
   bighdr=N       a response header line of N bytes
 Paths under /ip/ answer like an egress echo: 198.51.100.7 through a proxy (Via), else 203.0.113.5.
 A UDP listener on --dns swallows every query, so a name lookup there hangs.
@@ -102,6 +104,8 @@ class Handler(BaseHTTPRequestHandler):
         headers.append(("Content-Type", q.get("ctype", "text/plain; charset=utf-8")))
         if "bighdr" in q:
             headers.append(("X-Big", "b" * int(q["bighdr"])))
+        if "trickle" in q or "stall" in q:
+            return self.trickle(headers, q)
         if "stream" in q or q.get("endless"):
             return self.stream(headers, int(q.get("stream", -1)))
         self.answer(int(q.get("status", 200)), headers, payload, int(q.get("bdelay", 0)),
@@ -139,6 +143,27 @@ class Handler(BaseHTTPRequestHandler):
                 n = min(size, len(piece))
                 self.wfile.write(piece[:n])
                 size -= n
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
+    def trickle(self, headers, q):
+        pieces, every = int(q.get("trickle", 1)), int(q.get("every", 500)) / 1000
+        stall = int(q.get("stall", -1))
+        self.send_response_only(200)
+        for k, v in headers:
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(stall + 1000 if stall >= 0 else pieces * 1000))
+        self.end_headers()
+        try:
+            if stall >= 0:
+                self.wfile.write(b"z" * stall)
+                self.wfile.flush()
+                time.sleep(120)
+                return
+            for _ in range(pieces):
+                self.wfile.write(b"z" * 1000)
+                self.wfile.flush()
+                time.sleep(every)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
 

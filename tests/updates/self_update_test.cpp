@@ -2,6 +2,13 @@
 #include "updates/self_update.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "updates/minisign_fixture.h"
 
 namespace quvo::updates {
 namespace {
@@ -74,6 +81,92 @@ TEST(Manifest, UnusableManifestsFailWithWhy) {
     const auto got = read_manifest(c.json, "1.0.5", "linux-x86_64");
     ASSERT_FALSE(got.ok()) << c.json;
     EXPECT_NE(got.error().find(c.message), std::string::npos) << got.error();
+  }
+}
+
+TEST(SignedVersion, IsTheFileFieldOfTheTrustedComment) {
+  struct Case {
+    const char* comment;
+    std::optional<std::string> version;
+  } cases[] = {
+      {"timestamp:1765843200\tfile:quvo-1.0.6", "1.0.6"},
+      {"timestamp:1\tfile:quvo-2.0.0-rc.1\thashed", "2.0.0-rc.1"},
+      {"file:quvo-1.0.6", "1.0.6"},
+      {"timestamp:1", std::nullopt},
+      {"timestamp:1\tfile:quvo-", std::nullopt},
+      {"timestamp:1\tfile:other-1.0.6", std::nullopt},
+      {"timestamp:1 file:quvo-1.0.6", std::nullopt},  // fields are tab-separated
+  };
+  for (const auto& c : cases) EXPECT_EQ(signed_release_version(c.comment), c.version) << c.comment;
+}
+
+// A genuinely signed file is installed only as the version its signature names, and only when
+// that is newer than the running one; the refusal comes before anything is downloaded.
+class SignedVersionInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::MinisignKeys::available()) GTEST_SKIP() << "minisign is not installed";
+    keys_.make_key("release");
+    auto key = parse_minisign_key(keys_.build_key("release"));
+    ASSERT_TRUE(key.ok()) << key.error();
+    key_ = key.value();
+    program_ = keys_.path("quvo");
+    std::ofstream(program_) << "the running program";
+  }
+  core::Status install(const std::string& signature, const std::string& manifest_version,
+                       bool* started) {
+    UpdateOffer offer;
+    offer.version = manifest_version;
+    offer.current_version = "1.0.5";
+    // Nothing listens there: an install that gets past the checks fails on the network.
+    offer.url = "https://127.0.0.1:1/quvo";
+    offer.signature = signature;
+    InstallEvents events;
+    events.started = [started](auto) { *started = true; };
+    std::promise<core::Status> done;
+    download_and_install(offer, key_, program_, std::move(events), nullptr,
+                         [&done](core::Status s) { done.set_value(std::move(s)); });
+    return done.get_future().get();
+  }
+  testing::MinisignKeys keys_;
+  MinisignKey key_;
+  std::filesystem::path program_;
+};
+
+TEST_F(SignedVersionInstall, OnlyTheSignedVersionAsOfferedAndNewerGetsPastTheChecks) {
+  const std::string file = "a genuinely signed build";
+  const auto signed_as = [&](const std::string& version) {
+    return keys_.sign("release", file, "timestamp:1765843200\tfile:quvo-" + version);
+  };
+  struct Case {
+    const char* what;
+    std::string signature;
+    const char* manifest_version;
+    const char* message;
+  } cases[] = {
+      {"older, offered as newer", signed_as("1.0.4"), "1.0.6",
+       "it is signed as version 1.0.4, but the manifest offers it as 1.0.6"},
+      {"newer, offered as another", signed_as("1.0.7"), "1.0.6",
+       "it is signed as version 1.0.7, but the manifest offers it as 1.0.6"},
+      {"equal to the running one", signed_as("1.0.5"), "1.0.5",
+       "its signed version 1.0.5 is not newer than the installed 1.0.5"},
+      {"older, offered as itself", signed_as("1.0.4"), "1.0.4",
+       "its signed version 1.0.4 is not newer than the installed 1.0.5"},
+      {"no version in the comment", keys_.sign("release", file, "timestamp:1"), "1.0.6",
+       "its signed trusted comment names no release version"},
+      {"comment altered to the offered version",
+       testing::with_trusted_comment(signed_as("1.0.4"), "timestamp:1765843200\tfile:quvo-1.0.6"),
+       "1.0.6", "altered trusted comment"},
+      {"newer and as offered", signed_as("1.0.6"), "1.0.6", "Download failed: network error"},
+  };
+  for (const auto& c : cases) {
+    bool started = false;
+    const auto status = install(c.signature, c.manifest_version, &started);
+    ASSERT_FALSE(status.ok()) << c.what;
+    EXPECT_NE(status.error().find(c.message), std::string::npos)
+        << c.what << ": " << status.error();
+    EXPECT_FALSE(started) << c.what;
+    EXPECT_EQ(testing::MinisignKeys::read(program_.string()), "the running program") << c.what;
   }
 }
 

@@ -1,6 +1,7 @@
 import { installFakeBridge, type FakeBridge } from "../foundation/testing";
 import { createServiceApiClient, NO_SERVICE_MESSAGE } from "./client";
-import { apiErrorText, unwrapEnvelope } from "./envelope";
+import { apiErrorText, unwrapData, unwrapEnvelope } from "./envelope";
+import { readLoginFailure } from "./loginAnswers";
 import { joinServiceUrl, nativeHttpRequest } from "./nativeAdapter";
 import { MEMBER_SESSION_KEY, SessionExpiredStore, getMemberToken, memberTokenReady, resetSessionGuard } from "./session";
 
@@ -67,6 +68,26 @@ describe("in the shell the client goes through the native engine", () => {
     expect(getMemberToken()).toBeNull();
     await vi.waitFor(() => expect(secrets.has("member-token")).toBe(false));
     resetSessionGuard();
+  });
+});
+
+describe("a call the engine gets no answer to", () => {
+  let bridge: FakeBridge;
+  beforeAll(() => {
+    bridge = installFakeBridge({
+      send_http_request: () => {
+        throw "NetworkError: Connection timed out after 20000 milliseconds";
+      },
+    });
+  });
+  afterAll(() => bridge.uninstall());
+
+  test("reads as \"Network error\" through every reader, never the engine's own text", async () => {
+    const client = createServiceApiClient(BASE);
+    const failure = (call: Promise<unknown>) => call.then(() => null, (e: unknown) => e);
+    expect(apiErrorText(await failure(unwrapEnvelope(client.get("/workspaces"))))).toBe("Network error");
+    expect(apiErrorText(await failure(unwrapData(client.get("/export"))))).toBe("Network error");
+    expect(readLoginFailure(await failure(client.post("/login", { mobile: "0912" })))).toEqual({ status: false, message: "Network error" });
   });
 });
 

@@ -40,3 +40,13 @@ test("a failure with an answer reads that answer; without one, its message or Ne
   expect(readLoginFailure(new Error("socket closed"))).toEqual({ status: false, message: "socket closed" });
   expect(readLoginFailure("nothing")).toEqual({ status: false, message: "Network error" });
 });
+
+test.each([["a number", 42], ["an object", { text: "x" }], ["a list", ["Sent."]], ["true", true]])(
+  "a message that is %s is no message: the failure and success texts fall back",
+  (_name, message) => {
+    const failed = normalizeLoginResponse({ status: false, message });
+    expect(failed.message).toBeNull();
+    expect(loginFailureText(failed, "We couldn’t send the verification code.")).toBe("We couldn’t send the verification code.");
+    expect(normalizeLoginResponse({ status: true, message }).message ?? "Welcome back.").toBe("Welcome back.");
+  },
+);

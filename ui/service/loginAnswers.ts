@@ -52,7 +52,8 @@ export function normalizeLoginResponse(body: unknown): LoginResult {
   if (!isRecord(body)) return { status: false, message: "Unexpected response" };
   const status = typeof body.success === "boolean" ? body.success : typeof body.status === "boolean" ? body.status : false;
   const token = findLoginToken(body);
-  const result: LoginResult = { status, message: body.message as string | null | undefined };
+  // Only a text is a message: anything else reads as none, so the page's own text shows.
+  const result: LoginResult = { status, message: typeof body.message === "string" ? body.message : null };
   if (typeof body.data === "object" && body.data !== null) {
     const data: Record<string, unknown> | unknown[] = Array.isArray(body.data) ? [...(body.data as unknown[])] : { ...body.data };
     if (token !== undefined) (data as Record<string, unknown>).token = token;

@@ -1,7 +1,7 @@
 // The service client's transport inside the desktop shell: every call goes through the native
 // engine's send command, never logged and never through the custom proxy.
 import { AxiosError, AxiosHeaders, type AxiosAdapter, type AxiosResponse } from "axios";
-import { appSettingsSnapshot, callNative } from "../foundation";
+import { appSettingsSnapshot, callNative, errorText } from "../foundation";
 
 export function joinServiceUrl(base: string | undefined, path: string | undefined): string {
   if (!base) return path ?? "";
@@ -47,8 +47,21 @@ function sendThroughEngine(method: string, url: string, headers: Record<string, 
   });
 }
 
+/**
+ * A call that got no answer at all fails with the engine's plain text, as the shell gives it,
+ * not an error value: the envelope and sign-in readers show "Network error" for it, never the
+ * engine's own wording.
+ */
+async function answerOf(...args: Parameters<typeof sendThroughEngine>) {
+  try {
+    return await sendThroughEngine(...args);
+  } catch (failure) {
+    throw errorText(failure);
+  }
+}
+
 export const nativeHttpAdapter: AxiosAdapter = async (config) => {
-  const info = await sendThroughEngine((config.method ?? "get").toUpperCase(), joinServiceUrl(config.baseURL, config.url), headerMap(config.headers), bodyText(config.data));
+  const info = await answerOf((config.method ?? "get").toUpperCase(), joinServiceUrl(config.baseURL, config.url), headerMap(config.headers), bodyText(config.data));
   // The body stays text here: the client decodes JSON (and keeps other text) as it does for
   // its own browser transport.
   const response: AxiosResponse = {

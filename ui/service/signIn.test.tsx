@@ -159,6 +159,29 @@ describe("the sign-in page", () => {
     expect(phone).toHaveAccessibleDescription("");
   });
 
+  test("a code request with no answer toasts Network error; a message that is not text gives the page's own", async () => {
+    const user = userEvent.setup();
+    renderSignIn();
+    const toastOf = async (text: string) => (await screen.findByText(text)).closest("[data-sonner-toast]") as HTMLElement;
+    loginReply = () => {
+      throw "NetworkError: Connection timed out after 20000 milliseconds";
+    };
+    await user.type(screen.getByPlaceholderText("Phone number"), "09121112233{Enter}");
+    expect(await toastOf("Network error")).not.toBeNull();
+    expect(screen.queryByText(/Connection timed out/)).toBeNull();
+
+    loginReply = () => ({ status: 422, body: { status: false, message: { text: "not a text" } } });
+    await user.keyboard("{Enter}");
+    expect(await toastOf("We couldn’t send the verification code.")).not.toBeNull();
+
+    // The service's texts, one a line, stay one a line in the toast.
+    loginReply = () => ({ status: 422, body: { status: false, errors: { phone: ["Too short."], code: "Too many tries." } } });
+    await user.keyboard("{Enter}");
+    const listed = await waitFor(() => [...document.querySelectorAll<HTMLElement>("[data-sonner-toast]")].find((t) => t.textContent?.includes("Too short.")));
+    expect(listed?.textContent).toContain("Too short.\nToo many tries.");
+    expect(listed?.style.whiteSpace).toBe("pre-line");
+  });
+
   test("a new member's code stores the token found only as data.access_token and leads to the referral page", async () => {
     loginReply = (body) =>
       body.step === 1

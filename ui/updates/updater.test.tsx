@@ -27,7 +27,10 @@ vi.mock("../foundation", async (original) => ({
   selfUpdateSupported: () => supported.value,
 }));
 const toasts = vi.hoisted(() => ({ shown: [] as (string | null)[] }));
-vi.mock("./latestToast", () => ({ showLatestVersionToast: (v: string | null) => toasts.shown.push(v) }));
+vi.mock("./latestToast", async (original) => ({
+  ...(await original<typeof import("./latestToast")>()),
+  showLatestVersionToast: (v: string | null) => toasts.shown.push(v),
+}));
 
 let bridge: FakeBridge | null = null;
 function shell(handlers: FakeHandlers) {

@@ -2,8 +2,8 @@
 // once by AppUpdaterProvider.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appPlugin, isDesktopShell } from "../foundation";
-import { useAppVersions, type AppRelease } from "../service";
-import { showLatestVersionToast } from "./latestToast";
+import { apiErrorText, useAppVersions, type AppRelease } from "../service";
+import { CHECK_FAILED_TEXT, showCheckFailedToast, showLatestVersionToast } from "./latestToast";
 import {
   detectPlatform,
   downloadRelease,
@@ -102,11 +102,15 @@ export function useReleaseCheck(): ReleaseCheckApi {
     inFlight.current = true;
     setPhase("checking");
     try {
+      // A failed refetch resolves with its error (and the old list): it is a failed check,
+      // never "You're on the latest version".
       const fetched = await refetch();
+      if (fetched.isError) throw fetched.error;
       evaluate(fetched.data ?? list, "manual");
     } catch (reason) {
-      setErrorMessage(reason instanceof Error ? reason.message : "Could not check for updates.");
+      setErrorMessage(reason instanceof Error ? reason.message : CHECK_FAILED_TEXT);
       setPhase("error");
+      showCheckFailedToast(reason instanceof Error ? apiErrorText(reason) : null);
     } finally {
       inFlight.current = false;
     }

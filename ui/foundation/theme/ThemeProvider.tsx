@@ -18,7 +18,7 @@ export interface AppThemeContext {
 
 const ThemeContext = createContext<AppThemeContext | null>(null);
 
-/** Toasts sit at the top centre for 2 seconds, in the colours of the shown theme. */
+/** Toasts sit at the top centre for 2 seconds, in the colours of the shown theme, line breaks kept. */
 const toastColours: Record<ResolvedTheme, { background: string; color: string }> = {
   light: { background: "#ffffff", color: "rgb(24 24 27)" },
   dark: { background: "#181825", color: "rgb(244 244 245)" },
@@ -56,7 +56,8 @@ export function ThemeProvider({ children }: { children: ReactNode }) {
         duration={2000}
         theme={resolvedTheme}
         toastOptions={{
-          style: { ...toastColours[resolvedTheme], overflowWrap: "anywhere", borderRadius: "0.75rem" },
+          // Texts such as a list of the service's errors keep their line breaks.
+          style: { ...toastColours[resolvedTheme], overflowWrap: "anywhere", whiteSpace: "pre-line", borderRadius: "0.75rem" },
         }}
       />
     </ThemeContext.Provider>
