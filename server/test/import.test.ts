@@ -83,6 +83,79 @@ describe("collection import", () => {
     expect(second.environments.map((e: any) => [e.name, e.value])).toEqual(first.environments.map((e: any) => [e.name, e.value]));
   });
 
+  it("re-imports its own export with file parts, disabled parameters, comments, no auth and example bodies", async () => {
+    const projectId = (await api("POST", `/workspace/${wsId}/projects`, { name: "Round trip", color: "#ff6200" })).body.data.id;
+    const folderId = (await api("POST", `/project/${projectId}/folders`, { name: "Files" })).body.data.id;
+    // Stored as the interface writes a request: rows as JSON text, a file part named by its path.
+    const rows = (list: object[]) => JSON.stringify(list.map((r, i) => ({ disabled: false, ...r, order: i + 1, status: (r as { disabled?: boolean }).disabled ? 0 : 1 })));
+    const fields = {
+      method: "POST", url: "https://files.test/up?keep=1",
+      params: rows([{ key: "keep", value: "1", description: "Kept on" }, { key: "debug", value: "true", disabled: true, description: "Off for now" }]),
+      headers: rows([{ key: "X-Trace", value: "t1", description: "Trace id" }, { key: "X-Old", value: "o", disabled: true }]),
+      body_type: "multipart_form",
+      body: rows([{ key: "picture", value: "/home/ann/cat.png", type: "file", description: "The photo" }, { key: "note", value: "hi", type: "text" }]),
+      auth_type: "", auth: "", auth_send: "",
+    };
+    const requestId = (await api("POST", `/folder/${folderId}/requests`, { name: "Upload", ...fields })).body.data.id;
+    await api("POST", `/request/${requestId}/examples`, {
+      name: "Sent JSON", method: "PUT", url: "https://files.test/meta", body_type: "json", body: '{"id":12345678901234567890,"ratio":1.0}',
+      response: JSON.stringify({ status: 200, headers: {}, body: "{}" }),
+    });
+    const exported = (await api("GET", `/workspace/${wsId}/projects/${projectId}/export`)).body.data;
+    // Seen the way another program reads the file: the part names its file in src.
+    const part = exported.item[0].item[0].request.body.formdata[0];
+    expect(part).toMatchObject({ key: "picture", type: "file", src: "/home/ann/cat.png" });
+    expect(part).not.toHaveProperty("value");
+    expect(exported.item[0].item[0].request.auth).toMatchObject({ type: "noauth" });
+
+    const back = (await api("POST", `/workspace/${wsId}/import`, exported)).body.data;
+    expect(back.lostAuth).toEqual({});
+    const [original, copy] = [projectId, back.projectId].map(async (id) =>
+      (await api("GET", `/workspaces/${wsId}`)).body.data.projects.find((p: { id: number }) => p.id === id).folders[0].requests[0]);
+    const a = await original;
+    const b = await copy;
+    const view = (stored: string) => JSON.parse(stored).map(({ key, value, type, disabled, description }: Record<string, unknown>) => ({ key, value, type, disabled, description }));
+    for (const [what, read] of [
+      ["url", (r: any) => r.url],
+      ["query parameters, the disabled one and comments included", (r: any) => view(r.params)],
+      ["headers with comments", (r: any) => view(r.headers)],
+      ["body kind", (r: any) => r.body_type],
+      ["form parts, the file's path included", (r: any) => view(r.body)],
+      ["auth", (r: any) => [r.auth_type, r.auth]],
+      ["example request", (r: any) => [r.examples[0].method, r.examples[0].url, r.examples[0].body_type, r.examples[0].body]],
+    ] as const) {
+      expect(read(b), what).toEqual(read(a));
+    }
+    expect(view(b.body)[0]).toEqual({ key: "picture", value: "/home/ann/cat.png", type: "file", disabled: false, description: "The photo" });
+    expect(view(b.params)[1]).toMatchObject({ key: "debug", disabled: true, description: "Off for now" });
+    expect(b.examples[0].body).toBe('{"id":12345678901234567890,"ratio":1.0}');
+  });
+
+  it("names an item whose name is not text, and says which auth kinds it could not keep", async () => {
+    const numbered = { info: { name: "Numbers" }, item: [{ name: "Fine", item: [{ name: "ok", request: "https://a.test" }, { name: 404, request: "https://a.test/x" }] }] };
+    const refused = await api("POST", `/workspace/${wsId}/import`, numbered);
+    expect(refused.status).toBe(422);
+    expect(refused.body.errors).toEqual({ "item.0.item.1.name": ['Item 2 of folder "Fine" has the name 404, which is not text.'] });
+
+    const kinds = {
+      info: { name: "Kinds" },
+      item: [
+        { name: "Signed", request: { url: "https://a.test/1", auth: { type: "oauth1", oauth1: [{ key: "consumerKey", value: "k" }] } } },
+        { name: "Digest folder", auth: { type: "digest", digest: [{ key: "username", value: "u" }] }, item: [
+          { name: "Inherits digest", request: "https://a.test/2" },
+          { name: "Own none", request: { url: "https://a.test/3", auth: { type: "noauth" } } },
+        ] },
+        { name: "Also signed", request: { url: "https://a.test/4", auth: { type: "oauth1" } } },
+        { name: "Basic", request: { url: "https://a.test/5", auth: { type: "basic", basic: [{ key: "username", value: "b" }] } } },
+      ],
+    };
+    const answer = await api("POST", `/workspace/${wsId}/import`, kinds);
+    expect(answer.status).toBe(201);
+    expect(answer.body.data.lostAuth).toEqual({ oauth1: 2, digest: 1 });
+    const requests = answer.body.data.project.folders.flatMap((f: any) => f.requests);
+    expect(requests.map((r: any) => [r.name, r.auth_type])).toEqual(expect.arrayContaining([["Signed", ""], ["Inherits digest", ""], ["Basic", "basic_auth"]]));
+  });
+
   it.each([
     ["a list", [collection]],
     ["an object without items", { info: { name: "x" } }],

@@ -175,6 +175,50 @@ export default async function docsPage() {
     assertNothingRan(rules.seen, pathToFileURL(rulesFile).href, [echo.origin]);
     await rp.close();
 
+    // 1c. Bodies and examples as stored: a 20-digit id, 1.0, number-like keys and a repeated key
+    // survive the example, the editor and the sent body; credential headers are masked.
+    const stored = '{"id":12345678901234567890,"b":1,"10":0,"b":2,"ratio":1.0}';
+    const pretty = '{\n  "id": 12345678901234567890,\n  "b": 1,\n  "10": 0,\n  "b": 2,\n  "ratio": 1.0\n}';
+    const bodiesProject = normalizeProject({
+      id: 3,
+      name: "Bodies",
+      environments: [{ id: 1, name: "origin", value: echo.origin }],
+      folders: [
+        {
+          id: 1,
+          name: "F",
+          requests: [
+            {
+              id: 1,
+              name: "Create",
+              method: "POST",
+              url: "{{origin}}/bodies",
+              headers: [{ key: "X-Access-Key", value: "ak-live-1" }, { key: "Ocp-Apim-Subscription-Key", value: "sub-2" }],
+              body: stored,
+              examples: [{ id: 1, name: "Made", response: JSON.stringify({ status: 201, headers: {}, body: stored }) }],
+            },
+          ],
+        },
+      ],
+    });
+    const bodiesFile = join(dir, "bodies-docs.html");
+    writeFileSync(bodiesFile, buildDocsHtml(bodiesProject, { ...defaultDocsConfig }, { fontServiceUrl: "" }));
+    const bodies = await openWatched(browser.context, bodiesFile, MARKER);
+    const bp = bodies.page;
+    await bp.click("#sidebar-link-ep-0-0");
+    assert.equal(await bp.locator("#pre-req-ep-0-0").innerText(), pretty);
+    assert.equal(await bp.locator("#pre-res-ep-0-0").innerText(), pretty);
+    assert.deepEqual(await bp.$$eval("#endpoint-card-ep-0-0 .p-desc", (cells) => cells.map((c) => c.textContent)), ["••••••••", "••••••••"]);
+    assert.equal((await bp.content()).includes("ak-live-1"), false, "the key is nowhere in the page");
+    await bp.click("#btn-try-ep-0-0");
+    assert.equal(await bp.locator("#editor-req-ep-0-0").inputValue(), pretty);
+    const before = echo.received.length;
+    await bp.click("#btn-exec-ep-0-0");
+    await bp.waitForFunction(() => /ms\)$/.test(document.getElementById("res-status-ep-0-0").textContent));
+    assert.equal(echo.received.slice(before).find((r) => r.method === "POST")?.body, stored);
+    assertNothingRan(bodies.seen, pathToFileURL(bodiesFile).href, [echo.origin]);
+    await bp.close();
+
     // 2. Hostile logos.
     for (const logoFile of HOSTILE_LOGOS) {
       const logoPage = join(dir, "logo-docs.html");

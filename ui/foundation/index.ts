@@ -78,6 +78,7 @@ export * from "./keyboard/shortcuts";
 export * from "./json/looseJson";
 export { isStrictJson, strictObjectMembers } from "./json/strictJson";
 export { prettyStrictJson } from "./json/strictPretty";
+export { MASK, isCredentialHeader, maskCredentialHeader, maskUrlPasswords } from "./masking/credentials";
 export { ConfirmDialog } from "./dialogs/ConfirmDialog";
 export { NamePromptDialog } from "./dialogs/NamePromptDialog";
 export { UnsavedChangesDialog } from "./dialogs/UnsavedChangesDialog";

@@ -1,6 +1,7 @@
 // The "Import collection" dialog: a collection from a file, pasted text or a drop onto the
-// window, checked, its inherited bearer tokens made explicit, and sent to the service, which
-// creates the projects, folders and requests in the workspace.
+// window, checked, its inherited bearer tokens made explicit, and sent to the service as text,
+// which creates the projects, folders and requests in the workspace; auth kinds it could not
+// keep are named afterwards.
 import { useRef, useState, type DragEvent } from "react";
 import { FileJson, Upload, X } from "lucide-react";
 import { Button, Modal, ModalBody, ModalFooter, Spinner, cx, errorText, isDesktopShell, toast } from "../foundation";
@@ -17,6 +18,7 @@ import {
   readDroppedCollection,
   type LoadedCollection,
 } from "./collectionFiles";
+import { lostAuthNotice } from "./lostAuthNotice";
 import { useWindowFileDrop } from "./useWindowFileDrop";
 
 export interface CollectionImportDialogProps {
@@ -128,9 +130,12 @@ export function CollectionImportDialog({ isOpen, workspaceId, workspaceName, onC
       return;
     }
     try {
-      const document = normalizeCollectionAuth(parseCollectionText(text));
-      await importing.mutateAsync(document);
+      parseCollectionText(text);
+      const answer = await importing.mutateAsync(normalizeCollectionAuth(text));
       toast.success("Collection imported");
+      const notice = lostAuthNotice(answer);
+      // Long enough to read: the dialog that could hold it closes now.
+      if (notice) toast.warning(notice, { duration: 12_000 });
       reset();
       onClose();
     } catch (failure) {

@@ -13,7 +13,7 @@ function authsAfter(collection: object): Record<string, unknown> {
       if (item.request) out[item.name] = item.request.auth;
       if (item.item) walk(item.item);
     });
-  walk((normalizeCollectionAuth(JSON.parse(JSON.stringify(collection))) as { item: Item[] }).item);
+  walk((JSON.parse(normalizeCollectionAuth(JSON.stringify(collection))) as { item: Item[] }).item);
   return out;
 }
 
@@ -92,14 +92,33 @@ describe("normalizeCollectionAuth", () => {
   });
 
   it("leaves non-objects and the collection's own auth alone, and passes unknown members through", () => {
-    expect(normalizeCollectionAuth([1, 2])).toEqual([1, 2]);
+    expect(normalizeCollectionAuth("[1, 2]")).toBe("[1, 2]");
     const document = { info: { name: "C", _postman_id: "x" }, auth: bearer("c"), item: [request("r"), "stray", { name: "no request" }], event: [{ listen: "test" }] };
-    const result = normalizeCollectionAuth(document) as typeof document;
-    expect(result).not.toBe(document);
+    const result = JSON.parse(normalizeCollectionAuth(JSON.stringify(document))) as typeof document;
     expect(result.auth).toEqual(bearer("c"));
     expect(result.info).toEqual({ name: "C", _postman_id: "x" });
     expect(result.event).toEqual([{ listen: "test" }]);
     expect(result.item.slice(1)).toEqual(["stray", { name: "no request" }]);
+  });
+
+  it("changes only the auth it writes: number texts, key order, repeated keys and spacing stay as written", () => {
+    const text = `{
+  "info": {"name": "Numbers", "version": 1.0},
+  "variable": [{"key": "token", "value": 12345678901234567890}],
+  "item": [
+    {"name": "a", "request": {"url": "https://a.test", "header": [], "10": 1, "2": 2}},
+    {"name": "b", "request": {"url": "https://b.test", "auth": {"type": "bearer", "bearer": [], "bearer": [{"key": "token", "value": ""}], "n": 1e400}}},
+    {"name": "c", "request": {}}
+  ]
+}`;
+    const out = normalizeCollectionAuth(text);
+    const token = '{"key":"token","value":"{{token}}","type":"string"}';
+    expect(out).toBe(
+      text
+        .replace('"10": 1, "2": 2}', `"10": 1, "2": 2,"auth":{"type":"bearer","bearer":[${token}]}}`)
+        .replace('"bearer": [{"key": "token", "value": ""}]', `"bearer": [${token}]`)
+        .replace('"request": {}', `"request": {"auth":{"type":"bearer","bearer":[${token}]}}`),
+    );
   });
 });
 

@@ -1,6 +1,10 @@
 // The collection as it is sent for import: the text checked to be a JSON object, and the bearer
 // token that requests inherit from their folders and from the collection written onto each
-// request, so the service need not follow the inheritance. Everything else passes untouched.
+// request, so the service need not follow the inheritance. Everything else passes untouched,
+// as text.
+
+import { applyEdits, getNodeValue, type Edit, type Node } from "jsonc-parser";
+import { parseLooseJsonTree } from "../foundation";
 
 type JsonObject = Record<string, unknown>;
 
@@ -31,41 +35,79 @@ export function bearerTokenOf(auth: unknown): string | undefined {
 
 const tokenEntry = (token: string) => ({ key: "token", value: token, type: "string" });
 
-/** The request's authorisation once the inherited token is made explicit, or undefined when it stays. */
-function explicitAuth(own: JsonObject | undefined, token: string): JsonObject | undefined {
-  if (!own) return { type: "bearer", bearer: [tokenEntry(token)] };
-  if (own.type !== "bearer" || bearerTokenOf(own) !== undefined) return undefined;
-  return { ...own, bearer: [tokenEntry(token)] };
+// The collection is changed as text, member by member, so every token not changed (number
+// texts such as 1.0 or 12345678901234567890, key order, repeated keys) reaches the service as
+// written. A repeated key counts by its last occurrence, as the service's reader takes it.
+function memberNode(object: Node, key: string): Node | undefined {
+  let found: Node | undefined;
+  for (const property of object.children ?? []) {
+    const [name, value] = property.children ?? [];
+    if (name?.value === key && value) found = value;
+  }
+  return found;
 }
 
-function defaultTokenOf(collection: JsonObject): string | undefined {
-  const variables = collection.variable;
-  const definesToken = Array.isArray(variables) && variables.some((v) => isObject(v) && typeof v.key === "string" && v.key.trim() === "token");
+const objectValue = (node: Node | undefined): JsonObject | undefined => {
+  if (node?.type !== "object") return undefined;
+  const value: unknown = getNodeValue(node);
+  return isObject(value) ? value : undefined;
+};
+
+/** The edit that gives an object's member this JSON text, replacing its value or adding it. */
+function setMember(object: Node, key: string, content: string): Edit {
+  const existing = memberNode(object, key);
+  if (existing) return { offset: existing.offset, length: existing.length, content };
+  const last = object.children?.at(-1);
+  const member = JSON.stringify(key) + ":" + content;
+  return last ? { offset: last.offset + last.length, length: 0, content: "," + member } : { offset: object.offset + 1, length: 0, content: member };
+}
+
+/** The edit that makes the inherited token explicit on a request, or none when its auth stays. */
+function explicitAuth(request: Node, token: string): Edit | undefined {
+  const ownNode = memberNode(request, "auth");
+  const own = objectValue(ownNode);
+  if (!own) return setMember(request, "auth", JSON.stringify({ type: "bearer", bearer: [tokenEntry(token)] }));
+  if (own.type !== "bearer" || bearerTokenOf(own) !== undefined) return undefined;
+  return setMember(ownNode!, "bearer", JSON.stringify([tokenEntry(token)]));
+}
+
+function defaultTokenOf(collection: Node): string | undefined {
+  const variables = memberNode(collection, "variable");
+  const definesToken = variables?.type === "array" && (variables.children ?? []).some((v) => {
+    const key = objectValue(v)?.key;
+    return typeof key === "string" && key.trim() === "token";
+  });
   return definesToken ? "{{token}}" : undefined;
 }
 
-function walkItems(items: unknown[], inherited: JsonObject | undefined, defaultToken: string | undefined): void {
-  for (const item of items) {
-    if (!isObject(item)) continue;
-    const effective = isObject(item.auth) ? item.auth : inherited;
+function walkItems(items: Node, inherited: JsonObject | undefined, defaultToken: string | undefined, edits: Edit[]): void {
+  for (const item of items.children ?? []) {
+    if (item.type !== "object") continue;
+    const effective = objectValue(memberNode(item, "auth")) ?? inherited;
     const token = bearerTokenOf(effective) ?? defaultToken;
-    if (isObject(item.request) && token !== undefined) {
-      const changed = explicitAuth(isObject(item.request.auth) ? item.request.auth : undefined, token);
-      if (changed) item.request.auth = changed;
+    const request = memberNode(item, "request");
+    if (request?.type === "object" && token !== undefined) {
+      const edit = explicitAuth(request, token);
+      if (edit) edits.push(edit);
     }
-    if (Array.isArray(item.item)) walkItems(item.item, effective, defaultToken);
+    const children = memberNode(item, "item");
+    if (children?.type === "array") walkItems(children, effective, defaultToken, edits);
   }
 }
 
 /**
- * Changes the nested items in place (the document is a fresh parse nobody else holds) and
- * returns a shallow copy of the collection; the collection's own authorisation stays.
+ * The collection text with each request's inherited bearer token written onto it; the
+ * collection's own authorisation and everything else stay exactly as written. A text that
+ * holds no object (an array included) comes back unchanged.
  */
-export function normalizeCollectionAuth(document: unknown): unknown {
-  if (!isObject(document)) return document;
-  const collection = { ...document };
-  if (Array.isArray(collection.item)) walkItems(collection.item, isObject(collection.auth) ? collection.auth : undefined, defaultTokenOf(collection));
-  return collection;
+export function normalizeCollectionAuth(text: string): string {
+  const tree = parseLooseJsonTree(text);
+  if (!tree || tree.root.type !== "object") return text;
+  const items = memberNode(tree.root, "item");
+  if (items?.type !== "array") return tree.source;
+  const edits: Edit[] = [];
+  walkItems(items, objectValue(memberNode(tree.root, "auth")), defaultTokenOf(tree.root), edits);
+  return applyEdits(tree.source, edits);
 }
 
 /** "12.3 KB" for 12,595 bytes. */

@@ -281,7 +281,8 @@ export function useDuplicateExample(workspaceId: MaybeId) {
 export function useImportCollection(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: async (document: unknown) => importCollection(requireId(workspaceId, NO_WORKSPACE_SELECTED), document),
+    // The collection's JSON text goes out as written: no number text is read into a number.
+    mutationFn: async (collectionText: string) => importCollection(requireId(workspaceId, NO_WORKSPACE_SELECTED), collectionText),
     onSuccess: () => inWorkspace(workspaceId, (id) => invalidate(client, workspaceTreeKey(id))),
   });
 }

@@ -9,12 +9,17 @@ import { type RequestFields, insertEnvironment, insertExample, insertFolder, ins
 import { invalidField } from "../http/errors.ts";
 import { type PlainRow, writeRows } from "./rows.ts";
 
-export interface ImportResult { projectId: number; folders: number; requests: number; examples: number }
+export interface ImportResult {
+  projectId: number; folders: number; requests: number; examples: number;
+  // Requests whose auth kind the model cannot hold, by kind; they were imported without auth.
+  lostAuth: Record<string, number>;
+}
 
 // Walks a collection (format v2.1) into one project of the workspace: groups become folders,
 // items requests, saved responses examples, collection variables the project's variables.
 // Items outside any group go to a root folder named after the collection. The caller runs
 // this inside its transaction; `checkpoint` runs after each folder (the test fault hook).
+// An item whose name is present but not text is refused, naming the item.
 export function importCollection(db: Db, workspaceId: number, document: unknown, checkpoint: () => void = () => {}): ImportResult {
   if (!document || typeof document !== "object" || Array.isArray(document)) throw invalidField("collection", "Collection must be a JSON object.");
   const doc = document as { item?: unknown; info?: { name?: unknown } };
@@ -26,36 +31,52 @@ export function importCollection(db: Db, workspaceId: number, document: unknown,
     throw invalidField("collection", `The collection could not be read: ${(e as Error).message}`);
   }
   const name = (typeof doc.info?.name === "string" && doc.info.name.trim()) || "Imported collection";
-  const result: ImportResult = { projectId: insertProject(db, workspaceId, name.slice(0, 255)), folders: 0, requests: 0, examples: 0 };
+  const result: ImportResult = { projectId: insertProject(db, workspaceId, name.slice(0, 255)), folders: 0, requests: 0, examples: 0, lostAuth: {} };
 
   collection.variables.each((v) => {
     if (v.key) insertEnvironment(db, result.projectId, String(v.key).slice(0, 255), v.value === undefined || v.value === null ? "" : String(v.value));
   });
 
   let looseFolder: number | null = null;
-  const walkGroup = (group: ItemGroup<Item>, parentId: number | null) => {
-    const folderId = insertFolder(db, result.projectId, parentId, (group.name || "Folder").slice(0, 255));
+  const walkGroup = (group: ItemGroup<Item>, parentId: number | null, place: Place) => {
+    const folderId = insertFolder(db, result.projectId, parentId, textName(group.name, place, "Folder"));
     result.folders++;
-    group.items.each((child) => walk(child, folderId));
+    const inside = { path: `${place.path}.item`, where: `folder "${group.name || "Folder"}"` };
+    let index = 0;
+    group.items.each((child) => walk(child, folderId, { ...inside, path: `${inside.path}.${index}`, index: index++ }));
     checkpoint();
   };
-  const walk = (entry: Item | ItemGroup<Item>, folderId: number | null) => {
-    if (ItemGroup.isItemGroup(entry)) return walkGroup(entry as ItemGroup<Item>, folderId);
+  const walk = (entry: Item | ItemGroup<Item>, folderId: number | null, place: Place) => {
+    if (ItemGroup.isItemGroup(entry)) return walkGroup(entry as ItemGroup<Item>, folderId, place);
     if (!Item.isItem(entry)) return;
     if (folderId === null) {
       looseFolder ??= insertFolder(db, result.projectId, null, name.slice(0, 255));
       folderId = looseFolder;
     }
     const item = entry as Item;
-    const requestId = insertRequest(db, folderId, requestFields(item));
+    const { fields, lostAuth } = requestFields(item, textName(item.name, place, "Request"));
+    const requestId = insertRequest(db, folderId, fields);
     result.requests++;
+    if (lostAuth) result.lostAuth[lostAuth] = (result.lostAuth[lostAuth] ?? 0) + 1;
     item.responses.each((response: Response) => {
       insertExample(db, requestId, exampleFields(response, item));
       result.examples++;
     });
   };
-  collection.items.each((entry) => walk(entry as Item | ItemGroup<Item>, null));
+  let index = 0;
+  collection.items.each((entry) => walk(entry as Item | ItemGroup<Item>, null, { path: `item.${index}`, where: "the collection", index: index++ }));
   return result;
+}
+
+// Where an item sits, for the refusal that names it.
+interface Place { path: string; where: string; index: number }
+
+function textName(raw: unknown, place: Place, fallback: string): string {
+  if (raw === undefined || raw === null) return fallback;
+  if (typeof raw !== "string") {
+    throw invalidField(`${place.path}.name`, `Item ${place.index + 1} of ${place.where} has the name ${JSON.stringify(raw) ?? String(raw)}, which is not text.`);
+  }
+  return (raw || fallback).slice(0, 255);
 }
 
 const rowsOf = (list: { each: (fn: (e: { key?: string | null; value?: unknown; disabled?: boolean; type?: string; src?: unknown; description?: unknown }) => void) => void } | undefined, withType = false): PlainRow[] => {
@@ -71,45 +92,47 @@ const rowsOf = (list: { each: (fn: (e: { key?: string | null; value?: unknown; d
   return rows;
 };
 
-function requestFields(item: Item): RequestFields {
+type BodyFields = Pick<RequestFields, "body_type" | "body">;
+
+// A request's or an example's body in the stored form.
+function bodyFields(source: sdk.Request): BodyFields {
+  const body = source.body as (typeof source.body & { disabled?: boolean; graphql?: unknown }) | undefined;
+  if (!body || body.disabled) return { body_type: "none", body: "" };
+  if (body.mode === "raw") return { body_type: "json", body: body.raw ?? "" };
+  if (body.mode === "graphql") return { body_type: "json", body: JSON.stringify(body.graphql ?? {}) };
+  if (body.mode === "urlencoded") return { body_type: "form_url_encoded", body: writeRows(rowsOf(body.urlencoded as never)) };
+  if (body.mode === "formdata") return { body_type: "multipart_form", body: writeRows(rowsOf(body.formdata as never, true)) };
+  return { body_type: "none", body: "" };
+}
+
+function requestFields(item: Item, name: string): { fields: RequestFields; lostAuth?: string } {
   const request = item.request;
+  const { fields: auth, lostAuth } = authFields(item.getAuth());
   const fields: RequestFields = {
-    name: (item.name || "Request").slice(0, 255),
+    name,
     method: (request.method || "GET").toUpperCase().slice(0, 16),
     url: request.url.toString(),
     params: writeRows(rowsOf(request.url.query as never)),
     headers: writeRows(rowsOf(request.headers as never)),
-    body_type: "none", body: "", auth_type: "", auth: "", auth_send: "",
+    ...bodyFields(request), auth_type: "", auth: "", auth_send: "", ...auth,
   };
-  const body = request.body as (typeof request.body & { disabled?: boolean; graphql?: unknown }) | undefined;
-  if (body && !body.disabled) {
-    if (body.mode === "raw" || body.mode === "graphql") {
-      fields.body_type = "json";
-      fields.body = body.mode === "raw" ? body.raw ?? "" : JSON.stringify(body.graphql ?? {});
-    } else if (body.mode === "urlencoded") {
-      fields.body_type = "form_url_encoded";
-      fields.body = writeRows(rowsOf(body.urlencoded as never));
-    } else if (body.mode === "formdata") {
-      fields.body_type = "multipart_form";
-      fields.body = writeRows(rowsOf(body.formdata as never, true));
-    }
-  }
-  Object.assign(fields, authFields(item.getAuth()));
-  return fields;
+  return { fields, ...(lostAuth ? { lostAuth } : {}) };
 }
 
-function authFields(auth: RequestAuth | undefined): Partial<RequestFields> {
-  if (!auth) return {};
+// The auth kinds the model holds; any other kind is reported as lost.
+function authFields(auth: RequestAuth | undefined): { fields: Partial<RequestFields>; lostAuth?: string } {
+  if (!auth) return { fields: {} };
   const p = auth.parameters();
   const get = (key: string) => {
     const v = p?.get(key);
     return v === undefined || v === null ? "" : String(v);
   };
   switch (auth.type) {
-    case "bearer": return { auth_type: "bearer_token", auth: JSON.stringify({ token: get("token") }), auth_send: "header" };
-    case "basic": return { auth_type: "basic_auth", auth: JSON.stringify({ username: get("username"), password: get("password") }), auth_send: "header" };
-    case "apikey": return { auth_type: "api_key", auth: JSON.stringify({ key: get("key"), value: get("value") }), auth_send: "header" };
-    default: return {};
+    case "bearer": return { fields: { auth_type: "bearer_token", auth: JSON.stringify({ token: get("token") }), auth_send: "header" } };
+    case "basic": return { fields: { auth_type: "basic_auth", auth: JSON.stringify({ username: get("username"), password: get("password") }), auth_send: "header" } };
+    case "apikey": return { fields: { auth_type: "api_key", auth: JSON.stringify({ key: get("key"), value: get("value") }), auth_send: "header" } };
+    case "noauth": return { fields: {} };
+    default: return { fields: {}, lostAuth: typeof auth.type === "string" && auth.type ? auth.type : "unknown" };
   }
 }
 
@@ -128,7 +151,7 @@ function exampleFields(response: Response, item: Item) {
     url: original.url.toString(),
     params: writeRows(rowsOf(original.url.query as never)),
     headers: writeRows(rowsOf(original.headers as never)),
-    body_type: "none", body: "",
+    ...bodyFields(original),
     response: JSON.stringify({ status, statusText: response.status || "", ok: status >= 200 && status < 300, timeMs, sizeBytes, headers, body: text, contentType }),
     response_info: JSON.stringify({ status, message: response.status || "", headers, timeMs, sizeBytes, contentType }),
     status: status > 0 ? String(status) : null,

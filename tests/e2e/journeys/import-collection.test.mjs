@@ -1,8 +1,8 @@
 // A member pastes a collection into the import dialog; its folder and request appear in the
 // sidebar and on the service.
 import assert from "node:assert/strict";
-import { journey, service, until } from "../harness.mjs";
-import { enterAsNewMember, mark, rest, seedWorkspace, startOrigin, treeRow } from "./workspace.mjs";
+import { journey, until } from "../harness.mjs";
+import { enterSeededWorkspace, importPasted, rest, startOrigin, treeRow } from "./workspace.mjs";
 
 const COLLECTION = JSON.stringify({
   info: { name: "Shop", schema: "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" },
@@ -28,21 +28,9 @@ journey("a pasted collection is imported into the active workspace", async (ctx)
   const { app, user } = ctx;
   const origin = await startOrigin();
   try {
-    const token = await enterAsNewMember(ctx, service.newMobile());
-    const seed = await seedWorkspace(token, { origin: origin.url });
-    await treeRow(app, "Accounts API");
+    const { token, seed } = await enterSeededWorkspace(ctx, origin);
 
-    await user.click({ button: "Import" });
-    await user.click({ text: "Paste JSON" });
-    await user.click({ label: "Collection JSON" });
-    // Typed in short runs, each checked, as a loaded page can fall behind a long run of keys.
-    for (let at = 0; at < COLLECTION.length; at += 40) {
-      await user.type(COLLECTION.slice(at, at + 40));
-      const typed = COLLECTION.slice(0, at + 40);
-      await app.waitFor(`return document.querySelector('[aria-label="Collection JSON"]')?.value === ${JSON.stringify(typed)}`, "the pasted text so far");
-    }
-    await user.click(await mark(app, "import-go", "return [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Import')"));
-    await app.waitForText("Collection imported");
+    await importPasted({ app, user }, COLLECTION);
 
     await treeRow(app, "Shop");
     const names = await until(async () => {

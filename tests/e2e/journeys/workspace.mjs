@@ -222,3 +222,26 @@ export async function hover(app, query) {
   const at = await app.locate(query);
   await promisify(execFile)("xdotool", ["mousemove", "--window", await app.window(), String(at.x), String(at.y)]);
 }
+
+/** Opens the import dialog from the toolbar, pastes a collection's text as typed keys, presses Import and waits for its success. */
+export async function importPasted({ app, user }, text) {
+  await user.click({ button: "Import" });
+  await user.click({ text: "Paste JSON" });
+  await user.click({ label: "Collection JSON" });
+  // Typed in short runs, each checked, as a loaded page can fall behind a long run of keys.
+  for (let at = 0; at < text.length; at += 40) {
+    await user.type(text.slice(at, at + 40));
+    const typed = text.slice(0, at + 40);
+    await app.waitFor(`return document.querySelector('[aria-label="Collection JSON"]')?.value === ${JSON.stringify(typed)}`, "the pasted text so far");
+  }
+  await user.click(await mark(app, "import-go", "return [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Import')"));
+  await app.waitForText("Collection imported");
+}
+
+/** A new member signed in through the window, with the seeded workspace shown; gives { token, seed }. */
+export async function enterSeededWorkspace(ctx, origin) {
+  const token = await enterAsNewMember(ctx, service.newMobile());
+  const seed = await seedWorkspace(token, { origin: origin.url });
+  await treeRow(ctx.app, "Accounts API");
+  return { token, seed };
+}

@@ -1,8 +1,8 @@
 import { normalizeProject, type Project } from "../../service";
 import { accentShade, docsAccents } from "./accent";
 import { defaultDocsConfig, type DocsConfig } from "./docsConfig";
-import { buildDocsData, endpointPath, parseJsonOrText, responseExampleOf } from "./docsData";
-import { maskCredentialHeader } from "./credentials";
+import { maskCredentialHeader, maskUrlPasswords } from "../../foundation";
+import { buildDocsData, endpointPath, exampleOf, responseExampleOf } from "./docsData";
 
 const config = (fields: Partial<DocsConfig> = {}): DocsConfig => ({ ...defaultDocsConfig, baseUrl: "", ...fields });
 const request = (fields: Record<string, unknown>) => ({ id: 1, method: "GET", name: "R", url: "/r", examples: [], ...fields });
@@ -37,6 +37,7 @@ describe("documentation data", () => {
               { name: "Accept", in: "header", type: "string", required: true, desc: "application/json" },
             ],
             requestExample: null,
+            requestExampleIsJson: false,
             responseExample: null,
           },
         ],
@@ -107,14 +108,33 @@ describe("documentation data", () => {
       request({ examples: [{ id: 1, response: "plain words" }] }),
     ];
     const [json, text, value, rows, laterExample, recorded, plain] = buildDocsData(project([{ name: "F", requests }]), config()).sections[0]!.endpoints;
-    expect(json!.requestExample).toEqual({ a: 1 });
-    expect(text!.requestExample).toBe("hello");
-    expect(value!.requestExample).toEqual({ b: [1] });
+    expect([json!.requestExample, json!.requestExampleIsJson]).toEqual(['{\n  "a": 1\n}', true]);
+    expect([text!.requestExample, text!.requestExampleIsJson]).toEqual(["hello", false]);
+    expect(JSON.parse(value!.requestExample!)).toEqual({ b: [1] });
     expect(rows!.parameters).toEqual([]);
     expect(laterExample!.responseExample).toBeNull();
-    expect(recorded!.responseExample).toEqual({ ok: true });
+    expect(recorded!.responseExample).toBe('{\n  "ok": true\n}');
     expect(plain!.responseExample).toBe("plain words");
-    expect([parseJsonOrText(""), parseJsonOrText("[1]"), responseExampleOf(undefined)]).toEqual([null, [1], null]);
+    expect([exampleOf(""), exampleOf("[1]"), responseExampleOf(undefined)]).toEqual([null, { text: "[\n  1\n]", isJson: true }, null]);
+  });
+
+  it.each([
+    ["a 20-digit id and 1.0", '{"id":12345678901234567890,"ratio":1.0}', '{\n  "id": 12345678901234567890,\n  "ratio": 1.0\n}'],
+    ["key order with number-like keys", '{"b":1,"10":2,"2":3}', '{\n  "b": 1,\n  "10": 2,\n  "2": 3\n}'],
+    ["repeated keys", '{"a":1,"a":2}', '{\n  "a": 1,\n  "a": 2\n}'],
+    ["a JSON string", '"hi"', "hi"],
+    ["the value false", "false", null],
+    ["commented JSON, as text", '{"a":1} // note', '{"a":1} // note'],
+  ])("carries %s to the page as written", (_name, body, shown) => {
+    const stored = (response: string) => [{ id: 1, response: JSON.stringify({ status: 200, headers: {}, body: response }) }];
+    const [endpoint] = buildDocsData(project([{ name: "F", requests: [request({ method: "POST", body, examples: stored(body) })] }]), config()).sections[0]!.endpoints;
+    expect(endpoint!.requestExample).toBe(shown);
+    expect(endpoint!.responseExample).toBe(shown);
+  });
+
+  it("shows a stored answer that records a response by its body", () => {
+    const envelope = JSON.stringify([{ code: 200, header: [], body: '{"n":12345678901234567890}' }]);
+    expect(responseExampleOf(envelope)).toEqual({ text: '{\n  "n": 12345678901234567890\n}', isJson: true });
   });
 
   it.each([
@@ -140,5 +160,32 @@ describe("documentation data", () => {
     ["Proxy-Authorization", "secret", "••••••••"],
     ["Accept", "application/json", "application/json"],
     ["X-Api-Key", "", ""],
+    ["X-Access-Key", "ak-1", "••••••••"],
+    ["Ocp-Apim-Subscription-Key", "sub-1", "••••••••"],
+    ["Key", "k", "••••••••"],
+    ["x_client_secret", "s", "••••••••"],
+    ["X-Session-Id", "s1", "••••••••"],
+    ["X-Signature", "sig", "••••••••"],
+    ["Keep-Alive", "timeout=5", "timeout=5"],
+    ["Referer", "https://ann:pw@site.test/a", "https://ann:••••••••@site.test/a"],
   ])("shows header %s: %j as %j", (name, value, shown) => expect(maskCredentialHeader(name, value)).toBe(shown));
+
+  it.each([
+    ["https://ann:s3cret@api.test/x", "https://ann:••••••••@api.test/x"],
+    ["https://ann@api.test/x", "https://ann@api.test/x"],
+    ["https://ann:{{pass}}@api.test", "https://ann:{{pass}}@api.test"],
+    ["failed: http://u:p@h.test/ and ftp://a:b@c.test", "failed: http://u:••••••••@h.test/ and ftp://a:••••••••@c.test"],
+    ["mail ann@example.test", "mail ann@example.test"],
+  ])("masks the password in %j", (text, shown) => expect(maskUrlPasswords(text)).toBe(shown));
+
+  it("masks URL passwords in paths, the base URL and the variables", () => {
+    const data = buildDocsData(
+      project([{ name: "F", requests: [request({ url: "https://bob:pw@other.test/r" })] }], [{ id: 1, name: "host", value: "https://svc:key@h.test" }]),
+      config({ baseUrl: "https://ann:pw@api.test/" }),
+    );
+    expect(data.sections[0]!.endpoints[0]!.path).toBe("https://bob:••••••••@other.test/r");
+    expect(data.landingConfig.envConfigCards.map((c) => c.value)).toEqual(["https://ann:••••••••@api.test/", "https://svc:••••••••@h.test"]);
+    expect(data.envVars.host).toBe("https://svc:••••••••@h.test");
+    expect(endpointPath("https://ann:pw@api.test", "/u")).toBe("https://ann:••••••••@api.test/u");
+  });
 });

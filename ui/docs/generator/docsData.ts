@@ -1,10 +1,10 @@
 // The documentation data the generated page carries: the project's endpoints grouped by folder
 // path, its variables, and the landing texts.
+import { isStrictJson, maskCredentialHeader, maskUrlPasswords, prettyStrictJson } from "../../foundation";
 import { snapshotFromExample } from "../../request";
 import type { Project } from "../../service";
 import type { DocsConfig } from "./docsConfig";
 import { flattenRequests, type DocsRow, type FlatEndpoint } from "./flattenRequests";
-import { maskCredentialHeader } from "./credentials";
 
 export interface DocsParameter {
   name: string;
@@ -21,8 +21,11 @@ export interface DocsEndpoint {
   summary: string;
   description: string;
   parameters: DocsParameter[];
-  requestExample: unknown;
-  responseExample: unknown;
+  /** The body as the page shows it (see `exampleOf`), or null. */
+  requestExample: string | null;
+  /** Whether the body is JSON: the try-it-out editor then holds it as it is, else as a quoted text. */
+  requestExampleIsJson: boolean;
+  responseExample: string | null;
 }
 
 export interface DocsSection {
@@ -49,22 +52,54 @@ export interface DocsData {
   sections: DocsSection[];
 }
 
-/** Null for no text, the parsed value for JSON, else the text itself. */
-export function parseJsonOrText(text: string | null | undefined): unknown {
+/** A body or example as the page carries it, never read into JavaScript numbers. */
+export interface PageExample {
+  text: string;
+  isJson: boolean;
+}
+
+const isContainer = (json: string) => json.startsWith("{") || json.startsWith("[");
+
+/**
+ * Null for no text and for the JSON values null, false, 0 and ""; JSON in its two-space form,
+ * printed token by token (big integers, 1.0, key order and repeated keys as stored); a JSON
+ * string as its text; any other text unchanged.
+ */
+export function exampleOf(text: string | null | undefined): PageExample | null {
   if (text === null || text === undefined || text === "") return null;
-  try {
-    return JSON.parse(text) as unknown;
-  } catch {
-    return text;
+  const json = text.trim();
+  if (!isStrictJson(json)) return { text, isJson: false };
+  if (!isContainer(json)) {
+    const value: unknown = JSON.parse(json);
+    if (!value) return null;
+    if (typeof value === "string") return { text: value, isJson: false };
   }
+  return { text: prettyStrictJson(json).text, isJson: true };
+}
+
+// A stored answer that is itself a recorded response ({code, header, body}, or a list of them)
+// shows its body, as the page shows a live answer.
+function unwrappedBody(example: PageExample): PageExample | null {
+  if (!example.isJson || !isContainer(example.text)) return example;
+  const value: unknown = JSON.parse(example.text);
+  const target: unknown = Array.isArray(value) ? value[0] : value;
+  if (typeof target !== "object" || target === null || Array.isArray(target)) return example;
+  const record = target as Record<string, unknown>;
+  if (typeof record.body !== "string" || !("code" in record || "header" in record || "headers" in record)) return example;
+  return exampleOf(record.body) ?? { text: record.body, isJson: false };
 }
 
 /** A stored example response as the page shows it: a recorded response gives its body. */
-export function responseExampleOf(response: unknown): unknown {
+export function responseExampleOf(response: unknown): PageExample | null {
   if (response === undefined || response === null) return null;
   const snapshot = snapshotFromExample(response);
-  if (snapshot && snapshot.body !== "") return parseJsonOrText(snapshot.body);
-  return typeof response === "string" ? parseJsonOrText(response) : response;
+  const example =
+    snapshot && snapshot.body !== ""
+      ? exampleOf(snapshot.body)
+      : typeof response === "string"
+        ? exampleOf(response)
+        : { text: JSON.stringify(response, null, 2) ?? String(response), isJson: true };
+  return example && unwrappedBody(example);
 }
 
 const ABSOLUTE_URL = /^[a-z][a-z0-9+.-]*:\/\//i;
@@ -74,8 +109,8 @@ const ABSOLUTE_URL = /^[a-z][a-z0-9+.-]*:\/\//i;
  * that already names its own scheme and host stands alone.
  */
 export function endpointPath(baseUrl: string, url: string): string {
-  if (!baseUrl || ABSOLUTE_URL.test(url)) return url;
-  return baseUrl.replace(/\/+$/, "") + url;
+  if (!baseUrl || ABSOLUTE_URL.test(url)) return maskUrlPasswords(url);
+  return maskUrlPasswords(baseUrl.replace(/\/+$/, "") + url);
 }
 
 function parameters(entry: FlatEndpoint): DocsParameter[] {
@@ -87,6 +122,8 @@ function parameters(entry: FlatEndpoint): DocsParameter[] {
 }
 
 function endpoint(entry: FlatEndpoint, sectionIndex: number, index: number, baseUrl: string): DocsEndpoint {
+  const request = exampleOf(entry.body);
+  const response = entry.response === undefined ? null : responseExampleOf(entry.response);
   return {
     id: `ep-${sectionIndex}-${index}`,
     method: entry.method,
@@ -94,8 +131,9 @@ function endpoint(entry: FlatEndpoint, sectionIndex: number, index: number, base
     summary: entry.name,
     description: entry.name,
     parameters: parameters(entry),
-    requestExample: parseJsonOrText(entry.body),
-    responseExample: entry.response === undefined ? null : responseExampleOf(entry.response),
+    requestExample: request?.text ?? null,
+    requestExampleIsJson: request?.isJson ?? false,
+    responseExample: response?.text ?? null,
   };
 }
 
@@ -119,10 +157,10 @@ export function buildDocsData(project: Project, config: DocsConfig): DocsData {
   }));
   // No prototype: a variable named "__proto__" is kept like any other.
   const envVars = Object.create(null) as Record<string, string>;
-  for (const variable of environments) envVars[variable.name] = variable.value;
+  for (const variable of environments) envVars[variable.name] = maskUrlPasswords(variable.value);
   const envConfigCards: DocsCard[] = [
-    ...(config.baseUrl ? [{ label: "Base URL", value: config.baseUrl, desc: "Main API endpoint base URL" }] : []),
-    ...environments.map((variable) => ({ label: variable.name, value: variable.value, desc: "Environment Variable" })),
+    ...(config.baseUrl ? [{ label: "Base URL", value: maskUrlPasswords(config.baseUrl), desc: "Main API endpoint base URL" }] : []),
+    ...environments.map((variable) => ({ label: variable.name, value: maskUrlPasswords(variable.value), desc: "Environment Variable" })),
   ];
   return {
     title: config.projectName || "API Documentation",

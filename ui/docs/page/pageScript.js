@@ -145,6 +145,18 @@ function endpointCardHtml(endpoint) {
   );
 }
 
+// JSON examples arrive as their text, printed token by token: the editor holds that text, so
+// big integers, key order and repeated keys reach the reader and the server as stored. A text
+// example shows as a quoted JSON string.
+function editorText(endpoint) {
+  return endpoint.requestExampleIsJson ? endpoint.requestExample : JSON.stringify(endpoint.requestExample, null, 2);
+}
+
+// White space between tokens dropped, every token kept as written (the text is valid JSON).
+function compactJsonText(text) {
+  return text.replace(/("(?:\\.|[^"\\])*")|\s+/g, (match, string) => string || "");
+}
+
 function endpointBodyHtml(endpoint) {
   const id = escapeHtml(endpoint.id);
   const hasExample = hasRequestExample(endpoint.requestExample);
@@ -165,7 +177,7 @@ function endpointBodyHtml(endpoint) {
     requestCode +
     "</code></pre>" +
     (hasExample
-      ? '<textarea class="payload-editor" id="editor-req-' + id + '">' + escapeHtml(JSON.stringify(endpoint.requestExample, null, 2)) + "</textarea>"
+      ? '<textarea class="payload-editor" id="editor-req-' + id + '">' + escapeHtml(editorText(endpoint)) + "</textarea>"
       : "") +
     '</div><div class="code-box"><div class="code-box-hd"><span class="code-box-label">LIVE SERVER TRANSACTION RESPONSE</span><span class="code-box-status" id="res-status-' +
     id +
@@ -348,7 +360,8 @@ async function executeTestRequest(id, method, path) {
   const editor = byId("editor-req-" + id);
   if (editor && (method === "POST" || method === "PUT" || method === "PATCH")) {
     try {
-      body = JSON.stringify(JSON.parse(editor.value));
+      JSON.parse(editor.value);
+      body = compactJsonText(editor.value);
     } catch (error) {
       showFailure(id, "Malformed Input JSON Body", "JSON Parsing Syntax Exception: " + (error && error.message));
       return;

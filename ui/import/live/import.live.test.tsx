@@ -7,8 +7,9 @@ import { configure, fireEvent, render, screen, waitFor } from "@testing-library/
 import userEvent from "@testing-library/user-event";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { ThemeProvider } from "../../foundation";
-import { createWorkspace, getWorkspace, type Folder, type WorkspaceTree } from "../../service";
+import { getAdapter, type InternalAxiosRequestConfig } from "axios";
+import { ThemeProvider, toast } from "../../foundation";
+import { ServiceApiClient, createWorkspace, getWorkspace, type Folder, type WorkspaceTree } from "../../service";
 // The service starter belongs to the sync subsystem's live tests; there is no entry for it.
 // eslint-disable-next-line boundaries/dependencies
 import { signInMember, startLocalService, type LocalService } from "../../sync/live/localService";
@@ -41,9 +42,11 @@ async function importText(text: string) {
   return view;
 }
 
-async function importedProject(name: string) {
+const importedProject = (name: string) => importedText(fixture(name));
+
+async function importedText(text: string) {
   const before = closed;
-  const view = await importText(fixture(name));
+  const view = await importText(text);
   await waitFor(() => expect(closed).toBe(before + 1));
   view.unmount();
   const tree = (await getWorkspace(workspaceId)) as WorkspaceTree;
@@ -123,5 +126,32 @@ describe("collection import against the local service", () => {
     expect(await screen.findByRole("alert")).toHaveTextContent("The collection has no item list.");
     expect(closed).toBe(before);
     expect(screen.getByRole("textbox", { name: "Collection JSON" })).toHaveValue(text);
+  });
+
+  it("sends the text as written and names the auth kinds the service could not keep", async () => {
+    const sent: unknown[] = [];
+    const transport = getAdapter(ServiceApiClient.defaults.adapter);
+    ServiceApiClient.defaults.adapter = (config: InternalAxiosRequestConfig) => {
+      if (config.url?.endsWith("/import")) sent.push(config.data);
+      return transport(config);
+    };
+    const warnings = vi.spyOn(toast, "warning");
+    try {
+      const text = JSON.stringify({
+        info: { name: "Signed" },
+        item: [
+          { name: "OAuth", request: { url: "https://a.test/1", auth: { type: "oauth1", oauth1: [{ key: "consumerKey", value: "k" }] } } },
+          { name: "Digest", request: { url: "https://a.test/2", auth: { type: "digest" } } },
+          { name: "OAuth too", request: { url: "https://a.test/3", auth: { type: "oauth1" } } },
+        ],
+      }).replace('"name":"Signed"', '"name":"Signed","version":1.0,"id":12345678901234567890');
+      const project = await importedText(text);
+      expect(project.name).toBe("Signed");
+      expect(sent).toEqual([text]);
+      expect(warnings).toHaveBeenCalledWith("Auth not kept on import: OAuth 1.0 on 2 requests, Digest on 1 request. These requests now have no auth.", expect.anything());
+    } finally {
+      ServiceApiClient.defaults.adapter = transport;
+      warnings.mockRestore();
+    }
   });
 });

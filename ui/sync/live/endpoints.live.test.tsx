@@ -182,7 +182,7 @@ test("an imported collection lands in the cached tree as the service holds it, a
 
   let imported!: { project: { id: number }; folders: number; requests: number };
   await act(async () => {
-    imported = (await result.current.importing.mutateAsync(COLLECTION)) as typeof imported;
+    imported = (await result.current.importing.mutateAsync(JSON.stringify(COLLECTION))) as typeof imported;
   });
   expect(imported).toMatchObject({ folders: 2, requests: 2 });
   const fresh = await serviceTree();
@@ -203,7 +203,7 @@ test("an imported collection lands in the cached tree as the service holds it, a
   const names = (items: Item[]): unknown => items.map((i) => (i.item ? { name: i.name, item: names(i.item) } : { name: i.name, method: i.request?.method }));
   expect(names(exported.item as Item[])).toEqual([{ name: "Outer", item: [{ name: "Inner", item: [{ name: "Ping", method: "GET" }] }, { name: "Create", method: "POST" }] }]);
 
-  const refused = await mutate(() => useImportCollection(workspaceId), { info: { name: "No items" } }).catch((e: unknown) => e);
+  const refused = await mutate(() => useImportCollection(workspaceId), JSON.stringify({ info: { name: "No items" } })).catch((e: unknown) => e);
   expect(refused).toBeInstanceOf(ApiError);
   expect([(refused as ApiError).httpStatus, apiErrorText(refused)]).toEqual([422, "The collection has no item list."]);
 }, 60_000);

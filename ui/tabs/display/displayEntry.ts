@@ -1,5 +1,13 @@
 // The display state of one tab key, its stored form and the bounds of the whole store.
-import { isStrictJson, prettyJson, prettyStrictJson, type ResponseDisplayEntry, type ResponseDisplaySnapshot } from "../../foundation";
+import {
+  isStrictJson,
+  maskCredentialHeader,
+  maskUrlPasswords,
+  prettyJson,
+  prettyStrictJson,
+  type ResponseDisplayEntry,
+  type ResponseDisplaySnapshot,
+} from "../../foundation";
 
 export const DISPLAY_KEY_LIMIT = 50;
 export const STORED_BODY_LIMIT = 48_000;
@@ -42,6 +50,23 @@ export function storeForm(entry: ResponseDisplayEntry): ResponseDisplayEntry {
   const pretty = response.body ? indentedForStorage(response.body) : null;
   const body = cutBody(pretty ?? response.body);
   return body === response.body ? entry : { ...entry, response: { ...response, body } };
+}
+
+/**
+ * The entry as it is written to disk: credential header values and URL passwords masked.
+ * Memory keeps them whole, so the panel shows this run's responses as they came.
+ */
+export function maskedForDisk(entry: ResponseDisplayEntry): ResponseDisplayEntry {
+  const { response, failedRequest, errorMessage } = entry;
+  return {
+    ...entry,
+    response: response && {
+      ...response,
+      headers: Object.fromEntries(Object.entries(response.headers).map(([name, value]) => [name, maskCredentialHeader(name, value)])),
+    },
+    failedRequest: failedRequest && { ...failedRequest, url: maskUrlPasswords(failedRequest.url) },
+    errorMessage: errorMessage === null ? null : maskUrlPasswords(errorMessage),
+  };
 }
 
 const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);

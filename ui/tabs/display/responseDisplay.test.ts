@@ -83,6 +83,28 @@ test("a failed request recorded before its outcome is written together with the 
     expect(saved).toEqual([{ key: "tab:a", entry: entry({ errorMessage: "NetworkError: refused", failedRequest }) }]);
   }));
 
+test("the copy on disk masks credential headers and URL passwords; memory keeps them for this run", async () => {
+  const headers = { "Set-Cookie": "sid=abc", "X-Access-Key": "ak-1", Location: "https://ann:pw@site.test/next", "Content-Type": "application/json" };
+  const failedRequest = { method: "GET", url: "https://ann:pw@down.test/" };
+  const written = entry({ response: { ...response("{}"), headers }, errorMessage: "NetworkError: https://ann:pw@down.test/ refused", failedRequest });
+  const onDisk = {
+    ...written,
+    response: { ...written.response!, headers: { "Set-Cookie": "••••••••", "X-Access-Key": "••••••••", Location: "https://ann:••••••••@site.test/next", "Content-Type": "application/json" } },
+    errorMessage: "NetworkError: https://ann:••••••••@down.test/ refused",
+    failedRequest: { method: "GET", url: "https://ann:••••••••@down.test/" },
+  };
+  await withBridge({ load_response_display_store_cmd: () => ({ order: [], entries: {} }) }, async (bridge) => {
+    const store = createResponseDisplay();
+    await store.loading();
+    store.getState().setEntry("tab:1", written);
+    expect(store.getState().getEntry("tab:1")).toEqual(written);
+    expect(bridge.calls.filter((c) => c.command === "set_response_display_cmd").map((c) => c.args)).toEqual([{ key: "tab:1", entry: onDisk }]);
+  });
+  const storage = memoryStorage();
+  createResponseDisplay({ storage }).getState().setEntry("tab:1", written);
+  expect(JSON.parse(storage.data.get(RESPONSE_CACHE_KEY) ?? "").state.entries["tab:1"]).toEqual(onDisk);
+});
+
 test("changes reach the native store in order; empty entries clear, evictions are not sent", () =>
   withBridge({ load_response_display_store_cmd: () => ({ order: [], entries: {} }) }, async (bridge) => {
     const store = createResponseDisplay();

@@ -11,7 +11,7 @@ import {
   type ResponseDisplayEntry,
   type ResponseDisplaySnapshot,
 } from "../../foundation";
-import { DISPLAY_KEY_LIMIT, emptyEntry, isEmptyEntry, mergeLoaded, readSnapshot, storeForm } from "./displayEntry";
+import { DISPLAY_KEY_LIMIT, emptyEntry, isEmptyEntry, maskedForDisk, mergeLoaded, readSnapshot, storeForm } from "./displayEntry";
 
 export const RESPONSE_CACHE_KEY = "quvo-response-cache";
 
@@ -62,7 +62,8 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
     const saveBrowserCopy = () => {
       if (native) return;
       const { order, entries } = get();
-      writeKey(storage, RESPONSE_CACHE_KEY, JSON.stringify({ state: { order, entries }, version: 0 }));
+      const kept = Object.fromEntries(Object.entries(entries).map(([key, entry]) => [key, maskedForDisk(entry)]));
+      writeKey(storage, RESPONSE_CACHE_KEY, JSON.stringify({ state: { order, entries: kept }, version: 0 }));
     };
     const noteChange = (key: string) => {
       if (native && !get().hydrated) changedBeforeLoad.add(key);
@@ -99,7 +100,7 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
         while (nextOrder.length > DISPLAY_KEY_LIMIT) delete nextEntries[nextOrder.shift() as string];
         set({ order: nextOrder, entries: nextEntries });
         saveBrowserCopy();
-        if (native) warnOnFailure("save", callNative("set_response_display_cmd", { key, entry: merged }));
+        if (native) warnOnFailure("save", callNative("set_response_display_cmd", { key, entry: maskedForDisk(merged) }));
       },
       touchEntry: (key) => {
         const { order, entries } = get();
