@@ -94,3 +94,18 @@ export function folderSubtreeIds(db: Db, folderId: number): Set<number> {
   const rows = sql(db, "WITH RECURSIVE sub(id) AS (SELECT ? UNION ALL SELECT c.id FROM folders c JOIN sub ON c.parent_id = sub.id) SELECT id FROM sub").all(folderId) as { id: number }[];
   return new Set(rows.map((r) => r.id));
 }
+
+// Folders nest at most this deep: a workspace tree deeper than that could not be written out.
+export const MAX_FOLDER_LEVELS = 128;
+
+// How many folders stand from the project down to this one, itself included.
+export function folderLevel(db: Db, folderId: number): number {
+  return (sql(db, `WITH RECURSIVE up(id, n) AS (SELECT parent_id, 1 FROM folders WHERE id = ?
+    UNION ALL SELECT f.parent_id, up.n + 1 FROM folders f JOIN up ON f.id = up.id) SELECT MAX(n) AS n FROM up`).get(folderId) as { n: number | null }).n ?? 0;
+}
+
+// How many levels a folder's subtree spans, itself included.
+export function subtreeLevels(db: Db, folderId: number): number {
+  return (sql(db, `WITH RECURSIVE down(id, n) AS (SELECT ?, 1 UNION ALL SELECT c.id, down.n + 1 FROM folders c JOIN down ON c.parent_id = down.id)
+    SELECT MAX(n) AS n FROM down`).get(folderId) as { n: number }).n;
+}
