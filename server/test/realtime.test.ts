@@ -320,3 +320,61 @@ describe("client time-outs", () => {
     expect(events).toEqual(["pusher:connection_established", "pusher:ping"]);
   });
 });
+
+describe("a socket that never reads", () => {
+  let bounded: TestService;
+  let owner: string;
+  let workspace: number;
+  beforeAll(async () => {
+    bounded = await startTestService({ sendBufferLimit: 2 * 1024 * 1024 });
+    owner = (await signIn(bounded)).token;
+    workspace = (await call(bounded, "POST", "/workspaces", { token: owner, body: { name: "Busy" } })).body.data.id;
+  });
+  afterAll(() => bounded.stop());
+
+  const listener = async () => {
+    const ws = new WebSocket(`wss://localhost:${bounded.port}/app/${DEFAULT_APP_KEY}?protocol=7`);
+    sockets.push(ws);
+    const received: string[] = [];
+    const closed = new Promise<number>((r) => ws.on("close", (code) => r(code)));
+    const subscribed = new Promise<void>((resolve) => ws.on("message", async (d) => {
+      const m = JSON.parse(String(d));
+      received.push(m.event);
+      if (m.event === "pusher:connection_established") {
+        const channel = `private-workspace.${workspace}`;
+        const { auth } = (await call(bounded, "POST", "/broadcasting/auth", { token: owner, body: { socket_id: JSON.parse(m.data).socket_id, channel_name: channel } })).body;
+        ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
+      }
+      if (m.event === "pusher_internal:subscription_succeeded") resolve();
+    }));
+    await subscribed;
+    return { ws, received, closed };
+  };
+
+  it("is dropped once its unread buffer passes the bound, while a reading socket hears every change", async () => {
+    const slow = await listener();
+    const reader = await listener();
+    slow.ws.pause();
+    const project = (await call(bounded, "POST", `/workspace/${workspace}/projects`, { token: owner, body: { name: "P" } })).body.data;
+    const folder = (await call(bounded, "POST", `/project/${project.id}/folders`, { token: owner, body: { name: "F" } })).body.data;
+    const request = (await call(bounded, "POST", `/folder/${folder.id}/requests`, { token: owner, body: { name: "Big" } })).body.data;
+    const megabyte = "x".repeat(1024 * 1024);
+    let droppedAfter = 0;
+    for (let change = 1; change <= 80 && droppedAfter === 0; change++) {
+      const answer = await call(bounded, "PATCH", `/folder/${folder.id}/requests/${request.id}`, { token: owner, body: { body: `${change}${megabyte}` } });
+      expect(answer.status).toBe(200);
+      if (bounded.realtime.socketCount < 2) droppedAfter = change;
+    }
+    // The bound is 2 MiB; what the kernel's socket buffers hold comes on top of it.
+    expect(droppedAfter).toBeGreaterThan(0);
+    expect(droppedAfter).toBeLessThan(30);
+    await call(bounded, "PATCH", `/workspaces/${workspace}`, { token: owner, body: { name: "Last" } });
+    await until<void>("the reader's last change", (done) => {
+      const check = () => (reader.received.includes("workspace.updated") ? done() : setTimeout(check, 20));
+      check();
+    });
+    expect(reader.received.filter((e) => e === "request.updated")).toHaveLength(droppedAfter);
+    slow.ws.resume();
+    await slow.closed;
+  });
+});
