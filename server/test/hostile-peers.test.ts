@@ -68,7 +68,7 @@ async function sendFrame(frame: string | Buffer): Promise<{ code: number; events
   return new Promise((resolve) => ws.on("close", (code) => resolve({ code, events })));
 }
 
-// Sends an upgrade request as raw bytes and reads the status line of the answer.
+// Sends a request (an upgrade unless told otherwise) as raw bytes and reads the status line of the answer.
 function upgradeTo(target: string, headers = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"): Promise<string> {
   return new Promise((resolve, reject) => {
     const socket = tlsConnect({ host: "localhost", port, servername: "localhost" }, () => {
@@ -153,6 +153,19 @@ describe("a hostile upgrade", () => {
         resolve();
       });
     });
+    await stillAnswers();
+  });
+});
+
+describe("a hostile REST target", () => {
+  it.each([
+    ["an id that does not percent-decode", "/api/users/workspaces/%E0%A4%A"],
+    ["the target //", "//"],
+    ["a lone percent sign", "/api/users/%"],
+    ["a control character in the query", "/api/users/workspaces?x=%00"],
+  ])("answers %s with a refusal, and the service still answers", async (_name, target) => {
+    const status = await upgradeTo(target, "Authorization: Bearer nobody\r\n");
+    expect(status).toMatch(/^HTTP\/1\.1 4\d\d /);
     await stillAnswers();
   });
 });
