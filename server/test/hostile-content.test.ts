@@ -94,6 +94,29 @@ describe("folder nesting", () => {
   });
 });
 
+describe("stored folders nested beyond the limit", () => {
+  it("still reads the tree, with every folder and request in it", async () => {
+    const project = (await call(service, "POST", `/workspace/${wsId}/projects`, { token: owner, body: { name: "Stored deep" } })).body.data;
+    const insert = service.ctx.db.prepare("INSERT INTO folders (project_id, parent_id, name, created_at, updated_at) VALUES (?, ?, 'x', '', '')");
+    let parent: number | null = null;
+    for (let level = 1; level <= 3_000; level++) parent = Number(insert.run(project.id, parent).lastInsertRowid);
+    await call(service, "POST", `/folder/${parent}/requests`, { token: owner, body: { name: "At the bottom" } });
+    service.ctx.trees.clear();
+    const answer = await tree();
+    expect(answer.status).toBe(200);
+    let folders = 0;
+    const names: string[] = [];
+    const walk = (f: { children: any[]; requests: { name: string }[] }) => {
+      folders++;
+      names.push(...f.requests.map((r) => r.name));
+      f.children.forEach(walk);
+    };
+    answer.body.data.projects.find((p: { id: number }) => p.id === project.id).folders.forEach(walk);
+    expect(folders).toBe(3_000);
+    expect(names).toEqual(["At the bottom"]);
+  });
+});
+
 describe("hostile collections", () => {
   const item = (fields: object) => ({ name: "Get", request: { method: "GET", url: "https://api.test/" }, ...fields });
   const doc = (items: unknown[], info: object = { name: "Hostile" }) => ({ info, item: items });

@@ -14,14 +14,21 @@ function assemble(projects: ProjectRow[], rows: Rows) {
   const requestsByFolder = groupBy(rows.requests, (r) => r.folder_id);
   const envsByProject = groupBy(rows.environments, (e) => e.project_id);
   const childrenOf = groupBy(rows.folders, (f) => f.parent_id ?? -f.project_id);
-  const build = (f: FolderRow): FolderRecord =>
-    folderRecord(
-      f,
-      (childrenOf.get(f.id) ?? []).map(build),
-      (requestsByFolder.get(f.id) ?? []).map((r) => requestRecord(r, examplesByRequest.get(r.id) ?? [])),
-    );
+  const requestsIn = (f: FolderRow) => (requestsByFolder.get(f.id) ?? []).map((r) => requestRecord(r, examplesByRequest.get(r.id) ?? []));
+  const build = (f: FolderRow, level = 1): FolderRecord => {
+    const children = childrenOf.get(f.id) ?? [];
+    if (level < MAX_FOLDER_LEVELS) return folderRecord(f, children.map((c) => build(c, level + 1)), requestsIn(f));
+    // Folders stored deeper than the limit (before it held) are answered flat below the last
+    // level, so the tree can still be written out and nothing in it is lost.
+    const flat: FolderRecord[] = [];
+    for (let i = 0, pending = [...children]; i < pending.length; i++) {
+      flat.push(folderRecord(pending[i], [], requestsIn(pending[i])));
+      pending.push(...(childrenOf.get(pending[i].id) ?? []));
+    }
+    return folderRecord(f, flat, requestsIn(f));
+  };
   return {
-    projects: projects.map((p) => projectRecord(p, envsByProject.get(p.id) ?? [], (childrenOf.get(-p.id) ?? []).map(build))),
+    projects: projects.map((p) => projectRecord(p, envsByProject.get(p.id) ?? [], (childrenOf.get(-p.id) ?? []).map((f) => build(f)))),
     build,
   };
 }
