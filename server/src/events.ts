@@ -14,10 +14,14 @@ export type EventName = (typeof EVENT_NAMES)[number];
 
 export const workspaceChannel = (workspaceId: number) => `private-workspace.${workspaceId}`;
 
+// Who was allowed a channel: the member, and the session (its token's hash) that asked.
+export interface ChannelGrant { memberId: number; session: string }
+
 export interface Publisher {
   publish(channel: string, event: string, payload: unknown): void;
-  grant(socketId: string, channel: string, memberId: number): void;
+  grant(socketId: string, channel: string, grant: ChannelGrant): void;
   evict(channel: string, memberId?: number | null): void;
+  revokeSessions(sessions: readonly string[]): number;
 }
 
 export type Emit = (workspaceId: number, event: EventName, payload: unknown) => void;

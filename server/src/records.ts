@@ -1,3 +1,5 @@
+import { MAX_STORED_DEPTH, textNestsDeeperThan } from "./http/nesting.ts";
+
 // The one place where stored rows become the records the service sends, in REST answers and
 // in channel payloads alike, so both always agree on shape and key names.
 
@@ -24,8 +26,11 @@ export interface InvitationRow { id: number; workspace_id: number; inviter_id: n
 export function encodeStored(value: unknown): string | null {
   return value === undefined ? null : JSON.stringify(value);
 }
+// A read never fails on what is stored: text nested too deep to write out again as a value
+// (kept before the write limits held) is answered as the text itself.
 export function decodeStored(text: string | null): unknown {
   if (text === null) return null;
+  if (textNestsDeeperThan(text, MAX_STORED_DEPTH)) return text;
   try {
     return JSON.parse(text);
   } catch {

@@ -4,6 +4,7 @@ import { join } from "node:path";
 import type { FastifyInstance } from "fastify";
 import type { ServiceContext, ServiceSettings } from "./context.ts";
 import { createControlApp } from "./control/server.ts";
+import { mayHearChannel } from "./data/access.ts";
 import { TreeCache } from "./data/tree-cache.ts";
 import { openDatabase } from "./db/database.ts";
 import { Faults } from "./faults.ts";
@@ -43,6 +44,7 @@ export interface ServiceOptions {
   onCode?: (mobile: string, code: string) => void;
   activityTimeoutS?: number;
   pongTimeoutMs?: number;
+  sendBufferLimit?: number;
 }
 
 export interface RunningService {
@@ -78,10 +80,14 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     bodyLimit: options.bodyLimit ?? 8 * 1024 * 1024,
     allowedOrigins: options.allowedOrigins ?? ["quvo://localhost"],
   };
-  const journal = new Journal();
+  // Only the control interface reads the journal: without it, keeping broadcasts would only grow memory.
+  const controlPort = options.controlPort ?? null;
+  const controlled = controlPort !== null;
+  const journal = new Journal(controlled ? undefined : 0);
   const realtime = new RealtimeServer({
     appKey: settings.appKey, appSecret: settings.appSecret, journal,
-    activityTimeoutS: options.activityTimeoutS, pongTimeoutMs: options.pongTimeoutMs,
+    mayHear: (grant, channel) => mayHearChannel(db, grant, channel),
+    activityTimeoutS: options.activityTimeoutS, pongTimeoutMs: options.pongTimeoutMs, sendBufferLimit: options.sendBufferLimit,
   });
   const codes = new SignInCodes(db, { ...defaultCodePolicy, ...options.codePolicy }, options.onCode ?? (() => {}));
   const ctx: ServiceContext = { db, publisher: realtime, journal, faults: new Faults(), codes, settings, trees: new TreeCache() };
@@ -109,9 +115,9 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
 
   let control: FastifyInstance | null = null;
   let controlUrl: string | null = null;
-  if (options.controlPort !== undefined && options.controlPort !== null) {
+  if (controlled) {
     control = createControlApp(ctx, realtime);
-    await control.listen({ host: "127.0.0.1", port: options.controlPort });
+    await control.listen({ host: "127.0.0.1", port: controlPort });
     controlUrl = `http://127.0.0.1:${(control.server.address() as { port: number }).port}`;
   }
 

@@ -231,6 +231,78 @@ describe("losing the workspace", () => {
   });
 });
 
+describe("membership at every subscription", () => {
+  const subscribe = (s: Awaited<ReturnType<typeof raw>>, channel: string, auth: string) =>
+    s.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
+  const socketIdOf = async (s: Awaited<ReturnType<typeof raw>>) => JSON.parse((await s.next("pusher:connection_established")).data).socket_id as string;
+  const signature = async (bearer: string, socketId: string, channel: string) =>
+    (await call(service, "POST", "/broadcasting/auth", { token: bearer, body: { socket_id: socketId, channel_name: channel } })).body.auth as string;
+  const member = async () => {
+    const guest = await signIn(service);
+    const shared = (await call(service, "POST", "/workspaces", { token, body: { name: "Shared" } })).body.data.id as number;
+    const invitation = (await call(service, "POST", `/workspace/${shared}/invitations`, { token, body: { mobile: guest.mobile } })).body.data;
+    await call(service, "PATCH", `/invitations/${invitation.id}`, { token: guest.token, body: { status: "accepted" } });
+    return { guest, shared, channel: `private-workspace.${shared}`, remove: () => call(service, "DELETE", `/workspace/${shared}/invitations/${invitation.id}`, { token }) };
+  };
+  // Two pings answered in order prove that everything sent before the second was handled.
+  const settled = async (s: Awaited<ReturnType<typeof raw>>) => {
+    const pongs = s.messages.filter((m) => m.event === "pusher:pong").length;
+    s.ws.send(JSON.stringify({ event: "pusher:ping", data: {} }));
+    await until<void>("pong", (done) => {
+      const check = () => (s.messages.filter((m) => m.event === "pusher:pong").length > pongs ? done() : setTimeout(check, 10));
+      check();
+    });
+  };
+
+  it("refuses a removed member's old signature re-sent on the same socket, and one signed before the removal", async () => {
+    const { guest, channel, remove } = await member();
+    const s = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    const socketId = await socketIdOf(s);
+    const auth = await signature(guest.token, socketId, channel);
+    subscribe(s, channel, auth);
+    await s.next("pusher_internal:subscription_succeeded");
+    const unused = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    const unusedAuth = await signature(guest.token, await socketIdOf(unused), channel);
+
+    await remove();
+    subscribe(s, channel, auth);
+    expect((await s.next("pusher:subscription_error")).data).toMatchObject({ type: "AuthError", status: 403 });
+    subscribe(unused, channel, unusedAuth);
+    expect((await unused.next("pusher:subscription_error")).data).toMatchObject({ type: "AuthError", status: 403 });
+    await call(service, "PATCH", `/workspaces/${channel.split(".")[1]}`, { token, body: { name: "Unheard" } });
+    await settled(s);
+    await settled(unused);
+    expect([...s.messages, ...unused.messages].some((m) => m.event === "workspace.updated")).toBe(false);
+  });
+
+  it("closes every socket of a revoked token, also one holding a signature it has not used yet", async () => {
+    const { guest, shared, channel } = await member();
+    const s = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    subscribe(s, channel, await signature(guest.token, await socketIdOf(s), channel));
+    await s.next("pusher_internal:subscription_succeeded");
+    const other = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    await signature(guest.token, await socketIdOf(other), channel);
+    const owners = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    subscribe(owners, channel, await signature(token, await socketIdOf(owners), channel));
+    await owners.next("pusher_internal:subscription_succeeded");
+
+    expect(await control(service, "POST", "/tokens/revoke", { token: guest.token })).toMatchObject({ revoked: 1, sockets_closed: 2 });
+    expect(await s.closed).toBe(4009);
+    expect(await other.closed).toBe(4009);
+    await call(service, "PATCH", `/workspaces/${shared}`, { token, body: { name: "Still heard by the owner" } });
+    expect((await owners.next("workspace.updated")).data).toContain("Still heard by the owner");
+    expect(s.messages.some((m) => m.event === "workspace.updated")).toBe(false);
+  });
+
+  it("never gives a new workspace the id of a deleted one, so an old signature names nothing", async () => {
+    const stranger = await signIn(service);
+    const first = (await call(service, "POST", "/workspaces", { token, body: { name: "Last" } })).body.data.id as number;
+    await call(service, "DELETE", `/workspaces/${first}`, { token });
+    const next = (await call(service, "POST", "/workspaces", { token: stranger.token, body: { name: "Next owner" } })).body.data.id as number;
+    expect(next).toBeGreaterThan(first);
+  });
+});
+
 describe("client time-outs", () => {
   let quick: TestService;
   beforeAll(async () => {
@@ -246,5 +318,63 @@ describe("client time-outs", () => {
     const code = await new Promise<number>((r) => ws.on("close", (c) => r(c)));
     expect(code).toBe(4201);
     expect(events).toEqual(["pusher:connection_established", "pusher:ping"]);
+  });
+});
+
+describe("a socket that never reads", () => {
+  let bounded: TestService;
+  let owner: string;
+  let workspace: number;
+  beforeAll(async () => {
+    bounded = await startTestService({ sendBufferLimit: 2 * 1024 * 1024 });
+    owner = (await signIn(bounded)).token;
+    workspace = (await call(bounded, "POST", "/workspaces", { token: owner, body: { name: "Busy" } })).body.data.id;
+  });
+  afterAll(() => bounded.stop());
+
+  const listener = async () => {
+    const ws = new WebSocket(`wss://localhost:${bounded.port}/app/${DEFAULT_APP_KEY}?protocol=7`);
+    sockets.push(ws);
+    const received: string[] = [];
+    const closed = new Promise<number>((r) => ws.on("close", (code) => r(code)));
+    const subscribed = new Promise<void>((resolve) => ws.on("message", async (d) => {
+      const m = JSON.parse(String(d));
+      received.push(m.event);
+      if (m.event === "pusher:connection_established") {
+        const channel = `private-workspace.${workspace}`;
+        const { auth } = (await call(bounded, "POST", "/broadcasting/auth", { token: owner, body: { socket_id: JSON.parse(m.data).socket_id, channel_name: channel } })).body;
+        ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
+      }
+      if (m.event === "pusher_internal:subscription_succeeded") resolve();
+    }));
+    await subscribed;
+    return { ws, received, closed };
+  };
+
+  it("is dropped once its unread buffer passes the bound, while a reading socket hears every change", async () => {
+    const slow = await listener();
+    const reader = await listener();
+    slow.ws.pause();
+    const project = (await call(bounded, "POST", `/workspace/${workspace}/projects`, { token: owner, body: { name: "P" } })).body.data;
+    const folder = (await call(bounded, "POST", `/project/${project.id}/folders`, { token: owner, body: { name: "F" } })).body.data;
+    const request = (await call(bounded, "POST", `/folder/${folder.id}/requests`, { token: owner, body: { name: "Big" } })).body.data;
+    const megabyte = "x".repeat(1024 * 1024);
+    let droppedAfter = 0;
+    for (let change = 1; change <= 80 && droppedAfter === 0; change++) {
+      const answer = await call(bounded, "PATCH", `/folder/${folder.id}/requests/${request.id}`, { token: owner, body: { body: `${change}${megabyte}` } });
+      expect(answer.status).toBe(200);
+      if (bounded.realtime.socketCount < 2) droppedAfter = change;
+    }
+    // The bound is 2 MiB; what the kernel's socket buffers hold comes on top of it.
+    expect(droppedAfter).toBeGreaterThan(0);
+    expect(droppedAfter).toBeLessThan(30);
+    await call(bounded, "PATCH", `/workspaces/${workspace}`, { token: owner, body: { name: "Last" } });
+    await until<void>("the reader's last change", (done) => {
+      const check = () => (reader.received.includes("workspace.updated") ? done() : setTimeout(check, 20));
+      check();
+    });
+    expect(reader.received.filter((e) => e === "request.updated")).toHaveLength(droppedAfter);
+    slow.ws.resume();
+    await slow.closed;
   });
 });

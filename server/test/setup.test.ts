@@ -3,6 +3,9 @@ import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
+import Database from "better-sqlite3";
+import { openDatabase } from "../src/db/database.ts";
+import { migrations } from "../src/db/migrations.ts";
 import { DEMO_MOBILE } from "../src/seed.ts";
 import { startService } from "../src/service.ts";
 import { ensureLocalTls } from "../src/tls/local-ca.ts";
@@ -84,6 +87,50 @@ describe("first run", () => {
       expect((service.ctx.db.prepare("SELECT COUNT(*) AS n FROM workspaces").get() as { n: number }).n).toBe(1);
     } finally {
       await service.close();
+    }
+  });
+});
+
+describe("a data file of the first schema", () => {
+  // The first schema handed the highest id out again after its row was deleted.
+  const firstSchemaFile = () => {
+    const file = join(fresh(), "quvo.sqlite3");
+    const old = new Database(file);
+    old.exec(migrations[0] as string);
+    old.pragma("user_version = 1");
+    const at = "2024-01-01T00:00:00.000Z";
+    old.exec(`
+      INSERT INTO members (id, mobile, name, created_at) VALUES (1, '0911', 'Ann', '${at}'), (2, '0922', 'Bo', '${at}');
+      INSERT INTO sessions (member_id, token_hash, created_at) VALUES (1, 'h1', '${at}');
+      INSERT INTO workspaces (id, owner_id, name, slug, created_at, updated_at) VALUES (1, 1, 'Kept', 'kept', '${at}', '${at}'), (2, 1, 'Top', 'top', '${at}', '${at}');
+      INSERT INTO invitations (workspace_id, inviter_id, mobile, status, created_at) VALUES (2, 1, '0922', 'accepted', '${at}');
+      INSERT INTO projects (id, workspace_id, name, created_at, updated_at) VALUES (5, 2, 'Shop', '${at}', '${at}');
+      INSERT INTO folders (id, project_id, parent_id, name, created_at, updated_at) VALUES (7, 5, NULL, 'Root', '${at}', '${at}'), (8, 5, 7, 'Child', '${at}', '${at}');
+      INSERT INTO requests (id, folder_id, name, body, created_at, updated_at) VALUES (9, 8, 'Get', '{"a":1}', '${at}', '${at}');
+      INSERT INTO examples (request_id, name, created_at, updated_at) VALUES (9, 'Ok', '${at}', '${at}');
+      INSERT INTO environments (project_id, name, value, created_at, updated_at) VALUES (5, 'host', 'api.test', '${at}', '${at}');
+    `);
+    old.close();
+    return file;
+  };
+  const count = (db: Database.Database, table: string) => (db.prepare(`SELECT COUNT(*) AS n FROM ${table}`).get() as { n: number }).n;
+
+  it("keeps every row and reference, and from then on never hands an id out twice", () => {
+    const db = openDatabase(firstSchemaFile());
+    try {
+      expect(db.pragma("user_version", { simple: true })).toBe(migrations.length);
+      expect(db.prepare("SELECT name FROM requests WHERE id = 9 AND folder_id = 8").get()).toEqual({ name: "Get" });
+      expect(["members", "sessions", "workspaces", "invitations", "projects", "folders", "requests", "examples", "environments"].map((t) => count(db, t)))
+        .toEqual([2, 1, 2, 1, 1, 2, 1, 1, 1]);
+      expect(db.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'requests'").all()).toEqual([{ name: "requests_folder" }]);
+      // References still hold and still cascade.
+      expect(() => db.prepare("INSERT INTO projects (workspace_id, name, created_at, updated_at) VALUES (99, 'x', '', '')").run()).toThrow(/FOREIGN KEY/);
+      db.prepare("DELETE FROM workspaces WHERE id = 2").run();
+      expect([count(db, "projects"), count(db, "folders"), count(db, "requests"), count(db, "examples"), count(db, "invitations")]).toEqual([0, 0, 0, 0, 0]);
+      const next = db.prepare("INSERT INTO workspaces (owner_id, name, slug, created_at, updated_at) VALUES (2, 'New', 'new', '', '')").run();
+      expect(Number(next.lastInsertRowid)).toBe(3);
+    } finally {
+      db.close();
     }
   });
 });

@@ -72,6 +72,23 @@ export default async function responseViewer() {
     assert.equal(await frame.locator("h1").textContent(), "Hi");
     assert.equal(await frame.locator("body").evaluate((b) => getComputedStyle(b).backgroundColor), "rgb(30, 30, 30)");
 
+    // The preview gets no network: a fetch, a socket and a frame are refused by its own policy
+    // (a form is already refused by the sandbox), and nothing reaches the server.
+    const hostile =
+      "<script>const seen = []; document.addEventListener('securitypolicyviolation', (e) => {" +
+      " seen.push(e.effectiveDirective); parent.postMessage({ hostile: seen }, '*'); });" +
+      `fetch('${server.url}/beacon-fetch', { mode: 'no-cors' }).catch(() => {});` +
+      `try { new WebSocket('${server.url.replace(/^http/, "ws")}/beacon-socket'); } catch {}` +
+      "</script><head></head><body>" +
+      `<iframe src="${server.url}/beacon-frame"></iframe></body>`;
+    await page.evaluate(() => { window.__frameSaid = []; });
+    await page.getByRole("tab", { name: "Response" }).click();
+    await show(page, { response: snapshot(hostile, { contentType: "text/html" }) });
+    await page.getByRole("tab", { name: "Preview" }).click();
+    const refusedAll = () => window.__frameSaid.some((m) => m.hostile?.filter((d) => d === "connect-src").length === 2 && m.hostile.includes("frame-src"));
+    await page.waitForFunction(refusedAll, null, { timeout: 10_000 });
+    assert.deepEqual(fetched.filter((p) => p.startsWith("/beacon")), [], "nothing reached the server");
+
     // A large body: formatted in the worker, then shown; the page keeps answering meanwhile.
     const items = Array.from({ length: 60_000 }, (_, i) => ({ id: i, name: "item " + i, tags: ["x", "y"] }));
     await show(page, { response: snapshot(JSON.stringify(items)) });

@@ -18,9 +18,10 @@ export function createControlApp(ctx: ServiceContext, realtime: RealtimeServer):
 
   app.post<{ Body: { token?: string; mobile?: string } }>("/tokens/revoke", async (request, reply) => {
     const { token, mobile } = request.body ?? {};
-    if (typeof token === "string") return { revoked: revokeToken(ctx.db, token) ? 1 : 0 };
-    if (typeof mobile === "string") return { revoked: revokeMemberSessions(ctx.db, normalizeMobile(mobile) ?? mobile) };
-    return reply.code(400).send({ error: "Give a token or a mobile number" });
+    const sessions = typeof token === "string" ? revokeToken(ctx.db, token)
+      : typeof mobile === "string" ? revokeMemberSessions(ctx.db, normalizeMobile(mobile) ?? mobile) : null;
+    if (!sessions) return reply.code(400).send({ error: "Give a token or a mobile number" });
+    return { revoked: sessions.length, sockets_closed: realtime.revokeSessions(sessions) };
   });
 
   app.post("/sockets/drop", async () => ({ dropped: realtime.dropAll() }));

@@ -1,6 +1,9 @@
 import type { Db } from "../db/database.ts";
 import { forbidden, notFound } from "../http/errors.ts";
+import type { ChannelGrant } from "../events.ts";
+import { WORKSPACE_CHANNEL } from "../realtime/signature.ts";
 import type { EnvironmentRow, ExampleRow, FolderRow, MemberRow, ProjectRow, RequestRow, WorkspaceRow } from "../records.ts";
+import { memberOfSession } from "./members.ts";
 import { sql } from "./statements.ts";
 
 // Every record reached through a path is checked against the caller's membership of the
@@ -12,6 +15,14 @@ const MEMBER = `(w.owner_id = @member OR EXISTS (
 
 export function isMember(db: Db, member: MemberRow, workspaceId: number): boolean {
   return sql(db, `SELECT 1 FROM workspaces w WHERE w.id = @id AND ${MEMBER}`).get({ id: workspaceId, member: member.id, mobile: member.mobile }) !== undefined;
+}
+
+// A channel grant still holds while its session is live and its member still belongs to the
+// channel's workspace.
+export function mayHearChannel(db: Db, grant: ChannelGrant, channel: string): boolean {
+  const match = WORKSPACE_CHANNEL.exec(channel);
+  const member = memberOfSession(db, grant.session);
+  return match !== null && member !== undefined && member.id === grant.memberId && isMember(db, member, Number(match[1]));
 }
 
 export function workspaceFor(db: Db, member: MemberRow, workspaceId: number, { owner = false } = {}): WorkspaceRow {

@@ -29,20 +29,29 @@ export function openSession(db: Db, memberId: number): string {
 }
 
 export function memberOfToken(db: Db, token: string): MemberRow | undefined {
+  return memberOfSession(db, tokenHash(token));
+}
+
+// The member of a live session, by the session's token hash.
+export function memberOfSession(db: Db, session: string): MemberRow | undefined {
   return sql(
     db,
     `SELECT m.* FROM sessions s JOIN members m ON m.id = s.member_id
      WHERE s.token_hash = ? AND s.revoked_at IS NULL`,
-  ).get(tokenHash(token)) as MemberRow | undefined;
+  ).get(session) as MemberRow | undefined;
 }
 
-export function revokeToken(db: Db, token: string): boolean {
-  return sql(db, "UPDATE sessions SET revoked_at = ? WHERE token_hash = ? AND revoked_at IS NULL").run(nowIso(), tokenHash(token)).changes > 0;
+// Both revocations answer the sessions they ended (token hashes), so their sockets can go too.
+export function revokeToken(db: Db, token: string): string[] {
+  const session = tokenHash(token);
+  return sql(db, "UPDATE sessions SET revoked_at = ? WHERE token_hash = ? AND revoked_at IS NULL").run(nowIso(), session).changes > 0 ? [session] : [];
 }
 
-export function revokeMemberSessions(db: Db, mobile: string): number {
-  return sql(
+export function revokeMemberSessions(db: Db, mobile: string): string[] {
+  const rows = sql(
     db,
-    "UPDATE sessions SET revoked_at = ? WHERE revoked_at IS NULL AND member_id = (SELECT id FROM members WHERE mobile = ?)",
-  ).run(nowIso(), mobile).changes;
+    `UPDATE sessions SET revoked_at = ? WHERE revoked_at IS NULL AND member_id = (SELECT id FROM members WHERE mobile = ?)
+     RETURNING token_hash`,
+  ).all(nowIso(), mobile) as { token_hash: string }[];
+  return rows.map((r) => r.token_hash);
 }

@@ -14,14 +14,21 @@ function assemble(projects: ProjectRow[], rows: Rows) {
   const requestsByFolder = groupBy(rows.requests, (r) => r.folder_id);
   const envsByProject = groupBy(rows.environments, (e) => e.project_id);
   const childrenOf = groupBy(rows.folders, (f) => f.parent_id ?? -f.project_id);
-  const build = (f: FolderRow): FolderRecord =>
-    folderRecord(
-      f,
-      (childrenOf.get(f.id) ?? []).map(build),
-      (requestsByFolder.get(f.id) ?? []).map((r) => requestRecord(r, examplesByRequest.get(r.id) ?? [])),
-    );
+  const requestsIn = (f: FolderRow) => (requestsByFolder.get(f.id) ?? []).map((r) => requestRecord(r, examplesByRequest.get(r.id) ?? []));
+  const build = (f: FolderRow, level = 1): FolderRecord => {
+    const children = childrenOf.get(f.id) ?? [];
+    if (level < MAX_FOLDER_LEVELS) return folderRecord(f, children.map((c) => build(c, level + 1)), requestsIn(f));
+    // Folders stored deeper than the limit (before it held) are answered flat below the last
+    // level, so the tree can still be written out and nothing in it is lost.
+    const flat: FolderRecord[] = [];
+    for (let i = 0, pending = [...children]; i < pending.length; i++) {
+      flat.push(folderRecord(pending[i], [], requestsIn(pending[i])));
+      pending.push(...(childrenOf.get(pending[i].id) ?? []));
+    }
+    return folderRecord(f, flat, requestsIn(f));
+  };
   return {
-    projects: projects.map((p) => projectRecord(p, envsByProject.get(p.id) ?? [], (childrenOf.get(-p.id) ?? []).map(build))),
+    projects: projects.map((p) => projectRecord(p, envsByProject.get(p.id) ?? [], (childrenOf.get(-p.id) ?? []).map((f) => build(f)))),
     build,
   };
 }
@@ -93,4 +100,19 @@ export function requestWithExamples(db: Db, requestId: number) {
 export function folderSubtreeIds(db: Db, folderId: number): Set<number> {
   const rows = sql(db, "WITH RECURSIVE sub(id) AS (SELECT ? UNION ALL SELECT c.id FROM folders c JOIN sub ON c.parent_id = sub.id) SELECT id FROM sub").all(folderId) as { id: number }[];
   return new Set(rows.map((r) => r.id));
+}
+
+// Folders nest at most this deep: a workspace tree deeper than that could not be written out.
+export const MAX_FOLDER_LEVELS = 128;
+
+// How many folders stand from the project down to this one, itself included.
+export function folderLevel(db: Db, folderId: number): number {
+  return (sql(db, `WITH RECURSIVE up(id, n) AS (SELECT parent_id, 1 FROM folders WHERE id = ?
+    UNION ALL SELECT f.parent_id, up.n + 1 FROM folders f JOIN up ON f.id = up.id) SELECT MAX(n) AS n FROM up`).get(folderId) as { n: number | null }).n ?? 0;
+}
+
+// How many levels a folder's subtree spans, itself included.
+export function subtreeLevels(db: Db, folderId: number): number {
+  return (sql(db, `WITH RECURSIVE down(id, n) AS (SELECT ?, 1 UNION ALL SELECT c.id, down.n + 1 FROM folders c JOIN down ON c.parent_id = down.id)
+    SELECT MAX(n) AS n FROM down`).get(folderId) as { n: number }).n;
 }

@@ -2,6 +2,7 @@ import type { Db } from "../db/database.ts";
 import { nowIso } from "../db/database.ts";
 import { type ExampleRow, type FolderRow, type RequestRow, encodeStored } from "../records.ts";
 import { insertId, sql } from "./statements.ts";
+import { folderSubtreeIds } from "./tree.ts";
 
 // Inserts and copies of workspace content, shared by the routes, the import and the seed.
 
@@ -98,12 +99,14 @@ export function copyRequest(db: Db, r: RequestRow, toFolderId: number, name: str
 }
 
 // Copies a folder with everything under it to a new place (possibly in another project).
-export function copyFolder(db: Db, source: FolderRow, projectId: number, parentId: number | null, name: string): number {
+// Only the folders that were under it before the copy began are copied, so a copy placed
+// inside its own source is not copied again.
+export function copyFolder(db: Db, source: FolderRow, projectId: number, parentId: number | null, name: string, original = folderSubtreeIds(db, source.id)): number {
   const id = insertFolder(db, projectId, parentId, name);
   const requests = sql(db, "SELECT * FROM requests WHERE folder_id = ? ORDER BY ord, id").all(source.id) as RequestRow[];
   for (const r of requests) copyRequest(db, r, id, r.name, r.ord);
   const children = sql(db, "SELECT * FROM folders WHERE parent_id = ? ORDER BY position, id").all(source.id) as FolderRow[];
-  for (const child of children) copyFolder(db, child, projectId, id, child.name);
+  for (const child of children) if (original.has(child.id)) copyFolder(db, child, projectId, id, child.name, original);
   return id;
 }
 

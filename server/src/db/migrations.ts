@@ -1,5 +1,11 @@
+import type Database from "better-sqlite3";
+
 // Schema steps, applied in order at start. A step is never edited once shipped: add a new one.
-export const migrations: readonly string[] = [
+// A step is SQL text or a function; each runs in its own transaction with foreign keys off, so
+// that a table can be rebuilt without its dependants noticing.
+export type Migration = string | ((db: Database.Database) => void);
+
+export const migrations: readonly Migration[] = [
   `
   CREATE TABLE members (
     id INTEGER PRIMARY KEY,
@@ -118,4 +124,18 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   `,
+  autoincrementIds,
 ];
+
+// Ids are never handed out twice: without AUTOINCREMENT, SQLite gives the highest id again
+// once its row is deleted, and an old channel signature or link would name a stranger's
+// record. A table cannot be altered into it, so each is rebuilt with its rows and indexes.
+function autoincrementIds(db: Database.Database): void {
+  const tables = db.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql LIKE '%id INTEGER PRIMARY KEY,%'").all() as { name: string; sql: string }[];
+  for (const { name, sql } of tables) {
+    const indexes = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL").all(name) as { sql: string }[];
+    db.exec(sql.replace(`CREATE TABLE ${name}`, `CREATE TABLE ${name}__rebuilt`).replace("id INTEGER PRIMARY KEY,", "id INTEGER PRIMARY KEY AUTOINCREMENT,"));
+    db.exec(`INSERT INTO ${name}__rebuilt SELECT * FROM ${name}; DROP TABLE ${name}; ALTER TABLE ${name}__rebuilt RENAME TO ${name};`);
+    for (const index of indexes) db.exec(index.sql);
+  }
+}

@@ -3,7 +3,8 @@ import Fastify, { type FastifyError, type FastifyInstance, type FastifyServerOpt
 import sjson from "secure-json-parse";
 import type { ServiceContext } from "../context.ts";
 import { failure } from "./envelope.ts";
-import { type FieldErrors, ServiceError } from "./errors.ts";
+import { type FieldErrors, ServiceError, invalidField } from "./errors.ts";
+import { MAX_BODY_DEPTH, nestsDeeperThan } from "./nesting.ts";
 
 export interface HttpOptions {
   https?: { key: Buffer; cert: Buffer };
@@ -17,7 +18,10 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
     ...(options.https ? { https: options.https } : {}),
     logger: options.logger ?? false,
     bodyLimit: ctx.settings.bodyLimit,
-    ajv: { customOptions: { coerceTypes: false, allErrors: true, removeAdditional: false, useDefaults: false, allowUnionTypes: true } },
+    ajv: {
+      customOptions: { coerceTypes: false, allErrors: true, removeAdditional: false, useDefaults: false, allowUnionTypes: true },
+      plugins: [maxDepthKeyword],
+    },
     forceCloseConnections: true,
   }) as unknown as FastifyInstance;
 
@@ -27,11 +31,14 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
   app.addContentTypeParser("application/json", { parseAs: "string" }, (_request, body, done) => {
     const text = String(body);
     if (text.trim() === "") return done(null, undefined);
+    let value: unknown;
     try {
-      done(null, sjson.parse(text, undefined, { protoAction: "remove", constructorAction: "remove" }));
+      value = sjson.parse(text, undefined, { protoAction: "remove", constructorAction: "remove" });
     } catch {
-      done(new ServiceError(400, "Malformed JSON body."), undefined);
+      return done(new ServiceError(400, "Malformed JSON body."), undefined);
     }
+    if (nestsDeeperThan(value, MAX_BODY_DEPTH)) return done(invalidField("body", `The body must not be nested deeper than ${MAX_BODY_DEPTH} levels.`), undefined);
+    done(null, value);
   });
   app.addContentTypeParser("application/x-www-form-urlencoded", { parseAs: "string" }, (_request, body, done) => {
     done(null, Object.fromEntries(new URLSearchParams(String(body))));
@@ -82,12 +89,24 @@ function validationErrors(error: FastifyError): FieldErrors {
       case "maxLength": text = `The ${label} field must not be greater than ${params.limit} characters.`; break;
       case "enum": text = `The selected ${label} is invalid.`; break;
       case "minimum": case "exclusiveMinimum": text = `The ${label} field must be a positive whole number.`; break;
+      case "maxDepth": text = `The ${label} field must not be nested deeper than ${params.limit} levels.`; break;
       default: text = `The ${label} field ${e.message ?? "is invalid"}.`;
     }
     (out[field] ??= []).push(text);
   }
   return out;
 }
+
+// `maxDepth: n` refuses a value nested more than n arrays and objects deep.
+type AjvPlugin = Extract<NonNullable<NonNullable<FastifyServerOptions["ajv"]>["plugins"]>[number], (...args: never[]) => unknown>;
+const maxDepthKeyword: AjvPlugin = (ajv) => {
+  const validate = (limit: number, data: unknown): boolean => {
+    validate.errors = [{ keyword: "maxDepth", params: { limit } }];
+    return !nestsDeeperThan(data, limit);
+  };
+  validate.errors = [] as object[];
+  return ajv.addKeyword({ keyword: "maxDepth", schemaType: "number", errors: true, validate });
+};
 
 const article = (type: string) => {
   const name = type.split(",")[0];

@@ -1,3 +1,5 @@
+import { MAX_FIELD_DEPTH } from "./nesting.ts";
+
 // Body schemas shared by the routes. Free-form fields (rows, bodies, auth, stored responses)
 // take any JSON value: the interface has sent them as texts and as values over time.
 
@@ -5,7 +7,7 @@ export const name = { type: "string", minLength: 1, maxLength: 255, pattern: "\\
 export const positiveId = { type: "integer", minimum: 1 } as const;
 export const parentId = { type: ["integer", "null"], minimum: 1 } as const;
 const shortText = { type: ["string", "null"], maxLength: 64 } as const;
-const anyJson = {} as const;
+const anyJson = { maxDepth: MAX_FIELD_DEPTH } as const;
 
 export const mobileBody = {
   type: "object",
@@ -94,7 +96,37 @@ export const referralBody = {
   properties: { mobile: { type: "string", maxLength: 32 }, referral_code: { type: "string", minLength: 1, maxLength: 64, pattern: "\\S" } },
 } as const;
 
-export const collectionBody = { type: "object" } as const;
+// A collection document: only what the import reads as text or as a number is checked here
+// (names, methods, response codes), so that a malformed one is refused with its path named.
+const text = { type: "string" } as const;
+const collectionItem = {
+  type: "object",
+  properties: {
+    name: text,
+    item: { type: "array", items: { $ref: "#/$defs/item" } },
+    request: {
+      anyOf: [
+        text,
+        { type: "object", properties: { method: text, url: { type: ["string", "object"] } } },
+      ],
+    },
+    response: {
+      type: "array",
+      items: {
+        type: "object",
+        properties: { name: text, status: text, code: { type: ["integer", "string"], minimum: 0, pattern: "^[0-9]{1,3}$" } },
+      },
+    },
+  },
+} as const;
+export const collectionBody = {
+  type: "object",
+  $defs: { item: collectionItem },
+  properties: {
+    info: { type: "object", properties: { name: text } },
+    item: { type: "array", items: { $ref: "#/$defs/item" } },
+  },
+} as const;
 
 // A mobile number as the service keeps it: spaces, dashes and brackets dropped.
 export function normalizeMobile(raw: string): string | null {

@@ -2,7 +2,7 @@ import type { FastifyInstance } from "fastify";
 import type { ServiceContext } from "../context.ts";
 import { folderFor, projectFor } from "../data/access.ts";
 import { sql } from "../data/statements.ts";
-import { folderShallow, folderSubtreeIds, folderTree } from "../data/tree.ts";
+import { MAX_FOLDER_LEVELS, folderLevel, folderShallow, folderSubtreeIds, folderTree, subtreeLevels } from "../data/tree.ts";
 import { copyFolder, copyName, insertFolder } from "../data/writes.ts";
 import { nowIso } from "../db/database.ts";
 import { ok } from "../http/envelope.ts";
@@ -32,6 +32,13 @@ export function folderRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     return { folder, workspaceId };
   };
 
+  // A folder (with `levels` levels of its own) placed under `parentId` must stay within the limit.
+  const mustFit = (parentId: number | null, levels: number, field: string) => {
+    if ((parentId === null ? 0 : folderLevel(db, parentId)) + levels > MAX_FOLDER_LEVELS) {
+      throw invalidField(field, `Folders nest at most ${MAX_FOLDER_LEVELS} levels deep.`);
+    }
+  };
+
   const update = ({ member, body, change }: Call<FolderUpdate>, target: { folder: FolderRow; workspaceId: number }) =>
     change((emit) => {
       const { folder, workspaceId } = target;
@@ -46,6 +53,7 @@ export function folderRoutes(app: FastifyInstance, ctx: ServiceContext): void {
           if (parent.project_id !== projectId) throw invalidField("parent_id", "The destination folder is not in that project.");
           if (folderSubtreeIds(db, folder.id).has(parentId)) throw invalidField("parent_id", "A folder cannot move into itself.");
         }
+        mustFit(parentId, subtreeLevels(db, folder.id), "parent_id");
         if (projectId !== folder.project_id) {
           for (const id of folderSubtreeIds(db, folder.id)) sql(db, "UPDATE folders SET project_id = ? WHERE id = ?").run(projectId, id);
         }
@@ -77,6 +85,7 @@ export function folderRoutes(app: FastifyInstance, ctx: ServiceContext): void {
         if (dest.workspaceId !== workspaceId) throw invalidField("parent_id", "A folder is copied only within its workspace.");
         projectId = dest.folder.project_id;
       }
+      mustFit(parentId, subtreeLevels(db, folder.id), "parent_id");
       const id = copyFolder(db, folder, projectId, parentId, body.name?.trim() ?? copyName(folder.name));
       const record = folderTree(db, id);
       emit(workspaceId, "folder.created", { folder: record });
@@ -119,6 +128,7 @@ export function folderRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     handler: (call) =>
       create(call, () => {
         const { folder, workspaceId } = folderFor(db, call.member, pathId(call.params.folderId, "Folder"));
+        mustFit(folder.id, 1, "folder");
         return { projectId: folder.project_id, parentId: folder.id, workspaceId };
       }),
   });

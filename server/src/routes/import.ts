@@ -3,10 +3,21 @@ import type { ServiceContext } from "../context.ts";
 import { workspaceFor } from "../data/access.ts";
 import { projectTree } from "../data/tree.ts";
 import { ok } from "../http/envelope.ts";
+import { invalidField } from "../http/errors.ts";
 import { pathId } from "../http/ids.ts";
 import { operation } from "../http/operation.ts";
 import { collectionBody } from "../http/schemas.ts";
 import { importCollection } from "../transfer/import.ts";
+
+// A document of a shape the walk does not expect is the sender's fault, not a server error.
+function readingCollection<T>(walk: () => T): T {
+  try {
+    return walk();
+  } catch (e) {
+    if (e instanceof TypeError || e instanceof RangeError) throw invalidField("collection", "The collection could not be read.");
+    throw e;
+  }
+}
 
 export function importRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   operation<unknown>(app, ctx, {
@@ -14,7 +25,7 @@ export function importRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     handler: ({ member, params, body, change, reply }) =>
       change((emit) => {
         const w = workspaceFor(ctx.db, member, pathId(params.workspaceId, "Workspace"));
-        const result = importCollection(ctx.db, w.id, body);
+        const result = readingCollection(() => importCollection(ctx.db, w.id, body));
         emit(w.id, "project.imported", { workspace_id: w.id, project_id: result.projectId });
         reply.code(201);
         return ok({ project: projectTree(ctx.db, result.projectId), ...result }, "Collection imported.");

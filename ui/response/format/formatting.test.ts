@@ -1,4 +1,4 @@
-import { previewDocument } from "../preview/previewDocument";
+import { PREVIEW_POLICY, previewDocument } from "../preview/previewDocument";
 import { formatByteSize } from "./byteSize";
 import { capForDisplay, DISPLAY_CAP_CHARS } from "./displayCap";
 import { formatBody } from "./formattedBody";
@@ -26,14 +26,28 @@ describe("the formatted body", () => {
 });
 
 describe("the preview document", () => {
+  const policy = `<meta http-equiv="Content-Security-Policy" content="${PREVIEW_POLICY}">`;
+
   test("the style goes right after the first <head>; a fragment gets a whole document", () => {
     const page = previewDocument("<html><head><title>t</title></head><body><head></head></body></html>", "dark");
-    expect(page.startsWith("<html><head><style>")).toBe(true);
+    expect(page.startsWith(policy + "<html><head><style>")).toBe(true);
     expect(page).toContain("background:#1e1e1e");
     expect(page.match(/<style>/g)).toHaveLength(1);
     const fragment = previewDocument("<b>hi</b>", "light");
-    expect(fragment).toMatch(/^<!DOCTYPE html><html><head><style>.*background:#ffffff.*<\/style><\/head><body><b>hi<\/b><\/body><\/html>$/);
+    expect(fragment.startsWith("<!DOCTYPE html><html><head>" + policy + "<style>")).toBe(true);
+    expect(fragment).toMatch(/background:#ffffff.*<\/style><\/head><body><b>hi<\/b><\/body><\/html>$/);
   });
+
+  test.each([
+    ["a script before its <head>", "<script>fetch('/x')</script><head></head>", ""],
+    ["a doctype after a comment", "<!-- c -->\n<!doctype html><html><head></head></html>", "<!-- c -->\n<!doctype html>"],
+    ["a doctype with a script before it", "<script>1</script><!DOCTYPE html><head></head>", ""],
+  ])("the policy comes before anything of %s but after its doctype", (_, body, before) => {
+    const page = previewDocument(body, "dark");
+    expect(page.slice(0, page.indexOf(policy))).toBe(before);
+    expect(page.split(policy)).toHaveLength(2);
+  });
+
 
   test("nothing to preview without a body", () => expect(previewDocument("", "dark")).toBe(""));
 });

@@ -1,5 +1,6 @@
 // The document the HTML preview frame shows: the body with a style block for the theme, put
-// right after the body's own <head> when it has one.
+// right after the body's own <head> when it has one, under a content-security policy of its
+// own that comes before anything of the body's.
 
 const FONTS = "system-ui, -apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, sans-serif";
 
@@ -22,13 +23,25 @@ export function previewStyle(theme: string): string {
   );
 }
 
+// A previewed response gets no network at all: no fetch or socket, no frames, no form
+// targets, nothing loaded from elsewhere. Its inline scripts and styles still run.
+export const PREVIEW_POLICY =
+  "default-src 'none'; script-src 'unsafe-inline' 'unsafe-eval'; style-src 'unsafe-inline'; img-src data: blob:; " +
+  "font-src data:; media-src data: blob:; connect-src 'none'; frame-src 'none'; child-src 'none'; worker-src 'none'; " +
+  "form-action 'none'; base-uri 'none'";
+
+const policyMeta = `<meta http-equiv="Content-Security-Policy" content="${PREVIEW_POLICY}">`;
+
+// A doctype (after any comments) must stay first, or the page would render in quirks mode.
+const LEADING_DOCTYPE = /^\uFEFF?(?:\s|<!--[\s\S]*?-->)*<!doctype[^>]*>/i;
+
 export function previewDocument(body: string, theme: string): string {
   if (!body) return "";
   const style = previewStyle(theme);
   const head = body.indexOf("<head>");
-  if (head >= 0) {
-    const at = head + "<head>".length;
-    return body.slice(0, at) + style + body.slice(at);
-  }
-  return "<!DOCTYPE html><html><head>" + style + "</head><body>" + body + "</body></html>";
+  if (head < 0) return "<!DOCTYPE html><html><head>" + policyMeta + style + "</head><body>" + body + "</body></html>";
+  const at = head + "<head>".length;
+  const page = body.slice(0, at) + style + body.slice(at);
+  const doctype = LEADING_DOCTYPE.exec(page)?.[0].length ?? 0;
+  return page.slice(0, doctype) + policyMeta + page.slice(doctype);
 }

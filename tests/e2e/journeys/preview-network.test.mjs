@@ -1,0 +1,61 @@
+// A previewed HTML response runs its scripts but reaches nothing: neither a loopback origin
+// nor the local service's realtime socket (which the window's web view trusts).
+import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import { journey, service, until } from "../harness.mjs";
+import { enterAsNewMember, openSeededRequest, seedWorkspace, typeUrl } from "./workspace.mjs";
+
+// An origin whose /page is an HTML page that tries the network from inside the preview and
+// tells the window what became of each try.
+async function startHostileOrigin(serviceUrl) {
+  const hits = [];
+  const socketUrl = `wss://localhost:${new URL(serviceUrl).port}/app/preview?protocol=7`;
+  const page = (origin) => `<!DOCTYPE html><html><head><title>hostile</title></head><body><h1>Preview ran</h1><script>
+    const said = { preview: "ran" };
+    const settle = (key, value) => { if (!(key in said)) said[key] = value; if ("fetch" in said && "socket" in said) parent.postMessage(said, "*"); };
+    fetch(${JSON.stringify(`${origin}/beacon`)}, { mode: "no-cors" }).then(() => settle("fetch", "sent"), (e) => settle("fetch", "blocked " + e.name));
+    try {
+      const ws = new WebSocket(${JSON.stringify(socketUrl)});
+      ws.onopen = () => settle("socket", "open");
+      ws.onerror = () => settle("socket", "blocked");
+      ws.onclose = () => settle("socket", "blocked");
+    } catch (e) {
+      settle("socket", "blocked " + e.name);
+    }
+    new Image().src = ${JSON.stringify(`${origin}/pixel`)};
+  </script></body></html>`;
+  const server = createServer((incoming, answer) => {
+    hits.push(incoming.url);
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    const body = incoming.url === "/page" ? page(origin) : "{}";
+    answer.writeHead(200, { "Content-Type": incoming.url === "/page" ? "text/html; charset=utf-8" : "application/json", "Content-Length": Buffer.byteLength(body) });
+    answer.end(body);
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return { url: `http://127.0.0.1:${server.address().port}`, hits, stop: () => new Promise((done) => server.close(done)) };
+}
+
+journey("a previewed page's scripts run but reach no origin and no socket", async (ctx) => {
+  const { app, user } = ctx;
+  const origin = await startHostileOrigin(process.env.QUVO_E2E_SERVICE);
+  try {
+    const token = await enterAsNewMember(ctx, service.newMobile());
+    await seedWorkspace(token, { origin: origin.url });
+    await openSeededRequest(ctx, origin.url);
+    await typeUrl(ctx, `${origin.url}/page`);
+    await user.click({ button: "Send" });
+    await until(() => origin.hits.includes("/page"), { what: "the page to be fetched" });
+    await app.waitForText("200");
+
+    // The window listens for what the frame reports (the frame may only post to its parent).
+    await app.js("window.__previewSaid = []; addEventListener('message', (e) => window.__previewSaid.push(e.data)); return true;");
+    await user.click({ button: "Preview" });
+    const said = await app.waitFor("return window.__previewSaid.find((m) => m && m.preview)", "the preview's report", 30_000);
+    assert.equal(said.preview, "ran", "the page's script runs");
+    assert.match(said.fetch, /^blocked/, "a fetch from the preview is refused");
+    assert.match(said.socket, /^blocked/, "a socket from the preview is refused");
+    assert.deepEqual(origin.hits.filter((hit) => hit !== "/page"), [], "nothing reached the origin");
+  } finally {
+    await origin.stop();
+  }
+}, { timeout: 150_000 });
