@@ -3,8 +3,11 @@
 // project comes into view and when its request is dragged into another project.
 import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
-import { drag, enterAsNewMember, mark, openSeededRequest, rest, rowOf, seedWorkspace, serviceRequest, startOrigin, treeRow, urlShown } from "./workspace.mjs";
+import { drag, enterAsNewMember, mark, openSeededRequest, rest, rowOf, seedWorkspace, serviceRequest, startOrigin, treeRow, typeUrl, urlShown } from "./workspace.mjs";
 
+let marks = 0;
+/** The tab of a title, marked afresh: the bar may draw its tabs anew. */
+const tabNamed = (app, title) => mark(app, `tab-${++marks}`, `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes(${JSON.stringify(title)}))`);
 const unsavedShown = (app) => app.js("return Boolean(document.querySelector('[title=\"Unsaved changes\"]'))");
 const slowNext = (operation) => service.control("POST", "/faults", { operation, count: 1, delay_ms: 2500 });
 
@@ -23,13 +26,14 @@ journey("text typed while a save runs stays unsaved, in a saved request and in a
     const seed = await seedWorkspace(token, { origin: origin.url });
     await openSeededRequest(ctx, origin.url);
 
-    await typeAtUrlEnd(ctx, "?page=2");
+    await typeUrl(ctx, `${origin.url}/users?page=2`);
     await slowNext("updateRequest");
     await user.click({ button: "Save" });
     await app.waitForText("Saving");
-    await user.type("&size=5");
+    await typeAtUrlEnd(ctx, "&size=5");
+    await until(async () => (await urlShown(app)) === `${origin.url}/users?page=2&size=5`, { what: "the text typed during the save", state: async () => `shown: ${await urlShown(app)}` });
     await app.waitForText("Request saved", 20_000);
-    assert.equal((await serviceRequest(token, seed.workspaceId, seed.requestId))?.url, `${origin.url}/users?page=2`, "the sent draft was saved");
+    assert.equal((await serviceRequest(token, seed.workspaceId, seed.requestId))?.url, `${origin.url}/users?page=2`, `the sent draft was saved (shown: ${await urlShown(app)})`);
     // The tree is fetched again after the save; the typed text outlives it, still unsaved.
     await until(async () => (await urlShown(app)) === `${origin.url}/users?page=2&size=5`, { what: "the text typed during the save", state: async () => `shown: ${await urlShown(app)}` });
     assert.equal(await unsavedShown(app), true, "the text typed during the save is not marked saved");
@@ -65,15 +69,14 @@ journey("an unsaved draft stays with its tab across projects in view and a move 
     const invoices = await rest(token, "POST", `/project/${billing.id}/folders`, { name: "Invoices" });
     await openSeededRequest(ctx, origin.url, "Get user");
     const draft = `${origin.url}/users/1?draft=kept`;
-    await typeAtUrlEnd(ctx, "?draft=kept");
-    await until(async () => (await urlShown(app)) === draft, { what: "the draft URL" });
+    await typeUrl(ctx, draft);
 
     // Another project in view, then back.
     await treeRow(app, "Billing API");
     await user.click({ text: "Billing API" });
     await app.waitFor("return ![...document.querySelectorAll('[data-tab-id]')].some((t) => t.textContent.includes('Get user'))", "Billing API's own tabs");
     await user.click({ text: "Accounts API" });
-    await user.click(await mark(app, "get-user-tab", `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes("Get user"))`));
+    await user.click(await tabNamed(app, "Get user"));
     await until(async () => (await urlShown(app)) === draft, { what: "the draft back in its tab", state: async () => `shown: ${await urlShown(app)}` });
     assert.equal(await unsavedShown(app), true, "the draft is still unsaved");
 
@@ -81,7 +84,7 @@ journey("an unsaved draft stays with its tab across projects in view and a move 
     await user.click({ text: "Billing API" });
     await treeRow(app, "Invoices");
     await user.click({ text: "Accounts API" });
-    await user.click({ selector: "[data-e2e=get-user-tab]" });
+    await user.click(await tabNamed(app, "Get user"));
     await drag(app, await mark(app, "drag-source", `return ${rowOf("Get user")}?.querySelector('.pm-tree-drag-handle')`), await mark(app, "drop-target", `return ${rowOf("Invoices")}`));
     await until(async () => (await serviceRequest(token, seed.workspaceId, seed.getUserId))?.folderId === Number(invoices.id), { what: "the request in Invoices on the service" });
     await treeRow(app, "Get user");

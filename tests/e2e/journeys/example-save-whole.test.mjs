@@ -6,7 +6,17 @@ import { enterAsNewMember, mark, openSeededRequest, rest, rowOf, seedWorkspace, 
 
 // 200 users: well under the display store's 48,000 characters compact, well over it indented.
 const users = JSON.stringify(
-  Array.from({ length: 200 }, (_, i) => ({ id: i + 1, name: `User ${i + 1}`, email: `user${i + 1}@example.com`, city: "Springfield", active: i % 2 === 0, team: { id: i % 7, name: `Team ${i % 7}` } })),
+  Array.from({ length: 200 }, (_, i) => ({
+    id: i + 1,
+    name: `User ${i + 1}`,
+    email: `user${i + 1}@example.com`,
+    phone: `+1-555-${1000 + i}`,
+    city: "Springfield",
+    company: "Acme Corporation",
+    role: "member",
+    active: i % 2 === 0,
+    team: { id: i % 7, name: `Team ${i % 7}` },
+  })),
 );
 const asText = (value) => (typeof value === "string" ? value : JSON.stringify(value));
 
@@ -25,11 +35,13 @@ journey("a long example renamed and saved keeps its whole response and reads cle
     await treeRow(app, "All users");
     await user.click({ text: "All users" });
     await app.waitFor(`return document.querySelector('[aria-label="Request name"]')?.value === "All users"`, "the example in the editor");
-    await app.waitForText("User 200", 30_000);
+    // The viewer may indent and use non-breaking spaces: read without any spacing.
+    await app.waitFor(`return document.body.innerText.replace(/\\s+/g, "").includes('"User1"')`, "the example's response", 30_000);
 
     await user.click({ label: "Request name" });
     await user.press("End");
     await user.type(" (renamed)");
+    await app.waitFor(`return document.querySelector('[aria-label="Request name"]')?.value === "All users (renamed)"`, "the new name typed");
     await app.waitForText("unsaved");
     await user.click({ button: "Save" });
     await app.waitForText("Example saved");

@@ -56,7 +56,7 @@ journey("tabs keep their responses across workspaces, and Close all outlives a r
     assert.equal(origin.hits.length, 2, "nothing was sent again");
 
     // Close all, then a restart: no tab comes back.
-    await rightClick(app, { selector: "[data-tab-id][data-e2e=get-user-tab]" });
+    await rightClick(app, await mark(app, "get-user-tab-again", `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes("Get user"))`));
     await user.click(await mark(app, "close-all", `return [...document.querySelectorAll('[role="option"]')].find((o) => o.textContent === "Close all")`));
     await until(async () => (await tabTitles(app)).length === 0, { what: "no tab open" });
     await until(async () => (await storedTabs(app, `${seed.workspaceId}:${seed.projectId}`))?.length === 0, { what: "the closed tabs stored" });
