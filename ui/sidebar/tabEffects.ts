@@ -1,6 +1,6 @@
 // What a tree change does to the open tabs: the tabs of deleted items close, the tabs of moved
 // items follow them. Pure: the caller hands the result to the tab store.
-import { selectionForTab, type OpenTab } from "../tabs";
+import { mayFollow, selectionForTab, type OpenTab } from "../tabs";
 import type { TreeSelection } from "../tree";
 
 export interface TabsAfter {
@@ -12,7 +12,8 @@ export interface TabsAfter {
 
 /**
  * The tabs without those `closes` picks; a hidden request tab kept only for examples that are
- * gone closes too. When the active tab closed, the last remaining visible tab becomes active.
+ * gone closes too. When the active tab closed, the last remaining visible tab of its project
+ * becomes active.
  */
 export function closeTabsWhere(tabs: readonly OpenTab[], activeTabId: string | null, closes: (tab: OpenTab) => boolean): TabsAfter {
   let kept = tabs.filter((tab) => !closes(tab));
@@ -21,7 +22,8 @@ export function closeTabsWhere(tabs: readonly OpenTab[], activeTabId: string | n
   );
   if (kept.length === tabs.length) return { tabs: [...tabs], activeTabId };
   if (kept.some((tab) => tab.id === activeTabId)) return { tabs: kept, activeTabId };
-  const next = kept.filter((tab) => tab.isHidden !== true).at(-1) ?? null;
+  const closed = tabs.find((tab) => tab.id === activeTabId);
+  const next = kept.filter(closed ? mayFollow(closed) : (tab) => tab.isHidden !== true).at(-1) ?? null;
   return { tabs: kept, activeTabId: next?.id ?? null, selection: selectionForTab(next) };
 }
 

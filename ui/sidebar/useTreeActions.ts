@@ -91,6 +91,12 @@ export interface TreeActionsInput extends Mutations {
   setExportDoneProjectName: (name: string | null) => void;
 }
 
+/** The project of a folder, as a tab's field: a tab moved with its request follows it there. */
+function projectOf(tree: WorkspaceTree, folderId: number): { projectId?: number } {
+  const projectId = findProjectIdOfFolder(tree, folderId);
+  return projectId != null ? { projectId } : {};
+}
+
 const fail = (error: unknown) => void toast.error(apiErrorText(error));
 const failText = (text: string) => void toast.error(text);
 const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : apiErrorText(error));
@@ -150,7 +156,8 @@ export function useTreeActions(input: TreeActionsInput) {
           failText("Request created but ID could not be read.");
           return;
         }
-        input.setTabSaved(pendingId, id, name);
+        // What was sent is saved; anything typed meanwhile stays unsaved.
+        input.setTabSaved(pendingId, id, name, { savedDraft: draft });
       } catch (error) {
         input.closeTab(pendingId);
         fail(error);
@@ -328,7 +335,7 @@ export function useTreeActions(input: TreeActionsInput) {
         expand(`folder:${target.folderId}`);
         const { tabs, activeTabId } = TabStore.getState();
         input.replaceTabs(
-          patchTabsWhere(tabs, (t) => t.requestId != null && sameId(t.requestId, dragged.requestId), { folderId: target.folderId }),
+          patchTabsWhere(tabs, (t) => t.requestId != null && sameId(t.requestId, dragged.requestId), { folderId: target.folderId, ...projectOf(tree, target.folderId) }),
           activeTabId,
         );
         if (selection && selection.kind !== "project" && selection.kind !== "folder" && sameId(selection.requestId, dragged.requestId)) {
@@ -349,7 +356,7 @@ export function useTreeActions(input: TreeActionsInput) {
       expand(`req:${target.requestId}`);
       const { tabs, activeTabId } = TabStore.getState();
       input.replaceTabs(
-        patchTabsWhere(tabs, (t) => t.exampleId != null && sameId(t.exampleId, dragged.exampleId), { requestId: target.requestId, folderId: toFolder }),
+        patchTabsWhere(tabs, (t) => t.exampleId != null && sameId(t.exampleId, dragged.exampleId), { requestId: target.requestId, folderId: toFolder, ...projectOf(tree, toFolder) }),
         activeTabId,
       );
       if (selection?.kind === "example" && sameId(selection.exampleId, dragged.exampleId)) {

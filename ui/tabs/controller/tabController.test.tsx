@@ -3,7 +3,7 @@ import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { normalizeWorkspaceTree, type WorkspaceTree } from "../../service";
 import { newRequestDraft } from "../../request";
-import { TabStore, readProjectTabs, saveProjectTabs, type NewTab } from "../store";
+import { TabStore, hasUnsavedTabs, readProjectTabs, saveProjectTabs, type NewTab } from "../store";
 import { useTabController, type TabControllerInput } from "./useTabController";
 
 // Project 1: folder 10 with request 1 (example 50) and request 2. Project 2: folder 20, request 3.
@@ -27,7 +27,11 @@ function renderController(initial: Partial<TabControllerInput> = {}) {
   });
   return { ...hook, onWorkspaceChange };
 }
-const shown = () => TabStore.getState().tabs.map((t) => (t.isHidden ? `(${t.title})` : t.title));
+// The store's tabs of one project (all when none is given), hidden ones in brackets.
+const shown = (project?: number | null) =>
+  TabStore.getState()
+    .tabs.filter((t) => project == null || t.projectId == null || Number(t.projectId) === project)
+    .map((t) => (t.isHidden ? `(${t.title})` : t.title));
 
 beforeEach(() => {
   localStorage.clear();
@@ -40,12 +44,41 @@ test("switching projects stores the first project's tabs and brings them back wi
   act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
   expect(shown()).toEqual(["Make", "List"]);
   act(() => result.current.onSelectRequest({ requestId: 3, folderId: 20 }));
-  expect(shown()).toEqual(["Ping"]);
+  expect(shown(result.current.tabsProjectId)).toEqual(["Ping"]);
   expect(readProjectTabs(9, 1)?.tabs.map((t) => t.requestId)).toEqual([2, 1]);
   act(() => result.current.onSelectRequest({ requestId: 2, folderId: 10 }));
-  expect(shown()).toEqual(["Make", "List"]);
+  expect(shown(result.current.tabsProjectId)).toEqual(["Make", "List"]);
   expect(result.current.activeTab?.title).toBe("Make");
   expect(result.current.expanded).toMatchObject({ "project:1": true, "folder:10": true });
+});
+
+test("a draft stays with its tab while another project is in view, and the close guard sees it there", () => {
+  const { result } = renderController();
+  act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
+  const list = () => TabStore.getState().tabs.find((t) => t.requestId === 1)!;
+  act(() => TabStore.getState().updateTabRequest(list().id, { url: "http://a/list?draft=1" }));
+  act(() => result.current.onSelectProject(2));
+  expect(shown(result.current.tabsProjectId)).toEqual([]);
+  expect(result.current.activeTabForCurrentProject).toBeNull();
+  expect(hasUnsavedTabs()).toBe(true);
+  act(() => result.current.onSelectRequest({ requestId: 3, folderId: 20 }));
+  act(() => result.current.onSelectProject(1));
+  expect(shown(result.current.tabsProjectId)).toEqual(["List"]);
+  expect(result.current.activeTab).toMatchObject({ requestId: 1, isDirty: true, request: { url: "http://a/list?draft=1" } });
+  // Only what the service holds is stored.
+  expect(readProjectTabs(9, 1)?.tabs).toEqual([{ id: list().id, title: "List", requestId: 1, folderId: 10, projectId: 1 }]);
+});
+
+test("closing a project's last tab is stored though no project is left in view; other projects' tabs stay out of the bar", () => {
+  const { result } = renderController();
+  act(() => result.current.onSelectRequest({ requestId: 3, folderId: 20 }));
+  act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
+  act(() => result.current.performCloseTab(TabStore.getState().tabs.find((t) => t.requestId === 1)!));
+  expect(result.current.currentProjectIdForEnvironments).toBeNull();
+  expect(result.current.tabsProjectId).toBe(1);
+  expect(shown(result.current.tabsProjectId)).toEqual([]);
+  expect(readProjectTabs(9, 1)?.tabs).toEqual([]);
+  expect(readProjectTabs(9, 2)?.tabs.map((t) => t.requestId)).toEqual([3]);
 });
 
 test("an example opens with its request hidden; selecting the request shows it; closing a dirty tab asks, discarding puts the saved version back", () => {
@@ -126,7 +159,7 @@ test.each([
     controller.result.current.addTab(pendingTab);
     controller.result.current.setSelection(null);
   });
-  expect(shown()).toEqual(["Make", "New"]);
+  expect(shown(1)).toEqual(["Make", "New"]);
   expect(controller.result.current.activeTabId).toBe("pending-1");
   expect(controller.result.current.currentProjectIdForEnvironments).toBe(1);
   act(() => controller.result.current.setTabSaved("pending-1", 77, "New"));

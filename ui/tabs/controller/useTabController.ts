@@ -9,7 +9,7 @@ import { normalizeExample, type Example, type RecordId, type WorkspaceTree } fro
 import { WorkspaceCache, mergeExample, sameId } from "../../sync";
 import { expansionKeysFor, findProjectIdOfFolder, findRequestInTree, type ExpansionKey, type TreeSelection } from "../../tree";
 import { TabStore, isExampleTab, readProjectTabs, restoreProjectTabs, saveAllProjectTabs, saveProjectTabs, type OpenTab } from "../store";
-import { withTabsOpenedEarly } from "./loadedTabs";
+import { tabsOnProjectView } from "./loadedTabs";
 import { projectInView, projectOfTab, selectionExists, selectionForTab } from "./selectionRules";
 
 export const OPEN_AUTO_REQUEST_EVENT = "quvo-open-auto-request";
@@ -63,11 +63,15 @@ export function useTabController(input: TabControllerInput) {
   const [autoRequestOpen, setAutoRequestOpen] = useState(false);
 
   // Bookkeeping: the workspace last seen (and its last tree, to save its tabs when it is left),
-  // the project whose tabs are in the store, and whether tabs are loaded for this workspace.
+  // the project whose tabs are in view, the projects seen in this workspace with the active tab
+  // each had when it was left (their tabs stay in the store), and whether tabs are loaded.
   const seenWorkspace = useRef<RecordId | null>(null);
   const seenTree = useRef<WorkspaceTree | null>(null);
   const loadedProject = useRef<number | null>(null);
+  const seenProjects = useRef(new Map<number, string | null>());
   const tabsLoaded = useRef(false);
+  // The project whose tabs the bar shows: the one in view, else the one last in view.
+  const [tabsProject, setTabsProject] = useState<number | null>(null);
 
   const activeTab = useMemo(() => tabs.find((t) => t.id === activeTabId), [tabs, activeTabId]);
   const currentProjectIdForEnvironments = projectInView(workspace, selection, activeTab);
@@ -83,52 +87,73 @@ export function useTabController(input: TabControllerInput) {
   // The tree kept for saving a workspace's tabs when it is left: never the next workspace's.
   if (treeOfActive && sameId(treeOfActive.id, seenWorkspace.current)) seenTree.current = treeOfActive;
 
+  /** The tabs of every project seen in the workspace stored, each with its own active tab. */
+  const saveSeenProjects = useCallback(
+    (workspaceId: RecordId, tree: WorkspaceTree | null) => {
+      const { tabs: open, activeTabId: active } = store();
+      for (const [project, remembered] of seenProjects.current) {
+        saveProjectTabs(workspaceId, project, open, project === loadedProject.current ? active : remembered, tree);
+      }
+    },
+    [store],
+  );
+
   // Workspace change: the old workspace's tabs saved per project, then a clean slate.
   useEffect(() => {
     if (activeId === seenWorkspace.current || (activeId != null && sameId(activeId, seenWorkspace.current))) return;
     if (seenWorkspace.current != null) {
       const { tabs: open, activeTabId: active } = store();
       saveAllProjectTabs(seenWorkspace.current, open, active, seenTree.current);
+      saveSeenProjects(seenWorkspace.current, seenTree.current);
     }
     seenWorkspace.current = activeId;
     seenTree.current = treeOfActive;
     loadedProject.current = null;
+    seenProjects.current = new Map();
     tabsLoaded.current = false;
+    setTabsProject(null);
     store().reset();
     setSelection(null);
     setExpanded({});
     callbacks.current.onWorkspaceChange?.();
-  }, [activeId, treeOfActive, setSelection, store]);
+  }, [activeId, treeOfActive, setSelection, store, saveSeenProjects]);
 
-
-  // A project's stored tabs replace the store's, after the previous project's are saved; tabs
-  // already opened for the project (a request being created) stay.
+  // A project in view for the first time gets its stored tabs, added to those in the store; one
+  // seen before finds its tabs as it left them. Tabs of other projects stay, with their drafts.
   const loadProjectTabs = useCallback(
     (tree: WorkspaceTree, workspaceId: RecordId, project: number) => {
       if (tabsLoaded.current && loadedProject.current === project) return;
-      const { tabs: open, activeTabId: active } = store();
-      if (tabsLoaded.current && loadedProject.current != null) saveProjectTabs(workspaceId, loadedProject.current, open, active, tree);
-      const entry = readProjectTabs(workspaceId, project);
-      const restored = entry ? restoreProjectTabs(tree, entry) : { tabs: [], activeTabId: null };
-      const next = withTabsOpenedEarly(tree, project, restored, open, active);
+      const open = store();
+      if (tabsLoaded.current && loadedProject.current != null) {
+        saveSeenProjects(workspaceId, tree);
+        seenProjects.current.set(loadedProject.current, open.activeTabId);
+      }
+      const seenBefore = seenProjects.current.has(project);
+      const entry = seenBefore ? null : readProjectTabs(workspaceId, project);
+      const restored = seenBefore ? null : entry ? restoreProjectTabs(tree, entry) : { tabs: [], activeTabId: null };
+      const next = tabsOnProjectView(tree, project, open, restored, seenProjects.current.get(project) ?? null);
       store().replaceTabs(next.tabs, next.activeTabId);
       loadedProject.current = project;
+      seenProjects.current.set(project, next.activeTabId);
       tabsLoaded.current = true;
+      setTabsProject(project);
     },
-    [store],
+    [store, saveSeenProjects],
   );
+
   useEffect(() => {
     if (treeOfActive && activeId != null && currentProjectIdForEnvironments != null) loadProjectTabs(treeOfActive, activeId, currentProjectIdForEnvironments);
   }, [treeOfActive, activeId, currentProjectIdForEnvironments, loadProjectTabs]);
 
-  // Every change of the tabs is saved at once, from the store itself: a project's tabs restored
-  // in this same commit are not yet those of this render.
+  // Every change of the tabs is saved at once, from the store itself (a project's tabs restored
+  // in this same commit are not yet those of this render), also when no project is left in view
+  // (its last tab closed): the project last in view holds the change.
   useEffect(() => {
     const project = currentProjectIdForEnvironments;
-    if (!tabsLoaded.current || activeId == null || project == null || loadedProject.current !== project) return;
-    const { tabs: open, activeTabId: active } = store();
-    saveProjectTabs(activeId, project, open, active, treeOfActive);
-  }, [tabs, activeTabId, currentProjectIdForEnvironments, treeOfActive, activeId, store]);
+    if (!tabsLoaded.current || activeId == null || loadedProject.current == null) return;
+    if (project != null && loadedProject.current !== project) return;
+    saveSeenProjects(activeId, treeOfActive);
+  }, [tabs, activeTabId, currentProjectIdForEnvironments, treeOfActive, activeId, saveSeenProjects]);
 
   // A selection whose item left the tree is cleared.
   useEffect(() => {
@@ -272,6 +297,7 @@ export function useTabController(input: TabControllerInput) {
         }
         store().setTabSourceExamples(tab.id, found.request.examples);
       }
+      store().setTabExampleResponse(tab.id, null);
       performCloseTab(store().tabs.find((t) => t.id === tab.id) ?? tab);
     },
     [workspace, performCloseTab, store],
@@ -291,6 +317,7 @@ export function useTabController(input: TabControllerInput) {
     editorRequest,
     exampleDetailQuery,
     currentProjectIdForEnvironments,
+    tabsProjectId: currentProjectIdForEnvironments ?? tabsProject,
     importOpen,
     setImportOpen,
     exportDoneOpen,

@@ -21,10 +21,12 @@ export function patchedExampleResponse(shown: ResponseSnapshot | null, patch: Pa
   return next;
 }
 
-export function isExampleResponseDirty(tab: OpenTab | null | undefined, shown: ResponseSnapshot | null): boolean {
-  if (!tab || tab.exampleId == null || !shown) return false;
+/** Only the user's edit counts: a shown copy read back from the display store may be cut. */
+export function isExampleResponseDirty(tab: OpenTab | null | undefined): boolean {
+  const edit = tab?.exampleId != null ? tab.exampleResponseEdit : undefined;
+  if (!tab || !edit) return false;
   const baseline = tab.baselineExampleResponse ?? responseFieldsText(blankResponse());
-  return responseFieldsText(shown) !== baseline;
+  return responseFieldsText(edit) !== baseline;
 }
 
 export function exampleOfTab(tab: OpenTab, activeExample: ExampleRecord | null): ExampleRecord | null {

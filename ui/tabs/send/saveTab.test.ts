@@ -1,9 +1,7 @@
 import { QueryClient } from "@tanstack/react-query";
 import { workspaceTreeKey, type WorkspaceTree } from "../../service";
 import { newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../../request";
-import { createResponseDisplay } from "../display";
 import type { OpenTab } from "../store";
-import { memoryStorage } from "../testing";
 import { SAVE_TEXTS, saveTab, type SaveContext } from "./saveTab";
 
 const response: ResponseSnapshot = { status: 201, statusText: "Created", ok: true, timeMs: 5, sizeBytes: 8, headers: { a: "1" }, body: '{"id": 1}', contentType: "application/json" };
@@ -26,9 +24,7 @@ function context(overrides: Partial<SaveContext> = {}) {
     activeId: 5,
     queryClient,
     activeTabId: "t",
-    shownResponse: null,
     activeExample: null,
-    display: createResponseDisplay({ storage: memoryStorage() }).getState(),
     updateRequestM: mutation("update"),
     createRequestM: mutation("create"),
     updateExampleM: mutation("example"),
@@ -40,25 +36,26 @@ function context(overrides: Partial<SaveContext> = {}) {
   return { ctx, toasts, calls, saved, selected, queryClient };
 }
 
-const tab = (patch: Partial<OpenTab>): OpenTab => ({ id: "t", title: "T", isDirty: true, request: { ...newRequestDraft(), name: "  Ping  ", url: "http://h/" }, ...patch });
+const ping = { ...newRequestDraft(), name: "  Ping  ", url: "http://h/" };
+const tab = (patch: Partial<OpenTab>): OpenTab => ({ id: "t", title: "T", isDirty: true, request: ping, ...patch });
 
 test("a saved request is updated under its trimmed name, marked saved and selected in the tree", async () => {
   const s = context();
   expect(await saveTab(tab({ requestId: 41, folderId: 7 }), s.ctx)).toBe(true);
   expect(s.calls).toEqual([{ what: "update", vars: { folderId: 7, requestId: 41, body: expect.objectContaining({ name: "Ping", url: "http://h/" }) } }]);
   expect(s.toasts).toEqual(["ok: Request saved"]);
-  expect(s.saved).toEqual([["t", 41, "Ping"]]);
+  expect(s.saved).toEqual([["t", 41, "Ping", { savedDraft: ping }]]);
   expect(s.selected).toEqual([{ kind: "request", requestId: 41, folderId: 7 }]);
   // A blank name saves as "Untitled request".
   await saveTab(tab({ requestId: 41, folderId: 7, request: { ...newRequestDraft(), name: " " } }), s.ctx);
-  expect(s.saved[1]).toEqual(["t", 41, "Untitled request"]);
+  expect(s.saved[1]?.slice(0, 3)).toEqual(["t", 41, "Untitled request"]);
 });
 
 test("a new draft takes the created id, or else the newest request of its name that the tree did not hold before", async () => {
   const withId = context({});
   withId.ctx.createRequestM = { mutateAsync: async () => ({ data: { id: 90 } }) };
   expect(await saveTab(tab({ folderId: 7 }), withId.ctx)).toBe(true);
-  expect(withId.saved).toEqual([["t", 90, "Ping"]]);
+  expect(withId.saved).toEqual([["t", 90, "Ping", { savedDraft: ping }]]);
   expect(withId.toasts).toEqual(["ok: Request created"]);
 
   const byName = context();
@@ -70,7 +67,7 @@ test("a new draft takes the created id, or else the newest request of its name t
     },
   };
   expect(await saveTab(tab({ folderId: 7 }), byName.ctx)).toBe(true);
-  expect(byName.saved).toEqual([["t", 30, "Ping"]]);
+  expect(byName.saved.map((args) => args.slice(0, 3))).toEqual([["t", 30, "Ping"]]);
   expect(byName.selected).toEqual([{ kind: "request", requestId: 30, folderId: 7 }]);
 
   const none = context();
@@ -102,25 +99,25 @@ test("a refused save shows the service's text and answers false", async () => {
   expect(s.saved).toEqual([]);
 });
 
-test("an example saves the tab's response, else the example's own stored fields, and keeps the saved baseline", async () => {
+test("an example saves the tab's edited response whole, else the example's own stored fields, and keeps the saved baseline", async () => {
   const stored = { id: 40, name: "E", response: '{"old":true}', response_info: "" };
-  // The tab's entry holds a response: it is what is saved.
+  // The tab holds an edit: it is what is saved, whole.
   const s = context();
-  s.ctx.display.setEntry("example:40", { response });
   const exampleTab = tab({ requestId: 4, exampleId: 40, sourceExamples: [stored] });
-  expect(await saveTab(exampleTab, s.ctx)).toBe(true);
+  expect(await saveTab({ ...exampleTab, exampleResponseEdit: response }, s.ctx)).toBe(true);
   const body = (s.calls[0]!.vars as { body: Record<string, unknown> }).body;
   expect(s.calls[0]!.vars).toMatchObject({ requestId: 4, exampleId: 40 });
   expect(body).toMatchObject({ name: "Ping", url: "http://h/", response: '{"id":1}' });
   expect(JSON.parse(body.response_info as string)).toEqual({ status: 201, message: "Created", headers: { a: "1" }, timeMs: 5, sizeBytes: 8, contentType: "application/json" });
-  expect(s.saved).toEqual([["t", 4, "Ping", { exampleResponseBaseline: responseFieldsText(response) }]]);
+  expect(s.saved).toEqual([["t", 4, "Ping", { exampleResponseBaseline: responseFieldsText(response), savedDraft: exampleTab.request }]]);
   expect(s.toasts).toEqual(["ok: Example saved"]);
 
-  // No response anywhere: the example's stored response stays; an empty stored info is left out.
-  const bare = context();
-  expect(await saveTab(exampleTab, bare.ctx)).toBe(true);
-  const kept = (bare.calls[0]!.vars as { body: Record<string, unknown> }).body;
-  expect(kept.response).toBe('{"old":true}');
+  // No edit: the example's stored response stays, whole; an empty stored info is left out.
+  const long = JSON.stringify({ users: Array.from({ length: 2000 }, (_, id) => ({ id, name: `user ${id}` })) });
+  const big = context();
+  expect(await saveTab({ ...exampleTab, sourceExamples: [{ ...stored, response: long }] }, big.ctx)).toBe(true);
+  const kept = (big.calls[0]!.vars as { body: Record<string, unknown> }).body;
+  expect(kept.response).toBe(long);
   expect("response_info" in kept).toBe(false);
-  expect((bare.saved[0]![3] as { exampleResponseBaseline: string | null }).exampleResponseBaseline).toContain("old");
+  expect((big.saved[0]![3] as { exampleResponseBaseline: string | null }).exampleResponseBaseline).toContain("user 1999");
 });

@@ -15,9 +15,7 @@ import {
   type ResponseSnapshot,
 } from "../../request";
 import { createdRequestId, parsePositiveId, type TreeSelection } from "../../tree";
-import { responseDisplayKey } from "../display";
-import type { OpenTab } from "../store";
-import type { DisplayStore } from "./sendController";
+import type { OpenTab, SavedOptions } from "../store";
 
 export const SAVE_TEXTS = {
   badExampleRequestId: "Invalid request id on this example tab. Re-open it from the sidebar.",
@@ -38,14 +36,11 @@ export interface SaveContext {
   activeId: RecordId | null;
   queryClient: QueryClient;
   activeTabId: string | null;
-  /** The response shown for the active tab. */
-  shownResponse: ResponseSnapshot | null;
   activeExample: ExampleRecord | null;
-  display: DisplayStore;
   updateRequestM: Mutation<{ folderId: number; requestId: number; body: RequestPayload }>;
   createRequestM: Mutation<{ folderId: number; payload: RequestPayload }>;
   updateExampleM: Mutation<{ requestId: number; exampleId: number; body: ExamplePayload & { name: string } }>;
-  setTabSaved: (tabId: string, requestId: number, title: string, options?: { exampleResponseBaseline: string | null }) => void;
+  setTabSaved: (tabId: string, requestId: number, title: string, options?: SavedOptions) => void;
   setSelection: (selection: TreeSelection) => void;
   toast: { success: (text: string) => void; error: (text: string) => void };
 }
@@ -54,8 +49,9 @@ const RESPONSE_FIELDS = ["response", "response_info"] as const;
 
 function exampleBody(tab: OpenTab, name: string, context: SaveContext): { body: ExamplePayload & { name: string }; baseline: string | null } {
   const isActive = tab.id === context.activeTabId;
-  const stored = context.display.getEntry(responseDisplayKey(tab))?.response ?? null;
-  const response: ResponseSnapshot | null = stored ?? (isActive ? context.shownResponse : null);
+  // The response edited in the tab, whole; else the example's own. The display store's copy is
+  // only for showing: it is cut and re-indented.
+  const response: ResponseSnapshot | null = tab.exampleResponseEdit ?? null;
   const payload: ExamplePayload = examplePayloadFromDraft({ ...tab.request!, name });
   const fields: Partial<Record<(typeof RESPONSE_FIELDS)[number], string>> = {};
   if (response) {
@@ -90,7 +86,7 @@ export async function saveTab(tab: OpenTab | undefined, context: SaveContext): P
       const { body, baseline } = exampleBody(tab, name, context);
       await context.updateExampleM.mutateAsync({ requestId, exampleId: tab.exampleId, body });
       toast.success(SAVE_TEXTS.exampleSaved);
-      context.setTabSaved(tab.id, requestId, name, { exampleResponseBaseline: baseline });
+      context.setTabSaved(tab.id, requestId, name, { exampleResponseBaseline: baseline, savedDraft: tab.request });
       return true;
     }
     const payload = requestPayloadFromDraft({ ...tab.request, name });
@@ -106,7 +102,7 @@ export async function saveTab(tab: OpenTab | undefined, context: SaveContext): P
       }
       await context.updateRequestM.mutateAsync({ folderId: tab.folderId, requestId, body: payload });
       toast.success(SAVE_TEXTS.requestSaved);
-      context.setTabSaved(tab.id, requestId, name);
+      context.setTabSaved(tab.id, requestId, name, { savedDraft: tab.request });
       context.setSelection({ kind: "request", requestId, folderId: tab.folderId });
       return true;
     }
@@ -123,7 +119,7 @@ export async function saveTab(tab: OpenTab | undefined, context: SaveContext): P
         toast.error(SAVE_TEXTS.createdIdUnknown);
         return false;
       }
-      context.setTabSaved(tab.id, id, name);
+      context.setTabSaved(tab.id, id, name, { savedDraft: tab.request });
       context.setSelection({ kind: "request", requestId: id, folderId });
       return true;
     }

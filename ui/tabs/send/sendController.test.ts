@@ -172,3 +172,18 @@ test("an example tab and a tab without a draft are never sent; reset ends the ru
   expect(t.entry("tab:a")?.cancelled).toBe(true);
   expect(t.state()).toMatchObject({ isSending: false, sendingTabId: null });
 });
+
+test("a reset (another workspace) shows nothing but leaves every tab's last response in its entry", async () => {
+  const t = setup();
+  t.open("a", {}, { requestId: 7 });
+  const sent = t.controller.send();
+  t.calls[0]!.resolve(answer("kept"));
+  await sent;
+  t.controller.reset();
+  expect(t.state().response).toBeNull();
+  // The shown state, now empty, is what leaving the tab would write.
+  t.controller.writeShown(t.tabs.getState().tabs[0]!);
+  expect(t.entry("request:7")?.response?.body).toBe("kept");
+  t.controller.restore(t.tabs.getState().tabs[0]);
+  expect(t.state().response?.body).toBe("kept");
+});

@@ -55,6 +55,8 @@ export function createSendController(deps: SendControllerDeps) {
   const listeners = new Set<() => void>();
   // Outside the rendered state: the running send's abort handle and the tab it sends.
   let running: { controller: AbortController; tabId: string } | null = null;
+  // True from a reset until a tab's state is shown again.
+  let detached = false;
 
   const set = (patch: Partial<SendState>) => {
     state = { ...state, ...patch };
@@ -89,6 +91,7 @@ export function createSendController(deps: SendControllerDeps) {
 
     const controller = new AbortController();
     running = { controller, tabId: tab.id };
+    detached = false;
     set({ isSending: true, sendingTabId: tab.id, ...noShownState() });
     deps.display().setEntry(responseDisplayKey(tab), noShownState());
 
@@ -124,17 +127,24 @@ export function createSendController(deps: SendControllerDeps) {
     if (tab) deps.display().setEntry(responseDisplayKey(tab), { response: null, errorMessage: null, failedRequest: state.failedRequest, cancelled: true });
   }
 
-  /** The tab's stored state shown (touching its entry), or nothing shown for no tab. */
+  /**
+   * The tab's stored state shown (touching its entry), or nothing shown for no tab. An example
+   * tab's own edit is shown whole, not the stored copy.
+   */
   function restore(tab: OpenTab | null | undefined): void {
+    detached = false;
     if (!tab) return set(noShownState());
     const key = responseDisplayKey(tab);
     const entry = deps.display().getEntry(key);
     if (entry) deps.display().touchEntry(key);
-    set(shownFrom(entry));
+    const edit = tab.exampleId != null ? tab.exampleResponseEdit : undefined;
+    set(edit ? { ...noShownState(), response: edit } : shownFrom(entry));
   }
 
   /** The shown state written under a tab's key, unless the entry already holds it. */
   function writeShown(tab: OpenTab): void {
+    // After a reset the shown state belongs to no tab: it must not wipe the last tab's entry.
+    if (detached) return;
     const key = responseDisplayKey(tab);
     const current = shownFrom(deps.display().getEntry(key));
     const shown = shownOf(state);
@@ -143,14 +153,16 @@ export function createSendController(deps: SendControllerDeps) {
   }
 
   function setShown(patch: Partial<ShownState>): void {
+    detached = false;
     set(patch);
   }
 
-  /** Workspace change: nothing shown, the running send ended. */
+  /** Workspace change: nothing shown, the running send ended; every tab's entry stays. */
   function reset(): void {
     const was = running;
     running = null;
     was?.controller.abort();
+    detached = true;
     set({ response: null, errorMessage: null, cancelled: false, isSending: false, sendingTabId: null });
   }
 

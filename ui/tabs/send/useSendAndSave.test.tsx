@@ -1,6 +1,6 @@
 import { QueryClient } from "@tanstack/react-query";
 import { act, renderHook } from "@testing-library/react";
-import { newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../../request";
+import { exampleResponseBaseline, newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../../request";
 import { ResponseDisplay } from "../display";
 import { TabStore, type OpenTab } from "../store";
 import { blankResponse } from "./exampleResponse";
@@ -101,10 +101,12 @@ test("an example tab's response edits make it dirty; Save as Example needs a sav
   act(() => r.result().handleExampleResponseChange({ body: "é", status: 404 }));
   expect(r.result().response).toMatchObject({ body: "é", sizeBytes: 2, status: 404, ok: false, statusText: "OK" });
   expect(r.result()).toMatchObject({ exampleResponseDirty: true, dirty: true });
-  expect(ResponseDisplay.getState().getEntry("example:9")?.response?.status).toBe(404);
+  // Kept in the tab; stored once, as the tab is left.
+  expect(ResponseDisplay.getState().getEntry("example:9")).toBeUndefined();
 
   open({ id: "draft" });
   r.rerender();
+  expect(ResponseDisplay.getState().getEntry("example:9")?.response?.status).toBe(404);
   act(() => r.result().handleSaveAsExample());
   expect(r.prompts).toEqual([]);
   open({ id: "saved", requestId: 3, folderId: 7 });
@@ -125,4 +127,37 @@ test("an example tab shows the example's stored response, but never over an unsa
   r.rerender();
   expect(r.result().response?.body).toBe("edited");
   expect(r.result().exampleResponseDirty).toBe(true);
+});
+
+test("a long example is saved whole, never as the stored copy; typing stores nothing; the saved example reads clean", async () => {
+  const users = (n: number) => JSON.stringify({ users: Array.from({ length: n }, (_, id) => ({ id, name: `user number ${id}`, email: `user${id}@example.com` })) });
+  const example = { id: 9, name: "Users", response: users(700) };
+  open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7, sourceExamples: [example], baselineExampleResponse: exampleResponseBaseline(example.response) });
+  const r = render();
+  expect(r.result().dirty).toBe(false);
+  // Stored cut, shown whole.
+  expect(ResponseDisplay.getState().getEntry("example:9")?.response?.body).toMatch(/truncated for storage\]$/);
+  expect(r.result().response?.body.length).toBeGreaterThan(48_000);
+
+  const writes = vi.fn();
+  const stop = ResponseDisplay.subscribe(writes);
+  for (const name of ["U", "Us", "Use"]) {
+    act(() => r.result().handleEditorChange({ name }));
+    r.rerender();
+  }
+  act(() => r.result().handleExampleResponseChange({ body: users(701) }));
+  r.rerender();
+  stop();
+  expect(writes).not.toHaveBeenCalled();
+
+  await act(async () => expect(await r.result().handleSave()).toBe(true));
+  expect(r.saves).toEqual([expect.objectContaining({ exampleId: 9, body: expect.objectContaining({ name: "Use", response: users(701) }) })]);
+  r.rerender();
+  expect(r.result()).toMatchObject({ dirty: false, exampleResponseDirty: false });
+
+  // Renamed only, once the tree holds the saved example: its own response is what goes, whole.
+  act(() => TabStore.getState().setTabSourceExamples("ex", [{ ...example, response: users(701) }]));
+  act(() => r.result().handleEditorChange({ name: "Users again" }));
+  await act(async () => expect(await r.result().handleSave()).toBe(true));
+  expect((r.saves[1] as { body: { response: string } }).body.response).toBe(users(701));
 });

@@ -95,7 +95,7 @@ export function useSendAndSave(input: SendAndSaveInput) {
   const hydrated = ResponseDisplay((s) => s.hydrated);
 
   const shownTab = input.activeTabForCurrentProject ?? null;
-  const exampleResponseDirty = isExampleResponseDirty(shownTab, response);
+  const exampleResponseDirty = isExampleResponseDirty(shownTab);
   const dirty = (shownTab?.isDirty ?? false) || exampleResponseDirty;
   const isCurrentTabSending = isSending && shownTab != null && shownTab.id === sendingTabId;
 
@@ -116,15 +116,22 @@ export function useSendAndSave(input: SendAndSaveInput) {
     seen.current = { tab: shownTab, key, hydrated };
   }, [shownTab, hydrated, controller]);
 
-  // The shown state is mirrored under the shown tab's key.
+  // The shown state is mirrored under the shown tab's key. An example tab's edits live in the tab
+  // and are stored once, as it is left, not at every key typed.
   useEffect(() => {
     const tab = seen.current.tab;
-    if (tab && seen.current.hydrated) controller.writeShown(tab);
+    if (tab && tab.exampleId == null && seen.current.hydrated) controller.writeShown(tab);
   }, [response, errorMessage, failedRequest, cancelled, controller]);
 
   // An example tab shows its stored response unless the tab holds its own.
   const example = shownTab?.exampleId != null ? exampleOfTab(shownTab, input.activeExample ?? null) : null;
+  const shownTabRef = useRef(shownTab);
+  shownTabRef.current = shownTab;
+  const shownKey = shownTab ? responseDisplayKey(shownTab) : null;
+  // Keyed on the tab's identity, not its draft: typing in an example must not store its
+  // response again at every key.
   useEffect(() => {
+    const shownTab = shownTabRef.current;
     if (!shownTab || shownTab.exampleId == null || !hydrated) return;
     const key = responseDisplayKey(shownTab);
     const entryResponse = (ResponseDisplay.getState().getEntry(key)?.response ?? null) as ResponseSnapshot | null;
@@ -132,7 +139,7 @@ export function useSendAndSave(input: SendAndSaveInput) {
     if (!snapshot) return;
     ResponseDisplay.getState().setEntry(key, { response: snapshot, errorMessage: null, failedRequest: null, cancelled: false });
     controller.setShown({ response: snapshot, errorMessage: null, failedRequest: null, cancelled: false });
-  }, [shownTab, example, hydrated, exampleResponseDirty, controller]);
+  }, [shownTab?.id, shownKey, shownTab?.baselineExampleResponse, example, hydrated, exampleResponseDirty, controller]);
 
   const saveContext = useCallback((): SaveContext => {
     const now = latest.current;
@@ -140,9 +147,7 @@ export function useSendAndSave(input: SendAndSaveInput) {
       activeId: now.activeId,
       queryClient: now.queryClient,
       activeTabId: TabStore.getState().activeTabId,
-      shownResponse: controller.getState().response,
       activeExample: now.activeExample ?? null,
-      display: ResponseDisplay.getState(),
       updateRequestM: now.updateRequestM,
       createRequestM: now.createRequestM,
       updateExampleM: now.updateExampleM,
@@ -168,8 +173,8 @@ export function useSendAndSave(input: SendAndSaveInput) {
     (patch: Partial<ResponseSnapshot>) => {
       const tab = latest.current.activeTabForCurrentProject;
       if (!tab || tab.exampleId == null) return;
-      const next = patchedExampleResponse(controller.getState().response, patch);
-      ResponseDisplay.getState().setEntry(responseDisplayKey(tab), { response: next });
+      const next = patchedExampleResponse(TabStore.getState().tabs.find((t) => t.id === tab.id)?.exampleResponseEdit ?? controller.getState().response, patch);
+      TabStore.getState().setTabExampleResponse(tab.id, next);
       controller.setShown({ response: next });
     },
     [controller],

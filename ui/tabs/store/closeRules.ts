@@ -8,6 +8,13 @@ export interface TabsState {
 
 const sameRequest = (a: OpenTab, b: OpenTab) => a.requestId != null && b.requestId != null && Number(a.requestId) === Number(b.requestId);
 
+/**
+ * A tab that may follow a closed one as the active tab: visible, and of the same project when
+ * both know theirs (the store also keeps the tabs of projects out of view).
+ */
+export const mayFollow = (closed: OpenTab) => (tab: OpenTab) =>
+  tab.isHidden !== true && (closed.projectId == null || tab.projectId == null || Number(closed.projectId) === Number(tab.projectId));
+
 export function closeTabIn(state: TabsState, tabId: string): TabsState {
   const index = state.tabs.findIndex((t) => t.id === tabId);
   const tab = state.tabs[index];
@@ -27,9 +34,9 @@ export function closeTabIn(state: TabsState, tabId: string): TabsState {
     tabs = tabs.filter((t) => !(t.isHidden === true && isRequestTab(t) && sameRequest(t, tab)));
   }
   if (!wasActive) return { tabs, activeTabId: state.activeTabId };
-  const visible = (t: OpenTab) => t.isHidden !== true && tabs.includes(t);
-  const left = state.tabs.slice(0, index).reverse().find(visible);
-  const next = left ?? tabs.find((t) => t.isHidden !== true);
+  const follows = mayFollow(tab);
+  const left = state.tabs.slice(0, index).reverse().find((t) => follows(t) && tabs.includes(t));
+  const next = left ?? tabs.find(follows);
   return { tabs, activeTabId: next?.id ?? null };
 }
 

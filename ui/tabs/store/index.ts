@@ -1,5 +1,6 @@
+export { mayFollow } from "./closeRules";
 export { TabStore, createTabStore, hasUnsavedTabs } from "./tabStore";
-export type { NewTab, TabStoreState } from "./tabStore";
+export type { NewTab, SavedOptions, TabStoreState } from "./tabStore";
 export { EDITOR_SUB_TABS, isExampleTab, isRequestTab, randomTabId } from "./openTab";
 export type { EditorSubTab, OpenTab } from "./openTab";
 export {

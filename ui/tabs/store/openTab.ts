@@ -1,4 +1,4 @@
-import type { ExampleRecord, RequestDraft } from "../../request";
+import type { ExampleRecord, RequestDraft, ResponseSnapshot } from "../../request";
 
 export type EditorSubTab = "params" | "auth" | "headers" | "body" | "code";
 export const EDITOR_SUB_TABS: readonly EditorSubTab[] = ["params", "auth", "headers", "body", "code"];
@@ -20,6 +20,8 @@ export interface OpenTab {
   isHidden?: boolean;
   editorSubTab?: EditorSubTab;
   baselineExampleResponse?: string | null;
+  /** An example tab's response as the user edited it, whole; in memory only, never stored. */
+  exampleResponseEdit?: ResponseSnapshot;
   requestRevision?: number;
 }
 

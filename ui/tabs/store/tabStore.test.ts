@@ -1,4 +1,4 @@
-import { newRequestDraft } from "../../request";
+import { newRequestDraft, responseFieldsText } from "../../request";
 import { createTabStore, type NewTab } from "./tabStore";
 
 const req = (id: string, requestId: number, extra: Partial<NewTab> = {}): NewTab => ({ id, title: id, requestId, request: newRequestDraft(id), ...extra });
@@ -27,6 +27,9 @@ test.each<[string, NewTab[], string, string, { tabs: string[]; active: string | 
   ["one of two examples: the hidden request stays", [req("r", 1, { isHidden: true }), ex("e", 1, 5), ex("f", 1, 6)], "f", "f", { tabs: ["(r)", "e"], active: "e" }],
   ["left of a hidden tab: skips it", [draft("a"), req("r", 1, { isHidden: true }), ex("e", 1, 5), draft("z")], "z", "z", { tabs: ["a", "(r)", "e"], active: "e" }],
   ["only hidden to the left: the first visible", [req("r", 1, { isHidden: true }), draft("a"), ex("e", 1, 5)], "a", "a", { tabs: ["(r)", "e"], active: "e" }],
+  // The store also keeps the tabs of projects out of view: they never follow a closed tab.
+  ["the last tab of its project: none active", [{ ...draft("b"), projectId: 2 }, { ...draft("a"), projectId: 1 }], "a", "a", { tabs: ["b"], active: null }],
+  ["left of a tab of another project: skips it", [{ ...draft("a"), projectId: 1 }, { ...draft("b"), projectId: 2 }, { ...draft("c"), projectId: 1 }], "c", "c", { tabs: ["a", "b"], active: "a" }],
 ])("closing %s", (_, tabs, active, closed, expected) => {
   const store = storeWith(tabs, active);
   store.getState().closeTab(closed);
@@ -86,4 +89,32 @@ test.each([
   const store = storeWith(["a", "b", "c", "d"].map(draft));
   store.getState().reorderTabs(dragged, target);
   expect(view(store).tabs).toEqual(order);
+});
+
+test("a save marks saved the draft it sent: text typed while it ran stays unsaved", () => {
+  const store = storeWith([req("r", 1), draft("new")]);
+  const s = () => store.getState();
+  for (const id of ["r", "new"]) {
+    s().updateTabRequest(id, { url: "http://sent" });
+    const sent = s().tabs.find((t) => t.id === id)!.request!;
+    s().updateTabRequest(id, { url: "http://sent/typed-meanwhile" });
+    s().setTabSaved(id, 9, "Saved", { savedDraft: sent });
+    expect(s().tabs.find((t) => t.id === id)).toMatchObject({ requestId: 9, isDirty: true, baselineRequest: { url: "http://sent" }, request: { url: "http://sent/typed-meanwhile" } });
+  }
+  // Nothing typed meanwhile: clean.
+  const sent = s().tabs[0]!.request!;
+  s().setTabSaved("r", 9, "Saved", { savedDraft: sent });
+  expect(s().tabs[0]?.isDirty).toBe(false);
+});
+
+test("an example's response edit is kept in the tab until what was saved matches it", () => {
+  const store = storeWith([ex("e", 1, 5)]);
+  const s = () => store.getState();
+  const edit = { status: 200, statusText: "OK", ok: true, timeMs: 0, sizeBytes: 2, headers: {}, body: "{}", contentType: "application/json" };
+  s().setTabExampleResponse("e", edit);
+  s().setTabSaved("e", 1, "e", { exampleResponseBaseline: "something older" });
+  expect(s().tabs[0]?.exampleResponseEdit).toEqual(edit);
+  s().setTabSaved("e", 1, "e", { exampleResponseBaseline: responseFieldsText(edit) });
+  expect(s().tabs[0]?.exampleResponseEdit).toBeUndefined();
+  expect(s().tabs[0]?.baselineExampleResponse).toBe(responseFieldsText(edit));
 });

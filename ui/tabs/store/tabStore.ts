@@ -1,9 +1,15 @@
 // The open tabs in the order of the tab bar, and the active one. Not persisted by itself: the
 // tab controller saves and restores it per project.
 import { create } from "zustand";
-import { cloneDraft, draftsEqual, type ExampleRecord, type RequestDraft } from "../../request";
+import { cloneDraft, draftsEqual, responseFieldsText, type ExampleRecord, type RequestDraft, type ResponseSnapshot } from "../../request";
 import { closeTabIn, reorderIn } from "./closeRules";
 import { isRequestTab, randomTabId, type EditorSubTab, type OpenTab } from "./openTab";
+
+/** What a save sent: the draft (later typing stays unsaved) and the example response's baseline. */
+export interface SavedOptions {
+  exampleResponseBaseline?: string | null;
+  savedDraft?: RequestDraft;
+}
 
 export type NewTab = Omit<OpenTab, "id" | "isDirty"> & { id?: string; isDirty?: boolean };
 
@@ -15,7 +21,8 @@ export interface TabStoreState {
   setActiveTab: (tabId: string) => void;
   updateTabRequest: (tabId: string, patch: Partial<RequestDraft>) => void;
   replaceTabRequest: (tabId: string, draft: RequestDraft) => void;
-  setTabSaved: (tabId: string, requestId: number, title: string, options?: { exampleResponseBaseline: string | null }) => void;
+  setTabSaved: (tabId: string, requestId: number, title: string, options?: SavedOptions) => void;
+  setTabExampleResponse: (tabId: string, response: ResponseSnapshot | null) => void;
   setTabSourceExamples: (tabId: string, examples: ExampleRecord[]) => void;
   setTabTitle: (tabId: string, title: string) => void;
   setTabEditorSubTab: (tabId: string, pane: EditorSubTab) => void;
@@ -53,15 +60,28 @@ export function createTabStore() {
           return { ...t, request, isDirty: t.baselineRequest ? !draftsEqual(request, t.baselineRequest) : true };
         }),
       replaceTabRequest: (tabId, draft) => patchTab(tabId, (t) => ({ ...t, request: draft, baselineRequest: cloneDraft(draft), isDirty: false })),
-      setTabSaved: (tabId, requestId, title, options) =>
-        patchTab(tabId, (t) => ({
-          ...t,
-          requestId,
-          title,
-          isDirty: false,
-          baselineRequest: t.request ? cloneDraft(t.request) : t.baselineRequest,
-          ...(options ? { baselineExampleResponse: options.exampleResponseBaseline } : {}),
-        })),
+      setTabSaved: (tabId, requestId, title, options = {}) =>
+        patchTab(tabId, (t) => {
+          const saved = options.savedDraft ?? t.request;
+          const next: OpenTab = {
+            ...t,
+            requestId,
+            title,
+            isDirty: saved != null && t.request != null && !draftsEqual(t.request, saved),
+            baselineRequest: saved ? cloneDraft(saved) : t.baselineRequest,
+          };
+          if (options.exampleResponseBaseline === undefined) return next;
+          next.baselineExampleResponse = options.exampleResponseBaseline;
+          // An edit that is what was saved is no longer an edit; one typed since stays.
+          if (t.exampleResponseEdit && responseFieldsText(t.exampleResponseEdit) === options.exampleResponseBaseline) delete next.exampleResponseEdit;
+          return next;
+        }),
+      setTabExampleResponse: (tabId, response) =>
+        patchTab(tabId, (t) => {
+          const next = { ...t, exampleResponseEdit: response ?? undefined };
+          if (!response) delete next.exampleResponseEdit;
+          return next;
+        }),
       setTabSourceExamples: (tabId, examples) => patchTab(tabId, (t) => ({ ...t, sourceExamples: examples })),
       setTabTitle: (tabId, title) => patchTab(tabId, (t) => ({ ...t, title })),
       setTabEditorSubTab: (tabId, pane) => patchTab(tabId, (t) => ({ ...t, editorSubTab: pane })),

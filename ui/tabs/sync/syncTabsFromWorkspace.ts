@@ -3,7 +3,7 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { exampleKey, type WorkspaceTree } from "../../service";
 import { sameId } from "../../sync";
-import { findRequestInTree } from "../../tree";
+import { findProjectIdOfFolder, findRequestInTree } from "../../tree";
 import { TabStore, isExampleTab, type OpenTab } from "../store";
 import { tabRefreshHelpers } from "./refreshHelpers";
 import { tabPatchFor } from "./tabPatch";
@@ -32,7 +32,8 @@ export function syncTabsFromWorkspace(tree: WorkspaceTree, filter: TabSyncFilter
       continue;
     }
     const cachedDetail = isExampleTab(tab) ? queryClient.getQueryData<Record<string, unknown>>(exampleKey(tab.requestId, tab.exampleId as number)) : undefined;
-    const change = tabPatchFor(tab, found.request, found.folderId, { fromSocket: filter.fromSocket, updateResponseBaseline: filter.updateResponseBaseline, cachedDetail });
+    const projectId = findProjectIdOfFolder(tree, found.folderId);
+    const change = tabPatchFor(tab, found.request, found.folderId, { fromSocket: filter.fromSocket, updateResponseBaseline: filter.updateResponseBaseline, cachedDetail, projectId });
     if (change) changes.set(tab.id, change);
   }
   for (const id of toClose) store.getState().closeTab(id);

@@ -13,6 +13,8 @@ export interface TabPatchOptions {
   updateResponseBaseline?: boolean;
   /** The example's detail as the query cache holds it (older than the tree's copy). */
   cachedDetail?: Record<string, unknown>;
+  /** The project that now holds the request's folder. */
+  projectId?: number | null;
 }
 
 const EXAMPLE_FIELDS = ["name", "method", "url", "body", "response", "status"] as const;
@@ -39,6 +41,8 @@ export function tabPatchFor(tab: OpenTab, request: ServiceRequest, folderId: num
   const change: Partial<OpenTab> = {};
   const isExample = tab.exampleId != null;
   if (!sameId(tab.folderId, folderId)) change.folderId = folderId;
+  // A tab goes with its request into another project (its folder moved, say), draft and all.
+  if (options.projectId != null && tab.projectId != null && !sameId(tab.projectId, options.projectId)) change.projectId = options.projectId;
   if (examplesChanged(tab.sourceExamples, request.examples) || (options.fromSocket && isExample)) change.sourceExamples = request.examples;
 
   let draft: RequestDraft;

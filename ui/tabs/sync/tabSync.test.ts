@@ -90,3 +90,12 @@ test("the filter limits the sync; a draft replaced from the channel drops the ta
     registerTabRefreshHelpers({ dropHistories: () => undefined, carryFilePaths: (_p, next) => next });
   }
 });
+
+test("a tab whose request's folder went to another project goes with it, its draft kept", () => {
+  const twoProjects = normalizeWorkspaceTree({ id: 1, projects: [{ id: 1, folders: [{ id: 10 }] }, { id: 2, folders: [{ id: 20, requests: [saved] }] }] });
+  const store = openTabs(before);
+  store.getState().updateTabRequest("r", { url: "http://mine" });
+  syncTabsFromWorkspace(twoProjects, {}, new QueryClient(), store);
+  expect(tabOf(store, "r")).toMatchObject({ folderId: 20, projectId: 2, isDirty: true, request: { url: "http://mine" } });
+  expect(tabOf(store, "e")).toMatchObject({ folderId: 20, projectId: 2 });
+});

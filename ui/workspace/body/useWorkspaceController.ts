@@ -201,6 +201,7 @@ export function useWorkspaceController({ isBootstrapping = false }: WorkspaceCon
     environmentsPayload: env.environmentsPayload,
     environmentsRevision: env.environmentsRevision,
     currentProjectIdForEnvironments: tabs.currentProjectIdForEnvironments,
+    tabsProjectId: tabs.tabsProjectId,
     currentProjectForEnvironments: env.currentProjectForEnvironments,
     allCurrentProjectEnvironments: env.allCurrentProjectEnvironments,
     isEnvironmentActive: env.isEnvironmentActive,

@@ -70,6 +70,7 @@ function controller(overrides: Partial<Fake> = {}): WorkspaceLayoutProps {
     envs: [],
     allCurrentProjectEnvironments: [],
     currentProjectIdForEnvironments: 1,
+    tabsProjectId: 1,
     environmentsOpen: false,
     environmentsTabActive: false,
     envSaving: false,

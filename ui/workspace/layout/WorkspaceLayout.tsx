@@ -76,7 +76,7 @@ export function WorkspaceLayout(props: WorkspaceLayoutProps) {
               <Sidebar {...props} />
               <main className="flex min-w-0 flex-1 flex-col">
                 <WorkspaceToolbar {...props} />
-                <TabBar projectId={props.currentProjectIdForEnvironments} onSelectTab={props.handleTabSelect} onCloseTab={props.handleCloseTabRequest} extraTab={extraTab} />
+                <TabBar projectId={props.tabsProjectId} onSelectTab={props.handleTabSelect} onCloseTab={props.handleCloseTabRequest} extraTab={extraTab} />
                 <div className="flex min-h-0 flex-1 flex-col">{props.renderBody()}</div>
               </main>
             </>

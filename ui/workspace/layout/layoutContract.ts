@@ -55,6 +55,7 @@ export type WorkspaceLayoutProps = Pick<
   | "envs"
   | "allCurrentProjectEnvironments"
   | "currentProjectIdForEnvironments"
+  | "tabsProjectId"
   | "environmentsOpen"
   | "environmentsTabActive"
   | "envSaving"
