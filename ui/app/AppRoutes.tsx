@@ -5,8 +5,8 @@ import { Route, Routes } from "react-router";
 import { DocsExportPage } from "../docs";
 import { CloseGuard } from "../foundation";
 import { ReferralPage, SignInPage } from "../service";
-import { hasUnsavedTabs } from "../tabs";
 import { RootGate } from "./RootGate";
+import { hasUnsavedWork } from "./unsavedWork";
 
 export function AppRoutes() {
   return (
@@ -20,7 +20,7 @@ export function AppRoutes() {
           <Route path="*" element={null} />
         </Routes>
       </Suspense>
-      <CloseGuard hasUnsavedChanges={hasUnsavedTabs} />
+      <CloseGuard hasUnsavedChanges={hasUnsavedWork} />
     </>
   );
 }

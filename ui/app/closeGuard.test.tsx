@@ -1,8 +1,11 @@
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { CloseGuard, SHELL_EVENTS, ThemeProvider } from "../foundation";
 import { installClosingShell as shell, resetClosingFlag, type FakeHandlers } from "../foundation/testing";
+import { EnvironmentsPanel } from "../environments";
 import { TEST_UNSAVED_TAB_EVENT, TabStore, hasUnsavedTabs, type OpenTab } from "../tabs";
+import { hasUnsavedWork } from "./unsavedWork";
 
 // The close guard as the app wires it: the open tabs say whether anything is unsaved.
 
@@ -79,5 +82,32 @@ describe("CloseGuard", () => {
   test("outside the shell it registers nothing", () => {
     render(<CloseGuard hasUnsavedChanges={hasUnsavedTabs} />);
     expect(window.__QUVO__).toBeUndefined();
+  });
+
+  test("variables left unsaved in the Environments panel hold the close after the panel has gone", async () => {
+    const bridge = shell();
+    const panel = render(
+      <QueryClientProvider client={new QueryClient()}>
+        <EnvironmentsPanel
+          workspaceId={4}
+          projectId={8}
+          environmentsRevision={1}
+          environmentsPayload='[{"id":3,"name":"a","value":"1"}]'
+          isEnvironmentActive={() => true}
+          onToggleEnvironmentActive={() => {}}
+        />
+      </QueryClientProvider>,
+    );
+    await userEvent.type(screen.getByLabelText("Value of a"), "2");
+    panel.unmount();
+    render(
+      <ThemeProvider>
+        <CloseGuard hasUnsavedChanges={hasUnsavedWork} />
+      </ThemeProvider>,
+    );
+    await waitFor(() => expect(bridge.listenerCount(SHELL_EVENTS.closeRequested)).toBe(1));
+    await act(() => bridge.emitEvent(SHELL_EVENTS.closeRequested));
+    await screen.findByRole("dialog", { name: "Unsaved changes" });
+    expect(bridge.commands()).toEqual([]);
   });
 });

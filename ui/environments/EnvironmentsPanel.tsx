@@ -1,5 +1,6 @@
 // The "Environments" panel: the project's variables listed, edited, switched on or off, added
-// and deleted. Edits stay local until Save, which sends them one after another. A refresh of the
+// and deleted. Edits stay local until Save, which sends them one after another; they are kept per
+// project outside the panel, so showing another tab loses none of them. A refresh of the
 // workspace data rebuilds the rows; a rebuild that comes while a save or delete of ours runs
 // waits until it settles, and neither it nor the refresh that echoes our own writes wipes a row
 // the user has not saved yet.
@@ -9,6 +10,7 @@ import { Button, ConfirmDialog, isEnterKey, Spinner, toast } from "../foundation
 import { VariableActionsContext, VariableInput, type DeferredVariableSave, type Environment, type VariableActions } from "../request";
 import { apiErrorText } from "../service";
 import { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "../sync";
+import { changeDraft, draftScope, emptyDraft, isDraftDirty, keptDraft, usePanelDraft, type PanelDraft } from "./panelDrafts";
 import { applyDeferredSave, isRowChanged, rebuildKeepingUnsaved, reconcileRows, rowsFromPayload, type EditableVariableRow } from "./panelRows";
 import { saveVariableRows } from "./saveVariables";
 import type { EnvDiscard, EnvSaveShortcut } from "./useEnvironmentState";
@@ -55,10 +57,11 @@ export function EnvironmentsPanel({
   const update = useUpdateEnvironment(workspaceId, projectId);
   const remove = useDeleteEnvironment(workspaceId, projectId);
 
-  const [rows, setRows] = useState<EditableVariableRow[]>([]);
-  const [adding, setAdding] = useState(false);
-  const [newName, setNewName] = useState("");
-  const [newValue, setNewValue] = useState("");
+  // The rows and the new row live in the drafts store, so they outlive the panel.
+  const scope = draftScope(workspaceId, projectId);
+  const { rows, adding, newName, newValue } = usePanelDraft(scope);
+  const setRows = useCallback((change: (rows: EditableVariableRow[]) => EditableVariableRow[]) => changeDraft(scope, (d) => ({ ...d, rows: change(d.rows) })), [scope]);
+  const setNewRow = useCallback((patch: Partial<PanelDraft>) => changeDraft(scope, (d) => ({ ...d, ...patch })), [scope]);
   const [running, setRunning] = useState(false);
   const [deleting, setDeleting] = useState<EditableVariableRow | null>(null);
   const nameRefs = useRef(new Map<number, HTMLInputElement>());
@@ -66,8 +69,8 @@ export function EnvironmentsPanel({
   // While a save or delete runs, a rebuild is only noted; it happens once the write settles.
   const saveRunning = useRef(false);
   const heldRebuild = useRef(false);
-  const latestPayload = useRef(environmentsPayload);
-  latestPayload.current = environmentsPayload;
+  const latest = useRef({ scope, payload: environmentsPayload });
+  latest.current = { scope, payload: environmentsPayload };
 
   /** Runs one of our own writes; the rebuild its refresh causes waits and keeps unsaved rows. */
   const holdingRebuilds = async <T,>(write: () => Promise<T>): Promise<T> => {
@@ -78,33 +81,36 @@ export function EnvironmentsPanel({
       saveRunning.current = false;
       if (heldRebuild.current) {
         heldRebuild.current = false;
-        const fresh = rowsFromPayload(latestPayload.current);
-        setRows((current) => rebuildKeepingUnsaved(fresh, current));
+        const now = latest.current;
+        const fresh = rowsFromPayload(now.payload);
+        changeDraft(now.scope, (d) => ({ ...d, rows: rebuildKeepingUnsaved(fresh, d.rows) }));
       }
     }
   };
 
-  // Rows of another workspace or project are never carried over.
-  const scope = `${workspaceId ?? ""}:${projectId ?? ""}`;
-  const loadedScope = useRef<string | null>(null);
+  // A scope seen for the first time loads from the payload; one the panel has shown before keeps
+  // what the user left unsaved, unless the service's rows changed elsewhere meanwhile. Rows of
+  // another workspace or project are never carried over.
   useEffect(() => {
     if (!given(workspaceId) || !given(projectId) || workspaceLoading) return;
-    const fresh = rowsFromPayload(environmentsPayload);
-    if (loadedScope.current !== scope) {
-      loadedScope.current = scope;
-      setRows(fresh);
+    const kept = keptDraft(scope);
+    if (!kept) {
+      changeDraft(scope, () => ({ ...emptyDraft, rows: rowsFromPayload(environmentsPayload) }));
       return;
     }
+    // No payload: the loaded tree is not this workspace's yet, so it says nothing of these rows.
+    if (!environmentsPayload) return;
     if (saveRunning.current) {
       heldRebuild.current = true;
       return;
     }
-    setRows((current) => reconcileRows(fresh, current));
+    const fresh = rowsFromPayload(environmentsPayload);
+    changeDraft(scope, (d) => ({ ...d, rows: reconcileRows(fresh, d.rows) }));
   }, [scope, workspaceId, projectId, workspaceLoading, environmentsRevision, environmentsPayload]);
 
   const saving = running || create.isPending || update.isPending;
-  const newRowNamed = adding && newName.trim() !== "";
-  const dirty = rows.some(isRowChanged) || newRowNamed;
+  const draft = { rows, adding, newName, newValue };
+  const dirty = isDraftDirty(draft);
   const canSave = given(projectId) && dirty && !saving;
 
   useEffect(() => {
@@ -114,39 +120,35 @@ export function EnvironmentsPanel({
     onSavingChange?.(saving);
   }, [saving, onSavingChange]);
 
-  const closeNewRow = () => {
-    setAdding(false);
-    setNewName("");
-    setNewValue("");
-  };
+  const closeNewRow = () => setNewRow({ adding: false, newName: "", newValue: "" });
 
   const save = async (): Promise<boolean> => {
     if (!given(projectId)) {
       toast.error("No active project");
       return false;
     }
-    if (!rows.some(isRowChanged) && !newRowNamed) return false;
+    if (!dirty) return false;
+    // The answers land in the rows of the project saved, whatever is shown by then.
+    const saved = scope;
     setRunning(true);
     try {
       return await holdingRebuilds(() =>
         saveVariableRows(
-        rows,
-        adding ? { name: newName, value: newValue } : null,
-        { create: (body) => create.mutateAsync(body), update: (body) => update.mutateAsync(body) },
-        {
-          rowSaved: (formerId, saved) =>
-            setRows((current) =>
-              current.map((row) =>
-                row.id === formerId ? { ...row, id: saved.id, name: row.name.trim() === saved.name ? saved.name : row.name, origName: saved.name, origValue: saved.value } : row,
-              ),
-            ),
-          newRowSaved: (row) => {
-            setRows((current) => [...current, row]);
-            closeNewRow();
+          rows,
+          adding ? { name: newName, value: newValue } : null,
+          { create: (body) => create.mutateAsync(body), update: (body) => update.mutateAsync(body) },
+          {
+            rowSaved: (formerId, done) =>
+              changeDraft(saved, (d) => ({
+                ...d,
+                rows: d.rows.map((row) =>
+                  row.id === formerId ? { ...row, id: done.id, name: row.name.trim() === done.name ? done.name : row.name, origName: done.name, origValue: done.value } : row,
+                ),
+              })),
+            newRowSaved: (row) => changeDraft(saved, (d) => ({ ...d, rows: [...d.rows, row], adding: false, newName: "", newValue: "" })),
+            error: (text) => toast.error(text),
+            success: (text) => toast.success(text),
           },
-          error: (text) => toast.error(text),
-          success: (text) => toast.success(text),
-        },
           apiErrorText,
         ),
       );
@@ -161,9 +163,9 @@ export function EnvironmentsPanel({
   canSaveRef.current = canSave;
 
   const discard = useCallback(() => {
-    setRows(given(workspaceId) && given(projectId) && latestPayload.current ? rowsFromPayload(latestPayload.current) : []);
-    closeNewRow();
-  }, [workspaceId, projectId]);
+    const { payload } = latest.current;
+    changeDraft(scope, () => ({ ...emptyDraft, rows: given(workspaceId) && given(projectId) && payload ? rowsFromPayload(payload) : [] }));
+  }, [scope, workspaceId, projectId]);
 
   useEffect(() => {
     registerSaveShortcut?.(async () => (canSaveRef.current ? saveRef.current() : false));
@@ -174,7 +176,7 @@ export function EnvironmentsPanel({
     return () => registerDiscard?.(null);
   }, [registerDiscard, discard]);
 
-  const onDeferred = useCallback((change: DeferredVariableSave) => setRows((current) => applyDeferredSave(current, change, Date.now())), []);
+  const onDeferred = useCallback((change: DeferredVariableSave) => setRows((current) => applyDeferredSave(current, change, Date.now())), [setRows]);
   const editRow = (id: number, patch: Partial<EditableVariableRow>) => setRows((current) => current.map((row) => (row.id === id ? { ...row, ...patch } : row)));
 
   const highlightRows = useMemo<Environment[]>(() => rows.map((row) => ({ id: row.id, name: row.name.trim(), value: row.value })), [rows]);
@@ -251,7 +253,7 @@ export function EnvironmentsPanel({
             ) : showEmpty ? (
               <div className="flex flex-col items-center gap-3 p-8 text-sm text-pm-muted">
                 <span>No variables yet</span>
-                <Button size="sm" variant="flat" color="primary" startContent={<Plus size={14} aria-hidden />} onPress={() => setAdding(true)}>
+                <Button size="sm" variant="flat" color="primary" startContent={<Plus size={14} aria-hidden />} onPress={() => setNewRow({ adding: true })}>
                   Add variable
                 </Button>
               </div>
@@ -327,7 +329,7 @@ export function EnvironmentsPanel({
                       placeholder="VARIABLE_NAME"
                       spellCheck={false}
                       className={NAME_INPUT + " border-pm-border bg-pm-input"}
-                      onChange={(e) => setNewName(e.target.value)}
+                      onChange={(e) => setNewRow({ newName: e.target.value })}
                       onKeyDown={(e) => {
                         if (isEnterKey(e)) {
                           e.preventDefault();
@@ -340,7 +342,7 @@ export function EnvironmentsPanel({
                     />
                     <VariableInput
                       value={newValue}
-                      onChange={setNewValue}
+                      onChange={(value) => setNewRow({ newValue: value })}
                       onEnter={() => {
                         if (canSave) void save();
                       }}
@@ -366,7 +368,7 @@ export function EnvironmentsPanel({
                   <button
                     type="button"
                     className="mt-2 flex w-full items-center justify-center gap-1.5 rounded-md border border-dashed border-pm-border py-2 text-xs text-pm-muted hover:border-pm-orange hover:text-pm-orange"
-                    onClick={() => setAdding(true)}
+                    onClick={() => setNewRow({ adding: true })}
                   >
                     <Plus size={14} aria-hidden />
                     Add variable

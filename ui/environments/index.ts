@@ -12,4 +12,7 @@ export { EnvironmentsPanel } from "./EnvironmentsPanel";
 export type { EnvironmentsPanelProps } from "./EnvironmentsPanel";
 export { VariableServiceProvider } from "./VariableServiceProvider";
 export type { VariableServiceProviderProps } from "./VariableServiceProvider";
+export { WorkspaceVariables } from "./WorkspaceVariables";
+export type { WorkspaceVariablesProps } from "./WorkspaceVariables";
+export { hasUnsavedVariables } from "./panelDrafts";
 export { ActiveWorkspaceEnvironments, fallbackVariables } from "./ActiveWorkspaceEnvironments";

@@ -49,6 +49,15 @@ describe("the environments state", () => {
     act(() => result.current.requestCloseEnvironmentsManager());
     expect(result.current.environmentsOpen).toBe(false);
   });
+
+  it("asks over the panel when its tab is not the one shown", () => {
+    const { result } = renderHook(() => useEnvironmentState(4, tree, true, 0, 8, memoryStorage()));
+    act(() => result.current.openEnvironmentsManager());
+    act(() => result.current.setEnvironmentsTabActive(false));
+    act(() => result.current.setEnvDirty(true));
+    act(() => result.current.requestCloseEnvironmentsManager());
+    expect([result.current.environmentsOpen, result.current.environmentsTabActive, result.current.pendingCloseEnv]).toEqual([true, true, true]);
+  });
 });
 
 describe("variables outside a project's window", () => {

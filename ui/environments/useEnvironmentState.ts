@@ -94,9 +94,13 @@ export function useEnvironmentState(
     setEnvironmentsOpen(false);
     setEnvironmentsTabActive(false);
   }, []);
+  // The question is asked over the panel: its unsaved rows are in sight, and its save and discard
+  // are the ones the answer runs (they are registered only while it is shown).
   const requestCloseEnvironmentsManager = useCallback(() => {
-    if (envDirty) setPendingCloseEnv(true);
-    else closeEnvironmentsManager();
+    if (envDirty) {
+      setEnvironmentsTabActive(true);
+      setPendingCloseEnv(true);
+    } else closeEnvironmentsManager();
   }, [envDirty, closeEnvironmentsManager]);
   const registerEnvSaveShortcut = useCallback((save: EnvSaveShortcut | null) => {
     envSaveShortcutRef.current = save;

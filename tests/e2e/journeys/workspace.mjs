@@ -128,6 +128,13 @@ export async function serviceRequest(token, workspaceId, requestId) {
   return null;
 }
 
+/** A project's variables as the service holds them, by name. */
+export async function serviceVariables(token, workspaceId, projectId) {
+  const tree = await rest(token, "GET", `/workspaces/${workspaceId}`);
+  const project = (tree.workspace ?? tree).projects.find((p) => Number(p.id) === projectId);
+  return Object.fromEntries((project?.environments ?? []).map((v) => [v.name, v.value]));
+}
+
 /** A loopback origin that answers every request with JSON naming its path and counting the hits. */
 export async function startOrigin() {
   const hits = [];

@@ -1,9 +1,10 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { createRef } from "react";
+import { createRef, useState } from "react";
 import { MemoryRouter } from "react-router";
 import { AppContextMenuProvider, ThemeProvider } from "../../foundation";
+import { VariableInput } from "../../request";
 import { ApiError } from "../../service";
 import type { MergedWorkspace } from "../../sync";
 import type { OpenTab } from "../../tabs";
@@ -199,6 +200,21 @@ test("the environments manager open adds its own tab to the tab bar", async () =
   expect(props.openEnvironmentsManager).toHaveBeenCalled();
   await userEvent.click(screen.getByRole("button", { name: "Close Environments" }));
   expect(props.requestCloseEnvironmentsManager).toHaveBeenCalled();
+});
+
+function UrlField() {
+  const [url, setUrl] = useState("");
+  return <VariableInput aria-label="URL" value={url} onChange={setUrl} />;
+}
+
+// The window's inputs save and add variables on the spot, for the active workspace only.
+test.each([
+  ["an active workspace", {}, true],
+  ["no active workspace", { activeId: null, activeWorkspaceMeta: null }, false],
+])("a missing variable's reference typed in the body, with %s, offers to add it only for an active workspace", async (_case, overrides, offered) => {
+  show({ ...overrides, envs: [{ id: 1, name: "origin", value: "" }], renderBody: () => <UrlField /> });
+  await userEvent.type(screen.getByLabelText("URL"), "{{{{newname");
+  expect(screen.queryByText("Add new variable") !== null).toBe(offered);
 });
 
 describe("unsaved tab", () => {

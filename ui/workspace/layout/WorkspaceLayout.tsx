@@ -1,7 +1,7 @@
 // The workspace window's arrangement: header, resizable sidebar with the tree, toolbar, tab bar,
 // body, and the hosted dialogs. It keeps no state: everything comes from the controller.
 import { AppLoadingOverlay } from "../../foundation";
-import { EnvironmentProvider } from "../../request";
+import { WorkspaceVariables } from "../../environments";
 import { TabBar } from "../../tabs";
 import { AppHeader } from "../header/AppHeader";
 import { WorkspaceSidebar } from "../../sidebar";
@@ -59,7 +59,12 @@ export function WorkspaceLayout(props: WorkspaceLayoutProps) {
       }
     : null;
   return (
-    <EnvironmentProvider environments={props.envs} allEnvironments={props.allCurrentProjectEnvironments} projectId={props.currentProjectIdForEnvironments}>
+    <WorkspaceVariables
+      workspaceId={props.activeId}
+      projectId={props.currentProjectIdForEnvironments}
+      environments={props.envs}
+      allEnvironments={props.allCurrentProjectEnvironments}
+    >
       <div className="pm-app fixed inset-0 flex flex-col" data-page="workspace">
         {props.isBootstrapping && <AppLoadingOverlay />}
         <AppHeader />
@@ -84,6 +89,6 @@ export function WorkspaceLayout(props: WorkspaceLayoutProps) {
         </div>
         <WorkspaceDialogs {...props} />
       </div>
-    </EnvironmentProvider>
+    </WorkspaceVariables>
   );
 }
