@@ -49,8 +49,12 @@ test("an example saves the tab's response as its stored response", async () => {
   const example = (await createExample(request.id, { name: "E", method: "POST", url: "http://h.test/r", response: '{"old":1}' })) as { id: number };
   const exampleTab = { id: "ex", title: "E", request: { ...newRequestDraft(), name: "E2", method: "POST" as const, url: "http://h.test/r" }, requestId: Number(request.id), exampleId: Number(example.id), folderId, isDirty: true };
   TabStore.getState().addTab(exampleTab);
+  // The response as the user edited it in the tab; the display store's copy is only for showing.
+  TabStore.getState().setTabExampleResponse("ex", {
+    status: 404, statusText: "Not Found", ok: false, timeMs: 4, sizeBytes: 14, headers: { "x-a": "1" }, body: '{"big": 12345678901234567890}', contentType: "application/json",
+  });
   ResponseDisplay.getState().setEntry(`example:${example.id}`, {
-    response: { status: 404, statusText: "Not Found", ok: false, timeMs: 4, sizeBytes: 14, headers: { "x-a": "1" }, body: '{"big": 12345678901234567890}', contentType: "application/json" },
+    response: { status: 200, statusText: "OK", ok: true, timeMs: 1, sizeBytes: 2, headers: {}, body: "{} … [truncated for storage]", contentType: "application/json" },
   });
   expect(await harness.current().handleSave()).toBe(true);
   const stored = (await getExample(request.id, example.id)) as Record<string, unknown>;
