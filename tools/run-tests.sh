@@ -6,7 +6,8 @@
 # writes its own log, printed whole when the step ends; a table of how long each step took
 # comes last. The exit status fails when any step failed (a step whose build failed is skipped
 # and counts as failed).
-#   tools/run-tests.sh            (MAKE, JOBS, SLOTS and TEST_LOGS from the environment)
+#   tools/run-tests.sh [step ...]   (MAKE, JOBS, SLOTS and TEST_LOGS from the environment)
+# With steps named, only those run, and the builds they need are taken as done.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 make_cmd=${MAKE:-make}
@@ -42,8 +43,15 @@ declare -A state started took pid_of
 names=()
 for entry in "${steps[@]}"; do
   IFS='|' read -r name _ _ <<<"$entry"
-  names+=("$name")
   state[$name]=waiting
+  if (($# > 0)) && [[ " $* " != *" $name "* ]]; then
+    state[$name]=ok  # not asked for: taken as done
+    continue
+  fi
+  names+=("$name")
+done
+for name in "$@"; do
+  [ -n "${state[$name]:-}" ] || { echo "run-tests: no step $name" >&2; exit 2; }
 done
 
 clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
