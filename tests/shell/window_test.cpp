@@ -191,7 +191,14 @@ TEST_F(ShellWindow, ReloadKeysDoNothingWhileFindReachesThePage) {
   // Focus goes to the web view, the window's only focusable part; no click, which could
   // press something of the interface.
   run_command("xdotool windowactivate --sync " + window + "; sleep 0.3");
-  run_command("xdotool key --clearmodifiers ctrl+r F5 shift+F5 ctrl+shift+r ctrl+f; sleep 0.5");
+  run_command("xdotool key --clearmodifiers ctrl+r F5 shift+F5 ctrl+shift+r ctrl+f");
+  // A busy machine hands the keys on late: wait until the page has had all five, then a while
+  // longer for a reload that would follow them.
+  probe.js(R"js(
+    const pressed = () => window.__keys.filter((k) => k.key !== 'Control' && k.key !== 'Shift');
+    while (pressed().length < 5) await new Promise((r) => setTimeout(r, 20));
+    return 1;
+  )js");
   probe.settle(1500ms);
   EXPECT_EQ(probe.count("load"), 0u) << "the page was reloaded";
   const Json keys = probe.js("return { marker: window.__marker, keys: window.__keys };");
@@ -275,11 +282,17 @@ TEST_F(ShellWindow, ScreenshotShowsThePage) {
     await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 300)));
     return 1;
   )js");
+  // Looked at until the square shows (its frame, too, can reach the X server late).
   const fs::path marked = fs::path(QUVO_ARTIFACT_DIR) / "window-marked.png";
-  ASSERT_EQ(run_command("import -window " + window + " " + marked.string()).code, 0);
-  const auto pixel = run_command("convert " + marked.string() + " -crop 1x1+620+" +
-                                 std::to_string(top + 320) + " -format '%[hex:p{0,0}]' info:");
-  EXPECT_EQ(pixel.out, "12C85A") << marked;
+  std::string pixel;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  do {
+    ASSERT_EQ(run_command("import -window " + window + " " + marked.string()).code, 0);
+    pixel = run_command("convert " + marked.string() + " -crop 1x1+620+" +
+                        std::to_string(top + 320) + " -format '%[hex:p{0,0}]' info:")
+                .out;
+  } while (pixel != "12C85A" && std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(pixel, "12C85A") << marked;
 }
 
 TEST_F(ShellWindow, NavigationStaysOnTheAppsOwnPage) {
