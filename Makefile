@@ -6,14 +6,17 @@ BUILD ?= build
 ifeq ($(strip $(BUILD)),)
 BUILD := build
 endif
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests and the
+# libFuzzer targets.
+SANITIZE_BUILD ?= build-sanitize
 # Seconds each fuzz target runs: `make fuzz` for a long search, `make test` for a short one.
 FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
 CMAKE_FLAGS ?=
+# How many steps of `make test` run at once (empty: half the cores, at least two).
+SLOTS ?=
 
-.PHONY: run test deps deps-run configure ui program lint native native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
+.PHONY: run test deps deps-run configure ui program lint native native-test native-sanitize native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
 
 # Only what running needs (the program with the stored interface packed in; the local service
 # comes with its packages), each step's output kept in a log unless it fails.
@@ -21,8 +24,10 @@ run: export QUVO_QUIET := 1
 run: deps-run program
 	@tools/run-app.sh $(BUILD)
 
-test: deps ui native native-asan native-fuzz
-	@$(MAKE) --no-print-directory lint test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server
+# The builds and every layer, side by side where they can be (tools/run-tests.sh; each layer's
+# log lands in $(BUILD)-logs/ and is printed whole when it ends; a table of times comes last).
+test: deps
+	@MAKE="$(MAKE)" JOBS=$(JOBS) SLOTS=$(SLOTS) TEST_LOGS=$(BUILD)-logs tools/run-tests.sh
 
 deps:
 	@tools/install-deps.sh test
@@ -57,28 +62,31 @@ native: configure
 program: ui
 	@tools/quietly.sh $(BUILD)/logs/program.log "building the program" cmake --build $(BUILD) -j $(JOBS) --target quvo
 
-native-asan:
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUVO_SANITIZE=ON -DQUVO_UNIT_ONLY=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+# What the test layers run from $(BUILD) and nothing more (no benchmarks).
+native-test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quvo-tests
 
-# The libFuzzer targets of the native readers (tests/fuzz), with clang: a build of their own.
-native-fuzz:
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQUVO_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+# The unit tests and the libFuzzer targets of the native readers (tests/fuzz) from one clang build
+# with both sanitizers.
+native-sanitize:
+	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQUVO_SANITIZE=ON -DQUVO_FUZZ=ON \
+	  -DQUVO_UNIT_ONLY=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+native-asan native-fuzz: native-sanitize
 
 # Every fuzz target at once, FUZZ_SECONDS each.
-fuzz: deps native-fuzz
-	@tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+fuzz: deps native-sanitize
+	@tools/run-fuzz.sh $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 test-fuzz:
-	@tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+	@tools/run-fuzz.sh $(SANITIZE_BUILD) $(FUZZ_TEST_SECONDS)
 
 test-unit:
 	@ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
 
 test-asan:
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE_BUILD) -L unit --output-on-failure -j $(JOBS)
 
 # net tests run inside a private network namespace with their real peers (tests/net/harness.sh).
 test-net:
@@ -126,4 +134,4 @@ tidy:
 	@git ls-files 'src/*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench dist
+	rm -rf $(BUILD) $(BUILD)-logs $(SANITIZE_BUILD) build-bench dist

@@ -2,9 +2,9 @@
 // Time to first render of a 5 MB JSON text opened in CodeEditor, in Debian's Chromium: from the
 // moment the editor is asked for (its component already loaded by the page) to its first drawn
 // line. Also the cold load of the component, from navigation to the page's first ready editor.
-// Usage: node bench/ui/code-editor-open.mjs [runs]   (builds the code editor's gallery itself)
+// Usage: node bench/ui/code-editor-open.mjs [runs]   (builds the browser tests' pages itself)
 import { launchBrowser, serveDist } from "../../ui/browser-tests/harness.mjs";
-import { buildWithSettings } from "../../ui/browser-tests/testBuild.mjs";
+import { testBuild } from "../../ui/browser-tests/testBuild.mjs";
 
 const runs = Number(process.argv[2] ?? 7);
 
@@ -22,7 +22,7 @@ function fiveMegabytesOfJson() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const text = fiveMegabytesOfJson();
-const build = buildWithSettings({}, { gallery: "editor" });
+const build = await testBuild();
 const server = await serveDist(build.root);
 const browser = await launchBrowser();
 try {
@@ -42,5 +42,4 @@ try {
 } finally {
   await browser.close();
   await server.close();
-  build.remove();
 }

@@ -2,16 +2,16 @@
 // The sidebar tree with a workspace of 5,000 requests in 500 folders (all expanded), in Debian's
 // Chromium: its first render (to laid-out rows) and one keystroke in its search field (to the
 // filtered rows laid out), medians over fresh pages. Targets: under 300 ms and under 50 ms.
-// Usage: node bench/ui/sidebar.mjs [runs]   (builds the sidebar's test page itself)
+// Usage: node bench/ui/sidebar.mjs [runs]   (builds the browser tests' pages itself)
 import { launchBrowser, serveDist } from "../../ui/browser-tests/harness.mjs";
-import { buildSidebarPage } from "../../ui/browser-tests/sidebar.spec.mjs";
+import { testBuild } from "../../ui/browser-tests/testBuild.mjs";
 
 const runs = Number(process.argv[2] ?? 7);
 const typed = "request 3.4";
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const figures = (values) => `median ${median(values).toFixed(1)} ms (min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)}, ${values.length} samples)`;
 
-const page = await buildSidebarPage();
+const page = await testBuild();
 const server = await serveDist(page.root);
 const browser = await launchBrowser();
 try {
@@ -33,5 +33,4 @@ try {
 } finally {
   await browser.close();
   await server.close();
-  page.remove();
 }

@@ -143,4 +143,6 @@ export QUVO_NET_WORK="$work"
 export GSETTINGS_BACKEND=memory
 unset HTTP_PROXY http_proxy HTTPS_PROXY https_proxy ALL_PROXY all_proxy NO_PROXY no_proxy
 
-ctest --test-dir "$build" -L net --output-on-failure -j 4
+# From the network tests' own folder, so that their ctest records stay apart from those of
+# layers run beside.
+ctest --test-dir "$build/tests/net" -L net --output-on-failure -j 4

@@ -183,14 +183,22 @@ TEST(Direct, GzipBodyIsReturnedRaw) {
   EXPECT_TRUE(encoded);
 }
 
+double ms_since(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The upper bounds come from the clock around each send, not from a budget: a busy machine
+// stretches the send and its bound alike.
 TEST(Direct, TimingEndsWithTheHeaders) {
+  auto t0 = Clock::now();
   auto info = send_ok(get(k_origin + unique_path("h") + "?hdelay=300"));
   EXPECT_GE(info.time_ms, 300.0);
-  EXPECT_LT(info.time_ms, 400.0);  // loose upper bound: CI machines are small and busy
-  const auto t0 = Clock::now();
+  EXPECT_LE(info.time_ms, ms_since(t0));
+  t0 = Clock::now();
   info = send_ok(get(k_origin + unique_path("b") + "?bdelay=300"));
-  EXPECT_GE(Clock::now() - t0, 300ms);
-  EXPECT_LT(info.time_ms, 150.0);  // well short of the 300 ms body delay
+  const double whole = ms_since(t0);
+  EXPECT_GE(whole, 300.0);
+  EXPECT_LE(info.time_ms, whole - 300.0);  // the 300 ms body delay is not part of it
 }
 
 TEST(Direct, InvalidHeadersFailBeforeAnythingIsSent) {
@@ -513,15 +521,34 @@ std::pair<core::Result<NativeResponseInfo>, Clock::duration> cancel_after(SendRe
   return pending.get();
 }
 
+// Cancels a send once the origin holds its request (so the send is waiting for the answer) and
+// `hold` has passed since then: the moment is seen, not guessed, however long the start takes
+// on a busy machine. Answers the outcome and the time from the cancel to the end.
+std::pair<core::Result<NativeResponseInfo>, Clock::duration> cancel_once_received(
+    SendRequestArgs a, const std::string& path, Clock::duration hold = 0ms) {
+  auto pending = std::async(std::launch::async, [a] { return send_http_request(a); });
+  const auto deadline = Clock::now() + 20s;
+  while (records(path).empty() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(records(path).empty()) << "the origin never received " << path;
+  std::this_thread::sleep_for(hold);
+  const auto cancelled = Clock::now();
+  do {
+    EXPECT_TRUE(cancel_http_request(a.request_id).ok());
+  } while (pending.wait_for(20ms) != std::future_status::ready);
+  auto r = pending.get();
+  return {std::move(r), Clock::now() - cancelled};
+}
+
 TEST(Cancel, WhileWaitingForHeadersWithoutStallingOthers) {
-  auto slow = get(k_origin + unique_path("slow") + "?hdelay=5000");
+  const auto slow_path = unique_path("slow");
+  auto slow = get(k_origin + slow_path + "?hdelay=5000");
   auto other = std::async(std::launch::async, [] {
     return send_http_request(get(k_origin + unique_path("other") + "?hdelay=400"));
   });
-  const auto [r, took] = cancel_after(slow, 150ms);
+  const auto [r, took] = cancel_once_received(slow, slow_path);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "RequestCancelled");
-  EXPECT_LT(took, 150ms + 150ms);  // generous for busy CI machines
+  EXPECT_LT(took, 150ms);  // from the cancel; generous for busy CI machines
   const auto o = other.get();
   ASSERT_TRUE(o.ok()) << o.error();
   EXPECT_EQ(o.value().status, 200);
@@ -709,9 +736,11 @@ TEST(Logging, EgressCacheRouteKindsAndEntries) {
   ASSERT_EQ(echo.size(), 2u);
   EXPECT_TRUE(came_through_proxy(echo[1]));
 
-  auto c = get(k_origin + unique_path("cancelled") + "?hdelay=3000");
+  const auto cancelled_path = unique_path("cancelled");
+  auto c = get(k_origin + cancelled_path + "?hdelay=3000");
   c.log_request = true;
-  const auto [r, took] = cancel_after(c, 100ms);
+  // 100 ms after the origin has it, so more than that after the send's clock started.
+  const auto [r, took] = cancel_once_received(c, cancelled_path, 100ms);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "RequestCancelled");
 
@@ -732,8 +761,8 @@ TEST(Logging, EgressCacheRouteKindsAndEntries) {
   EXPECT_EQ(lines[3]["sizeBytes"], 0);
   EXPECT_EQ(lines[3]["useProxy"], false);
   EXPECT_EQ(lines[3]["error"], "RequestCancelled");
-  EXPECT_EQ(lines[3]["clientIp"], "203.0.113.5");     // the slot held the proxy entry: asked again
-  EXPECT_GE(lines[3]["timeMs"].get<double>(), 90.0);  // registered just after the clock started
+  EXPECT_EQ(lines[3]["clientIp"], "203.0.113.5");  // the slot held the proxy entry: asked again
+  EXPECT_GE(lines[3]["timeMs"].get<double>(), 90.0);
   EXPECT_EQ(records(echo_path).size(), 3u);
 }
 

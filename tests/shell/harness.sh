@@ -49,5 +49,6 @@ openbox >/dev/null 2>&1 &
 openbox_pid=$!
 sleep 0.5
 
-# One window at a time: the tests drive the keyboard and the window manager.
-ctest --test-dir "$build" -L shell --output-on-failure -j 1
+# One window at a time: the tests drive the keyboard and the window manager. From the window
+# tests' own folder, so that their ctest records stay apart from those of layers run beside.
+ctest --test-dir "$build/tests/shell" -L shell --output-on-failure -j 1

@@ -54,8 +54,8 @@ class Probe {
   }
 
   // The value of an async function body run in the page.
-  Json js(const std::string& body) {
-    Json answer = call({{"js", body}});
+  Json js(const std::string& body, std::chrono::milliseconds timeout = 20s) {
+    Json answer = call({{"js", body}}, timeout);
     EXPECT_FALSE(answer.contains("error")) << answer.dump() << " for " << body;
     return answer.value("result", Json());
   }

@@ -22,16 +22,35 @@ using core::Json;
 using namespace std::chrono_literals;
 
 struct Geometry {
-  int width = 0, height = 0;
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 Geometry geometry(const std::string& window) {
   const auto r = run_command("xdotool getwindowgeometry --shell " + window);
   Geometry g;
   std::smatch m;
+  if (std::regex_search(r.out, m, std::regex("\\bX=(-?\\d+)"))) g.x = std::stoi(m[1]);
+  if (std::regex_search(r.out, m, std::regex("\\bY=(-?\\d+)"))) g.y = std::stoi(m[1]);
   if (std::regex_search(r.out, m, std::regex("WIDTH=(\\d+)"))) g.width = std::stoi(m[1]);
   if (std::regex_search(r.out, m, std::regex("HEIGHT=(\\d+)"))) g.height = std::stoi(m[1]);
   return g;
+}
+
+// Asks for a size and answers the geometry once the window manager has handled the ask. A
+// refused ask changes nothing to wait for, so a small move is asked right after it: the window
+// manager handles its asks in order, and the move shows.
+Geometry resized(const std::string& window, int width, int height) {
+  const Geometry before = geometry(window);
+  run_command("xdotool windowsize " + window + " " + std::to_string(width) + " " +
+              std::to_string(height) + "; xdotool windowmove --relative " + window + " 1 0");
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  Geometry now = geometry(window);
+  while (now.x == before.x && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    now = geometry(window);
+  }
+  EXPECT_NE(now.x, before.x) << "the window manager never handled the move";
+  return now;
 }
 
 class ShellWindow : public ::testing::Test {
@@ -71,13 +90,11 @@ TEST_F(ShellWindow, OpensAtItsSizeTitledQuvoAndKeepsItsMinimumAndMaximum) {
   EXPECT_EQ(opened.width, 1280);
   EXPECT_EQ(opened.height, 800);
 
-  run_command("xdotool windowsize " + window + " 700 500; sleep 0.6");
-  const Geometry small = geometry(window);
+  const Geometry small = resized(window, 700, 500);
   EXPECT_GE(small.width, 1280);
   EXPECT_GE(small.height, 800);
 
-  run_command("xdotool windowsize " + window + " 3400 3000; sleep 0.8");
-  const Geometry large = geometry(window);
+  const Geometry large = resized(window, 3400, 3000);
   EXPECT_LE(large.width, 3000);
   EXPECT_LE(large.height, 2800);
   EXPECT_GT(large.width, 1280);  // it is resizable
@@ -174,7 +191,14 @@ TEST_F(ShellWindow, ReloadKeysDoNothingWhileFindReachesThePage) {
   // Focus goes to the web view, the window's only focusable part; no click, which could
   // press something of the interface.
   run_command("xdotool windowactivate --sync " + window + "; sleep 0.3");
-  run_command("xdotool key --clearmodifiers ctrl+r F5 shift+F5 ctrl+shift+r ctrl+f; sleep 0.5");
+  run_command("xdotool key --clearmodifiers ctrl+r F5 shift+F5 ctrl+shift+r ctrl+f");
+  // A busy machine hands the keys on late: wait until the page has had all five, then a while
+  // longer for a reload that would follow them.
+  probe.js(R"js(
+    const pressed = () => window.__keys.filter((k) => k.key !== 'Control' && k.key !== 'Shift');
+    while (pressed().length < 5) await new Promise((r) => setTimeout(r, 20));
+    return 1;
+  )js");
   probe.settle(1500ms);
   EXPECT_EQ(probe.count("load"), 0u) << "the page was reloaded";
   const Json keys = probe.js("return { marker: window.__marker, keys: window.__keys };");
@@ -258,11 +282,17 @@ TEST_F(ShellWindow, ScreenshotShowsThePage) {
     await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 300)));
     return 1;
   )js");
+  // Looked at until the square shows (its frame, too, can reach the X server late).
   const fs::path marked = fs::path(QUVO_ARTIFACT_DIR) / "window-marked.png";
-  ASSERT_EQ(run_command("import -window " + window + " " + marked.string()).code, 0);
-  const auto pixel = run_command("convert " + marked.string() + " -crop 1x1+620+" +
-                                 std::to_string(top + 320) + " -format '%[hex:p{0,0}]' info:");
-  EXPECT_EQ(pixel.out, "12C85A") << marked;
+  std::string pixel;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  do {
+    ASSERT_EQ(run_command("import -window " + window + " " + marked.string()).code, 0);
+    pixel = run_command("convert " + marked.string() + " -crop 1x1+620+" +
+                        std::to_string(top + 320) + " -format '%[hex:p{0,0}]' info:")
+                .out;
+  } while (pixel != "12C85A" && std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(pixel, "12C85A") << marked;
 }
 
 TEST_F(ShellWindow, NavigationStaysOnTheAppsOwnPage) {

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { launchBrowser, serveDist } from "./harness.mjs";
-import { buildWithSettings } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // The code editor from the stored files: its chunk, styles, font and workers come from the
 // page's own server and nothing else is asked for; relaxed JSON; the theme from the palette in
@@ -24,7 +24,7 @@ const editorBackground = (page, testId) =>
   page.locator(`[data-testid="${testId}"] .monaco-editor-background`).first().evaluate((el) => getComputedStyle(el).backgroundColor);
 
 export default async function codeEditor() {
-  const build = buildWithSettings({}, { gallery: "editor" });
+  const build = await testBuild();
   const server = await serveDist(build.root);
   const browser = await launchBrowser();
   const requests = [];
@@ -108,6 +108,5 @@ export default async function codeEditor() {
   } finally {
     await browser.close();
     await server.close();
-    build.remove();
   }
 }

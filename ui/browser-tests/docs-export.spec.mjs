@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { launchBrowser, serveDist } from "./harness.mjs";
-import { buildWithSettings } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 const WORKSPACE = { id: 7, slug: "team", name: "Team" };
 const TREE = {
@@ -50,9 +50,9 @@ async function treeService() {
 // downloaded page that works opened from disk, and the page leaves back to the workspace.
 export default async function docsExport() {
   const service = await treeService();
-  const build = buildWithSettings({ SERVICE_BASE_URL: `${service.url}/api/users` });
+  const build = await testBuild();
   const site = await serveDist(build.root);
-  const browser = await launchBrowser();
+  const browser = await launchBrowser({ servicePort: new URL(service.url).port });
   const downloads = mkdtempSync(join(tmpdir(), "quvo-docs-download-"));
   try {
     const page = await browser.context.newPage();
@@ -103,7 +103,6 @@ export default async function docsExport() {
     await browser.close();
     await site.close();
     await service.close();
-    build.remove();
     rmSync(downloads, { recursive: true, force: true });
   }
 }

@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { launchBrowser, openGallery, serveDist } from "./harness.mjs";
-import { buildWithSettings } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 const SHOTS = resolve(import.meta.dirname, "../test-results");
 
@@ -30,7 +30,7 @@ const RENDERED = {
 };
 
 export default async function foundation() {
-  const build = buildWithSettings({}, { gallery: true });
+  const build = await testBuild();
   const server = await serveDist(build.root);
   const browser = await launchBrowser();
   const requests = [];
@@ -133,6 +133,5 @@ export default async function foundation() {
   } finally {
     await browser.close();
     await server.close();
-    build.remove();
   }
 }

@@ -6,6 +6,7 @@ import { extname, join, normalize, resolve } from "node:path";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { chromium } from "playwright-core";
+import { SERVICE_HOST } from "./testBuild.mjs";
 
 export const DIST = resolve(import.meta.dirname, "../../dist");
 
@@ -49,8 +50,11 @@ export async function serveDist(root = DIST) {
   return { url: `http://127.0.0.1:${port}`, close: () => new Promise((ok) => server.close(ok)) };
 }
 
-/** Headless Chromium with a fresh profile and no background networking. */
-export async function launchBrowser() {
+/**
+ * Headless Chromium with a fresh profile and no background networking. The test build's
+ * service name leads to `servicePort` on loopback, or nowhere without one.
+ */
+export async function launchBrowser({ servicePort } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "quvo-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.QUVO_CHROMIUM ?? "/usr/bin/chromium",
@@ -63,6 +67,7 @@ export async function launchBrowser() {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      `--host-resolver-rules=MAP ${SERVICE_HOST} ${servicePort ? `127.0.0.1:${servicePort}` : "~NOTFOUND"}`,
     ],
   });
   const close = async () => {

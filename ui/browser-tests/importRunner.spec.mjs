@@ -1,14 +1,13 @@
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { launchBrowser, serveDist } from "./harness.mjs";
-import { buildTestPage } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // The import dialog and the Auto Request dialog in a real engine: a collection chosen through
 // the file picker and one dropped onto the drop area are read by the browser itself, and a run
 // sends each request in turn through the browser transport to the page's own server.
-const UI = resolve(import.meta.dirname, "..");
 
 const AREA = "[data-testid=collection-file-input] + button";
 
@@ -21,7 +20,7 @@ function dropFile({ selector, name, text }) {
 }
 
 export default async function importRunner() {
-  const built = await buildTestPage("importRunner", join(UI, "browser-tests/pages/importRunner.html"));
+  const built = await testBuild();
   const server = await serveDist(built.root);
   const browser = await launchBrowser();
   const files = mkdtempSync(join(tmpdir(), "quvo-import-files-"));
@@ -69,7 +68,6 @@ export default async function importRunner() {
   } finally {
     await browser.close();
     await server.close();
-    built.remove();
     rmSync(files, { recursive: true, force: true });
   }
 }

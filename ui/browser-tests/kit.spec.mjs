@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { launchBrowser, openGallery, serveDist } from "./harness.mjs";
-import { buildWithSettings } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // The component kit in a real browser engine: keyboard focus rings, placeholder shapes, the
 // context menu's surface and keys, and an accessibility check of the gallery in both themes.
@@ -50,7 +50,7 @@ async function tabTo(page, target) {
 }
 
 export default async function kit() {
-  const build = buildWithSettings({}, { gallery: true });
+  const build = await testBuild();
   const server = await serveDist(build.root);
   const browser = await launchBrowser();
   const axeResults = {};
@@ -172,6 +172,5 @@ export default async function kit() {
   } finally {
     await browser.close();
     await server.close();
-    build.remove();
   }
 }

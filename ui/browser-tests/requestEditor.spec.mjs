@@ -1,14 +1,10 @@
 import assert from "node:assert/strict";
-import { join, resolve } from "node:path";
 import { launchBrowser, serveDist } from "./harness.mjs";
-import { buildTestPage } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // The request bar and editor in a real engine: Enter and the sub-tab keys, the focus order of
 // the bar, the file fields of a multipart body with the open dialog faked (and with no shell at
 // all), and the JSON body's buttons and editor shortcuts.
-const UI = resolve(import.meta.dirname, "..");
-const buildPage = () => buildTestPage("editor", join(UI, "browser-tests/pages/requestEditor.html"));
-
 
 const draft = (page) => page.evaluate(() => window.__draft);
 const focusedName = (page) =>
@@ -28,7 +24,7 @@ async function openPage(browser, url) {
 }
 
 export default async function requestEditor() {
-  const built = await buildPage();
+  const built = await testBuild();
   const server = await serveDist(built.root);
   const browser = await launchBrowser();
   const pageUrl = server.url + "/browser-tests/pages/requestEditor.html";
@@ -150,6 +146,5 @@ export default async function requestEditor() {
   } finally {
     await browser.close();
     await server.close();
-    built.remove();
   }
 }

@@ -1,7 +1,6 @@
 import assert from "node:assert/strict";
-import { join } from "node:path";
 import { launchBrowser, serveDist } from "./harness.mjs";
-import { buildTestPage } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // The response panel in a real engine: the body in the code editor (formatted in a worker when
 // large), raw and headers views, the preview frame's own origin, an example's edits, and the
@@ -27,7 +26,7 @@ const waitForEditorText = (page, text, timeout = 20_000) =>
   );
 
 export default async function responseViewer() {
-  const built = await buildTestPage("response", join(import.meta.dirname, "pages/response.html"));
+  const built = await testBuild();
   const server = await serveDist(built.root);
   const browser = await launchBrowser();
   const fetched = [];
@@ -119,6 +118,5 @@ export default async function responseViewer() {
   } finally {
     await browser.close();
     await server.close();
-    built.remove();
   }
 }

@@ -1,13 +1,9 @@
 import assert from "node:assert/strict";
-import { join, resolve } from "node:path";
 import { launchBrowser, serveDist } from "./harness.mjs";
-import { buildTestPage } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // The sidebar tree in a real engine: search, the tree's keys and its rename editor, the context
 // menu, and dragging with the pointer (threshold, drop marks, moves and reorders).
-const UI = resolve(import.meta.dirname, "..");
-export const buildSidebarPage = () => buildTestPage("sidebar", join(UI, "browser-tests/pages/sidebar.html"));
-
 
 const row = (page, key) => page.locator(`[data-row-key="${key}"]`);
 const rowKeys = (page) => page.$$eval("[data-row-key]", (rows) => rows.map((r) => r.getAttribute("data-row-key")));
@@ -50,9 +46,8 @@ async function withPage(url, run) {
   }
 }
 
-/** `built`: a page built already (by buildSidebarPage), which the caller removes. */
-export default async function (built) {
-  const page = built ?? (await buildSidebarPage());
+export default async function sidebar() {
+  const page = await testBuild();
   const server = await serveDist(page.root);
   const url = `${server.url}/browser-tests/pages/sidebar.html`;
   try {
@@ -166,6 +161,5 @@ export default async function (built) {
     });
   } finally {
     await server.close();
-    if (!built) page.remove();
   }
 }

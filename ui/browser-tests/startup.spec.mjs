@@ -1,11 +1,10 @@
 import assert from "node:assert/strict";
 import { launchBrowser, serveDist } from "./harness.mjs";
 import { startFixtureService } from "./fixtureService.mjs";
-import { buildWithSettings } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // Start-up, root gate and error handling in a real browser, against a loopback service.
 const TOKEN = "tok-browser-1";
-const DSN_KEY = "0123456789abcdef0123456789abcdef";
 
 async function until(check, what, timeout = 10000) {
   const end = Date.now() + timeout;
@@ -19,13 +18,9 @@ const settle = () => new Promise((ok) => setTimeout(ok, 400));
 
 export default async function startup() {
   const service = await startFixtureService();
-  const port = new URL(service.url).port;
-  const build = buildWithSettings({
-    SERVICE_BASE_URL: `${service.url}/api/users`,
-    SENTRY_DSN: `http://${DSN_KEY}@127.0.0.1:${port}/7`,
-  });
+  const build = await testBuild();
   const site = await serveDist(build.root);
-  const browser = await launchBrowser();
+  const browser = await launchBrowser({ servicePort: new URL(service.url).port });
 
   /** A fresh page; signed in means the marker holds a token an earlier version left there. */
   async function open(path, { signedIn = false, clock = false } = {}) {
@@ -192,6 +187,5 @@ export default async function startup() {
     await browser.close();
     await site.close();
     await service.close().catch(() => undefined);
-    build.remove();
   }
 }

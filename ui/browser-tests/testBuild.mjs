@@ -1,47 +1,56 @@
-// Builds the interface once more, into a temporary folder, with build-time settings that point
-// at loopback peers; the normal build in dist/ stays as it is.
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+// The interface built once more for the browser tests, into a temporary folder: the program's
+// page, both galleries and every test page (browser-tests/pages/*.html) in one build that all
+// specs of a run share, so each spec costs what its own checks cost. The normal build in dist/
+// stays as it is. The build-time settings name the service by a fixed name (SERVICE_HOST) that
+// each spec's browser resolves to its own loopback peer (launchBrowser in harness.mjs).
+import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 const UI = resolve(import.meta.dirname, "..");
+const PAGES = join(UI, "browser-tests/pages");
 
-/**
- * Resolves to { root, remove } of a dist built with the given settings (others empty); with
- * gallery true it also holds the component gallery's page, gallery.html; with gallery "editor"
- * the code editor's, editor-gallery.html.
- */
-export function buildWithSettings(settings, { gallery = false } = {}) {
-  const dir = mkdtempSync(join(tmpdir(), "quvo-test-dist-"));
-  const settingsFile = join(dir, "build_settings.json");
-  writeFileSync(settingsFile, JSON.stringify(settings));
-  const root = join(dir, "dist");
-  execFileSync(join(UI, "node_modules/.bin/vite"), ["build", "--outDir", root, "--emptyOutDir", "--logLevel", "error"], {
-    cwd: UI,
-    env: { ...process.env, QUVO_BUILD_SETTINGS: settingsFile, QUVO_GALLERY: gallery === true ? "kit" : gallery || "" },
-    stdio: ["ignore", "ignore", "inherit"],
-  });
-  return { root, remove: () => rmSync(dir, { recursive: true, force: true }) };
+export const SERVICE_HOST = "service.quvo.test";
+// Error reports go to the same peer, under this key.
+const REPORT_KEY = "0123456789abcdef0123456789abcdef";
+const SETTINGS = {
+  SERVICE_BASE_URL: `http://${SERVICE_HOST}/api/users`,
+  SENTRY_DSN: `http://${REPORT_KEY}@${SERVICE_HOST}/7`,
+};
+
+let shared = null;
+
+/** Resolves to { root } of the shared test build, made on the first call of a process. */
+export function testBuild() {
+  shared ??= build();
+  return shared;
 }
 
-/** Resolves to { root, remove } of a dist holding only the test page at `html` (a path). */
-export async function buildTestPage(name, html) {
-  const { build } = await import("vite");
-  const dir = mkdtempSync(join(tmpdir(), `quvo-${name}-page-`));
+async function build() {
+  const { build: viteBuild } = await import("vite");
+  const dir = mkdtempSync(join(tmpdir(), "quvo-test-dist-"));
+  process.on("exit", () => rmSync(dir, { recursive: true, force: true }));
   const settings = join(dir, "build_settings.json");
-  writeFileSync(settings, "{}");
-  const saved = process.env.QUVO_BUILD_SETTINGS;
-  process.env.QUVO_BUILD_SETTINGS = settings;
+  writeFileSync(settings, JSON.stringify(SETTINGS));
+  const pages = Object.fromEntries(
+    readdirSync(PAGES)
+      .filter((f) => f.endsWith(".html"))
+      .map((f) => [`test-page-${f.replace(/\.html$/, "")}`, join(PAGES, f)]),
+  );
+  // The config file reads both when it loads, inside build().
+  const saved = { QUVO_BUILD_SETTINGS: process.env.QUVO_BUILD_SETTINGS, QUVO_GALLERY: process.env.QUVO_GALLERY };
+  Object.assign(process.env, { QUVO_BUILD_SETTINGS: settings, QUVO_GALLERY: "1" });
   try {
-    await build({
+    await viteBuild({
       configFile: join(UI, "vite.config.ts"),
       logLevel: "error",
-      build: { outDir: join(dir, "dist"), emptyOutDir: true, rollupOptions: { input: { [name]: html } } },
+      build: { outDir: join(dir, "dist"), emptyOutDir: true, rollupOptions: { input: pages } },
     });
   } finally {
-    if (saved === undefined) delete process.env.QUVO_BUILD_SETTINGS;
-    else process.env.QUVO_BUILD_SETTINGS = saved;
+    for (const [name, value] of Object.entries(saved)) {
+      if (value === undefined) delete process.env[name];
+      else process.env[name] = value;
+    }
   }
-  return { root: join(dir, "dist"), remove: () => rmSync(dir, { recursive: true, force: true }) };
+  return { root: join(dir, "dist") };
 }

@@ -1,15 +1,11 @@
 import assert from "node:assert/strict";
-import { join, resolve } from "node:path";
 import { launchBrowser, serveDist } from "./harness.mjs";
-import { buildTestPage } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // The variable input in a real engine: the overlay drawn exactly under the input's own text
 // (scrolled too), the caret after automatic braces and insertions, the keys of the list, undo
 // and redo, the editor opened by hovering a reference, the popup's placement, and the
 // environments panel's rows.
-const UI = resolve(import.meta.dirname, "..");
-const buildPage = () => buildTestPage("variables", join(UI, "browser-tests/pages/variables.html"));
-
 
 /** Where each reference is drawn, against where the input's own text puts it. */
 function alignment(id) {
@@ -42,7 +38,7 @@ const popup = (page) => page.locator("[data-env-popup].pm-env-dropdown--open");
 const options = (page) => popup(page).getByRole("option").allTextContents();
 
 export default async function variableInput() {
-  const built = await buildPage();
+  const built = await testBuild();
   const server = await serveDist(built.root);
   const browser = await launchBrowser();
   try {
@@ -166,6 +162,5 @@ export default async function variableInput() {
   } finally {
     await browser.close();
     await server.close();
-    built.remove();
   }
 }

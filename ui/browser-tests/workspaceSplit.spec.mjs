@@ -1,13 +1,11 @@
 import assert from "node:assert/strict";
-import { join, resolve } from "node:path";
 import { launchBrowser, serveDist } from "./harness.mjs";
-import { buildTestPage } from "./testBuild.mjs";
+import { testBuild } from "./testBuild.mjs";
 
 // The editor/response split and the resizable panel in a real engine: dragging and the keys
 // move the divider within the bounds, the size the user chose is stored and read back after a
 // reload (clamped), the placement toggle turns the split and keeps its panes, a window resize
 // keeps the response's size, and a right-to-left sidebar grows when dragged to the left.
-const PAGE = join(resolve(import.meta.dirname), "pages/split.html");
 
 const box = (page, selector) => page.locator(selector).evaluate((el) => el.closest("[data-panel]")?.getBoundingClientRect().toJSON() ?? el.getBoundingClientRect().toJSON());
 const stored = (page, key) => page.evaluate((key) => localStorage.getItem(key), key);
@@ -27,7 +25,7 @@ async function drag(page, handle, dx, dy, { midway } = {}) {
 }
 
 export default async function workspaceSplit() {
-  const built = await buildTestPage("split", PAGE);
+  const built = await testBuild();
   const server = await serveDist(built.root);
   const browser = await launchBrowser();
   try {
@@ -124,6 +122,5 @@ export default async function workspaceSplit() {
   } finally {
     await browser.close();
     await server.close();
-    built.remove();
   }
 }

@@ -74,7 +74,14 @@ TEST(MultipartUpload, AFileChosenWithBrowseReachesTheOrigin) {
   probe.start();
   ASSERT_TRUE(settles_on_sign_in(probe));
   probe.call({{"dialog", {upload.string()}}});
+  // Each step waits for what it needs to see; the whole call is bounded by its timeout.
   const Json sent = probe.js(R"js(
+    const until = async (found) => {
+      for (let value = found(); ; value = found()) {
+        if (value) return value;
+        await new Promise((r) => setTimeout(r, 20));
+      }
+    };
     const seam = await new Promise((resolve) =>
       window.dispatchEvent(new CustomEvent('quvo-test-request-editor', { detail: resolve })));
     const stores = await new Promise((resolve) =>
@@ -82,35 +89,27 @@ TEST(MultipartUpload, AFileChosenWithBrowseReachesTheOrigin) {
     const editor = seam.mountEditor({
       id: 'srv:41', type: 'request', name: 'Upload', method: 'POST',
       url: 'http://127.0.0.1:)js" +
-                             *port + R"js(/upload', params: [], headers: [], body: '',
+                                 *port + R"js(/upload', params: [], headers: [], body: '',
       bodyType: 'multipart', authType: 'none', authToken: '',
       bodyFields: [
         { id: 't', key: 'note', value: 'hello', enabled: true, fieldType: 'text' },
         { id: 'f', key: 'doc', value: '', enabled: true, fieldType: 'file' },
       ],
     }, 41);
-    let browse = null;
-    for (let i = 0; i < 100 && !browse; i++) {
-      browse = [...document.querySelectorAll('[data-test-request-editor] button')]
-        .find((b) => b.textContent.trim() === 'Browse');
-      if (!browse) await new Promise((r) => setTimeout(r, 50));
-    }
-    if (!browse) return { error: 'no Browse button' };
+    const browse = await until(() => [...document.querySelectorAll('[data-test-request-editor] button')]
+      .find((b) => b.textContent.trim() === 'Browse'));
     const before = seam.assemble(editor.draft(), 41);
     browse.click();
-    let field = null;
-    for (let i = 0; i < 100; i++) {
-      field = editor.draft().bodyFields[1];
-      if (field.filePath) break;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    const shown = document.querySelector('[data-test-request-editor] input[aria-label="file name"]').value;
+    const field = await until(() => editor.draft().bodyFields[1].filePath && editor.draft().bodyFields[1]);
+    const shown = await until(() =>
+      document.querySelector('[data-test-request-editor] input[aria-label="file name"]')?.value);
     const request = seam.assemble(editor.draft(), 41);
     if (request.error) return { error: request.error };
     const response = await stores.sendViaTransport(request);
     editor.unmount();
     return { before: before.error ?? null, field, shown, status: response.status, parts: request.multipartParts };
-  )js");
+  )js",
+                             60s);
   ASSERT_FALSE(sent.contains("error")) << sent;
   EXPECT_EQ(sent["before"],
             "Cannot send file \"doc\": click Browse and select the file on your computer (only "
