@@ -63,6 +63,13 @@ if ! command -v node >/dev/null || [ "$(node -p 'process.versions.node.split("."
   exit 1
 fi
 
+# Native npm packages (the service's SQLite binding) build against the installed Node's own
+# headers instead of downloading them, whatever the user's npm settings say.
+node_prefix=$(node -p 'require("path").resolve(process.execPath, "../..")')
+if [ -z "${npm_config_nodedir:-}" ] && [ -f "$node_prefix/include/node/node.h" ]; then
+  export npm_config_nodedir=$node_prefix
+fi
+
 # npm ci only when the lock file changed since the last install: the interface, then the
 # local service.
 for dir in ui server; do
