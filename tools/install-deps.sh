@@ -76,7 +76,7 @@ for dir in ui server; do
   if [ -f "$dir/package-lock.json" ]; then
     stamp=$dir/node_modules/.quvo-lock-stamp
     if [ ! -f "$stamp" ] || ! cmp -s "$dir/package-lock.json" "$stamp"; then
-      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+      (cd "$dir" && npm ci --no-audit --no-fund --no-update-notifier --loglevel=error)
       cp "$dir/package-lock.json" "$stamp"
     fi
   fi
