@@ -53,7 +53,7 @@ struct RequestSpec {
 using RawDone = std::function<void(core::Result<RawResponse>)>;
 
 // Sends on the client, following at most 10 redirects, within 20 seconds from `start` (or
-// within the spec's stall limit); done runs on the network thread. Failures: "RequestCancelled",
+// within the request's stall limit); done runs on the network thread. Failures: "RequestCancelled",
 // "NetworkError: ..." before a response, the bare description of a failure while the body is read.
 void execute(const Client& client, RequestSpec spec,
              std::shared_ptr<const std::atomic<bool>> cancel,

@@ -1,8 +1,8 @@
 // The interface built once more for the browser tests, into a temporary folder: the program's
 // page, both galleries and every test page (browser-tests/pages/*.html) in one build that all
-// specs of a run share, so each spec costs what its own checks cost. The normal build in dist/
+// test files of a run share, so each costs what its own checks cost. The normal build in dist/
 // stays as it is. The build-time settings name the service by a fixed name (SERVICE_HOST) that
-// each spec's browser resolves to its own loopback peer (launchBrowser in harness.mjs).
+// each test file's browser resolves to its own loopback peer (launchBrowser in harness.mjs).
 import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";

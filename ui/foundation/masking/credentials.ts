@@ -4,10 +4,9 @@
 // {{variables}} (as "Bearer {{token}}" does) reveals nothing and is kept.
 
 const CREDENTIAL_HEADERS = new Set(["authorization", "proxy-authorization", "cookie", "set-cookie"]);
-// A name that is or ends in one of these words names a credential (X-Access-Key, Key, Ocp-Apim-Subscription-Key).
-const CREDENTIAL_SUFFIX = /(key|token|secret|password|passwd|auth|session|credential|signature|cookie)$/;
-// These mark a credential wherever they stand in a name (X-Auth-User, X-Session-Id).
-const CREDENTIAL_PART = /(api-?key|token|secret|passw(or)?d|auth|session|credential|signature|cookie)/;
+// These words mark a credential wherever they stand in a name (X-Auth-User, X-Session-Id); "key"
+// does at the end of one (X-Access-Key, Key, Ocp-Apim-Subscription-Key).
+const CREDENTIAL_WORDS = /api-?key|token|secret|passw(or)?d|auth|session|credential|signature|cookie|key$/;
 const AUTH_SCHEME = /^([A-Za-z][A-Za-z0-9!#$%&'*+.^_`|~-]*)\s+(\S[\s\S]*)$/;
 const ONLY_PLACEHOLDERS = /^(\s*\{\{[^}]+\}\}\s*)+$/;
 // scheme://user:password@ — the user name stays, as in the request log.
@@ -17,7 +16,7 @@ export const MASK = "••••••••";
 
 export function isCredentialHeader(name: string): boolean {
   const lower = name.trim().toLowerCase().replace(/_/g, "-");
-  return CREDENTIAL_HEADERS.has(lower) || CREDENTIAL_SUFFIX.test(lower) || CREDENTIAL_PART.test(lower);
+  return CREDENTIAL_HEADERS.has(lower) || CREDENTIAL_WORDS.test(lower);
 }
 
 function masked(secret: string): string {

@@ -8,7 +8,7 @@ import { blankExampleDraft, draftFromExample, draftFromRequest, draftsEqual, exa
 import { normalizeExample, type Example, type RecordId, type WorkspaceTree } from "../../service";
 import { WorkspaceCache, mergeExample, sameId } from "../../sync";
 import { expansionKeysFor, findProjectIdOfFolder, findRequestInTree, type ExpansionKey, type TreeSelection } from "../../tree";
-import { TabStore, isExampleTab, readProjectTabs, restoreProjectTabs, saveAllProjectTabs, saveProjectTabs, type OpenTab } from "../store";
+import { TabStore, isExampleTab, readProjectTabs, restoreProjectTabs, saveAllProjectTabs, saveProjectsTabs, type OpenTab } from "../store";
 import { tabsOnProjectView } from "./loadedTabs";
 import { projectInView, projectOfTab, selectionExists, selectionForTab } from "./selectionRules";
 
@@ -91,9 +91,8 @@ export function useTabController(input: TabControllerInput) {
   const saveSeenProjects = useCallback(
     (workspaceId: RecordId, tree: WorkspaceTree | null) => {
       const { tabs: open, activeTabId: active } = store();
-      for (const [project, remembered] of seenProjects.current) {
-        saveProjectTabs(workspaceId, project, open, project === loadedProject.current ? active : remembered, tree);
-      }
+      const activeTabs = new Map([...seenProjects.current].map(([project, remembered]) => [project, project === loadedProject.current ? active : remembered]));
+      saveProjectsTabs(workspaceId, activeTabs, open, tree);
     },
     [store],
   );

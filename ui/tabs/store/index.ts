@@ -12,6 +12,7 @@ export {
   restoreProjectTabs,
   saveAllProjectTabs,
   saveProjectTabs,
+  saveProjectsTabs,
   tabProjectId,
   writeOpenTabsRecord,
 } from "./openTabsRecord";

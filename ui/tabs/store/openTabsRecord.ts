@@ -78,11 +78,24 @@ export function saveProjectTabs(
   tree: WorkspaceTree | null,
   storage: KeyValueStorage | undefined = browserStorage(),
 ): void {
-  const stored = tabs
-    .map((tab) => persistedTab(tab, tabProjectId(tab, tree)))
-    .filter((tab) => tab.projectId == null || Number(tab.projectId) === Number(projectId));
+  saveProjectsTabs(workspaceId, new Map([[projectId, activeTabId]]), tabs, tree, storage);
+}
+
+/** Several projects' tabs, each with its active tab, stored in one read and one write of the record. */
+export function saveProjectsTabs(
+  workspaceId: number | string,
+  activeTabs: ReadonlyMap<number | string, string | null>,
+  tabs: OpenTab[],
+  tree: WorkspaceTree | null,
+  storage: KeyValueStorage | undefined = browserStorage(),
+): void {
+  if (activeTabs.size === 0) return;
+  const stored = tabs.map((tab) => persistedTab(tab, tabProjectId(tab, tree)));
   const record = readOpenTabsRecord(storage);
-  record[openTabsKey(workspaceId, projectId)] = { tabs: stored, activeTabId };
+  for (const [projectId, activeTabId] of activeTabs) {
+    const own = stored.filter((tab) => tab.projectId == null || Number(tab.projectId) === Number(projectId));
+    record[openTabsKey(workspaceId, projectId)] = { tabs: own, activeTabId };
+  }
   writeOpenTabsRecord(record, storage);
 }
 
