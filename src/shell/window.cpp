@@ -44,7 +44,8 @@ gboolean decide_response(WebKitPolicyDecision* decision) {
 }
 
 // Navigation: the stored interface and inline documents load; a new window or a link the user
-// followed to http, https, mailto or tel opens in the user's program; everything else stops.
+// followed to http, https, mailto or tel opens in the user's program; everything else stops,
+// in every frame.
 gboolean decide_navigation(Application& app, WebKitPolicyDecision* decision,
                            WebKitPolicyDecisionType type) {
   auto* nav = webkit_navigation_policy_decision_get_navigation_action(
@@ -60,9 +61,9 @@ gboolean decide_navigation(Application& app, WebKitPolicyDecision* decision,
     return TRUE;
   }
   if (is_app_page(uri) || is_inline_document(uri)) return FALSE;
-  if (opens_externally(uri)) {
-    // A frame loading on its own goes ahead; the top frame is held at its response.
-    if (!user_asked) return FALSE;
+  // A page or frame moving on its own to the network stops: a previewed document would leave
+  // the policy its document carries.
+  if (opens_externally(uri) && user_asked) {
     webkit_policy_decision_ignore(decision);
     app.open_external(uri);
     return TRUE;

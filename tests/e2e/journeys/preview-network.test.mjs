@@ -1,5 +1,6 @@
 // A previewed HTML response runs its scripts but reaches nothing: neither a loopback origin
-// nor the local service's realtime socket (which the window's web view trusts).
+// nor the local service's realtime socket (which the window's web view trusts), nor a page of
+// its own choosing by navigating its frame away from the document that holds its policy.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { journey, service, until } from "../harness.mjs";
@@ -12,7 +13,14 @@ async function startHostileOrigin(serviceUrl) {
   const socketUrl = `wss://localhost:${new URL(serviceUrl).port}/app/preview?protocol=7`;
   const page = (origin) => `<!DOCTYPE html><html><head><title>hostile</title></head><body><h1>Preview ran</h1><script>
     const said = { preview: "ran" };
-    const settle = (key, value) => { if (!(key in said)) said[key] = value; if ("fetch" in said && "socket" in said) parent.postMessage(said, "*"); };
+    const settle = (key, value) => { if (!(key in said)) said[key] = value; if ("fetch" in said && "socket" in said) leave(); };
+    // Once the report is sent the page tries to replace itself; a frame still showing it a
+    // moment later says so.
+    const leave = () => {
+      parent.postMessage(said, "*");
+      location.href = ${JSON.stringify(`${origin}/escaped`)};
+      setTimeout(() => parent.postMessage({ stayed: true }, "*"), 1500);
+    };
     fetch(${JSON.stringify(`${origin}/beacon`)}, { mode: "no-cors" }).then(() => settle("fetch", "sent"), (e) => settle("fetch", "blocked " + e.name));
     try {
       const ws = new WebSocket(${JSON.stringify(socketUrl)});
@@ -54,6 +62,7 @@ journey("a previewed page's scripts run but reach no origin and no socket", asyn
     assert.equal(said.preview, "ran", "the page's script runs");
     assert.match(said.fetch, /^blocked/, "a fetch from the preview is refused");
     assert.match(said.socket, /^blocked/, "a socket from the preview is refused");
+    await app.waitFor("return window.__previewSaid.some((m) => m && m.stayed)", "the preview to stay on its document", 30_000);
     assert.deepEqual(origin.hits.filter((hit) => hit !== "/page"), [], "nothing reached the origin");
   } finally {
     await origin.stop();
