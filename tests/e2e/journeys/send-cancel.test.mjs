@@ -56,12 +56,14 @@ journey("a send without a scheme is answered, a cancelled one stays cancelled, a
     await app.js(`
       window.__cancel = {};
       const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Cancel");
-      button.addEventListener("pointerdown", () => (window.__cancel.pressed = performance.now()), { once: true });
-      const seen = () => {
-        if (document.body.innerText.includes("Request cancelled")) window.__cancel.shown ??= performance.now();
-        else requestAnimationFrame(seen);
-      };
-      requestAnimationFrame(seen);
+      // From the click reaching the button to the panel's text changing.
+      button.addEventListener("click", () => (window.__cancel.pressed = performance.now()), { once: true, capture: true });
+      const watch = new MutationObserver(() => {
+        if (!document.body.textContent.includes("Request cancelled")) return;
+        window.__cancel.shown = performance.now();
+        watch.disconnect();
+      });
+      watch.observe(document.body, { childList: true, subtree: true, characterData: true });
       return true;`);
     await user.click({ button: "Cancel" });
     const cancel = await app.waitFor("return window.__cancel.shown && window.__cancel.pressed && window.__cancel", "the panel to read cancelled");
