@@ -413,10 +413,11 @@ TEST_F(Bridge, EventsBothWaysAndAFileDropDeliversReadablePaths) {
 TEST_F(Bridge, TheCloseRequestIsHeldByThePageThenTheProcessExits) {
   Probe probe(env());
   probe.start();
+  // A page of the program's origin without the interface (whose close guard would answer the
+  // request itself), so this listener alone watches every request.
+  probe.js("location.href = 'quvo://localhost/logo.png'; return 1;");
+  ASSERT_TRUE(probe.event("load"));
   page(probe, R"js(
-    // The interface's own close guard would end the process at once with no unsaved tab; with
-    // one it holds the window open and asks, so this listener can watch every request.
-    window.dispatchEvent(new Event('quvo-test-unsaved-tab'));
     window.__closes = 0;
     window.__QUVO__.listen('quvo://close-requested', async () => {
       window.__closes++;

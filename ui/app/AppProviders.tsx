@@ -3,7 +3,6 @@
 import { Suspense, type ReactNode } from "react";
 import { useHref, useNavigate } from "react-router";
 import { AppContextMenuProvider, KitProvider, ThemeProvider } from "../foundation";
-import { ResponsePanelTestMount } from "../response";
 import { SessionExpiredModal } from "../service";
 import { RequestLogUserSync } from "../settings";
 import { RealtimeSupervisor } from "../sync";
@@ -24,7 +23,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
   );
 }
 
-/** The children of the providers, in this order; the last is the response panel's test seam. */
+/** The children of the providers, in this order. */
 export function AppMounts() {
   return (
     <>
@@ -36,7 +35,6 @@ export function AppMounts() {
       <Suspense fallback={null}>
         <UpdateDialogs />
       </Suspense>
-      <ResponsePanelTestMount />
     </>
   );
 }

@@ -4,7 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { CloseGuard, SHELL_EVENTS, ThemeProvider } from "../foundation";
 import { installClosingShell as shell, resetClosingFlag, type FakeHandlers } from "../foundation/testing";
 import { EnvironmentsPanel } from "../environments";
-import { TEST_UNSAVED_TAB_EVENT, TabStore, hasUnsavedTabs, type OpenTab } from "../tabs";
+import { TabStore, hasUnsavedTabs, type OpenTab } from "../tabs";
 import { hasUnsavedWork } from "./unsavedWork";
 
 // The close guard as the app wires it: the open tabs say whether anything is unsaved.
@@ -58,13 +58,6 @@ describe("CloseGuard", () => {
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     await request();
     expect(screen.queryByRole("dialog")).toBeNull();
-  });
-
-  test("the placeholder tab store's test seam marks a visible unsaved tab", async () => {
-    const { request } = await mountGuard();
-    window.dispatchEvent(new Event(TEST_UNSAVED_TAB_EVENT));
-    await request();
-    await screen.findByRole("dialog", { name: "Unsaved changes" });
   });
 
   test("unmounted before the registration completed: nothing stays registered; unmount removes the listener", async () => {

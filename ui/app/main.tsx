@@ -6,15 +6,10 @@ import "../foundation";
 import "../service";
 import "../tabs";
 import { memberTokenReady } from "../service";
-import { requestEditorTabHelpers } from "../request";
-import { registerTabRefreshHelpers } from "../tabs";
 import { StrictMode } from "react";
 import { AppRoot } from "./AppRoot";
 import { prefetchStartData } from "./startData";
 import { startInterface } from "./startup";
-
-// A tab refreshed from the service keeps its file fields' local paths and drops its inputs' histories.
-registerTabRefreshHelpers(requestEditorTabHelpers);
 
 // The token is read from the credential store (after its one-time move) as the interface starts,
 // and the first window's data is asked for at once: the first render waits for the token, so

@@ -1,5 +1,6 @@
 // The load-error page's connection test: a HEAD request from the web view itself to the
 // service's base address, given up after 8 seconds. Never throws.
+import { isSuccessStatus } from "../foundation";
 
 export const CONNECTION_TEST_TIMEOUT_MS = 8000;
 
@@ -12,7 +13,7 @@ export async function testConnection(baseUrl: string, fetchImpl: typeof fetch = 
   const timer = setTimeout(() => abort.abort(), CONNECTION_TEST_TIMEOUT_MS);
   try {
     const answer = await fetchImpl(address, { method: "HEAD", signal: abort.signal, cache: "no-store" });
-    return answer.status >= 200 && answer.status < 300 ? "connected" : "failed";
+    return isSuccessStatus(answer.status) ? "connected" : "failed";
   } catch {
     return "failed";
   } finally {

@@ -1,7 +1,7 @@
 // One request of a run, sent through the same assembly and transport as Send. It never fails:
 // every outcome is an answer or a text for the row.
 import { buildFinalUrl, buildOutgoingBody, buildRequestHeaders, draftFromRequest, substituteVariables, type Environment, type ResponseSnapshot } from "../request";
-import { sendViaTransport } from "../tabs";
+import { sendViaTransport } from "../foundation";
 import type { AutoRequestTarget } from "./targets";
 
 export type AutoRequestOutcome = { response: ResponseSnapshot } | { error: string };

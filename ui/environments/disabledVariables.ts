@@ -1,14 +1,12 @@
 // Which variables the user switched off, per workspace and project, kept only on this machine:
 // a variable not listed is enabled, so a new variable is enabled everywhere.
-import { readKey, writeKey, type KeyValueStorage } from "../foundation";
+import { isPlainObject, readKey, writeKey, type KeyValueStorage } from "../foundation";
 import { toNumericId } from "../sync";
 
 export const DISABLED_VARIABLES_KEY = "quvo-project-env-disabled-v1";
 
 /** Workspace id → project id → ids of the disabled variables. */
 export type DisabledVariables = Record<string, Record<string, number[]>>;
-
-const isPlainObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
 
 /** A missing, unreadable or malformed record counts as empty; stray entries inside are dropped. */
 export function readDisabledVariables(storage: KeyValueStorage | undefined): DisabledVariables {

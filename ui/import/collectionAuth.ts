@@ -4,11 +4,11 @@
 // as text.
 
 import { applyEdits, getNodeValue, type Edit, type Node } from "jsonc-parser";
-import { parseLooseJsonTree } from "../foundation";
+import { isPlainObject, parseLooseJsonTree } from "../foundation";
 
 type JsonObject = Record<string, unknown>;
 
-const isObject = (value: unknown): value is JsonObject => typeof value === "object" && value !== null && !Array.isArray(value);
+const isObject = isPlainObject;
 const isNonBlankText = (value: unknown): value is string => typeof value === "string" && value.trim() !== "";
 
 export const EMPTY_COLLECTION_MESSAGE = "Paste or upload a JSON collection first.";

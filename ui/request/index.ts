@@ -109,5 +109,3 @@ export type { RequestEditorProps, RequestEditorTabsProps } from "./editor/Reques
 export { RequestEditor, RequestEditorTabs } from "./editor/RequestEditor";
 export type { RequestBarProps } from "./editor/RequestBar";
 export { MethodMenu, RequestBar, urlEnterAction } from "./editor/RequestBar";
-export type { TestRequestEditor } from "./editor/testSeam";
-export { TEST_REQUEST_EDITOR_EVENT } from "./editor/testSeam";

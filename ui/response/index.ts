@@ -17,4 +17,3 @@ export type { TypeModelInput } from "./model/generateTypeModels";
 export { typeModelLanguages } from "./model/typeModelLanguages";
 export type { TypeModelLanguage, TypeModelSource } from "./model/typeModelLanguages";
 export { formatByteSize } from "./format/byteSize";
-export { ResponsePanelTestMount, TEST_RESPONSE_PANEL_EVENT } from "./testSeam";

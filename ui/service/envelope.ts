@@ -1,6 +1,7 @@
 // The service's answer envelope and the failures built from it. The seed of the service
 // client: the service subsystem grows this module with the rest of its records.
 import { isAxiosError } from "axios";
+import { isPlainObject } from "../foundation";
 
 export interface ApiEnvelope {
   status: boolean;
@@ -9,9 +10,7 @@ export interface ApiEnvelope {
   errors?: Record<string, unknown>;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+const isRecord = isPlainObject;
 
 /** Reads an answer body; anything but a JSON object is a failed envelope with nothing else. */
 export function readEnvelope(body: unknown): ApiEnvelope {
@@ -97,5 +96,5 @@ export async function unwrapData(call: Promise<{ data: unknown }>): Promise<unkn
     throw toApiError(failure);
   }
   const body = answer.data;
-  return typeof body === "object" && body !== null && !Array.isArray(body) && "data" in body ? (body as { data: unknown }).data : body;
+  return isPlainObject(body) && "data" in body ? body.data : body;
 }

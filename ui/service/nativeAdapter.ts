@@ -1,22 +1,13 @@
 // The service client's transport inside the desktop shell: every call goes through the native
 // engine's send command, never logged and never through the custom proxy.
 import { AxiosError, AxiosHeaders, type AxiosAdapter, type AxiosResponse } from "axios";
-import { appSettingsSnapshot, callNative, errorText } from "../foundation";
+import { appSettingsSnapshot, errorText, headerMap, isSuccessStatus, sendThroughEngine } from "../foundation";
 
 export function joinServiceUrl(base: string | undefined, path: string | undefined): string {
   if (!base) return path ?? "";
   if (!path) return base;
   if (/^[a-z][a-z0-9+.-]*:/i.test(path)) return path;
   return `${base.replace(/\/+$/, "")}/${path.replace(/^\/+/, "")}`;
-}
-
-function headerMap(headers: unknown): Record<string, string> {
-  const out: Record<string, string> = {};
-  for (const [name, value] of Object.entries(AxiosHeaders.from(headers as AxiosHeaders).toJSON())) {
-    if (value === undefined || value === null) continue;
-    out[name] = Array.isArray(value) ? value.join(", ") : String(value);
-  }
-  return out;
 }
 
 function bodyText(data: unknown): string | null {
@@ -31,20 +22,8 @@ function bodyText(data: unknown): string | null {
 
 // Service calls are never written to the request log and never use the custom proxy; the
 // system-proxy switch is read afresh on every call.
-function sendThroughEngine(method: string, url: string, headers: Record<string, string>, body: string | null) {
-  return callNative("send_http_request", {
-    requestId: crypto.randomUUID(),
-    method,
-    url,
-    headers,
-    body,
-    multipartParts: null,
-    useSystemProxy: appSettingsSnapshot().useSystemProxyForApp,
-    customProxyUrl: null,
-    customProxyUsername: null,
-    customProxyPassword: null,
-    logRequest: false,
-  });
+function sendAsService(method: string, url: string, headers: Record<string, string>, body: string | null) {
+  return sendThroughEngine({ method, url, headers, body, useSystemProxy: appSettingsSnapshot().useSystemProxyForApp, logRequest: false });
 }
 
 /**
@@ -52,16 +31,16 @@ function sendThroughEngine(method: string, url: string, headers: Record<string, 
  * not an error value: the envelope and sign-in readers show "Network error" for it, never the
  * engine's own wording.
  */
-async function answerOf(...args: Parameters<typeof sendThroughEngine>) {
+async function answerOf(...args: Parameters<typeof sendAsService>) {
   try {
-    return await sendThroughEngine(...args);
+    return await sendAsService(...args);
   } catch (failure) {
     throw errorText(failure);
   }
 }
 
 export const nativeHttpAdapter: AxiosAdapter = async (config) => {
-  const info = await answerOf((config.method ?? "get").toUpperCase(), joinServiceUrl(config.baseURL, config.url), headerMap(config.headers), bodyText(config.data));
+  const info = await answerOf((config.method ?? "get").toUpperCase(), joinServiceUrl(config.baseURL, config.url), headerMap(AxiosHeaders.from(config.headers).toJSON()), bodyText(config.data));
   // The body stays text here: the client decodes JSON (and keeps other text) as it does for
   // its own browser transport.
   const response: AxiosResponse = {
@@ -72,7 +51,7 @@ export const nativeHttpAdapter: AxiosAdapter = async (config) => {
     config,
     request: null,
   };
-  const valid = config.validateStatus ? config.validateStatus(info.status) : info.status >= 200 && info.status < 300;
+  const valid = config.validateStatus ? config.validateStatus(info.status) : isSuccessStatus(info.status);
   if (valid) return response;
   const code = info.status >= 500 ? AxiosError.ERR_BAD_RESPONSE : AxiosError.ERR_BAD_REQUEST;
   throw new AxiosError(`Request failed with status code ${info.status}`, code, config, null, response);
@@ -87,7 +66,7 @@ export interface PlainHttpAnswer {
 
 /** One plain request through the native engine: no base address, no token, no hooks; never fails on a status. */
 export async function nativeHttpRequest(request: { method: string; url: string; headers?: Record<string, string>; body?: string | null }): Promise<PlainHttpAnswer> {
-  const info = await sendThroughEngine(request.method.toUpperCase(), request.url, request.headers ?? {}, request.body ?? null);
+  const info = await sendAsService(request.method.toUpperCase(), request.url, request.headers ?? {}, request.body ?? null);
   const contentType = (info.contentType ?? "").toLowerCase();
   let data: unknown = info.body;
   if (contentType.includes("application/json") && info.body) {
@@ -97,5 +76,5 @@ export async function nativeHttpRequest(request: { method: string; url: string; 
       data = info.body;
     }
   }
-  return { status: info.status, ok: info.status >= 200 && info.status < 300, data, body: info.body };
+  return { status: info.status, ok: isSuccessStatus(info.status), data, body: info.body };
 }

@@ -1,6 +1,7 @@
 // The records the service returns, normalised into one shape: ids as numbers where they are
 // numbers (digit strings accepted), child lists under one name, requests in their saved order.
 type Json = Record<string, unknown>;
+import { isPlainObject } from "../foundation";
 
 export type RecordId = number | string;
 
@@ -76,9 +77,7 @@ export interface AppRelease {
   linux_url?: string;
 }
 
-export function isObject(value: unknown): value is Json {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+export const isObject = isPlainObject;
 
 const asObject = (value: unknown): Json => (isObject(value) ? value : {});
 

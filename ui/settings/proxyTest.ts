@@ -1,6 +1,6 @@
 // The live test of a custom proxy: one GET of the build's test address through the native
 // engine with the proxy as typed. Every outcome is a result; the test never throws.
-import { buildSettings, callNative, isDesktopShell } from "../foundation";
+import { buildSettings, isDesktopShell, sendThroughEngine } from "../foundation";
 
 export interface ProxyTestResult {
   ok: boolean;
@@ -58,17 +58,13 @@ export async function testCustomProxy(
   const proxyUrl = url.trim();
   const user = username?.trim() ?? "";
   try {
-    const answer = await callNative("send_http_request", {
-      requestId: crypto.randomUUID(),
+    const answer = await sendThroughEngine({
       method: "GET",
       url: testUrl,
       headers: {},
       body: null,
-      multipartParts: null,
       useSystemProxy: false,
-      customProxyUrl: proxyUrl || null,
-      customProxyUsername: user || null,
-      customProxyPassword: password ?? null,
+      customProxy: { url: proxyUrl || null, username: user || null, password: password ?? null },
       logRequest: false,
     });
     if (isProxyAuthFailure(answer.status, answer.statusText ?? "")) return authFailed();

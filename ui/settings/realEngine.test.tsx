@@ -9,8 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { APP_SETTINGS_KEY, AppSettingsStore, ThemeProvider, buildSettings, type RequestLogEntry } from "../foundation";
-import { sendViaTransport } from "../tabs";
+import { APP_SETTINGS_KEY, AppSettingsStore, ThemeProvider, buildSettings, sendViaTransport, type RequestLogEntry } from "../foundation";
 import { formatLogTime } from "./logTime";
 import { SettingsDialog } from "./SettingsDialog";
 

@@ -3,7 +3,7 @@
 // subscriptions are signed by the service through our own authoriser, which in the desktop
 // shell goes through the native engine like every other service call.
 import Pusher, { type Channel, type ChannelAuthorizationCallback } from "pusher-js";
-import { isDesktopShell } from "../foundation";
+import { isDesktopShell, isSuccessStatus } from "../foundation";
 import { endSession, getMemberToken, isSessionExpiredOpen, nativeHttpRequest, onSessionEnded } from "../service";
 import { stopHeartbeat, watchSocket, type WatchedSocket } from "./heartbeat";
 import { channelAuthEndpoint, realtimeSettings } from "./realtimeSettings";
@@ -89,7 +89,7 @@ export async function authorizeChannel(endpoint: string, token: string, socketId
   } else {
     const response = await fetch(endpoint, { method: "POST", headers, body });
     status = response.status;
-    data = status >= 200 && status < 300 ? await response.text() : undefined;
+    data = isSuccessStatus(status) ? await response.text() : undefined;
   }
   if (status === 401) throw new ChannelAuthError("Unauthorized", 401);
   if (status < 200 || status > 299) throw new ChannelAuthError(`Auth failed (${status})`, status);

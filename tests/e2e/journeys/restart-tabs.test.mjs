@@ -11,7 +11,7 @@ journey("tabs and their last responses come back after a restart", async (ctx) =
   const origin = await startOrigin();
   try {
     const token = await enterAsNewMember(ctx, service.newMobile());
-    await seedWorkspace(token, { origin: origin.url });
+    const seed = await seedWorkspace(token, { origin: origin.url });
     await openSeededRequest(ctx, origin.url, "Get user");
     await treeRow(app, "List users");
     await user.click({ text: "List users" });
@@ -19,6 +19,10 @@ journey("tabs and their last responses come back after a restart", async (ctx) =
     await user.click({ button: "Send" });
     await app.waitForText('"hit"', 45_000);
     assert.equal(origin.hits.length, 1);
+    // The native display store holds the answer under the tab's key once its write has answered.
+    const stored = () => app.js(`return await window.__QUVO__.invoke('get_response_display_cmd', { key: 'request:${seed.requestId}' })`);
+    const kept = await until(async () => (await stored())?.response?.status === 200, { what: "the answer in the native store" });
+    assert.ok(kept);
     const before = await tabTitles(app);
     assert.equal(before.length, 2, `two tabs open: ${JSON.stringify(before)}`);
 
@@ -33,6 +37,10 @@ journey("tabs and their last responses come back after a restart", async (ctx) =
     await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "the same active tab" });
     await app.waitForText('"hit"', 45_000);
     assert.equal(origin.hits.length, 1, "the response came back from the store, not from a new send");
+    // Kept in store form: JSON re-indented by two spaces.
+    const back = await stored();
+    assert.equal(back.response.status, 200);
+    assert.equal(back.response.body, JSON.stringify(JSON.parse(back.response.body), null, 2));
   } finally {
     await origin.stop();
   }

@@ -1,5 +1,6 @@
 // Closing a tab with unsaved changes asks first: "Save & Close" saves to the service and closes
-// the tab. Closing the window with another unsaved edit asks again, and the program then ends.
+// the tab. Closing the window with another unsaved edit asks again; Cancel keeps the window and
+// the next close asks once more, and Enter ("Close anyway") then ends the program.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
@@ -30,7 +31,15 @@ journey("closing with an unsaved tab asks, and the answer is carried out", async
     await run("xdotool", ["windowactivate", "--sync", await app.window()]);
     await run("xdotool", ["key", "--clearmodifiers", "alt+F4"]);
     await app.waitForText("You have unsaved changes in one or more tabs.");
-    await user.click({ button: "Close anyway" });
+    // Cancel keeps the window; a second close asks again.
+    await user.click({ button: "Cancel" });
+    await app.waitFor("return !document.querySelector('[role=dialog]')", "the question gone");
+    assert.equal(app.child.exitCode, null, "the program ended despite the unsaved tab");
+    await run("xdotool", ["windowactivate", "--sync", await app.window()]);
+    await run("xdotool", ["key", "--clearmodifiers", "alt+F4"]);
+    await app.waitForText("You have unsaved changes in one or more tabs.");
+    // Enter confirms "Close anyway", a real key press in the window.
+    await user.press("Return");
     assert.equal(await exited, 0, "the program ends normally");
     assert.equal((await serviceRequest(token, seed.workspaceId, seed.getUserId))?.url, `${origin.url}/users/1`, "the discarded edit never reached the service");
   } finally {

@@ -115,13 +115,6 @@ class Interface : public ::testing::Test {
                 "; sleep 0.3; xdotool key --clearmodifiers " + keys + "; sleep 0.5");
   }
 
-  bool unsaved_dialog_open() {
-    return window_->page_until(
-        "[...document.querySelectorAll('[role=dialog]')].some((d) => "
-        "d.textContent.includes('Unsaved changes'))",
-        5s);
-  }
-
   fs::path data_home_;
   std::unique_ptr<Window> window_;
 };
@@ -176,25 +169,6 @@ TEST_F(Interface, ReloadAndHistoryKeysDoNothing) {
     if (code.starts_with("Control") || code.starts_with("Alt")) continue;
     EXPECT_TRUE(key["prevented"].get<bool>()) << code;
   }
-}
-
-TEST_F(Interface, CloseWithAnUnsavedTabAsksAndClosingAnywayExitsWithZero) {
-  window_->page("window.dispatchEvent(new Event('quvo-test-unsaved-tab')); return 1;");
-  window_->send({{"close", true}});
-  ASSERT_TRUE(unsaved_dialog_open()) << "no question on close";
-  EXPECT_FALSE(window_->child().wait(300ms)) << "the program ended despite the unsaved tab";
-
-  // Cancel keeps the window; a second close asks again.
-  window_->page(
-      "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Cancel').click(); "
-      "return 1;");
-  ASSERT_TRUE(window_->page_until("!document.querySelector('[role=dialog]')"));
-  window_->send({{"close", true}});
-  ASSERT_TRUE(unsaved_dialog_open());
-
-  // Enter confirms "Close anyway", a real key press in the window.
-  keys("Return");
-  EXPECT_EQ(window_->child().wait(20s), 0);
 }
 
 TEST_F(Interface, CloseWithoutUnsavedTabsExitsWithZeroAtOnce) {

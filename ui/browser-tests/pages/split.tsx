@@ -6,7 +6,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { ResizablePanel, ResponsePlacementToggle, SplitView } from "../../workspace";
 import { responsePanelConfigFor, usePersistedSize } from "../../tabs";
-import { useFollowedPlacement } from "../../workspace/body/useFollowedPlacement";
+import { useFollowedPlacement } from "../../tabs";
 
 function Split() {
   const [placement] = useFollowedPlacement();

@@ -4,6 +4,7 @@
 import { create } from "zustand";
 import { secretStore, type SecretStore } from "../shell/secrets";
 import { browserStorage, readKey, removeKey, writeKey, type KeyValueStorage } from "./localStore";
+import { isPlainObject } from "../json/plainObject";
 
 export interface AppSettings {
   useSystemProxyForRequests: boolean;
@@ -50,9 +51,7 @@ const FIELDS = Object.keys(defaultAppSettings) as (keyof AppSettings)[];
 
 type StoredState = Record<string, unknown>;
 
-function isRecord(value: unknown): value is StoredState {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+const isRecord = isPlainObject;
 
 /** A stored field counts only when it has the field's type; anything else keeps the default. */
 function fieldValue<K extends keyof AppSettings>(state: StoredState, key: K): AppSettings[K] | undefined {

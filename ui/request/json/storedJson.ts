@@ -3,7 +3,7 @@
 // remembers the tokens it came from, so writing it (or one of its members) back as text keeps
 // number texts (big integers, 1.0), key order and repeated keys exactly as stored.
 import type { Node } from "jsonc-parser";
-import { parseLooseJsonTree, printJsonTree, type JsonTextTree } from "../../foundation";
+import { isPlainObject, parseLooseJsonTree, printJsonTree, type JsonTextTree } from "../../foundation";
 
 export type JsonObject = Record<string, unknown>;
 
@@ -62,9 +62,7 @@ export function readJsonText(text: string): ReadJson | null {
   }
 }
 
-export function isJsonObject(value: unknown): value is JsonObject {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+export const isJsonObject = isPlainObject;
 
 export function isAbsent(value: unknown): value is null | undefined {
   return value === undefined || value === null;

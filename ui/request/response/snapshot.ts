@@ -1,7 +1,7 @@
 // The response as the interface shows, compares and saves it, and the readers of the responses
 // that examples have stored over time: a body text with an info text, a recorded response
 // object (or a list of one) in the body, or a bare body. No reader throws.
-import { displayJson, type StoredResponseInfo } from "../../foundation";
+import { displayJson, isSuccessStatus, type StoredResponseInfo } from "../../foundation";
 import { asText, hasMember, isAbsent, isJsonObject, jsonTextOf, readJsonText, textMember, type JsonObject } from "../json/storedJson";
 
 /** The stored response record itself, so the display store keeps a snapshot as it is. */
@@ -37,7 +37,6 @@ function shownAsText(read: MaybeJson): string {
 
 const utf8Length = (text: string) => new TextEncoder().encode(text).length;
 const finiteNumber = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : undefined);
-const isOk = (status: number) => status >= 200 && status < 300;
 
 function statusNumber(value: unknown): number {
   if (typeof value === "number") return Number.isFinite(value) ? value : 0;
@@ -101,7 +100,7 @@ function snapshotFromStoredResponse(object: JsonObject): ResponseSnapshot {
   return {
     status: info.status,
     statusText: info.statusText,
-    ok: isOk(info.status),
+    ok: isSuccessStatus(info.status),
     timeMs: info.timeMs,
     sizeBytes: finiteNumber(object.sizeBytes) ?? utf8Length(body),
     headers: info.headers,
@@ -111,7 +110,7 @@ function snapshotFromStoredResponse(object: JsonObject): ResponseSnapshot {
 }
 
 export function snapshotFromText(text: string, status = 200, statusText = "OK"): ResponseSnapshot {
-  return { status, statusText, ok: isOk(status), timeMs: 0, sizeBytes: utf8Length(text), headers: {}, body: text, contentType: "application/json" };
+  return { status, statusText, ok: isSuccessStatus(status), timeMs: 0, sizeBytes: utf8Length(text), headers: {}, body: text, contentType: "application/json" };
 }
 
 function snapshotFromBareResponse(response: unknown): ResponseSnapshot | null {
@@ -141,7 +140,7 @@ export function snapshotFromExample(response: unknown, responseInfo?: unknown): 
     return {
       status,
       statusText: info ? info.statusText : "OK",
-      ok: isOk(status),
+      ok: isSuccessStatus(status),
       timeMs: info ? info.timeMs : 0,
       sizeBytes: info ? info.sizeBytes : utf8Length(body),
       headers: info ? info.headers : {},

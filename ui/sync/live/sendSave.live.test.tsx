@@ -2,8 +2,9 @@
 // (Beside the other live tests, which own the local service's harness.)
 import { newRequestDraft } from "../../request";
 import { ServiceApiClient, createExample, createFolder, createProject, createRequest, getExample, getWorkspace } from "../../service";
-import { ResponseDisplay, TabStore, mountSendAndSave, type SendHarness } from "../../tabs";
+import { ResponseDisplay, TabStore } from "../../tabs";
 import { signInMember, startLocalService, type LocalService } from "./localService";
+import { mountSendAndSave, type SendHarness } from "./sendHarness";
 
 let service: LocalService;
 let workspaceId: number;

@@ -1,13 +1,5 @@
 // The display state of one tab key, its stored form and the bounds of the whole store.
-import {
-  isStrictJson,
-  maskCredentialHeader,
-  maskUrlPasswords,
-  prettyJson,
-  prettyStrictJson,
-  type ResponseDisplayEntry,
-  type ResponseDisplaySnapshot,
-} from "../../foundation";
+import { isPlainObject, isStrictJson, maskCredentialHeader, maskUrlPasswords, prettyJson, prettyStrictJson, type ResponseDisplayEntry, type ResponseDisplaySnapshot } from "../../foundation";
 
 export const DISPLAY_KEY_LIMIT = 50;
 export const STORED_BODY_LIMIT = 48_000;
@@ -69,7 +61,7 @@ export function maskedForDisk(entry: ResponseDisplayEntry): ResponseDisplayEntry
   };
 }
 
-const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
+const isObject = isPlainObject;
 
 function readEntry(value: unknown): ResponseDisplayEntry | null {
   if (!isObject(value)) return null;

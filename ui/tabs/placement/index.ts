@@ -10,3 +10,4 @@ export {
 } from "./responsePlacement";
 export type { ResponsePanelConfig, ResponsePlacement } from "./responsePlacement";
 export { readPersistedSize, usePersistedSize } from "./usePersistedSize";
+export { useFollowedPlacement } from "./useFollowedPlacement";

@@ -1,6 +1,6 @@
 // What Send hands to the transport for one draft, or the message that stops it and the request
 // it stopped at (method and the URL as far as it was built), shown on the error card.
-import type { StoredFailedRequest } from "../../foundation";
+import { describeSendError, type StoredFailedRequest, type TransportRequest } from "../../foundation";
 import {
   buildFinalUrl,
   buildOutgoingBody,
@@ -14,7 +14,6 @@ import {
   type KeyValueRow,
   type RequestDraft,
 } from "../../request";
-import { describeSendError, type TransportRequest } from "../transport";
 
 export type AssembledSend =
   | { ok: true; request: TransportRequest; failedRequest: StoredFailedRequest }

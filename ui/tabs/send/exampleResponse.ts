@@ -2,6 +2,7 @@
 // the example's stored response becomes the tab's display state.
 import { responseFieldsText, snapshotFromExample, type ExampleRecord, type ResponseSnapshot } from "../../request";
 import type { OpenTab } from "../store";
+import { isSuccessStatus } from "../../foundation";
 
 export const blankResponse = (): ResponseSnapshot => ({
   status: 200,
@@ -17,7 +18,7 @@ export const blankResponse = (): ResponseSnapshot => ({
 export function patchedExampleResponse(shown: ResponseSnapshot | null, patch: Partial<ResponseSnapshot>): ResponseSnapshot {
   const next = { ...(shown ?? blankResponse()), ...patch };
   if (patch.body !== undefined) next.sizeBytes = new TextEncoder().encode(patch.body).length;
-  if (patch.status !== undefined) next.ok = patch.status >= 200 && patch.status < 300;
+  if (patch.status !== undefined) next.ok = isSuccessStatus(patch.status);
   return next;
 }
 

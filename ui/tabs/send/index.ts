@@ -7,5 +7,3 @@ export type { AssembledSend } from "./assembleSend";
 export { SAVE_TEXTS, saveTab } from "./saveTab";
 export type { SaveContext } from "./saveTab";
 export { blankResponse } from "./exampleResponse";
-export { TEST_SEND_EVENT, mountSendAndSave } from "./testSeam";
-export type { SendHarness, TestSendSeam } from "./testSeam";

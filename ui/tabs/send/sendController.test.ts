@@ -2,7 +2,7 @@ import { newRequestDraft, type RequestDraft, type ResponseSnapshot } from "../..
 import { createResponseDisplay } from "../display";
 import { createTabStore } from "../store";
 import { memoryStorage } from "../testing";
-import { abortError, type TransportRequest } from "../transport";
+import { abortError, type TransportRequest } from "../../foundation";
 import { createSendController } from "./sendController";
 
 const answer = (body: string): ResponseSnapshot => ({ status: 200, statusText: "OK", ok: true, timeMs: 3, sizeBytes: body.length, headers: {}, body, contentType: "text/plain" });

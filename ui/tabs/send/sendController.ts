@@ -3,11 +3,10 @@
 // of the display store. A tab may be left while its send runs: the outcome is written under
 // that tab's key (as the tab then stands, so a first save meanwhile is followed) and shown when
 // the tab is active again.
-import type { ResponseDisplayEntry, StoredFailedRequest } from "../../foundation";
+import { describeSendError, isAbortError, type ResponseDisplayEntry, type StoredFailedRequest, type TransportRequest } from "../../foundation";
 import type { Environment, KeyValueRow, ResponseSnapshot } from "../../request";
 import { responseDisplayKey } from "../display";
 import type { OpenTab } from "../store";
-import { describeSendError, isAbortError, type TransportRequest } from "../transport";
 import { assembleSend } from "./assembleSend";
 
 /** What the response panel shows for the active tab. */

@@ -4,14 +4,13 @@
 // sendController; this hook binds it to the tab store, the display store and the mutations.
 import type { QueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from "react";
-import { isInDialogOrCodeEditor, isSaveShortcut, isSendShortcut, toast } from "../../foundation";
+import { isInDialogOrCodeEditor, isSaveShortcut, isSendShortcut, sendViaTransport, toast } from "../../foundation";
 import { attachRememberedPaths, examplePayloadFromDraft, type Environment, type ExamplePayload, type ExampleRecord, type RequestDraft, type ResponseSnapshot } from "../../request";
 import type { RecordId, WorkspaceTree } from "../../service";
 import type { TreeSelection } from "../../tree";
 import { ResponseDisplay, responseDisplayKey } from "../display";
-import { RESPONSE_LAYOUT_EVENT, readResponsePlacement, responsePanelConfigFor, usePersistedSize, type ResponsePlacement } from "../placement";
+import { responsePanelConfigFor, useFollowedPlacement, usePersistedSize } from "../placement";
 import { TabStore, type OpenTab } from "../store";
-import { sendViaTransport } from "../transport";
 import { exampleOfTab, exampleSnapshotToShow, isExampleResponseDirty, patchedExampleResponse } from "./exampleResponse";
 import { saveTab, type SaveContext } from "./saveTab";
 import { createSendController } from "./sendController";
@@ -58,15 +57,7 @@ const activeStoreTab = () => {
 };
 
 function useResponsePlacement() {
-  const [responsePlacement, setPlacement] = useState<ResponsePlacement>(() => readResponsePlacement());
-  useEffect(() => {
-    const follow = (event: Event) => {
-      const placement = (event as CustomEvent<{ placement?: unknown }>).detail?.placement;
-      if (placement === "bottom" || placement === "right") setPlacement(placement);
-    };
-    window.addEventListener(RESPONSE_LAYOUT_EVENT, follow);
-    return () => window.removeEventListener(RESPONSE_LAYOUT_EVENT, follow);
-  }, []);
+  const [responsePlacement] = useFollowedPlacement();
   const responsePanelConfig = responsePanelConfigFor(responsePlacement);
   const { storageKey, defaultSize, minSize, maxSize } = responsePanelConfig;
   const [responsePanelSize, setResponsePanelSize] = usePersistedSize(storageKey, defaultSize, minSize, maxSize);

@@ -1,6 +1,6 @@
 // The open tabs of each workspace project in local storage, brought back after a restart.
 // Drafts are never stored: a restored tab shows the service's current version.
-import { browserStorage, readKey, writeKey, type KeyValueStorage } from "../../foundation";
+import { browserStorage, isPlainObject, readKey, writeKey, type KeyValueStorage } from "../../foundation";
 import { blankExampleDraft, cloneDraft, draftFromRequest, exampleResponseBaseline } from "../../request";
 import type { ServiceRequest, WorkspaceTree } from "../../service";
 import { sameId } from "../../sync";
@@ -30,7 +30,7 @@ export type OpenTabsRecord = Record<string, ProjectTabsEntry>;
 
 export const openTabsKey = (workspaceId: number | string, projectId: number | string): string => `${workspaceId}:${projectId}`;
 
-const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
+const isObject = isPlainObject;
 
 export function readOpenTabsRecord(storage: KeyValueStorage | undefined = browserStorage()): OpenTabsRecord {
   const text = readKey(storage, OPEN_TABS_KEY) ?? readKey(storage, OPEN_TABS_EARLIER_KEY);

@@ -2,8 +2,7 @@
 // of its own it stores the next placement and announces it to the open workspace window.
 import { PanelBottom, PanelRight } from "lucide-react";
 import { Button, Tooltip } from "../../foundation";
-import { broadcastResponsePlacement, isSidePlacement, writeResponsePlacement, type ResponsePlacement } from "../../tabs";
-import { useFollowedPlacement } from "./useFollowedPlacement";
+import { broadcastResponsePlacement, isSidePlacement, useFollowedPlacement, writeResponsePlacement, type ResponsePlacement } from "../../tabs";
 
 export interface ResponsePlacementToggleProps {
   placement?: ResponsePlacement;

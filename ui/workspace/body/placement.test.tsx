@@ -1,7 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { broadcastResponsePlacement, readResponsePlacement, responsePanelConfigFor, usePersistedSize, writeResponsePlacement } from "../../tabs";
-import { useFollowedPlacement } from "./useFollowedPlacement";
+import { broadcastResponsePlacement, readResponsePlacement, responsePanelConfigFor, useFollowedPlacement, usePersistedSize, writeResponsePlacement } from "../../tabs";
 
 const RESPONSE_PLACEMENT_KEY = "quvo-pm-response-placement";
 const EARLIER_LAYOUT_KEY = "quvo-pm-workspace-layout";

@@ -1,4 +1,4 @@
-import type { MultipartPartPayload } from "../../foundation";
+import type { MultipartPartPayload } from "../shell/nativeCommands";
 
 /** What the interface hands to a transport: the assembled request and its proxy choice. */
 export interface TransportRequest {

@@ -1,19 +1,12 @@
 // Outside the desktop shell: the interface's own HTTP client, every status an answer.
 import axios from "axios";
-import type { ResponseSnapshot } from "../../request";
+import type { StoredResponseInfo } from "../shell/nativeCommands";
 import { abortError } from "./abort";
+import { headerMap } from "./headerMap";
+import { isSuccessStatus } from "./httpStatus";
 import type { TransportRequest } from "./transportRequest";
 
-function headerMap(headers: Record<string, unknown>): Record<string, string> {
-  const out: Record<string, string> = {};
-  for (const [name, value] of Object.entries(headers)) {
-    if (value === undefined || value === null) continue;
-    out[name] = Array.isArray(value) ? value.join(", ") : String(value);
-  }
-  return out;
-}
-
-export async function sendBrowser(request: TransportRequest, signal?: AbortSignal): Promise<ResponseSnapshot> {
+export async function sendBrowser(request: TransportRequest, signal?: AbortSignal): Promise<StoredResponseInfo> {
   const started = performance.now();
   try {
     const answer = await axios.request<string>({
@@ -32,7 +25,7 @@ export async function sendBrowser(request: TransportRequest, signal?: AbortSigna
     return {
       status: answer.status,
       statusText: answer.statusText ?? "",
-      ok: answer.status >= 200 && answer.status < 300,
+      ok: isSuccessStatus(answer.status),
       timeMs,
       sizeBytes: new TextEncoder().encode(body).length,
       headers,

@@ -1,6 +1,6 @@
 // A proxied send right after start-up waits for the password the credential store holds.
-import type { SendHttpRequestArgs } from "../../foundation";
-import { installFakeBridge } from "../../foundation/testing";
+import type { SendHttpRequestArgs } from "..";
+import { installFakeBridge } from "../testing";
 
 const info = { body: "", contentType: "text/plain", status: 200, statusText: "OK", timeMs: 1, sizeBytes: 0, headers: {} };
 

@@ -1,6 +1,7 @@
 // The one road by which a user's request leaves the interface.
-import { appSettingsSnapshot, isDesktopShell, loadedAppSettingsSnapshot, type AppSettings } from "../../foundation";
-import type { ResponseSnapshot } from "../../request";
+import { appSettingsSnapshot, loadedAppSettingsSnapshot, type AppSettings } from "../settings/appSettings";
+import { isDesktopShell } from "../shell/bridge";
+import type { StoredResponseInfo } from "../shell/nativeCommands";
 import { abortError } from "./abort";
 import { sendBrowser } from "./browserTransport";
 import { sendNative } from "./nativeTransport";
@@ -34,7 +35,7 @@ function untilAborted<T>(wait: Promise<T>, signal?: AbortSignal): Promise<T> {
   });
 }
 
-export async function sendViaTransport(request: TransportRequest, signal?: AbortSignal): Promise<ResponseSnapshot> {
+export async function sendViaTransport(request: TransportRequest, signal?: AbortSignal): Promise<StoredResponseInfo> {
   if (signal?.aborted) throw abortError();
   const settings = await untilAborted(currentSettings(request), signal);
   if (signal?.aborted) throw abortError();

@@ -1,5 +1,5 @@
-import { AppSettingsStore, type NativeResponseInfo, type SendHttpRequestArgs } from "../../foundation";
-import { installFakeBridge } from "../../foundation/testing";
+import { AppSettingsStore, type NativeResponseInfo, type SendHttpRequestArgs } from "..";
+import { installFakeBridge } from "../testing";
 import { describeSendError } from "./describeSendError";
 import { sendViaTransport } from "./sendViaTransport";
 

@@ -1,35 +1,15 @@
-// For the real-window tests until the workspace window sends and saves: the window event
-// "quvo-test-send" calls its `detail` (a function) with `mountSendAndSave`, which renders the
-// real send-and-save hook in a detached root, and the stores and service calls it works with.
+// For the live tests: the real send-and-save hook rendered in a detached root, on the page's
+// tab store and the service's own save calls.
 import { QueryClientProvider } from "@tanstack/react-query";
 import { useRef } from "react";
 import { createRoot } from "react-dom/client";
 import { flushSync } from "react-dom";
 import type { Environment } from "../../request";
-import {
-  ServiceApiClient,
-  createFolder,
-  createProject,
-  createRequest,
-  createWorkspace,
-  getWorkspace,
-  queryClient,
-  saveMemberToken,
-  updateExample,
-  updateRequest,
-  workspaceTreeKey,
-  type RecordId,
-  type WorkspaceTree,
-} from "../../service";
-import { ResponseDisplay } from "../display";
-import { TabStore } from "../store";
-import { sendViaTransport } from "../transport";
-import { useSendAndSave, type SendAndSave, type SendAndSaveInput } from "./useSendAndSave";
-
-export const TEST_SEND_EVENT = "quvo-test-send";
+import { createRequest, queryClient, updateExample, updateRequest, workspaceTreeKey, type RecordId, type WorkspaceTree } from "../../service";
+import { TabStore, useSendAndSave, type SendAndSave, type SendAndSaveInput } from "../../tabs";
 
 /** The save mutations as the service's own calls. */
-export function endpointMutations(): Pick<SendAndSaveInput, "updateRequestM" | "createRequestM" | "updateExampleM"> {
+function endpointMutations(): Pick<SendAndSaveInput, "updateRequestM" | "createRequestM" | "updateExampleM"> {
   return {
     updateRequestM: { mutateAsync: ({ folderId, requestId, body }) => updateRequest(folderId, requestId, { ...body }) },
     createRequestM: { mutateAsync: ({ folderId, payload }) => createRequest(folderId, { ...payload }) },
@@ -90,25 +70,4 @@ export function mountSendAndSave(options: SendHarnessOptions): SendHarness {
     ),
   );
   return { current: () => latest as SendAndSave, unmount: () => root.unmount() };
-}
-
-const seam = {
-  mountSendAndSave,
-  TabStore,
-  ResponseDisplay,
-  ServiceApiClient,
-  saveMemberToken,
-  sendViaTransport,
-  getWorkspace,
-  createWorkspace,
-  createProject,
-  createFolder,
-};
-export type TestSendSeam = typeof seam;
-
-if (typeof window !== "undefined") {
-  window.addEventListener(TEST_SEND_EVENT, (event) => {
-    const reply = (event as CustomEvent<unknown>).detail;
-    if (typeof reply === "function") reply(seam);
-  });
 }

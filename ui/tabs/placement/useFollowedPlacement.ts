@@ -1,7 +1,7 @@
 // The placement as the toggle shows it: the given one when there is one, else the stored one,
 // following every change announced on the window.
 import { useEffect, useState } from "react";
-import { RESPONSE_LAYOUT_EVENT, readResponsePlacement, type ResponsePlacement } from "../../tabs";
+import { RESPONSE_LAYOUT_EVENT, readResponsePlacement, type ResponsePlacement } from "./responsePlacement";
 
 export function useFollowedPlacement(given?: ResponsePlacement): [ResponsePlacement, (placement: ResponsePlacement) => void] {
   const [placement, setPlacement] = useState<ResponsePlacement>(() => given ?? readResponsePlacement());
