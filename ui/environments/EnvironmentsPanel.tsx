@@ -1,18 +1,16 @@
 // The "Environments" panel: the project's variables listed, edited, switched on or off, added
 // and deleted. Edits stay local until Save, which sends them one after another; they are kept per
-// project outside the panel, so showing another tab loses none of them. A refresh of the
-// workspace data rebuilds the rows; a rebuild that comes while a save or delete of ours runs
-// waits until it settles, and neither it nor the refresh that echoes our own writes wipes a row
-// the user has not saved yet.
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+// project outside the panel, so showing another tab loses none of them. What the panel does with
+// its rows is its controller; this binds it to the drafts store and the service calls and draws it.
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { Layers, Plus, Save, Trash2, X } from "lucide-react";
 import { Button, ConfirmDialog, isEnterKey, Spinner, toast } from "../foundation";
-import { VariableActionsContext, VariableInput, type DeferredVariableSave, type Environment, type VariableActions } from "../request";
+import { VariableActionsContext, VariableInput, type Environment, type VariableActions } from "../request";
 import { apiErrorText } from "../service";
 import { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "../sync";
-import { changeDraft, draftScope, emptyDraft, isDraftDirty, keptDraft, usePanelDraft, type PanelDraft } from "./panelDrafts";
-import { applyDeferredSave, isRowChanged, rebuildKeepingUnsaved, reconcileRows, rowsFromPayload, type EditableVariableRow } from "./panelRows";
-import { saveVariableRows } from "./saveVariables";
+import { createEnvironmentsPanelController, given, rowAfterArrow, type EnvironmentsPanelController, type PanelCalls } from "./environmentsPanelController";
+import { changeDraft, draftScope, isDraftDirty, keptDraft, usePanelDraft } from "./panelDrafts";
+import { isRowChanged, type EditableVariableRow } from "./panelRows";
 import type { EnvDiscard, EnvSaveShortcut } from "./useEnvironmentState";
 
 type Id = number | string;
@@ -33,7 +31,6 @@ export interface EnvironmentsPanelProps {
   onSavingChange?: (saving: boolean) => void;
 }
 
-const given = (id: Id | null | undefined): id is Id => id !== null && id !== undefined && id !== "";
 const GRID = { gridTemplateColumns: "20px minmax(0, 1fr) minmax(0, 1.2fr) 72px" };
 const NAME_INPUT = "h-8 w-full rounded-md border border-transparent bg-transparent px-2 font-mono text-xs text-pm-text outline-none focus:border-pm-orange focus:bg-pm-input";
 const VALUE_INPUT = "h-8 rounded-md border border-transparent px-2 font-mono text-xs focus-within:border-pm-orange focus-within:bg-pm-input";
@@ -56,61 +53,34 @@ export function EnvironmentsPanel({
   const create = useCreateEnvironment(workspaceId, projectId);
   const update = useUpdateEnvironment(workspaceId, projectId);
   const remove = useDeleteEnvironment(workspaceId, projectId);
+  const calls = useRef<PanelCalls | null>(null);
+  calls.current = { create: (body) => create.mutateAsync(body), update: (body) => update.mutateAsync(body), remove: (id) => remove.mutateAsync(id) };
 
   // The rows and the new row live in the drafts store, so they outlive the panel.
   const scope = draftScope(workspaceId, projectId);
   const { rows, adding, newName, newValue } = usePanelDraft(scope);
-  const setRows = useCallback((change: (rows: EditableVariableRow[]) => EditableVariableRow[]) => changeDraft(scope, (d) => ({ ...d, rows: change(d.rows) })), [scope]);
-  const setNewRow = useCallback((patch: Partial<PanelDraft>) => changeDraft(scope, (d) => ({ ...d, ...patch })), [scope]);
-  const [running, setRunning] = useState(false);
+  const view = { workspaceId, projectId, workspaceLoading, payload: environmentsPayload };
+  const controllerRef = useRef<EnvironmentsPanelController | null>(null);
+  controllerRef.current ??= createEnvironmentsPanelController(
+    {
+      drafts: { change: changeDraft, kept: keptDraft },
+      calls: () => calls.current!,
+      toast: { error: (text) => void toast.error(text), success: (text) => void toast.success(text) },
+      errorText: apiErrorText,
+      now: () => Date.now(),
+    },
+    view,
+  );
+  const controller = controllerRef.current;
+  controller.configure(view);
+  const { running } = useSyncExternalStore(controller.subscribe, controller.getState);
   const [deleting, setDeleting] = useState<EditableVariableRow | null>(null);
   const nameRefs = useRef(new Map<number, HTMLInputElement>());
 
-  // While a save or delete runs, a rebuild is only noted; it happens once the write settles.
-  const saveRunning = useRef(false);
-  const heldRebuild = useRef(false);
-  const latest = useRef({ scope, payload: environmentsPayload });
-  latest.current = { scope, payload: environmentsPayload };
-
-  /** Runs one of our own writes; the rebuild its refresh causes waits and keeps unsaved rows. */
-  const holdingRebuilds = async <T,>(write: () => Promise<T>): Promise<T> => {
-    saveRunning.current = true;
-    try {
-      return await write();
-    } finally {
-      saveRunning.current = false;
-      if (heldRebuild.current) {
-        heldRebuild.current = false;
-        const now = latest.current;
-        const fresh = rowsFromPayload(now.payload);
-        changeDraft(now.scope, (d) => ({ ...d, rows: rebuildKeepingUnsaved(fresh, d.rows) }));
-      }
-    }
-  };
-
-  // A scope seen for the first time loads from the payload; one the panel has shown before keeps
-  // what the user left unsaved, unless the service's rows changed elsewhere meanwhile. Rows of
-  // another workspace or project are never carried over.
-  useEffect(() => {
-    if (!given(workspaceId) || !given(projectId) || workspaceLoading) return;
-    const kept = keptDraft(scope);
-    if (!kept) {
-      changeDraft(scope, () => ({ ...emptyDraft, rows: rowsFromPayload(environmentsPayload) }));
-      return;
-    }
-    // No payload: the loaded tree is not this workspace's yet, so it says nothing of these rows.
-    if (!environmentsPayload) return;
-    if (saveRunning.current) {
-      heldRebuild.current = true;
-      return;
-    }
-    const fresh = rowsFromPayload(environmentsPayload);
-    changeDraft(scope, (d) => ({ ...d, rows: reconcileRows(fresh, d.rows) }));
-  }, [scope, workspaceId, projectId, workspaceLoading, environmentsRevision, environmentsPayload]);
+  useEffect(() => controller.load(), [controller, scope, workspaceId, projectId, workspaceLoading, environmentsRevision, environmentsPayload]);
 
   const saving = running || create.isPending || update.isPending;
-  const draft = { rows, adding, newName, newValue };
-  const dirty = isDraftDirty(draft);
+  const dirty = isDraftDirty({ rows, adding, newName, newValue });
   const canSave = given(projectId) && dirty && !saving;
 
   useEffect(() => {
@@ -120,64 +90,20 @@ export function EnvironmentsPanel({
     onSavingChange?.(saving);
   }, [saving, onSavingChange]);
 
-  const closeNewRow = () => setNewRow({ adding: false, newName: "", newValue: "" });
-
-  const save = async (): Promise<boolean> => {
-    if (!given(projectId)) {
-      toast.error("No active project");
-      return false;
-    }
-    if (!dirty) return false;
-    // The answers land in the rows of the project saved, whatever is shown by then.
-    const saved = scope;
-    setRunning(true);
-    try {
-      return await holdingRebuilds(() =>
-        saveVariableRows(
-          rows,
-          adding ? { name: newName, value: newValue } : null,
-          { create: (body) => create.mutateAsync(body), update: (body) => update.mutateAsync(body) },
-          {
-            rowSaved: (formerId, done) =>
-              changeDraft(saved, (d) => ({
-                ...d,
-                rows: d.rows.map((row) =>
-                  row.id === formerId ? { ...row, id: done.id, name: row.name.trim() === done.name ? done.name : row.name, origName: done.name, origValue: done.value } : row,
-                ),
-              })),
-            newRowSaved: (row) => changeDraft(saved, (d) => ({ ...d, rows: [...d.rows, row], adding: false, newName: "", newValue: "" })),
-            error: (text) => toast.error(text),
-            success: (text) => toast.success(text),
-          },
-          apiErrorText,
-        ),
-      );
-    } finally {
-      setRunning(false);
-    }
-  };
-
-  const saveRef = useRef(save);
-  saveRef.current = save;
+  const save = () => void controller.save();
   const canSaveRef = useRef(canSave);
   canSaveRef.current = canSave;
-
-  const discard = useCallback(() => {
-    const { payload } = latest.current;
-    changeDraft(scope, () => ({ ...emptyDraft, rows: given(workspaceId) && given(projectId) && payload ? rowsFromPayload(payload) : [] }));
-  }, [scope, workspaceId, projectId]);
+  // Keyed on the scope: a discard handed out is for the project then shown.
+  const discard = useCallback(() => controller.discard(), [controller, scope, workspaceId, projectId]);
 
   useEffect(() => {
-    registerSaveShortcut?.(async () => (canSaveRef.current ? saveRef.current() : false));
+    registerSaveShortcut?.(async () => (canSaveRef.current ? controller.save() : false));
     return () => registerSaveShortcut?.(null);
-  }, [registerSaveShortcut]);
+  }, [registerSaveShortcut, controller]);
   useEffect(() => {
     registerDiscard?.(discard);
     return () => registerDiscard?.(null);
   }, [registerDiscard, discard]);
-
-  const onDeferred = useCallback((change: DeferredVariableSave) => setRows((current) => applyDeferredSave(current, change, Date.now())), [setRows]);
-  const editRow = (id: number, patch: Partial<EditableVariableRow>) => setRows((current) => current.map((row) => (row.id === id ? { ...row, ...patch } : row)));
 
   const highlightRows = useMemo<Environment[]>(() => rows.map((row) => ({ id: row.id, name: row.name.trim(), value: row.value })), [rows]);
   const inputActions = useMemo<VariableActions>(
@@ -190,28 +116,15 @@ export function EnvironmentsPanel({
     [workspaceId, saving],
   );
 
-  const moveFocus = (event: KeyboardEvent<HTMLInputElement>, index: number) => {
-    const step = event.key === "ArrowDown" ? 1 : event.key === "ArrowUp" ? -1 : 0;
-    const target = step ? rows[index + step] : undefined;
+  const moveFocus = (event: React.KeyboardEvent<HTMLInputElement>, index: number) => {
+    const target = rowAfterArrow(rows, index, event.key);
     if (!target) return;
     event.preventDefault();
     nameRefs.current.get(target.id)?.focus();
   };
 
   const confirmDelete = async () => {
-    const row = deleting;
-    if (!row) return;
-    if (row.id < 0) {
-      setRows((current) => current.filter((r) => r.id !== row.id));
-      return;
-    }
-    try {
-      await holdingRebuilds(() => remove.mutateAsync(row.id));
-      toast.success("Variable deleted");
-    } catch (error) {
-      toast.error(apiErrorText(error));
-      throw error;
-    }
+    if (deleting) await controller.remove(deleting);
   };
 
   const count = rows.length;
@@ -231,7 +144,7 @@ export function EnvironmentsPanel({
               </p>
             )}
           </div>
-          <Button size="sm" color="primary" isDisabled={!canSave} isLoading={saving} startContent={!saving && <Save size={14} aria-hidden />} onPress={() => void save()}>
+          <Button size="sm" color="primary" isDisabled={!canSave} isLoading={saving} startContent={!saving && <Save size={14} aria-hidden />} onPress={save}>
             Save
           </Button>
         </header>
@@ -253,7 +166,7 @@ export function EnvironmentsPanel({
             ) : showEmpty ? (
               <div className="flex flex-col items-center gap-3 p-8 text-sm text-pm-muted">
                 <span>No variables yet</span>
-                <Button size="sm" variant="flat" color="primary" startContent={<Plus size={14} aria-hidden />} onPress={() => setNewRow({ adding: true })}>
+                <Button size="sm" variant="flat" color="primary" startContent={<Plus size={14} aria-hidden />} onPress={() => controller.editNewRow({ adding: true })}>
                   Add variable
                 </Button>
               </div>
@@ -290,18 +203,18 @@ export function EnvironmentsPanel({
                         placeholder="VARIABLE_NAME"
                         spellCheck={false}
                         className={NAME_INPUT}
-                        onChange={(e) => editRow(row.id, { name: e.target.value })}
+                        onChange={(e) => controller.editRow(row.id, { name: e.target.value })}
                         onKeyDown={(e) => moveFocus(e, index)}
                       />
                       <VariableInput
                         value={row.value}
-                        onChange={(value) => editRow(row.id, { value })}
+                        onChange={(value) => controller.editRow(row.id, { value })}
                         aria-label={`Value of ${row.name || "variable"}`}
                         placeholder="(empty)"
                         className={VALUE_INPUT}
                         inputClassName={"h-full bg-transparent outline-none " + (row.value.trim() === "" ? "italic text-pm-muted" : "")}
                         deferBackendSync
-                        onDeferredEnvSave={onDeferred}
+                        onDeferredEnvSave={controller.applyDeferred}
                         environmentOverrides={highlightRows}
                         openPopoverOnFocus={false}
                       />
@@ -329,37 +242,37 @@ export function EnvironmentsPanel({
                       placeholder="VARIABLE_NAME"
                       spellCheck={false}
                       className={NAME_INPUT + " border-pm-border bg-pm-input"}
-                      onChange={(e) => setNewRow({ newName: e.target.value })}
+                      onChange={(e) => controller.editNewRow({ newName: e.target.value })}
                       onKeyDown={(e) => {
                         if (isEnterKey(e)) {
                           e.preventDefault();
-                          if (canSave) void save();
+                          if (canSave) save();
                         } else if (e.key === "Escape") {
                           e.preventDefault();
-                          closeNewRow();
+                          controller.closeNewRow();
                         }
                       }}
                     />
                     <VariableInput
                       value={newValue}
-                      onChange={(value) => setNewRow({ newValue: value })}
+                      onChange={(value) => controller.editNewRow({ newValue: value })}
                       onEnter={() => {
-                        if (canSave) void save();
+                        if (canSave) save();
                       }}
                       aria-label="New variable value"
                       placeholder="(empty)"
                       className={VALUE_INPUT + " border-pm-border bg-pm-input"}
                       inputClassName="h-full bg-transparent outline-none"
                       deferBackendSync
-                      onDeferredEnvSave={onDeferred}
+                      onDeferredEnvSave={controller.applyDeferred}
                       environmentOverrides={highlightRows}
                       openPopoverOnFocus={false}
                     />
                     <div className="flex items-center justify-end gap-1">
-                      <Button size="sm" isIconOnly color="primary" variant="flat" aria-label="Save variable" isDisabled={!canSave} isLoading={saving} onPress={() => void save()}>
+                      <Button size="sm" isIconOnly color="primary" variant="flat" aria-label="Save variable" isDisabled={!canSave} isLoading={saving} onPress={save}>
                         {!saving && <Save size={14} aria-hidden />}
                       </Button>
-                      <Button size="sm" isIconOnly variant="light" aria-label="Cancel" onPress={closeNewRow}>
+                      <Button size="sm" isIconOnly variant="light" aria-label="Cancel" onPress={controller.closeNewRow}>
                         <X size={14} aria-hidden />
                       </Button>
                     </div>
@@ -368,7 +281,7 @@ export function EnvironmentsPanel({
                   <button
                     type="button"
                     className="mt-2 flex w-full items-center justify-center gap-1.5 rounded-md border border-dashed border-pm-border py-2 text-xs text-pm-muted hover:border-pm-orange hover:text-pm-orange"
-                    onClick={() => setNewRow({ adding: true })}
+                    onClick={() => controller.editNewRow({ adding: true })}
                   >
                     <Plus size={14} aria-hidden />
                     Add variable

@@ -1,0 +1,402 @@
+// What the variable-aware input does with each event, apart from React: which popup shows (the
+// suggestions or the editor of one reference), its open and close delays, the highlighted
+// suggestion, the caret the suggestions follow, and the undo history. The element itself is
+// reached through a small port, so the logic runs without a page.
+import { createStore } from "zustand/vanilla";
+import { isEnterKey, isRedoShortcut, isSendShortcut, isUndoShortcut, type KeyInput } from "../../foundation";
+import { applyTypedChange, insertVariableReference, partialReferenceBefore, type Suggestions } from "./editing";
+import { currentEntry, freshHistory, InputHistory, recordEdit, redoStep, undoStep, type UndoHistory } from "./inputHistory";
+import { referenceAtCaret, referenceAtCharacter, type VariableReference } from "./references";
+
+export type Popup = { kind: "suggest" } | { kind: "editor"; ref: VariableReference } | null;
+
+export interface VariableInputState {
+  popup: Popup;
+  /** Where the suggestions are read from. */
+  caret: number;
+  highlighted: number;
+}
+
+/** The input's text and selection as the element holds them. */
+export interface InputSnapshot {
+  value: string;
+  start: number | null;
+  end: number | null;
+}
+
+export interface InputPort {
+  /** The element's text and selection; null while it is not mounted. */
+  read: () => InputSnapshot | null;
+  isFocused: () => boolean;
+  focus: () => void;
+  placeCaret: (at: number) => void;
+  syncScroll: () => void;
+  /** The value input of the suggestions' add row. */
+  focusAddValue: () => void;
+  afterFrame: (run: () => void) => void;
+  startTimer: (run: () => void, ms: number) => unknown;
+  stopTimer: (timer: unknown) => void;
+  now: () => number;
+}
+
+/** The props of the moment: the binding hands them over at every render. */
+export interface VariableInputConfig {
+  value: string;
+  suggestions: Suggestions;
+  readOnly: boolean;
+  hoverMode: boolean;
+  openPopoverOnFocus: boolean;
+  historyKey: string | undefined;
+  onChange: (value: string) => void;
+  onEnter?: () => void;
+  onBlur?: () => void;
+}
+
+export interface KeyPress extends KeyInput {
+  preventDefault: () => void;
+}
+
+export const OPEN_DELAY_MS = 200;
+export const CLOSE_DELAY_MS = 220;
+export const HOVER_CLOSE_DELAY_MS = 320;
+
+const sameReference = (a: VariableReference, b: VariableReference) => a.start === b.start && a.end === b.end;
+
+export function createVariableInputController(port: InputPort, initial: VariableInputConfig) {
+  let config = initial;
+  const store = createStore<VariableInputState>()(() => ({ popup: null, caret: initial.value.length, highlighted: 0 }));
+  const state = () => store.getState();
+
+  let history: UndoHistory = freshHistory(initial.value);
+  let lastProduced = initial.value;
+  let pendingCaret: number | null = null;
+  // A caret move of ours: the selection and focus events it causes are not the user's.
+  let ownCaret: { value: string; start: number; end: number } | null = null;
+  let lastSelectValue = initial.value;
+  let hovered: VariableReference | null = null;
+  let openTimer: unknown = null;
+  let closeTimer: unknown = null;
+
+  const set = (patch: Partial<VariableInputState>) => store.setState(patch);
+
+  // ---- timers ----
+  const clearOpen = () => {
+    if (openTimer !== null) port.stopTimer(openTimer);
+    openTimer = null;
+  };
+  const clearClose = () => {
+    if (closeTimer !== null) port.stopTimer(closeTimer);
+    closeTimer = null;
+  };
+  const close = () => {
+    clearOpen();
+    clearClose();
+    hovered = null;
+    if (state().popup !== null) set({ popup: null });
+  };
+  const scheduleClose = () => {
+    clearClose();
+    closeTimer = port.startTimer(
+      () => {
+        closeTimer = null;
+        hovered = null;
+        if (state().popup !== null) set({ popup: null });
+      },
+      config.hoverMode ? HOVER_CLOSE_DELAY_MS : CLOSE_DELAY_MS,
+    );
+  };
+  const scheduleOpen = (open: () => void) => {
+    clearOpen();
+    clearClose();
+    openTimer = port.startTimer(() => {
+      openTimer = null;
+      open();
+    }, OPEN_DELAY_MS);
+  };
+
+  const openSuggestions = () => {
+    clearClose();
+    set({ highlighted: 0, popup: { kind: "suggest" } });
+  };
+  const openEditor = (ref: VariableReference) => {
+    clearClose();
+    const current = state().popup;
+    if (current?.kind === "editor" && current.ref.start === ref.start && current.ref.name === ref.name) return;
+    set({ popup: { kind: "editor", ref } });
+  };
+
+  // ---- history ----
+  const storeHistory = () => {
+    if (config.historyKey) InputHistory.storeHistory(config.historyKey, history);
+  };
+  const record = (text: string, cursor: number, merge: boolean) => {
+    history = recordEdit(history, text, cursor, merge, port.now());
+    storeHistory();
+  };
+  const produce = (text: string) => {
+    lastProduced = text;
+    config.onChange(text);
+  };
+
+  const ignoreOwnCaretEvents = (value: string, start: number, end = start) => {
+    ownCaret = { value, start, end };
+  };
+  const isOwnCaret = (input: InputSnapshot) => {
+    const own = ownCaret;
+    if (own && own.value === input.value && own.start === input.start && own.end === input.end) return true;
+    ownCaret = null;
+    return false;
+  };
+
+  const travel = (step: UndoHistory | null) => {
+    if (!step) return;
+    history = step;
+    storeHistory();
+    const entry = currentEntry(step)!;
+    produce(entry.value);
+    close();
+    port.afterFrame(() => {
+      if (!port.read()) return;
+      ignoreOwnCaretEvents(entry.value, entry.cursor);
+      port.focus();
+      port.placeCaret(entry.cursor);
+      set({ caret: entry.cursor });
+      port.syncScroll();
+    });
+  };
+
+  const followCaret = (text: string, at: number) => {
+    const ref = referenceAtCaret(text, at);
+    if (!config.hoverMode && config.openPopoverOnFocus) {
+      if (ref) openEditor(ref);
+      else close();
+    } else if (!ref) close();
+  };
+
+  const listShows = () => {
+    const { suggestions } = config;
+    return state().popup?.kind === "suggest" && suggestions.active && (suggestions.items.length > 0 || suggestions.addName !== null);
+  };
+
+  function insert(name: string): void {
+    const input = port.read();
+    const start = input?.start ?? state().caret;
+    const end = input?.end ?? state().caret;
+    const result = insertVariableReference(config.value, name, start, end);
+    if (!result) return;
+    record(result.text, result.caret, false);
+    pendingCaret = result.caret;
+    set({ caret: result.caret });
+    produce(result.text);
+    close();
+    ignoreOwnCaretEvents(result.text, result.caret);
+    if (input) port.focus();
+  }
+
+  function change(typed: string, at: number): void {
+    const { value } = config;
+    const result = applyTypedChange(value, typed, at);
+    const merge = !result.adjusted && Math.abs(result.text.length - value.length) <= 1;
+    // A "}" dropped after a reference leaves the text as it was: nothing to undo.
+    if (result.text !== value) record(result.text, result.caret, merge);
+    if (result.adjusted) pendingCaret = result.caret;
+    set({ caret: result.caret });
+    produce(result.text);
+    if (result.popup === "suggest") openSuggestions();
+    else if (result.popup === "follow-caret") followCaret(result.text, result.caret);
+  }
+
+  function select(input: InputSnapshot): void {
+    if (isOwnCaret(input)) return;
+    const at = input.start ?? 0;
+    set({ caret: at });
+    if (input.value !== lastSelectValue) {
+      // The selection event of a change: the change already decided about the popup.
+      lastSelectValue = input.value;
+      return;
+    }
+    if (config.readOnly || config.hoverMode) return;
+    if (partialReferenceBefore(input.value, at) && state().popup?.kind === "suggest") return;
+    const ref = referenceAtCaret(input.value, at);
+    if (ref) openEditor(ref);
+    else if (state().popup?.kind === "editor") close();
+  }
+
+  function focus(): void {
+    if (config.readOnly || config.hoverMode || !config.openPopoverOnFocus) return;
+    port.startTimer(() => {
+      const input = port.read();
+      if (!input || !port.isFocused() || isOwnCaret(input)) return;
+      const at = input.start ?? 0;
+      const ref = referenceAtCaret(input.value, at);
+      if (ref) openEditor(ref);
+      else if (partialReferenceBefore(input.value, at)) openSuggestions();
+    }, 0);
+  }
+
+  /** The focus left the input; `inside` when it went into the input or its popup. */
+  function blur(inside: boolean): void {
+    if (inside) return;
+    config.onBlur?.();
+    if (state().popup) scheduleClose();
+  }
+
+  function click(input: InputSnapshot, clicks: number): void {
+    if (config.readOnly) return;
+    clearOpen();
+    clearClose();
+    if (clicks >= 2) {
+      close();
+      return;
+    }
+    const at = input.start ?? 0;
+    const ref = referenceAtCaret(input.value, at);
+    if (ref) scheduleOpen(() => openEditor(ref));
+    else if (partialReferenceBefore(input.value, at)) openSuggestions();
+  }
+
+  /** Whether the pointer's place is worth measuring: only hover mode opens on it. */
+  const followsHover = () => config.hoverMode && !config.readOnly && !config.suggestions.active;
+
+  /** The pointer is over the character at `index` of the text. */
+  function hover(text: string, index: number): void {
+    if (!followsHover()) return;
+    const ref = referenceAtCharacter(text, index);
+    if (!ref) {
+      hovered = null;
+      clearOpen();
+      if (state().popup?.kind === "editor") close();
+      return;
+    }
+    if (hovered && sameReference(hovered, ref)) return;
+    hovered = ref;
+    scheduleOpen(() => {
+      if (hovered === ref) openEditor(ref);
+    });
+  }
+
+  function pointerLeft(inside: boolean): void {
+    hovered = null;
+    clearOpen();
+    if (!config.hoverMode || inside) return;
+    if (state().popup) scheduleClose();
+  }
+
+  function keyDown(event: KeyPress): void {
+    if (isUndoShortcut(event)) {
+      event.preventDefault();
+      travel(undoStep(history));
+      return;
+    }
+    if (isRedoShortcut(event)) {
+      event.preventDefault();
+      travel(redoStep(history));
+      return;
+    }
+    if (listShows()) {
+      if (isSendShortcut(event)) return;
+      const { items } = config.suggestions;
+      const count = items.length;
+      if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+        event.preventDefault();
+        const h = state().highlighted;
+        if (count > 0) set({ highlighted: event.key === "ArrowDown" ? (h + 1) % count : (h - 1 + count) % count });
+        return;
+      }
+      if (isEnterKey(event) || event.key === "Tab") {
+        event.preventDefault();
+        const item = items[Math.min(state().highlighted, count - 1)];
+        if (item) insert(item.name);
+        else port.focusAddValue();
+        return;
+      }
+      if (event.key === "Escape") {
+        event.preventDefault();
+        close();
+        return;
+      }
+    }
+    if (isEnterKey(event)) config.onEnter?.();
+    port.syncScroll();
+  }
+
+  /** Back to the input from the popup, the popup closed. */
+  function refocus(): void {
+    close();
+    port.afterFrame(() => {
+      const input = port.read();
+      if (!input) return;
+      ignoreOwnCaretEvents(input.value, input.start ?? 0, input.end ?? 0);
+      port.focus();
+    });
+  }
+
+  /** The focus left the popup's own inputs: gone outside means the input as a whole was left. */
+  function focusLeftPopup(inside: boolean): void {
+    if (inside) return;
+    config.onBlur?.();
+    scheduleClose();
+  }
+
+  /** The history of a (new) key, aligned with the value of this moment; the returned call stores it. */
+  function loadHistory(): () => void {
+    const key = config.historyKey;
+    history = key ? InputHistory.historyFor(key, config.value) : freshHistory(config.value);
+    lastProduced = config.value;
+    return () => {
+      if (key) InputHistory.storeHistory(key, history);
+    };
+  }
+
+  /** The value came in: one from outside the input is an undo step under a key. */
+  function valueChanged(): void {
+    const { value } = config;
+    if (value === lastProduced) return;
+    lastProduced = value;
+    if (currentEntry(history)?.value === value) return;
+    if (config.historyKey) record(value, value.length, false);
+    else history = freshHistory(value);
+  }
+
+  return {
+    getState: store.getState,
+    subscribe: store.subscribe,
+    configure: (next: VariableInputConfig) => {
+      config = next;
+    },
+    listShows,
+    /** The caret a change or an insert moved, once, for the element to take. */
+    takePendingCaret: () => {
+      const at = pendingCaret;
+      pendingCaret = null;
+      return at;
+    },
+    followsHover,
+    setHighlighted: (highlighted: number) => set({ highlighted }),
+    change,
+    select,
+    focus,
+    blur,
+    click,
+    hover,
+    pointerLeft,
+    keyDown,
+    insert,
+    close,
+    refocus,
+    focusLeftPopup,
+    /** The pointer came onto the popup: a pending close is off. */
+    keepOpen: clearClose,
+    pointerLeftPopup: (inside: boolean) => {
+      if (!inside) scheduleClose();
+    },
+    loadHistory,
+    valueChanged,
+    dispose: () => {
+      clearOpen();
+      clearClose();
+    },
+  };
+}
+
+export type VariableInputController = ReturnType<typeof createVariableInputController>;

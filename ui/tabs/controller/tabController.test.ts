@@ -1,0 +1,80 @@
+import { normalizeWorkspaceTree, type WorkspaceTree } from "../../service";
+import { TabStore, readProjectTabs, restoreProjectTabs, saveAllProjectTabs, saveProjectsTabs } from "../store";
+import { createTabController } from "./tabController";
+
+// Workspace 9: project 1 (folder 10, requests 1 and 2). Workspace 4: project 1 too, by id.
+const tree9: WorkspaceTree = normalizeWorkspaceTree({ id: 9, projects: [{ id: 1, folders: [{ id: 10, requests: [{ id: 1, name: "List" }, { id: 2, name: "Make" }] }] }] });
+const tree4: WorkspaceTree = normalizeWorkspaceTree({ id: 4, projects: [{ id: 1, folders: [{ id: 10, requests: [{ id: 5, name: "Other" }] }] }] });
+
+function controllerWith(activeId: number, workspace: WorkspaceTree) {
+  const onWorkspaceChange = vi.fn();
+  const controller = createTabController({
+    tabs: TabStore.getState,
+    stored: { read: readProjectTabs, restore: restoreProjectTabs, saveAll: saveAllProjectTabs, saveProjects: saveProjectsTabs },
+    upsertExample: () => {},
+    onWorkspaceChange,
+    leaveEnvironments: () => {},
+  });
+  // What the binding does at each render, in its effects' order.
+  const render = (next: { activeId: number; workspace: WorkspaceTree }, project: number | null) => {
+    controller.configure(next);
+    controller.followWorkspace();
+    controller.showProject(project);
+    controller.storeTabs(project);
+    controller.openSelectedRequest(project);
+  };
+  render({ activeId, workspace }, null);
+  onWorkspaceChange.mockClear();
+  return { controller, render, onWorkspaceChange };
+}
+
+const titles = () => TabStore.getState().tabs.map((t) => t.title);
+
+beforeEach(() => {
+  localStorage.clear();
+  TabStore.getState().reset();
+});
+
+test("while the new workspace's tree is not there yet, the old tree neither loads nor stores its tabs", () => {
+  const { controller, render, onWorkspaceChange } = controllerWith(9, tree9);
+  controller.selectRequest({ requestId: 2, folderId: 10 });
+  render({ activeId: 9, workspace: tree9 }, 1);
+  render({ activeId: 9, workspace: tree9 }, 1);
+  expect(titles()).toEqual(["Make"]);
+
+  // Switched: the data still holds workspace 9's tree, with the same project and folder ids.
+  render({ activeId: 4, workspace: tree9 }, 1);
+  expect(onWorkspaceChange).toHaveBeenCalledTimes(1);
+  expect(readProjectTabs(9, 1)?.tabs.map((t) => t.title)).toEqual(["Make"]);
+  controller.selectRequest({ requestId: 2, folderId: 10 });
+  render({ activeId: 4, workspace: tree9 }, 1);
+  expect(titles()).toEqual([]);
+  expect(readProjectTabs(4, 1) ?? null).toBeNull();
+
+  // Its own tree arrives: its project's tabs are its own.
+  controller.selectRequest({ requestId: 5, folderId: 10 });
+  render({ activeId: 4, workspace: tree4 }, 1);
+  render({ activeId: 4, workspace: tree4 }, 1);
+  expect(titles()).toEqual(["Other"]);
+  expect(readProjectTabs(4, 1)?.tabs.map((t) => t.title)).toEqual(["Other"]);
+});
+
+test("a dirty tab's close waits for the answer, and the shortcuts see that at once; a clean one closes and selects the next", () => {
+  const { controller, render } = controllerWith(9, tree9);
+  controller.selectRequest({ requestId: 1, folderId: 10 });
+  render({ activeId: 9, workspace: tree9 }, 1);
+  render({ activeId: 9, workspace: tree9 }, 1);
+  controller.selectRequest({ requestId: 2, folderId: 10 });
+  render({ activeId: 9, workspace: tree9 }, 1);
+  const [list, make] = TabStore.getState().tabs;
+  TabStore.getState().updateTabRequest(make!.id, { url: "http://draft" });
+
+  controller.requestCloseTab(TabStore.getState().tabs[1]!);
+  expect(controller.pendingCloseTabRef.current?.id).toBe(make!.id);
+  expect(titles()).toEqual(["List", "Make"]);
+
+  controller.requestCloseTab(list!);
+  expect(titles()).toEqual(["Make"]);
+  expect(controller.getState().selection).toEqual({ kind: "request", requestId: 2, folderId: 10 });
+  expect(controller.selectionKindRef.current).toBe("request");
+});
