@@ -3,7 +3,7 @@
 // answer reaching the panel to its first lines drawn in the body's editor, and how long keys
 // typed into a text field (real X key presses, every 50 ms) wait for their frame, from the
 // answer until 2 s after the body is drawn. Median of 5 sends, each to a fresh body. Started
-// through bench/response/run.sh.
+// through bench/response/run.sh; QUVO_BENCH_STALLS=1 also prints the page's own stalls.
 import { execFile } from "node:child_process";
 import { createServer } from "node:http";
 import { loadavg } from "node:os";
@@ -50,8 +50,12 @@ const WATCH = `
   field.setAttribute('aria-label', 'Typing');
   field.style.cssText = 'position:fixed;top:0;left:0;width:400px;height:28px;z-index:2147483647';
   document.body.append(field);
-  const watch = { keys: [], sending: false, answeredAt: null, drawnAt: null };
+  const watch = { keys: [], sending: false, answeredAt: null, drawnAt: null, stalls: [] };
   window.__benchWatch = watch;
+  // The page's own thread: every gap of more than 60 ms between 10 ms beats, by page time.
+  clearInterval(window.__benchBeat);
+  let last = Date.now();
+  window.__benchBeat = setInterval(() => { const now = Date.now(); if (now - last > 60) watch.stalls.push([last, now - last]); last = now; }, 10);
   field.addEventListener('input', () => requestAnimationFrame(() => watch.keys.push(Date.now())));
   const drawn = () => [...document.querySelectorAll('.pm-response-panel .pm-code-editor[data-ready="true"] .view-line')].some((l) => l.textContent.includes('"round"'));
   const look = () => {
@@ -92,9 +96,13 @@ async function sendRound({ app, user }, round, origin) {
   const keys = await until(async () => {
     const seen = (await app.js("return window.__benchWatch")).keys;
     return seen.length >= pressed.length && seen;
-  }, { timeout: 10_000, what: "every key's frame" });
+  }, { timeout: 120_000, every: 500, what: "every key's frame" });
   // The field sees every press, in order: the n-th frame belongs to the n-th press.
   const waits = pressed.map((at, i) => ({ at, ms: keys[i] - at })).filter(({ at }) => at >= watch.answeredAt && at <= watch.drawnAt + AFTER_DRAWN_MS);
+  if (process.env.QUVO_BENCH_STALLS) {
+    const stalls = watch.stalls.map(([at, ms]) => [at - watch.answeredAt, ms]);
+    process.stderr.write(`round ${round}: the page's stalls [ms from the answer, for ms]: ${JSON.stringify(stalls)}; keys [ms from the answer, wait]: ${JSON.stringify(waits.map(({ at, ms }) => [at - watch.answeredAt, ms]))}\n`);
+  }
   return { shownMs: watch.drawnAt - watch.answeredAt, worstKeyMs: Math.max(...waits.map((w) => w.ms)), keys: waits.length };
 }
 
