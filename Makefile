@@ -127,6 +127,11 @@ bench: deps ui
 bench-launch:
 	@bench/launch/run.sh $(BUILD)
 
+# A 50 MB JSON answer sent from the real window: answer to body drawn, and the keys' waits (root).
+.PHONY: bench-response
+bench-response:
+	@bench/response/run.sh $(BUILD)
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

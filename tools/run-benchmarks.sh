@@ -34,8 +34,8 @@ if [ -f bench/ui/sidebar.mjs ] && [ -d ui/node_modules ]; then
   node bench/ui/sidebar.mjs
 fi
 
-# A 50 MB JSON response in the real window's response panel, under a private Xvfb.
-if [ -f bench/ui/response-large.mjs ] && [ -x "$build/tests/shell/quvo-shell-probe" ] && command -v Xvfb >/dev/null; then
-  echo "== bench/ui/response-large.mjs"
-  node bench/ui/response-large.mjs "$build"
+# A 50 MB JSON answer sent from the real window, on the e2e set-up (needs root).
+if [ -x bench/response/run.sh ] && [ -x "$build/tests/shell/quvo-shell-probe" ] && [ "$(id -u)" = 0 ]; then
+  echo "== bench/response/large-response.bench.mjs"
+  bench/response/run.sh "$build"
 fi

@@ -90,6 +90,9 @@ core::Status Application::init_web_context() {
   const core::GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
   web_context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+  // One page from the program's own files and no navigation: the browser's memory cache of
+  // resources no longer in use and its back-forward cache hold memory for nothing.
+  webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(web_context_.get(), *context_.assets);
   allow_service_certificates(web_context_.get());
   return core::ok_status();

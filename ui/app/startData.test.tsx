@@ -2,7 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { MEMBER_SESSION_KEY, useWorkspaceTree, useWorkspaces } from "../service";
-import { prefetchStartData } from "./startData";
+import { START_WORKSPACE_KEY, prefetchStartData } from "./startData";
 
 const get = vi.fn();
 vi.mock("../service/client", () => ({ ServiceApiClient: { get: (path: string) => get(path) } }));
@@ -45,6 +45,35 @@ test("an address naming no listed workspace gets the first one's tree", async ()
   localStorage.setItem(MEMBER_SESSION_KEY, "{}");
   prefetchStartData(new QueryClient(), "?workspace=99");
   await waitFor(() => expect(get.mock.calls).toEqual([["/workspaces"], ["/workspaces/1"]]));
+});
+
+test("the tree of the workspace the last start showed leaves beside the list; a guess no longer listed is followed by the chosen one's", async () => {
+  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  prefetchStartData(new QueryClient(), "");
+  await waitFor(() => expect(get.mock.calls).toEqual([["/workspaces"], ["/workspaces/1"]]));
+  expect(localStorage.getItem(START_WORKSPACE_KEY)).toBe("1");
+
+  get.mockClear();
+  let answerList: (value: unknown) => void = () => undefined;
+  get.mockImplementation((path: string) =>
+    path === "/workspaces" ? new Promise((resolve) => (answerList = resolve)) : Promise.resolve({ data: { status: true, data: TREE } }),
+  );
+  const client = new QueryClient();
+  prefetchStartData(client, "");
+  // Both under way before the list has answered.
+  await waitFor(() => expect(get.mock.calls).toEqual([["/workspaces"], ["/workspaces/1"]]));
+  answerList({ data: { status: true, data: LIST } });
+  await waitFor(() => expect(client.getQueryState(["workspaces"])?.status).toBe("success"));
+  const tree = renderHook(() => useWorkspaceTree(1), { wrapper: withClient(client) });
+  await waitFor(() => expect(tree.result.current.data).toBeTruthy());
+  expect(get).toHaveBeenCalledTimes(2);
+
+  get.mockClear();
+  get.mockImplementation(async (path: string) => ({ data: { status: true, data: path === "/workspaces" ? LIST : TREE } }));
+  localStorage.setItem(START_WORKSPACE_KEY, "7");
+  prefetchStartData(new QueryClient(), "");
+  await waitFor(() => expect(get.mock.calls).toEqual([["/workspaces"], ["/workspaces/7"], ["/workspaces/1"]]));
+  expect(localStorage.getItem(START_WORKSPACE_KEY)).toBe("1");
 });
 
 test("nothing is asked for without a signed-in member, and a failed list asks for no tree", async () => {

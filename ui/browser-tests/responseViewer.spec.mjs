@@ -95,6 +95,21 @@ export default async function responseViewer() {
     await waitForEditorText(page, '"name": "item 0"');
     assert.ok(fetched.some((p) => p.includes("formatWorker")), "a large body is formatted in a worker");
 
+    // The body's editor stays from answer to answer: kept, hidden, while the next send runs and
+    // while a large answer is formatted, then given the new text (an answer makes no editor).
+    const kept = () => page.locator('.pm-code-editor[data-kept="1"]').count();
+    await page.evaluate(() => { document.querySelector(".pm-response-panel .pm-code-editor").dataset.kept = "1"; });
+    await show(page, { isSending: true });
+    await page.waitForSelector('.pm-response-panel[data-state="loading"]');
+    assert.equal(await kept(), 1, "the editor is kept while the send runs");
+    assert.equal(await page.locator(".pm-code-editor").evaluate((el) => getComputedStyle(el).visibility), "hidden");
+    await show(page, { response: snapshot(JSON.stringify(items.map((item) => ({ ...item, again: true })))) });
+    await waitForEditorText(page, '"again": true');
+    assert.equal(await kept(), 1, "the answer's text is set in the same editor");
+    await show(page, { response: snapshot('{"small":1}', { contentType: "text/plain" }) });
+    await waitForEditorText(page, '"small": 1');
+    assert.equal(await kept(), 1);
+
     // An example: its body edited as written.
     await show(page, { response: snapshot('{"a":1}'), editable: true, exampleContentKey: "9" });
     await waitForEditorText(page, '{"a":1}');

@@ -92,24 +92,38 @@ export function CodeEditor({ value, language, height = "100%", options, beforeMo
     };
   }, []);
 
-  // A new value from the caller replaces the content, unless the editor already shows it.
+  // A new value from the caller replaces the content, unless the editor already shows it; options
+  // the editor was not created with are applied with it. An options update walks every line, so
+  // it runs while the shorter of the two texts is in place.
   useEffect(() => {
-    if (!instance || value === lastValue.current) return;
-    lastValue.current = value;
-    if (instance.editor.getValue() !== value) instance.editor.setValue(value);
-  }, [instance, value]);
+    if (!instance) return;
+    const newValue = value !== lastValue.current;
+    const newOptions = !!options && options !== appliedOptions.current;
+    if (!newValue && !newOptions) return;
+    const setValue = () => {
+      if (!newValue) return;
+      lastValue.current = value;
+      if (instance.editor.getValue() !== value) instance.editor.setValue(value);
+    };
+    const setOptions = () => {
+      if (!newOptions || !options) return;
+      appliedOptions.current = options;
+      instance.editor.updateOptions(options);
+    };
+    const shorter = value.length < (instance.editor.getModel()?.getValueLength() ?? 0);
+    if (shorter) {
+      setValue();
+      setOptions();
+    } else {
+      setOptions();
+      setValue();
+    }
+  }, [instance, value, options]);
 
   useEffect(() => {
     const model = instance?.editor.getModel();
     if (instance && model && model.getLanguageId() !== language) instance.monaco.editor.setModelLanguage(model, language);
   }, [instance, language]);
-
-  // Options the editor was not created with (an update walks every line of the text).
-  useEffect(() => {
-    if (!instance || !options || options === appliedOptions.current) return;
-    appliedOptions.current = options;
-    instance.editor.updateOptions(options);
-  }, [instance, options]);
 
   // After creation and at each theme change, once the palette has switched.
   useEffect(() => {

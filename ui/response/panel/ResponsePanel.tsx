@@ -56,6 +56,9 @@ export function ResponsePanel(props: ResponsePanelProps) {
   const formatted = useFormattedBody(body, showsBody && !editable);
   const setup = bodyEditorSetup(editable, response, formatted?.isJson ?? false, exampleContentKey);
   const bodyText = editable ? body : formatted ? formatted.text || EMPTY_BODY : null;
+  // The live body's editor is made while the send runs and kept while a large body is formatted,
+  // so an answer only sets its text.
+  const keepsEditor = view === "body" && !editable && !isLoadingExample && (isSending || (showsBody && bodyText === null));
   const editBody = editable ? (text: string) => onExampleResponseChange?.({ body: text }) : undefined;
 
   return (
@@ -99,12 +102,18 @@ export function ResponsePanel(props: ResponsePanelProps) {
             <ResponseErrorCard message={errorMessage} failedRequest={failedRequest} compact={side} />
           </div>
         )}
-        {showsBody &&
-          (bodyText === null ? (
-            <Overlay label="Formatting" />
-          ) : (
-            <CodeEditor key={setup.key} value={bodyText} language={setup.language} options={bodyEditorOptions(editable, bodyText.length)} onChange={editBody} ariaLabel="Response body" />
-          ))}
+        {showsBody && bodyText === null && <Overlay label="Formatting" />}
+        {((showsBody && bodyText !== null) || keepsEditor) && (
+          <CodeEditor
+            key={setup.key}
+            value={bodyText ?? ""}
+            language={setup.language}
+            options={bodyEditorOptions(editable, bodyText?.length ?? 0)}
+            onChange={editBody}
+            ariaLabel="Response body"
+            className={bodyText === null ? "invisible" : undefined}
+          />
+        )}
         {view === "preview" && response && <PreviewFrame body={body} theme={theme} />}
         {view === "headers" && response && <HeadersList headers={response.headers} />}
         {view === "raw" && state === "content" && (response || editable) && (

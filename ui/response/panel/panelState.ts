@@ -38,6 +38,7 @@ export function panelState(p: Pick<ResponsePanelProps, "response" | "errorMessag
 /** The language of the body view and the keys that make its editors start afresh. */
 export function bodyEditorSetup(editable: boolean, response: ResponseSnapshot | null, formattedIsJson: boolean, exampleContentKey: string | undefined) {
   const language = editable ? ((response?.contentType ?? "").toLowerCase().includes("json") ? "json" : "plaintext") : formattedIsJson ? "json" : "plaintext";
-  const key = editable ? `example-${exampleContentKey || "draft"}-${language}` : `live-${language}`;
+  // The live editor is kept from answer to answer (its language changes in place).
+  const key = editable ? `example-${exampleContentKey || "draft"}-${language}` : "live";
   return { language, key, rawKey: "raw-" + key };
 }

@@ -27,6 +27,9 @@ const LOOSE_JSON_LIMIT = 1_000_000;
 /** The two-space form of a JSON body, printed only as far as storing keeps; null for other text. */
 function indentedForStorage(body: string): string | null {
   const trimmed = body.trim();
+  // Checking tens of megabytes on the page's thread would hold the window for seconds after the
+  // answer; of a body this large only a cut head is kept, printed when the body opens as JSON.
+  if (trimmed.length > LOOSE_JSON_LIMIT) return /^[[{]/.test(trimmed) ? prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2).text : null;
   if (trimmed && isStrictJson(trimmed)) {
     const head = prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2);
     if (head.complete || head.text.length > STORED_BODY_LIMIT) return head.text;

@@ -172,6 +172,7 @@ test("a long JSON body is stored two-space indented and cut, never splitting a s
 test.each([
   ["many lines past the limit", JSON.stringify(Array.from({ length: 4_000 }, (_, i) => ({ id: i, n: 1.5, ok: true, tags: ["a", "b"] })))],
   ["one line longer than twice the limit", JSON.stringify(["x".repeat(120_000), { a: 1 }])],
+  ["megabytes of JSON", JSON.stringify(Array.from({ length: 40_000 }, (_, i) => ({ id: i, name: `item ${i}`, tags: ["a", "b"] })))],
   ["white space around and numbers as written", "  \n [1.0, 1e400, 12345678901234567890, {\"k\": [], \"k\": {}}] \n"],
   ["commented JSON", '{\n // note\n "a": 1,\n}'],
   ["not JSON", "<html>" + "y".repeat(60_000)],

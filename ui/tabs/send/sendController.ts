@@ -189,6 +189,14 @@ function sameShown(a: ShownState, b: ShownState): boolean {
     a.errorMessage === b.errorMessage &&
     a.cancelled === b.cancelled &&
     JSON.stringify(a.failedRequest) === JSON.stringify(b.failedRequest) &&
-    (a.response === b.response || JSON.stringify(a.response) === JSON.stringify(b.response))
+    sameResponse(a.response, b.response)
   );
+}
+
+// The bodies compared as they are: printing a body of tens of megabytes to compare it would hold
+// the window after each answer.
+function sameResponse(a: ResponseSnapshot | null, b: ResponseSnapshot | null): boolean {
+  if (a === b) return true;
+  if (!a || !b || a.body !== b.body) return false;
+  return JSON.stringify({ ...a, body: "" }) === JSON.stringify({ ...b, body: "" });
 }
