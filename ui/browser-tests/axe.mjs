@@ -16,7 +16,7 @@ export const IMPOSED = [
 export const isImposed = (v) => v.rule === "color-contrast" && IMPOSED.some((i) => i.test(v));
 
 /**
- * Every violation on the page: { rule, target, ratio, fg, bg, summary } (colours for contrast
+ * Every violation on the page: { rule, target, html, ratio, fg, bg, summary } (colours for contrast
  * only); `disabledRules` names rules left out.
  */
 export async function axeViolations(page, disabledRules = []) {
@@ -26,11 +26,11 @@ export async function axeViolations(page, disabledRules = []) {
   return result.violations.flatMap((v) =>
     v.nodes.map((n) => {
       const [, ratio, fg, bg] = /contrast of ([\d.]+) \(foreground color: (#\w+), background color: (#\w+)/.exec(n.failureSummary) ?? [];
-      return { rule: v.id, target: n.target.join(" "), ratio, fg, bg, summary: n.failureSummary };
+      return { rule: v.id, target: n.target.join(" "), html: n.html.slice(0, 160), ratio, fg, bg, summary: n.failureSummary };
     }),
   );
 }
 
 /** One line per violation, for a failure message. */
 export const describeViolation = (v) =>
-  v.rule === "color-contrast" ? `${v.rule} ${v.target} ${v.ratio} ${v.fg} on ${v.bg}` : `${v.rule} ${v.target}: ${v.summary}`;
+  v.rule === "color-contrast" ? `${v.rule} ${v.target} ${v.ratio} ${v.fg} on ${v.bg}` : `${v.rule} ${v.html}: ${v.summary}`;
