@@ -55,6 +55,11 @@ $(BUILD)/interface.stamp: $(UI_SOURCES) ui/package-lock.json $(BUILD)/build_sett
 lint:
 	@cd ui && npm run --silent lint
 
+# Every class and custom property the interface's sources use has a rule in the built style sheet.
+.PHONY: lint-styles
+lint-styles: ui
+	@node ui/tooling/check-style-coverage.mjs
+
 native: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 

@@ -34,6 +34,7 @@ steps=(
   "samples|native|test-samples"
   "service||test-server"
   "lint||lint"
+  "styles|ui|lint-styles"
 )
 # Steps that must not overlap although they need nothing of each other: both Vitest runs of
 # ui/ keep their results in the same cache file.

@@ -30,8 +30,8 @@ const CHIP: Record<AutoRequestStatus, string> = {
   running: "bg-primary/15 text-primary",
   success: "bg-success/15 text-success",
   error: "bg-danger/15 text-danger",
-  skipped: "bg-default-200 text-pm-muted",
-  idle: "bg-default-200 text-pm-muted",
+  skipped: "bg-pm-bg-3 text-pm-muted",
+  idle: "bg-pm-bg-3 text-pm-muted",
 };
 
 function chipText(row: AutoRequestRow): string {

@@ -48,6 +48,10 @@ export default async function distFiles() {
   assert.deepEqual(sizes, [32, 16, 24, 48, 64, 256]);
 
   assert.deepEqual(readdirSync(join(DIST, "assets/fonts")).sort(), [
+    "JetBrainsMono-Bold.woff2",
+    "JetBrainsMono-Medium.woff2",
+    "JetBrainsMono-Regular.woff2",
+    "JetBrainsMono-SemiBold.woff2",
     "PlusJakartaSans-Bold.woff2",
     "PlusJakartaSans-Medium.woff2",
     "PlusJakartaSans-Regular.woff2",
@@ -55,5 +59,7 @@ export default async function distFiles() {
   ]);
   const css = readdirSync(join(DIST, "assets")).find((f) => f.endsWith(".css"));
   const sheet = readFileSync(join(DIST, "assets", css), "utf8");
-  for (const name of ["Regular", "Medium", "SemiBold", "Bold"]) assert.ok(sheet.includes(`url(../assets/fonts/PlusJakartaSans-${name}.woff2)`), name);
+  for (const family of ["PlusJakartaSans", "JetBrainsMono"]) {
+    for (const name of ["Regular", "Medium", "SemiBold", "Bold"]) assert.ok(sheet.includes(`url(../assets/fonts/${family}-${name}.woff2)`), `${family} ${name}`);
+  }
 }

@@ -1,55 +1,16 @@
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { launchBrowser, serveDist } from "./harness.mjs";
+import { BILLING_TREE as TREE, BILLING_WORKSPACE as WORKSPACE, startTreeService } from "./fixtureService.mjs";
 import { testBuild } from "./testBuild.mjs";
-
-const WORKSPACE = { id: 7, slug: "team", name: "Team" };
-const TREE = {
-  ...WORKSPACE,
-  projects: [
-    {
-      id: 1,
-      name: "Billing API",
-      color: "#3b82f6",
-      environments: [{ id: 1, name: "host", value: "https://billing.test" }],
-      folders: [
-        {
-          id: 1,
-          name: "Invoices",
-          requests: [
-            { id: 1, order: 1, name: "List invoices", method: "GET", url: "{{host}}/invoices", auth_type: "bearer", headers: '[{"key":"Authorization","value":"Bearer live-token-123"}]' },
-            { id: 2, order: 2, name: "Create invoice", method: "post", url: "{{host}}/invoices", body: '{"amount":10}', examples: [{ id: 1, response: '{"id":5}' }] },
-          ],
-          children: [],
-        },
-      ],
-    },
-  ],
-};
-
-/** The service's two answers the export page needs: the workspace list and one tree. */
-async function treeService() {
-  const server = createServer((req, res) => {
-    const cors = { "access-control-allow-origin": "*", "access-control-allow-headers": "authorization, content-type", "access-control-allow-methods": "GET, HEAD, OPTIONS" };
-    if (req.method === "OPTIONS") return res.writeHead(204, cors).end();
-    const path = new URL(req.url, "http://x").pathname;
-    const send = (data) => res.writeHead(200, { ...cors, "content-type": "application/json" }).end(JSON.stringify({ status: true, message: null, data }));
-    if (path === "/api/users/workspaces") return send({ workspaces: [WORKSPACE], invited_workspaces: [] });
-    if (path === "/api/users/workspaces/7") return send(TREE);
-    res.writeHead(404, { ...cors, "content-type": "application/json" }).end(JSON.stringify({ status: false, message: "Not found" }));
-  });
-  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-  return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((ok) => server.close(ok)) };
-}
 
 // The export page in the built interface: a project of the active workspace becomes a
 // downloaded page that works opened from disk, and the page leaves back to the workspace.
 export default async function docsExport() {
-  const service = await treeService();
+  const service = await startTreeService(WORKSPACE, TREE);
   const build = await testBuild();
   const site = await serveDist(build.root);
   const browser = await launchBrowser({ servicePort: new URL(service.url).port });

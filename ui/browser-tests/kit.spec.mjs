@@ -1,21 +1,11 @@
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
+import { IMPOSED, axeViolations, describeViolation, isImposed } from "./axe.mjs";
 import { launchBrowser, openGallery, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // The component kit in a real browser engine: keyboard focus rings, placeholder shapes, the
 // context menu's surface and keys, and an accessibility check of the gallery in both themes.
-const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 const ACCENT = "rgb(255, 108, 55)";
-
-// Contrast the design fixes, with the reason; any other violation fails.
-const METHOD_COLOURS = ["#6bbf59", "#f0a93b", "#5fa6f5", "#b675f0", "#ef5b5b", "#f071c8", "#4dd0c8"];
-const STATUS_COLOURS = ["#6bbf59", "#3d8f2f", "#f0a93b", "#c77d12", "#ef5b5b", "#d13b3b", "#5fa6f5"];
-const IMPOSED = [
-  { reason: "primary buttons are the accent with white text", test: (v) => v.fg === "#ffffff" && v.bg === "#ff6c37" },
-  { reason: "HTTP methods have fixed colours in both themes", test: (v) => /pm-method|method-/.test(v.target) && METHOD_COLOURS.includes(v.fg) },
-  { reason: "status codes are drawn in the palette's status colours", test: (v) => v.target.includes("pm-http-status__code") && STATUS_COLOURS.includes(v.fg) },
-];
 
 /** Where keyboard focus lands, and the element that must then draw the accent ring. */
 const FOCUS_TARGETS = [
@@ -148,22 +138,13 @@ export default async function kit() {
       }));
       assert.match(toastLook.font, /^PlusJakartaSans/, `${theme}: toast font`);
       assert.equal(toastLook.icon, theme === "dark" ? "rgb(239, 91, 91)" : "rgb(209, 59, 59)", `${theme}: the error toast's icon in the danger colour`);
-      await page.addScriptTag({ path: AXE });
-      const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ["violations"] }));
-      const violations = result.violations.flatMap((v) =>
-        v.nodes.map((n) => {
-          const [, ratio, fg, bg] = /contrast of ([\d.]+) \(foreground color: (#\w+), background color: (#\w+)/.exec(n.failureSummary) ?? [];
-          return { rule: v.id, target: n.target.join(" "), ratio, fg, bg, summary: n.failureSummary };
-        }),
-      );
-      const imposed = (v) => v.rule === "color-contrast" && IMPOSED.some((i) => i.test(v));
-      const unexpected = violations.filter((v) => !imposed(v));
+      const violations = await axeViolations(page);
+      const unexpected = violations.filter((v) => !isImposed(v));
       axeResults[theme] = {
         violations: violations.length,
         imposed: IMPOSED.map((i) => `${violations.filter((v) => v.rule === "color-contrast" && i.test(v)).length} × ${i.reason}`),
       };
-      const brief = (v) => (v.rule === "color-contrast" ? `${v.rule} ${v.target} ${v.ratio} ${v.fg} on ${v.bg}` : `${v.rule} ${v.target}: ${v.summary}`);
-      axeResults[theme].unexpected = unexpected.map(brief);
+      axeResults[theme].unexpected = unexpected.map(describeViolation);
       assert.deepEqual(errors, []);
       await page.close();
     }

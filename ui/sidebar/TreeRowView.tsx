@@ -203,7 +203,7 @@ function TreeRowViewInner({ row, ctx }: { row: TreeRow; ctx: RowContext }) {
       body = (
         <>
           <Chevron open={row.expanded} onPress={() => ctx.onToggle(`project:${row.projectId}`)} />
-          <Layers size={14} className="mx-1 shrink-0" style={{ color: row.color ?? "var(--pm-accent)" }} />
+          <Layers size={14} className="mx-1 shrink-0" style={{ color: row.color ?? "var(--pm-orange)" }} />
           {nameView}
         </>
       );
@@ -218,9 +218,9 @@ function TreeRowViewInner({ row, ctx }: { row: TreeRow; ctx: RowContext }) {
           {ctx.dragEnabled && item ? <DragHandle row={row} item={item} title="Drag to move" /> : <span className="w-4 shrink-0" />}
           <Chevron open={row.expanded} onPress={() => ctx.onToggle(`folder:${row.folderId}`)} />
           {row.expanded ? (
-            <FolderOpen size={14} className="mx-1 shrink-0" style={{ color: row.color ?? "var(--pm-accent)" }} />
+            <FolderOpen size={14} className="mx-1 shrink-0" style={{ color: row.color ?? "var(--pm-orange)" }} />
           ) : (
-            <FolderIcon size={14} className="mx-1 shrink-0" style={{ color: row.color ?? "var(--pm-accent)" }} />
+            <FolderIcon size={14} className="mx-1 shrink-0" style={{ color: row.color ?? "var(--pm-orange)" }} />
           )}
           {nameView}
         </>

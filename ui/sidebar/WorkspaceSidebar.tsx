@@ -224,7 +224,7 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       <ContextMenuRegion items={workspace ? workspaceItems : []} onAction={onWorkspaceAction}>
         <div className="flex items-center gap-2 px-3 pb-2 pt-3">
           <div className="min-w-0 flex-1">
-            <div className="text-[10px] uppercase tracking-wide text-pm-dim">Workspace</div>
+            <div className="text-[10px] uppercase tracking-wide text-pm-muted">Workspace</div>
             <div className="truncate text-[13px] font-semibold text-pm-text" title={workspaceName}>
               {workspaceName}
             </div>
@@ -261,7 +261,7 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       <div ref={scroller} className="min-h-0 flex-1 overflow-y-auto overflow-x-hidden px-1" data-slot="tree-scroll">
         {content}
       </div>
-      <div className="flex items-center justify-between border-t border-pm-border px-3 py-1.5 text-[11px] text-pm-dim">
+      <div className="flex items-center justify-between border-t border-pm-border px-3 py-1.5 text-[11px] text-pm-muted">
         <span>QUVO Team</span>
         <span>v1.0</span>
       </div>

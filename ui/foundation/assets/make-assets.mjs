@@ -1,7 +1,8 @@
 // Makes the static files served beside the page, into ui/foundation/public/ (committed):
 // logo.png (512 × 512 RGBA, an accent-orange Q on transparency, drawn with ImageMagick),
 // quvo.png (the same bytes), favicon.ico (six PNG-compressed sizes) and the four
-// Plus Jakarta Sans faces, copied from the @fontsource package (SIL OFL, see PlusJakartaSans-OFL.txt).
+// Plus Jakarta Sans faces and the four JetBrains Mono faces of the monospaced stack, copied from
+// their @fontsource packages (SIL OFL, see PlusJakartaSans-OFL.txt and JetBrainsMono-OFL.txt).
 // Run: node ui/foundation/assets/make-assets.mjs
 import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -11,7 +12,11 @@ import { join, resolve } from "node:path";
 const OUT = resolve(import.meta.dirname, "../public");
 const ACCENT = "#ff6c37";
 const ICON_SIZES = [32, 16, 24, 48, 64, 256];
-const FONT_FILES = resolve(import.meta.dirname, "../../node_modules/@fontsource/plus-jakarta-sans/files");
+const FONTSOURCE = resolve(import.meta.dirname, "../../node_modules/@fontsource");
+const FONT_FAMILIES = [
+  { pkg: "plus-jakarta-sans", name: "PlusJakartaSans" },
+  { pkg: "jetbrains-mono", name: "JetBrainsMono" },
+];
 const FONTS = { 400: "Regular", 500: "Medium", 600: "SemiBold", 700: "Bold" };
 
 // A ring with a slanted tail through its lower right: the letter Q, drawn from shapes so the
@@ -64,8 +69,10 @@ try {
     return { size, data: readFileSync(file) };
   });
   writeIco(join(OUT, "favicon.ico"), pngs);
-  for (const [weight, name] of Object.entries(FONTS)) {
-    copyFileSync(join(FONT_FILES, `plus-jakarta-sans-latin-${weight}-normal.woff2`), join(OUT, "assets/fonts", `PlusJakartaSans-${name}.woff2`));
+  for (const { pkg, name: family } of FONT_FAMILIES) {
+    for (const [weight, name] of Object.entries(FONTS)) {
+      copyFileSync(join(FONTSOURCE, pkg, "files", `${pkg}-latin-${weight}-normal.woff2`), join(OUT, "assets/fonts", `${family}-${name}.woff2`));
+    }
   }
 } finally {
   rmSync(work, { recursive: true, force: true });

@@ -31,14 +31,14 @@ export function ResponseErrorCard({ message, failedRequest, compact = false }: R
             <Icon size={16} />
           </span>
           <span className="pm-response-error-badge">{environment ? "Environment" : "Network"}</span>
-          <span className="text-[10px] uppercase tracking-wide text-pm-dim">Error</span>
+          <span className="text-[10px] uppercase tracking-wide text-pm-muted">Error</span>
         </div>
         <h3 className="mt-2 text-sm font-semibold text-pm-text">{environment ? "Environment could not resolve" : "Request failed before response"}</h3>
         <p className="mt-1 text-xs text-pm-muted">
           {environment ? "Check active project environments, fill missing values, then send again." : "Review the URL, network access, proxy, and request settings."}
         </p>
         <section className="mt-3">
-          <h4 className="text-[10px] uppercase tracking-wide text-pm-dim">Details</h4>
+          <h4 className="text-[10px] uppercase tracking-wide text-pm-muted">Details</h4>
           <pre className="pm-response-error-terminal whitespace-pre-wrap break-words">{message}</pre>
         </section>
         {failedRequest && (

@@ -102,7 +102,7 @@ export function TypeModelTab({ request, response, isActive = true }: TypeModelTa
         </button>
       </div>
       <div className="flex flex-wrap items-center gap-2">
-        <span className="text-[10px] uppercase tracking-wide text-pm-dim">Source</span>
+        <span className="text-[10px] uppercase tracking-wide text-pm-muted">Source</span>
         {sourceButtons.map((button) => (
           <button
             key={button.id}
