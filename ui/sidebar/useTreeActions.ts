@@ -427,6 +427,9 @@ export function useTreeActions(input: TreeActionsInput) {
           duplicateChildFolder: (args) => input.duplicateChildFolderM.mutateAsync(args),
           updateFolder: (args) => input.updateFolderM.mutateAsync(args),
           updateChild: (args) => input.updateChildM.mutateAsync(args),
+          deleteProject: (projectId) => input.deleteProject.mutateAsync(projectId),
+          deleteFolder: (args) => input.deleteFolderM.mutateAsync(args),
+          deleteChild: (args) => input.deleteChildM.mutateAsync(args),
           accentColor: currentAccentColor,
         });
         refetchTree();
@@ -575,8 +578,16 @@ export function useTreeActions(input: TreeActionsInput) {
     if (!workspace) setNamePromptTarget((target) => (target && target.kind !== "project" ? null : target));
   }, [workspace]);
 
+  // The duplicates are submitted from the same dialog: while one runs, a second Enter must not
+  // make a second copy.
   const namePromptSubmitPending =
-    input.createProject.isPending || input.createFolderM.isPending || input.createChildM.isPending || input.createExampleM.isPending || input.createRequestM.isPending;
+    input.createProject.isPending ||
+    input.createFolderM.isPending ||
+    input.createChildM.isPending ||
+    input.createExampleM.isPending ||
+    input.createRequestM.isPending ||
+    input.duplicateRequestM.isPending ||
+    input.duplicateExampleM.isPending;
 
   return {
     namePromptTarget,
