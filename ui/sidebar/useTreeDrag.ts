@@ -2,8 +2,10 @@
 // starts a drag only after 6 px). The drop target is the nearest row under the pointer that
 // carries a drop key, so rows scrolled in while dragging take part too. The pointer is read from
 // the pointer events themselves: dnd-kit's delta adds the scroll of the tree (and the move of the
-// dragged row with it), so in a scrolled tree it points rows below the hand.
-import { PointerSensor, useSensor, useSensors, type DragEndEvent, type DragMoveEvent, type DragStartEvent } from "@dnd-kit/core";
+// dragged row with it), so in a scrolled tree it points rows below the hand. The dragged item is
+// kept here from the start: once its row scrolls out of the virtualised list, dnd-kit no longer
+// knows its data.
+import { PointerSensor, useSensor, useSensors, type DragStartEvent } from "@dnd-kit/core";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { moveIdInOrder, type WorkspaceTree } from "../service";
 import { TREE_DROP_ATTRIBUTE, canDropOn, findFolderInTree, isReorderDrop, parseTreeDropKey, treeDropKey, type DragItem, type DropTarget, type TreeDropKey } from "../tree";
@@ -37,6 +39,7 @@ export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRe
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE_PX } }));
   const latest = useRef({ workspace, canReorder, onMoveTreeItem, onReorderRequests });
   const pointer = useRef<Point | null>(null);
+  const draggedItem = useRef<DragItem | null>(null);
   const stopWatching = useRef<(() => void) | null>(null);
   latest.current = { workspace, canReorder, onMoveTreeItem, onReorderRequests };
 
@@ -49,6 +52,7 @@ export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRe
     stopWatching.current?.();
     stopWatching.current = null;
     pointer.current = null;
+    draggedItem.current = null;
     setDragged(null);
     setOverKey(null);
     document.body.classList.remove(DND_BODY_CLASS);
@@ -58,6 +62,7 @@ export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRe
   const onDragStart = useCallback((event: DragStartEvent) => {
     const item = event.active.data.current as DragItem | undefined;
     if (!item) return;
+    draggedItem.current = item;
     pointer.current = startPoint(event);
     // Captured on the window, ahead of dnd-kit's own listeners, so a move or release is known
     // before dnd-kit reports it.
@@ -74,35 +79,29 @@ export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRe
     document.body.classList.add(DND_BODY_CLASS);
   }, []);
 
-  const onDragMove = useCallback(
-    (event: DragMoveEvent) => {
-      const item = event.active.data.current as DragItem | undefined;
-      const target = targetAt(pointer.current);
-      const key = item && target && allowed(item, target) ? treeDropKey(target) : null;
-      setOverKey((old) => (old === key ? old : key));
-    },
-    [allowed],
-  );
+  const onDragMove = useCallback(() => {
+    const item = draggedItem.current;
+    const target = targetAt(pointer.current);
+    const key = item && target && allowed(item, target) ? treeDropKey(target) : null;
+    setOverKey((old) => (old === key ? old : key));
+  }, [allowed]);
 
-  const onDragEnd = useCallback(
-    (event: DragEndEvent) => {
-      const item = event.active.data.current as DragItem | undefined;
-      const target = targetAt(pointer.current);
-      finish();
-      const { workspace: tree, canReorder: reorderOn } = latest.current;
-      if (!item || !target || !tree) return;
-      if (isReorderDrop(item, target)) {
-        if (!reorderOn || item.kind !== "request" || target.kind !== "request") return;
-        const folder = findFolderInTree(tree, item.folderId);
-        if (!folder) return;
-        const ids = moveIdInOrder(folder.requests, item.requestId, target.requestId);
-        if (ids.length >= 2) latest.current.onReorderRequests(item.folderId, ids);
-        return;
-      }
-      if (canDropOn(tree, item, target)) latest.current.onMoveTreeItem(item, target);
-    },
-    [finish],
-  );
+  const onDragEnd = useCallback(() => {
+    const item = draggedItem.current;
+    const target = targetAt(pointer.current);
+    finish();
+    const { workspace: tree, canReorder: reorderOn } = latest.current;
+    if (!item || !target || !tree) return;
+    if (isReorderDrop(item, target)) {
+      if (!reorderOn || item.kind !== "request" || target.kind !== "request") return;
+      const folder = findFolderInTree(tree, item.folderId);
+      if (!folder) return;
+      const ids = moveIdInOrder(folder.requests, item.requestId, target.requestId);
+      if (ids.length >= 2) latest.current.onReorderRequests(item.folderId, ids);
+      return;
+    }
+    if (canDropOn(tree, item, target)) latest.current.onMoveTreeItem(item, target);
+  }, [finish]);
 
   return { sensors, dragged, overKey, onDragStart, onDragMove, onDragEnd, onDragCancel: finish };
 }
