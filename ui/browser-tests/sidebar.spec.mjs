@@ -1,13 +1,27 @@
 import assert from "node:assert/strict";
+import { createRequire } from "node:module";
 import { launchBrowser, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // The sidebar tree in a real engine: search, the tree's keys and its rename editor, the context
 // menu, and dragging with the pointer (threshold, drop marks, moves and reorders).
 
+const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 const row = (page, key) => page.locator(`[data-row-key="${key}"]`);
 const rowKeys = (page) => page.$$eval("[data-row-key]", (rows) => rows.map((r) => r.getAttribute("data-row-key")));
 const calls = (page) => page.evaluate(() => window.__calls.splice(0));
+const focusedKey = (page) => page.evaluate(() => document.activeElement?.getAttribute("data-row-key") ?? null);
+const focusInMenu = (page) => page.evaluate(() => document.activeElement?.closest('[data-slot="context-menu"]') != null);
+
+/** Presses each key and answers the row that has the focus after each. */
+async function walk(page, keys) {
+  const seen = [];
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    seen.push(await focusedKey(page));
+  }
+  return seen;
+}
 
 async function center(locator) {
   const box = await locator.boundingBox();
@@ -126,6 +140,86 @@ export default async function sidebar() {
       await p.evaluate(() => window.dispatchEvent(new CustomEvent("quvo-tree-rename", { detail: { key: "project:2" } })));
       assert.equal(await p.locator('input[aria-label="Name"]').inputValue(), "Blog");
       await p.keyboard.press("Escape");
+    });
+
+    await withPage(url, async (p) => {
+      // One tab stop: Tab from the search field lands on the first row; the arrows walk the rows,
+      // open and close items and step in and out; Home and End go to the ends.
+      await p.focus('input[aria-label="Search collection"]');
+      assert.deepEqual(await walk(p, ["Tab"]), ["project:1"]);
+      assert.deepEqual(
+        await walk(p, ["ArrowDown", "ArrowDown", "ArrowRight", "ArrowRight", "ArrowLeft", "ArrowLeft", "ArrowDown", "ArrowRight", "ArrowRight", "End", "Home", "ArrowDown", "ArrowDown"]),
+        ["folder:10", "folder:11", "folder:11", "request:110", "folder:11", "folder:11", "request:100", "request:100", "example:1000", "project:2", "project:1", "folder:10", "folder:11"],
+      );
+      assert.equal(await row(p, "folder:11").getAttribute("aria-expanded"), "false");
+      assert.equal(await row(p, "request:100").getAttribute("aria-expanded"), "true");
+      assert.equal(await row(p, "request:101").getAttribute("aria-expanded"), null);
+      assert.equal(await row(p, "request:110").count(), 0);
+      assert.deepEqual(await calls(p), []);
+      // Enter opens a request or an example; on a folder it selects it and opens or closes it.
+      await walk(p, ["ArrowDown", "Enter", "ArrowDown", "ArrowDown", "Enter", "Home", "ArrowDown", "Enter"]);
+      assert.deepEqual(await calls(p), [
+        ["selectRequest", { requestId: 100, folderId: 10 }],
+        ["selectRequest", { requestId: 101, folderId: 10 }],
+        ["selectFolder", 10],
+      ]);
+      assert.equal(await row(p, "request:100").count(), 0, "the folder closed");
+      assert.equal(await row(p, "folder:10").getAttribute("aria-selected"), "true");
+      // Leaving with Tab and coming back with Shift+Tab returns to the same row; only it is a stop.
+      await p.keyboard.press("Tab");
+      assert.notEqual(await focusedKey(p), "folder:10");
+      await p.keyboard.press("Shift+Tab");
+      assert.equal(await focusedKey(p), "folder:10");
+      assert.deepEqual(await p.$$eval('[role="tree"] [tabindex="0"], [role="tree"] button:not([tabindex="-1"])', (els) => els.map((el) => el.getAttribute("data-row-key"))), ["folder:10"]);
+      assert.equal(await row(p, "folder:10").getAttribute("aria-level"), "2");
+
+      // The context-menu key and Shift+F10 open the row's menu with the focus in it; Escape, or a
+      // chosen entry, gives the focus back to the row.
+      await p.keyboard.press("ContextMenu");
+      assert.ok(await focusInMenu(p));
+      const labels = await p.locator('[data-slot="context-menu"] [role="option"]').allTextContents();
+      assert.equal(labels.length, 6);
+      await p.keyboard.press("Escape");
+      assert.equal(await focusedKey(p), "folder:10");
+      await p.keyboard.press("Shift+F10");
+      assert.ok(await focusInMenu(p));
+      await walk(p, ["ArrowDown", "Enter"]);
+      assert.deepEqual(await calls(p), [["treeAction", "new-request", { type: "folder", folderId: 10 }]]);
+      assert.equal(await focusedKey(p), "folder:10");
+      // F2, a new name and Enter: renamed, and the focus is back on the row.
+      await p.keyboard.press("F2");
+      await p.waitForFunction(() => document.activeElement?.getAttribute("aria-label") === "Name");
+      await p.keyboard.type("Members");
+      await p.keyboard.press("Enter");
+      assert.deepEqual(await calls(p), [["renameFolder", 10, "Members"]]);
+      assert.equal(await focusedKey(p), "folder:10");
+
+      // An accessibility checker finds nothing in the tree (contrast is the style sheet's own check).
+      await p.addScriptTag({ path: AXE });
+      const result = await p.evaluate(() => window.axe.run("aside", { resultTypes: ["violations"], rules: { "color-contrast": { enabled: false } } }));
+      assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`), []);
+    });
+
+    await withPage(url, async (p) => {
+      // Copy and paste belong to the page's text while any is selected, and to a field's text.
+      await row(p, "request:101").click();
+      await calls(p);
+      await p.evaluate(() => {
+        const range = document.createRange();
+        range.selectNodeContents([...document.querySelectorAll("aside span")].find((el) => el.textContent === "QUVO Team"));
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+      });
+      await p.keyboard.press("Control+KeyC");
+      await p.evaluate(() => window.__sidebar.setCanPaste(true));
+      await p.keyboard.press("Control+KeyV");
+      await p.focus('input[aria-label="Search collection"]');
+      await p.keyboard.press("Control+KeyC");
+      assert.deepEqual(await calls(p), []);
+      await p.evaluate(() => getSelection().removeAllRanges());
+      await row(p, "request:101").focus();
+      await p.keyboard.press("Control+KeyC");
+      assert.deepEqual(await calls(p), [["copy"]]);
     });
 
     await withPage(url, async (p) => {

@@ -89,6 +89,12 @@ function CodeStep({ phone, onBack, onDone }: { phone: string; onBack: () => void
     return () => cancelAnimationFrame(frame);
   }, []);
 
+  // The boxes are disabled while a code is checked, which takes the focus from them; after a
+  // refused code it goes back there, so the user can correct the code at once.
+  useEffect(() => {
+    if (!pending && error !== null) inputRef.current?.focus();
+  }, [pending, error]);
+
   useEffect(() => {
     if (seconds <= 0) return;
     const timer = setTimeout(() => setSeconds((s) => s - 1), 1000);

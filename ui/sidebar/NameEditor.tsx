@@ -1,12 +1,13 @@
 // The inline name editor of a tree row: Enter or leaving the field commits a changed, non-blank
-// name; Escape gives up.
+// name; Escape gives up. Closed by a key, the focus goes back to the row (onClose(true)); closed
+// by leaving the field, it stays where the user took it.
 import { useEffect, useRef, useState } from "react";
 
 export interface NameEditorProps {
   name: string;
   autoFocus: boolean;
   onCommit: (name: string) => void;
-  onClose: () => void;
+  onClose: (byKey: boolean) => void;
 }
 
 export function NameEditor({ name, autoFocus, onCommit, onClose }: NameEditorProps) {
@@ -18,12 +19,12 @@ export function NameEditor({ name, autoFocus, onCommit, onClose }: NameEditorPro
     input.current?.focus();
     input.current?.select();
   }, [autoFocus]);
-  const finish = (commit: boolean) => {
+  const finish = (commit: boolean, byKey = false) => {
     if (done.current) return;
     done.current = true;
     const trimmed = text.trim();
     if (commit && trimmed !== "" && trimmed !== name) onCommit(trimmed);
-    onClose();
+    onClose(byKey);
   };
   return (
     <input
@@ -39,10 +40,10 @@ export function NameEditor({ name, autoFocus, onCommit, onClose }: NameEditorPro
         event.stopPropagation();
         if (event.key === "Enter") {
           event.preventDefault();
-          finish(true);
+          finish(true, true);
         } else if (event.key === "Escape") {
           event.preventDefault();
-          finish(false);
+          finish(false, true);
         }
       }}
     />

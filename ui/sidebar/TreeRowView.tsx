@@ -2,11 +2,11 @@
 // drag handle, chevron, name (or name editor), menu and drop key.
 import { useDraggable } from "@dnd-kit/core";
 import { ChevronDown, ChevronRight, Folder as FolderIcon, FolderOpen, GripVertical, Layers, Loader2, MoreHorizontal } from "lucide-react";
-import { memo, type MouseEvent, type ReactNode } from "react";
+import { memo, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 import { ContextMenuRegion, useAppContextMenu, type ContextMenuItem } from "../foundation";
 import { exampleStatus, methodClass } from "../request";
 import { sameId } from "../sync";
-import { TREE_DROP_ATTRIBUTE, treeDropKey, treeMenuEntries, type DragItem, type ExpansionKey, type TreeAction, type TreeNode, type TreeRow, type TreeSelection } from "../tree";
+import { TREE_DROP_ATTRIBUTE, rowExpansionKey, treeDropKey, treeMenuEntries, type DragItem, type ExpansionKey, type TreeAction, type TreeNode, type TreeRow, type TreeSelection } from "../tree";
 import { NameEditor } from "./NameEditor";
 import { HttpStatusBadge } from "../response";
 
@@ -20,10 +20,16 @@ export interface RowContext {
   dragged: DragItem | null;
   overKey: string | null;
   editingKey: string | null;
+  /** The row that takes the tree's one tab stop. */
+  tabKey: string | null;
   /** The keys of the folders whose order is being saved (part of the context so rows redraw when it changes). */
   savingFolders: string;
   isSavingFolderOrder: (folderId: number) => boolean;
   setEditingKey: (key: string | null) => void;
+  /** Closes the name editor; with refocus the row takes the focus back (Enter or Escape). */
+  closeEditor: (key: string, refocus: boolean) => void;
+  onRowFocus: (key: string) => void;
+  onRowKeyDown: (event: KeyboardEvent<HTMLElement>, row: TreeRow) => void;
   onToggle: (key: ExpansionKey) => void;
   onSelectProject: (projectId: number) => void;
   onSelectFolder: (folderId: number) => void;
@@ -136,6 +142,8 @@ function MoreButton({ items, onAction }: { items: ContextMenuItem[]; onAction: (
         className="pm-tree-more-btn"
         aria-label="More actions"
         title="More actions"
+        // The tree is one tab stop; the context-menu key opens the same menu from the keyboard.
+        tabIndex={-1}
         onClick={(event) => {
           event.stopPropagation();
           menu.openAt(event.clientX, event.clientY, items, onAction);
@@ -186,7 +194,7 @@ function TreeRowViewInner({ row, ctx }: { row: TreeRow; ctx: RowContext }) {
   const item = dragItemOf(row);
   const selected = isSelected(row, ctx.selection);
   const nameView: ReactNode = editing ? (
-    <NameEditor name={name} autoFocus={row.kind !== "example"} onCommit={(next) => ctx.onRename(row, next)} onClose={() => ctx.setEditingKey(null)} />
+    <NameEditor name={name} autoFocus={row.kind !== "example"} onCommit={(next) => ctx.onRename(row, next)} onClose={(refocus) => ctx.closeEditor(row.key, refocus)} />
   ) : (
     <span className="min-w-0 flex-1 truncate">{name}</span>
   );
@@ -266,10 +274,16 @@ function TreeRowViewInner({ row, ctx }: { row: TreeRow; ctx: RowContext }) {
       <div
         role="treeitem"
         aria-selected={selected}
-        aria-expanded={row.kind === "example" ? undefined : row.expanded}
+        aria-expanded={rowExpansionKey(row) ? row.kind !== "example" && row.expanded : undefined}
+        aria-level={row.depth + 1}
+        tabIndex={ctx.tabKey === row.key ? 0 : -1}
+        onFocus={(event) => {
+          if (event.target === event.currentTarget) ctx.onRowFocus(row.key);
+        }}
+        onKeyDown={(event) => ctx.onRowKeyDown(event, row)}
         data-row-key={row.key}
         {...(dropKey ? { [TREE_DROP_ATTRIBUTE]: dropKey } : {})}
-        className={`pm-tree-row relative flex items-center ${row.kind === "project" ? "pm-tree-row-project" : ""} ${row.kind === "example" ? "pm-tree-example" : ""}`}
+        className={`pm-tree-row relative flex items-center focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-accent ${row.kind === "project" ? "pm-tree-row-project" : ""} ${row.kind === "example" ? "pm-tree-example" : ""}`}
         style={{ paddingLeft: padding }}
         title={title}
         data-active={active && selected ? "true" : undefined}

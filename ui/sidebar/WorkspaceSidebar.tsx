@@ -1,10 +1,11 @@
 // The collection tree at the left of the workspace window. It owns only the search text, the
-// drag state and which row's name editor is open; everything else comes from its caller. The
-// rows are one virtualised list, so a workspace of thousands of requests stays quick.
+// drag state, which row's name editor is open and which row has the keyboard; everything else
+// comes from its caller. The rows are one virtualised list, so a workspace of thousands of
+// requests stays quick. The tree is one tab stop whose focus the arrow keys move (roving focus).
 import { DndContext } from "@dnd-kit/core";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { MoreHorizontal, Plus, Search } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import {
   Button,
   ContextMenuRegion,
@@ -20,8 +21,11 @@ import type { WorkspaceTree } from "../service";
 import {
   deleteIntentForSelection,
   filterWorkspaceTree,
+  isNavigableRow,
   isSearching,
+  rowExpansionKey,
   treeItemKey,
+  treeKeyOutcome,
   treeMenuEntries,
   treeRows,
   type DragItem,
@@ -33,7 +37,8 @@ import {
   type TreeRow,
   type TreeSelection,
 } from "../tree";
-import { TreeRowView, type RowContext } from "./TreeRowView";
+import { nodeOfRow, TreeRowView, type RowContext } from "./TreeRowView";
+import { treeTakesClipboardKey } from "./clipboardKeys";
 import { useTreeDrag } from "./useTreeDrag";
 import { TREE_RENAME_EVENT } from "./useTreeActions";
 
@@ -67,6 +72,8 @@ export interface WorkspaceSidebarProps {
 const ROW_HEIGHT_PX = 28;
 const PROJECT_ROW_HEIGHT_PX = 32;
 const WORKSPACE_NODE: TreeNode = { type: "workspace" };
+/** Where a menu opened from the keyboard stands: under the row, a little in from its left. */
+const ROW_MENU_INSET_PX = 24;
 
 export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
   const { workspace, selection, canPaste } = props;
@@ -117,9 +124,9 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
         event.preventDefault();
         window.dispatchEvent(new CustomEvent(TREE_RENAME_EVENT, { detail: { key } }));
       } else if (isCopyShortcut(event)) {
-        if (p.onCopySelection()) event.preventDefault();
+        if (treeTakesClipboardKey(event) && p.onCopySelection()) event.preventDefault();
       } else if (isPasteShortcut(event)) {
-        if (p.canPaste && p.onPasteSelection()) event.preventDefault();
+        if (treeTakesClipboardKey(event) && p.canPaste && p.onPasteSelection()) event.preventDefault();
       } else if (isDeleteShortcut(event)) {
         if (!p.workspace || !p.selection) return;
         const intent = deleteIntentForSelection(p.workspace, p.selection);
@@ -131,6 +138,101 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
   }, []);
+
+  // Roving focus: the row the user last focused keeps the tab stop; without one, the selected
+  // row, else the first. A row scrolled out of the list hands the stop to the first drawn row.
+  const menu = useAppContextMenu();
+  const [focusKey, setFocusKey] = useState<string | null>(null);
+  const pendingFocus = useRef<string | null>(null);
+  const virtualItems = virtualizer.getVirtualItems();
+  const drawnKeys = virtualItems.map((item) => rows[item.index]).filter(isNavigableRow).map((row) => row.key);
+  const preferred = [focusKey, treeItemKey(selection)].find((key) => key != null && rows.some((row) => row.key === key)) ?? rows.find(isNavigableRow)?.key ?? null;
+  const tabKey = preferred !== null && drawnKeys.includes(preferred) ? preferred : (drawnKeys[0] ?? null);
+
+  const focusRow = useCallback(
+    (key: string) => {
+      setFocusKey(key);
+      pendingFocus.current = key;
+      const index = rowsRef.current.findIndex((row) => row.key === key);
+      if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
+    },
+    [virtualizer],
+  );
+  // The row asked for takes the focus once it is drawn (scrolling it in may take a render).
+  useLayoutEffect(() => {
+    const key = pendingFocus.current;
+    if (key === null) return;
+    const el = scroller.current?.querySelector<HTMLElement>(`[data-row-key="${CSS.escape(key)}"]`);
+    if (!el) return;
+    pendingFocus.current = null;
+    if (document.activeElement !== el) el.focus();
+  });
+
+  // A focused row that goes away (deleted, moved out of sight) would leave the focus on the page:
+  // the row that now stands in its place takes it.
+  const lastFocusIndex = useRef(0);
+  useEffect(() => {
+    if (focusKey === null) return;
+    const index = rows.findIndex((row) => row.key === focusKey);
+    if (index >= 0) {
+      lastFocusIndex.current = index;
+      return;
+    }
+    if (document.activeElement !== null && document.activeElement !== document.body) return;
+    const near = rows.slice(0, lastFocusIndex.current + 1).findLast(isNavigableRow) ?? rows.find(isNavigableRow);
+    if (near) focusRow(near.key);
+  }, [rows, focusKey, focusRow]);
+
+  const openMenuAt = useCallback(
+    (row: TreeRow, el: HTMLElement) => {
+      const node = nodeOfRow(row);
+      if (!node) return;
+      const box = el.getBoundingClientRect();
+      menu.openAt(box.left + ROW_MENU_INSET_PX, box.bottom, treeMenuEntries(node.type, latest.current.canPaste), (key) => latest.current.onTreeAction(key as TreeAction, node));
+    },
+    [menu],
+  );
+
+  const onRowKeyDown = useCallback(
+    (event: ReactKeyboardEvent<HTMLElement>, row: TreeRow) => {
+      if (event.target !== event.currentTarget) return;
+      const p = latest.current;
+      const isMenuKey = event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey);
+      if (isMenuKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+        event.preventDefault();
+        openMenuAt(row, event.currentTarget);
+        return;
+      }
+      if (event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return;
+      if (event.key === "Enter") {
+        event.preventDefault();
+        if (row.kind === "request") p.onSelectRequest({ requestId: row.requestId, folderId: row.folderId });
+        else if (row.kind === "example") p.onOpenExample({ exampleId: row.exampleId, requestId: row.requestId, folderId: row.folderId });
+        else if (row.kind === "project" || row.kind === "folder") {
+          if (row.kind === "project") p.onSelectProject(row.projectId);
+          else p.onSelectFolder(row.folderId);
+          const key = rowExpansionKey(row);
+          if (key) p.onToggle(key);
+        }
+        return;
+      }
+      const all = rowsRef.current;
+      const outcome = treeKeyOutcome(all, all.findIndex((r) => r.key === row.key), event.key);
+      if (!outcome) return;
+      event.preventDefault();
+      if (outcome.kind === "toggle") p.onToggle(outcome.key);
+      else focusRow((all[outcome.index] as TreeRow).key);
+    },
+    [focusRow, openMenuAt],
+  );
+
+  const closeEditor = useCallback(
+    (key: string, refocus: boolean) => {
+      setEditingKey(null);
+      if (refocus) focusRow(key);
+    },
+    [focusRow],
+  );
 
   const onRename = useCallback((row: TreeRow, name: string) => {
     const p = latest.current;
@@ -169,17 +271,20 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       dragged: drag.dragged,
       overKey: drag.overKey,
       editingKey,
+      tabKey,
       setEditingKey,
+      closeEditor,
+      onRowFocus: setFocusKey,
+      onRowKeyDown,
       onRename,
       ...handlers,
       savingFolders,
     }),
-    [selection, canPaste, workspace, searching, drag.dragged, drag.overKey, editingKey, onRename, handlers, savingFolders],
+    [selection, canPaste, workspace, searching, drag.dragged, drag.overKey, editingKey, tabKey, closeEditor, onRowKeyDown, onRename, handlers, savingFolders],
   );
 
   const workspaceItems = treeMenuEntries("workspace", canPaste);
   const onWorkspaceAction = (key: string) => props.onTreeAction(key as TreeAction, WORKSPACE_NODE);
-  const menu = useAppContextMenu();
   const workspaceName = workspace && typeof workspace.name === "string" ? workspace.name : "—";
 
   let content;
@@ -207,7 +312,7 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
     content = (
       <DndContext sensors={drag.sensors} onDragStart={drag.onDragStart} onDragMove={drag.onDragMove} onDragEnd={drag.onDragEnd} onDragCancel={drag.onDragCancel}>
         <div role="tree" aria-label="Collection" style={{ height: virtualizer.getTotalSize(), position: "relative" }}>
-          {virtualizer.getVirtualItems().map((item) => {
+          {virtualItems.map((item) => {
             const row = rows[item.index] as TreeRow;
             return (
               <div key={item.key} style={{ position: "absolute", top: 0, left: 0, right: 0, height: item.size, transform: `translateY(${item.start}px)` }}>

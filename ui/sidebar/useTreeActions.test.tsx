@@ -229,7 +229,7 @@ test("copy and paste: a project cannot be copied; a pasted request is duplicated
   expect(toast.success).toHaveBeenCalledWith("Pasted");
 });
 
-test("a paste that fails half way shows the error and refetches the tree", async () => {
+test("a paste that fails half way takes back the copy, shows the error and refetches the tree", async () => {
   const { hook, mutations, client } = setup();
   setClipboardItem({ kind: "folder", folderId: 11, parent: { kind: "folder", folderId: 10 } });
   mutations.duplicateChildFolderM!.mutateAsync.mockResolvedValueOnce({ id: 900 });
@@ -239,8 +239,9 @@ test("a paste that fails half way shows the error and refetches the tree", async
     hook.result.current.actions.handleTreeAction("paste", { type: "project", projectId: 2 });
     await new Promise((done) => setTimeout(done, 0));
   });
+  expect(mutations.deleteChildM!.mutateAsync).toHaveBeenCalledWith({ folderId: 10, childId: 900 });
   expect(refetch).toHaveBeenCalledWith({ queryKey: workspaceTreeKey(WS) });
-  expect(toast.error).toHaveBeenCalled();
+  expect(toast.error).toHaveBeenCalledWith("Move refused");
   expect(toast.success).not.toHaveBeenCalledWith("Pasted");
 });
 

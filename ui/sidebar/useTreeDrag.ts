@@ -1,7 +1,11 @@
 // Moving and reordering tree items by dragging with the pointer (dnd-kit's pointer sensor, which
 // starts a drag only after 6 px). The drop target is the nearest row under the pointer that
-// carries a drop key, so rows scrolled in while dragging take part too.
-import { PointerSensor, useSensor, useSensors, type DragEndEvent, type DragMoveEvent, type DragStartEvent } from "@dnd-kit/core";
+// carries a drop key, so rows scrolled in while dragging take part too. The pointer is read from
+// the pointer events themselves: dnd-kit's delta adds the scroll of the tree (and the move of the
+// dragged row with it), so in a scrolled tree it points rows below the hand. The dragged item is
+// kept here from the start: once its row scrolls out of the virtualised list, dnd-kit no longer
+// knows its data.
+import { PointerSensor, useSensor, useSensors, type DragStartEvent } from "@dnd-kit/core";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { moveIdInOrder, type WorkspaceTree } from "../service";
 import { TREE_DROP_ATTRIBUTE, canDropOn, findFolderInTree, isReorderDrop, parseTreeDropKey, treeDropKey, type DragItem, type DropTarget, type TreeDropKey } from "../tree";
@@ -16,13 +20,14 @@ export interface TreeDragOptions {
   onReorderRequests: (folderId: number, ids: number[]) => void;
 }
 
-function pointerOf(event: DragMoveEvent | DragEndEvent): { x: number; y: number } | null {
+type Point = { x: number; y: number };
+
+function startPoint(event: DragStartEvent): Point | null {
   const start = event.activatorEvent;
-  if (!(start instanceof MouseEvent)) return null;
-  return { x: start.clientX + event.delta.x, y: start.clientY + event.delta.y };
+  return start instanceof MouseEvent ? { x: start.clientX, y: start.clientY } : null;
 }
 
-function targetAt(point: { x: number; y: number } | null): DropTarget | null {
+function targetAt(point: Point | null): DropTarget | null {
   if (!point) return null;
   const row = document.elementFromPoint(point.x, point.y)?.closest(`[${TREE_DROP_ATTRIBUTE}]`);
   return parseTreeDropKey(row?.getAttribute(TREE_DROP_ATTRIBUTE));
@@ -33,6 +38,9 @@ export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRe
   const [overKey, setOverKey] = useState<TreeDropKey | null>(null);
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE_PX } }));
   const latest = useRef({ workspace, canReorder, onMoveTreeItem, onReorderRequests });
+  const pointer = useRef<Point | null>(null);
+  const draggedItem = useRef<DragItem | null>(null);
+  const stopWatching = useRef<(() => void) | null>(null);
   latest.current = { workspace, canReorder, onMoveTreeItem, onReorderRequests };
 
   const allowed = useCallback((item: DragItem, target: DropTarget) => {
@@ -41,6 +49,10 @@ export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRe
   }, []);
 
   const finish = useCallback(() => {
+    stopWatching.current?.();
+    stopWatching.current = null;
+    pointer.current = null;
+    draggedItem.current = null;
     setDragged(null);
     setOverKey(null);
     document.body.classList.remove(DND_BODY_CLASS);
@@ -50,39 +62,46 @@ export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRe
   const onDragStart = useCallback((event: DragStartEvent) => {
     const item = event.active.data.current as DragItem | undefined;
     if (!item) return;
+    draggedItem.current = item;
+    pointer.current = startPoint(event);
+    // Captured on the window, ahead of dnd-kit's own listeners, so a move or release is known
+    // before dnd-kit reports it.
+    const track = (move: PointerEvent) => {
+      pointer.current = { x: move.clientX, y: move.clientY };
+    };
+    window.addEventListener("pointermove", track, true);
+    window.addEventListener("pointerup", track, true);
+    stopWatching.current = () => {
+      window.removeEventListener("pointermove", track, true);
+      window.removeEventListener("pointerup", track, true);
+    };
     setDragged(item);
     document.body.classList.add(DND_BODY_CLASS);
   }, []);
 
-  const onDragMove = useCallback(
-    (event: DragMoveEvent) => {
-      const item = event.active.data.current as DragItem | undefined;
-      const target = targetAt(pointerOf(event));
-      const key = item && target && allowed(item, target) ? treeDropKey(target) : null;
-      setOverKey((old) => (old === key ? old : key));
-    },
-    [allowed],
-  );
+  const onDragMove = useCallback(() => {
+    const item = draggedItem.current;
+    const target = targetAt(pointer.current);
+    const key = item && target && allowed(item, target) ? treeDropKey(target) : null;
+    setOverKey((old) => (old === key ? old : key));
+  }, [allowed]);
 
-  const onDragEnd = useCallback(
-    (event: DragEndEvent) => {
-      const item = event.active.data.current as DragItem | undefined;
-      const target = targetAt(pointerOf(event));
-      finish();
-      const { workspace: tree, canReorder: reorderOn } = latest.current;
-      if (!item || !target || !tree) return;
-      if (isReorderDrop(item, target)) {
-        if (!reorderOn || item.kind !== "request" || target.kind !== "request") return;
-        const folder = findFolderInTree(tree, item.folderId);
-        if (!folder) return;
-        const ids = moveIdInOrder(folder.requests, item.requestId, target.requestId);
-        if (ids.length >= 2) latest.current.onReorderRequests(item.folderId, ids);
-        return;
-      }
-      if (canDropOn(tree, item, target)) latest.current.onMoveTreeItem(item, target);
-    },
-    [finish],
-  );
+  const onDragEnd = useCallback(() => {
+    const item = draggedItem.current;
+    const target = targetAt(pointer.current);
+    finish();
+    const { workspace: tree, canReorder: reorderOn } = latest.current;
+    if (!item || !target || !tree) return;
+    if (isReorderDrop(item, target)) {
+      if (!reorderOn || item.kind !== "request" || target.kind !== "request") return;
+      const folder = findFolderInTree(tree, item.folderId);
+      if (!folder) return;
+      const ids = moveIdInOrder(folder.requests, item.requestId, target.requestId);
+      if (ids.length >= 2) latest.current.onReorderRequests(item.folderId, ids);
+      return;
+    }
+    if (canDropOn(tree, item, target)) latest.current.onMoveTreeItem(item, target);
+  }, [finish]);
 
   return { sensors, dragged, overKey, onDragStart, onDragMove, onDragEnd, onDragCancel: finish };
 }

@@ -22,12 +22,13 @@ const tree = normalizeWorkspaceTree({
   ],
 });
 
-/** Records every call; each create or duplicate answers a fresh id (or nothing when told). */
-function recorder(options: { noIdFor?: string } = {}) {
+/** Records every call; each create or duplicate answers a fresh id (or nothing when told, or fails). */
+function recorder(options: { noIdFor?: string; failing?: string } = {}) {
   const calls: Array<[string, unknown]> = [];
   let next = 900;
   const answer = (name: string, args: unknown) => {
     calls.push([name, args]);
+    if (options.failing === name) return Promise.reject(new Error("A folder moves only within its workspace."));
     return Promise.resolve(options.noIdFor === name ? { message: "ok" } : { id: next++ });
   };
   const operations: PasteOperations = {
@@ -37,6 +38,9 @@ function recorder(options: { noIdFor?: string } = {}) {
     duplicateChildFolder: (a) => answer("duplicateChildFolder", a),
     updateFolder: (a) => answer("updateFolder", a),
     updateChild: (a) => answer("updateChild", a),
+    deleteProject: (a) => answer("deleteProject", a),
+    deleteFolder: (a) => answer("deleteFolder", a),
+    deleteChild: (a) => answer("deleteChild", a),
     accentColor: () => "#123456",
   };
   return { calls, operations };
@@ -115,4 +119,47 @@ test.each<[string, Parameters<typeof pasteClipboardItem>[0], PasteTarget, string
   const { calls, operations } = recorder({ noIdFor });
   await expect(pasteClipboardItem(item, target, tree, operations)).rejects.toThrow(message);
   expect(calls.length).toBeLessThanOrEqual(1);
+});
+
+// A folder copied in another workspace duplicates there, and the move here is refused.
+test.each<[string, Parameters<typeof pasteClipboardItem>[0], PasteTarget, string, Array<[string, unknown]>]>([
+  [
+    "onto the workspace, the move refused: the copy and the new project are deleted",
+    rootFolder,
+    { kind: "workspace" },
+    "updateFolder",
+    [
+      ["createProject", { name: "Users", color: "#123456" }],
+      ["duplicateFolder", { projectId: 1, folderId: 10, parent_id: null }],
+      ["updateFolder", { projectId: 1, folderId: 901, body: { parent_id: null, project_id: 900 } }],
+      ["deleteFolder", { projectId: 1, folderId: 901 }],
+      ["deleteProject", 900],
+    ],
+  ],
+  [
+    "onto the workspace, the duplicate refused: the new project is deleted",
+    subFolder,
+    { kind: "workspace" },
+    "duplicateChildFolder",
+    [
+      ["createProject", { name: "Admin", color: "#123456" }],
+      ["duplicateChildFolder", { folderId: 10, childId: 11, parent_id: null }],
+      ["deleteProject", 900],
+    ],
+  ],
+  [
+    "into another project's folder, the move refused: the copy is deleted",
+    subFolder,
+    { kind: "folder", folderId: 30 },
+    "updateChild",
+    [
+      ["duplicateChildFolder", { folderId: 10, childId: 11, parent_id: 30 }],
+      ["updateChild", { folderId: 10, childId: 900, body: { parent_id: 30, project_id: 2 } }],
+      ["deleteChild", { folderId: 10, childId: 900 }],
+    ],
+  ],
+])("a folder paste that fails half way leaves nothing behind: %s", async (_name, item, target, failing, expected) => {
+  const { calls, operations } = recorder({ failing });
+  await expect(pasteClipboardItem(item, target, tree, operations)).rejects.toThrow("A folder moves only within its workspace.");
+  expect(calls).toEqual(expected);
 });

@@ -1,6 +1,8 @@
 // The one-item clipboard of copied tree items (memory only, not the system clipboard) and the
 // paste of its item. A paste is a duplicate on the service, sometimes followed by a move of the
-// copy: the service duplicates a folder only at its own place.
+// copy: the service duplicates a folder only at its own place. A folder paste is all or nothing:
+// a step that fails (a folder copied in another workspace cannot move here) takes back what the
+// earlier steps made, so no empty project or stray copy is left.
 import type { WorkspaceTree } from "../service";
 import { readCreatedId } from "../sync";
 import { findFolderInTree, findFolderParent, findProjectIdOfFolder, findRequestInTree } from "./lookups";
@@ -50,6 +52,9 @@ export interface PasteOperations {
   duplicateChildFolder(args: { folderId: Id; childId: Id; parent_id: Id | null }): Promise<unknown>;
   updateFolder(args: { projectId: Id; folderId: Id; body: { parent_id: Id | null; project_id: Id } }): Promise<unknown>;
   updateChild(args: { folderId: Id; childId: Id; body: { parent_id: Id | null; project_id: Id } }): Promise<unknown>;
+  deleteProject(projectId: Id): Promise<unknown>;
+  deleteFolder(args: { projectId: Id; folderId: Id }): Promise<unknown>;
+  deleteChild(args: { folderId: Id; childId: Id }): Promise<unknown>;
   accentColor(): string;
 }
 
@@ -71,29 +76,41 @@ export async function pasteClipboardItem(item: ClipboardItem, target: PasteTarge
   // The source as the clipboard remembers it: its place when copied.
   const source = item.parent;
   const sourceProject = source.kind === "project" ? source.projectId : findProjectIdOfFolder(tree, source.folderId);
-  const duplicateAtSource = async (parentId: Id | null) =>
-    createdId(
+  const undo: Array<() => Promise<unknown>> = [];
+  const duplicateAtSource = async (parentId: Id | null) => {
+    const copy = createdId(
       source.kind === "project"
         ? await operations.duplicateFolder({ projectId: source.projectId, folderId: item.folderId, parent_id: parentId })
         : await operations.duplicateChildFolder({ folderId: source.folderId, childId: item.folderId, parent_id: parentId }),
       "folder",
     );
+    undo.push(() =>
+      source.kind === "project" ? operations.deleteFolder({ projectId: source.projectId, folderId: copy }) : operations.deleteChild({ folderId: source.folderId, childId: copy }),
+    );
+    return copy;
+  };
   const moveCopy = async (copyId: Id, body: { parent_id: Id | null; project_id: Id }) => {
     if (source.kind === "project") await operations.updateFolder({ projectId: source.projectId, folderId: copyId, body });
     else await operations.updateChild({ folderId: source.folderId, childId: copyId, body });
   };
 
-  if (target.kind === "workspace") {
-    const name = findFolderInTree(tree, item.folderId)?.name || "Pasted folder";
-    const projectId = createdId(await operations.createProject({ name, color: operations.accentColor() }), "project");
-    const copy = await duplicateAtSource(null);
-    await moveCopy(copy, { parent_id: null, project_id: projectId });
-    return;
-  }
-  const parentId = target.kind === "folder" ? target.folderId : null;
-  const targetProject = target.kind === "project" ? target.projectId : findProjectIdOfFolder(tree, target.folderId);
-  const copy = await duplicateAtSource(parentId);
-  if (targetProject !== null && (sourceProject === null || Number(targetProject) !== Number(sourceProject))) {
-    await moveCopy(copy, { parent_id: parentId, project_id: targetProject });
+  try {
+    if (target.kind === "workspace") {
+      const projectId = createdId(await operations.createProject({ name: findFolderInTree(tree, item.folderId)?.name || "Pasted folder", color: operations.accentColor() }), "project");
+      undo.push(() => operations.deleteProject(projectId));
+      const copy = await duplicateAtSource(null);
+      await moveCopy(copy, { parent_id: null, project_id: projectId });
+      return;
+    }
+    const parentId = target.kind === "folder" ? target.folderId : null;
+    const targetProject = target.kind === "project" ? target.projectId : findProjectIdOfFolder(tree, target.folderId);
+    const copy = await duplicateAtSource(parentId);
+    if (targetProject !== null && (sourceProject === null || Number(targetProject) !== Number(sourceProject))) {
+      await moveCopy(copy, { parent_id: parentId, project_id: targetProject });
+    }
+  } catch (error) {
+    // Newest first: the copy, then the project made for it. The first failure is the one told.
+    for (const step of undo.reverse()) await step().catch(() => undefined);
+    throw error;
   }
 }

@@ -39,3 +39,5 @@ export { treeMenuEntries } from "./treeMenu";
 export type { TreeAction, TreeMenuEntry } from "./treeMenu";
 export { filterWorkspaceTree, isSearching, projectColor, treeRows } from "./treeRows";
 export type { TreeRow } from "./treeRows";
+export { isNavigableRow, rowExpansionKey, treeKeyOutcome } from "./treeNavigation";
+export type { TreeKeyOutcome } from "./treeNavigation";

@@ -1,5 +1,5 @@
 import { normalizeWorkspaceTree } from "../service";
-import { filterWorkspaceTree, namePromptConfig, parseTreeDropKey, projectExportFileName, treeDropKey, treeMenuEntries, treeRows, type TreeRow } from "./index";
+import { filterWorkspaceTree, namePromptConfig, parseTreeDropKey, projectExportFileName, treeDropKey, treeKeyOutcome, treeMenuEntries, treeRows, type TreeRow } from "./index";
 
 const tree = normalizeWorkspaceTree({
   id: 5,
@@ -95,4 +95,44 @@ test.each([
   [null, "project-export.json"],
 ])("the export of project %j proposes %j", (name, file) => {
   expect(projectExportFileName(name)).toBe(file);
+});
+
+describe("the arrow keys over the rows", () => {
+  // project:1, folder:10, folder:11, request:100, request:101, example:7, folder:20, folder:21, empty:21, project:2, nofolders:2
+  const rows = treeRows(tree, { "project:1": true, "folder:10": true, "req:101": true, "folder:21": true, "project:2": true }, false);
+  const at = (key: string) => rows.findIndex((row) => row.key === key);
+
+  test.each([
+    ["ArrowDown", "project:1", { focus: "folder:10" }],
+    ["ArrowDown", "folder:21", { focus: "project:2" }], // over the "empty folder" text
+    ["ArrowDown", "project:2", null], // the last stop
+    ["ArrowUp", "folder:10", { focus: "project:1" }],
+    ["ArrowUp", "project:1", null],
+    ["Home", "request:101", { focus: "project:1" }],
+    ["End", "project:1", { focus: "project:2" }], // not the placeholder after it
+    ["ArrowRight", "folder:11", { toggle: "folder:11" }], // closed: opens
+    ["ArrowRight", "folder:10", { focus: "folder:11" }], // open: steps in
+    ["ArrowRight", "folder:21", null], // open but empty
+    ["ArrowRight", "request:101", { focus: "example:7" }],
+    ["ArrowRight", "request:100", null], // no examples: nothing to open
+    ["ArrowRight", "example:7", null],
+    ["ArrowLeft", "folder:10", { toggle: "folder:10" }], // open: closes
+    ["ArrowLeft", "request:101", { toggle: "req:101" }],
+    ["ArrowLeft", "example:7", { focus: "request:101" }], // to its parent
+    ["ArrowLeft", "request:100", { focus: "folder:10" }],
+    ["ArrowLeft", "folder:20", { focus: "project:1" }],
+    ["ArrowLeft", "project:2", { toggle: "project:2" }],
+    ["Enter", "folder:10", null], // not a navigation key
+  ])("%s on %s", (key, from, expected) => {
+    const outcome = treeKeyOutcome(rows, at(from), key);
+    if (expected === null) expect(outcome).toBeNull();
+    else if ("focus" in expected) expect(outcome).toEqual({ kind: "focus", index: at(expected.focus) });
+    else expect(outcome).toEqual({ kind: "toggle", key: expected.toggle });
+  });
+
+  test("on a closed project at the top, Left goes nowhere and Right opens it", () => {
+    const closed = treeRows(tree, {}, false);
+    expect(treeKeyOutcome(closed, 0, "ArrowLeft")).toBeNull();
+    expect(treeKeyOutcome(closed, 0, "ArrowRight")).toEqual({ kind: "toggle", key: "project:1" });
+  });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useState, type FormEvent } from "react";
+import { useEffect, useRef, useState, type FormEvent } from "react";
 import { Button, Modal, ModalBody, ModalFooter, ModalHeader, TextField, toast } from "../kit";
 
 export interface NamePromptDialogProps {
@@ -29,6 +29,8 @@ export function NamePromptDialog({
   onSubmit,
 }: NamePromptDialogProps) {
   const [value, setValue] = useState(initialValue);
+  // A second Enter can arrive before the caller's pending state is drawn: one submit at a time.
+  const inFlight = useRef(false);
 
   useEffect(() => {
     if (isOpen) setValue(initialValue);
@@ -36,17 +38,20 @@ export function NamePromptDialog({
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (isSubmitting) return;
+    if (isSubmitting || inFlight.current) return;
     const name = value.trim();
     if (!name) {
       toast.error("Name is required");
       return;
     }
+    inFlight.current = true;
     try {
       await onSubmit(name);
       onOpenChange(false);
     } catch {
       // The caller reports the failure; what was typed stays.
+    } finally {
+      inFlight.current = false;
     }
   };
 

@@ -72,6 +72,19 @@ describe("NamePromptDialog", () => {
     await waitFor(() => expect(onOpenChange).toHaveBeenCalledWith(false));
   });
 
+  test("a second Enter while the first submit runs submits nothing more", async () => {
+    let finish: () => void = () => {};
+    const onSubmit = vi.fn(() => new Promise<void>((done) => (finish = done)));
+    const onOpenChange = vi.fn();
+    render(<NamePromptDialog isOpen title="Duplicate request" initialValue="List (copy)" onSubmit={onSubmit} onOpenChange={onOpenChange} />);
+    const field = screen.getByRole("textbox");
+    await userEvent.type(field, "{Enter}{Enter}");
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+    finish();
+    await waitFor(() => expect(onOpenChange).toHaveBeenCalledWith(false));
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+  });
+
   test("a failed submit keeps what was typed", async () => {
     const onOpenChange = vi.fn();
     render(<NamePromptDialog isOpen title="Rename" initialValue="Old" onSubmit={() => Promise.reject(new Error("409"))} onOpenChange={onOpenChange} />);
