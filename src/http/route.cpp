@@ -1,7 +1,6 @@
 #include "http/route.h"
 
 #include "core/unicode_space.h"
-#include "http/transfer.h"
 
 namespace quvo::http {
 
@@ -34,9 +33,7 @@ bool retry_direct_after_system_proxy(const core::Result<NativeResponseInfo>& out
     return s == 407 || s == 408 || s == 502 || s == 503 || s == 504;
   }
   // A body over the limit or memory running out came after a response: not the proxy's fault.
-  const std::string& error = outcome.error();
-  return error != "RequestCancelled" && error.starts_with("NetworkError:") &&
-         !error.starts_with(k_body_limit_failure) && !error.starts_with(k_out_of_memory_failure);
+  return outcome.error_kind() == core::ErrorKind::Network;
 }
 
 }  // namespace quvo::http
