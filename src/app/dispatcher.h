@@ -37,7 +37,7 @@ using SendOperation = std::function<void(http::SendRequestArgs, core::Executor, 
 class Dispatcher {
  public:
   struct Options {
-    std::size_t workers = core::WorkerPool::kDefaultThreads;
+    std::size_t workers = core::WorkerPool::k_default_threads;
     // nullptr: the process's main-thread queue (GTK's loop, shared with the bridge); else a
     // queue of the dispatcher's own on that context.
     GMainContext* main_context = nullptr;

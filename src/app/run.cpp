@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/context.h"
+#include "app/context_builder.h"
 #include "app/dispatcher.h"
 #include "app/generated.h"
-#include "app/plugins.h"
+#include "app/plugin_list.h"
 #include "app/setup.h"
 #include "shell/command_errors.h"
 

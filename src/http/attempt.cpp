@@ -62,13 +62,13 @@ void next_hop(const std::shared_ptr<Chain>& chain);
 void hop_ended(const std::shared_ptr<Chain>& chain, HopResult result) {
   const auto fail = [&](std::string text) { chain->done(core::network_error(std::move(text))); };
   switch (result.kind) {
-    case HopResult::Kind::cancelled:
+    case HopResult::Kind::Cancelled:
       return chain->done(cancelled());
-    case HopResult::Kind::failed:
+    case HopResult::Kind::Failed:
       return fail("NetworkError: " + result.error);
-    case HopResult::Kind::body_failed:
+    case HopResult::Kind::BodyFailed:
       return chain->done(core::Error{std::move(result.error), 0, core::ErrorKind::AfterResponse});
-    case HopResult::Kind::response: {
+    case HopResult::Kind::Response: {
       RawResponse raw;
       raw.status = result.status;
       raw.headers = std::move(result.headers);
@@ -77,7 +77,7 @@ void hop_ended(const std::shared_ptr<Chain>& chain, HopResult result) {
       raw.time_ms = took.count();
       return chain->done(std::move(raw));
     }
-    case HopResult::Kind::redirect:
+    case HopResult::Kind::Redirect:
       break;
   }
   if (chain->redirects == k_max_redirects) {

@@ -19,9 +19,9 @@ class CancelRegistry {
  public:
   using Flags = core::Guarded<std::unordered_map<std::string, CancelFlag>>;
 
-  // flags: the map behind the registry (a fresh one unless the caller holds it too).
-  explicit CancelRegistry(std::shared_ptr<Flags> flags = std::make_shared<Flags>())
-      : map_(std::move(flags)) {}
+  CancelRegistry() : CancelRegistry(std::make_shared<Flags>()) {}
+  // flags: the map behind the registry, when the caller holds it too.
+  explicit CancelRegistry(std::shared_ptr<Flags> flags) : map_(std::move(flags)) {}
 
   // Stores a fresh flag under the id, replacing (and so forgetting) an earlier one.
   core::Result<CancelFlag> register_send(const std::string& request_id);

@@ -20,15 +20,15 @@ const char* const k_cache_poisoned = "Custom proxy client cache lock poisoned";
 ClientConfig system_proxy_config(const std::optional<std::string>& first_candidate) {
   ClientConfig config;
   if (!first_candidate) {
-    config.mode = ClientConfig::Proxy::platform_default;
+    config.mode = ClientConfig::Proxy::PlatformDefault;
     return config;
   }
   auto address = proxy_address_for_transfer(*first_candidate);
   if (!address.ok()) {
-    config.mode = ClientConfig::Proxy::platform_default;
+    config.mode = ClientConfig::Proxy::PlatformDefault;
     return config;
   }
-  config.mode = ClientConfig::Proxy::given;
+  config.mode = ClientConfig::Proxy::Given;
   config.proxy = std::move(address.value());
   return config;
 }
@@ -74,7 +74,7 @@ core::Result<Client> CustomProxyClients::get(const std::string& url,
   auto address = proxy_address_for_transfer(url, username.has_value());
   if (!address.ok()) return core::Error{"Invalid custom proxy: " + address.error()};
   auto config = std::make_shared<ClientConfig>();
-  config->mode = ClientConfig::Proxy::given;
+  config->mode = ClientConfig::Proxy::Given;
   config->proxy = std::move(address.value());
   if (username) {
     config->username = *username;

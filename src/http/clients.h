@@ -15,11 +15,11 @@ namespace quvo::http {
 
 struct ClientConfig {
   enum class Proxy {
-    none,              // never a proxy, whatever the environment says
-    given,             // `proxy` for every request
-    platform_default,  // the transfer library's own reading of the environment
+    None,            // never a proxy, whatever the environment says
+    Given,           // `proxy` for every request
+    PlatformDefault  // the transfer library's own reading of the environment
   };
-  Proxy mode = Proxy::none;
+  Proxy mode = Proxy::None;
   std::string proxy;  // transfer form (scheme and port written out)
   std::optional<std::string> username;
   std::optional<std::string> password;
@@ -45,9 +45,9 @@ class CustomProxyClients {
  public:
   using Cache = core::Guarded<std::map<std::string, Client>>;
 
-  // cache: the map behind it (a fresh one unless the caller holds it too).
-  explicit CustomProxyClients(std::shared_ptr<Cache> cache = std::make_shared<Cache>())
-      : cache_(std::move(cache)) {}
+  CustomProxyClients() : CustomProxyClients(std::make_shared<Cache>()) {}
+  // cache: the map behind it, when the caller holds it too.
+  explicit CustomProxyClients(std::shared_ptr<Cache> cache) : cache_(std::move(cache)) {}
 
   // `url` is what normalize_custom_proxy_url returned.
   core::Result<Client> get(const std::string& url, const std::optional<std::string>& username,

@@ -21,10 +21,10 @@ CustomProxySettings prepare_custom_proxy(const std::optional<std::string>& url,
 }
 
 Route choose_route(bool private_host, const CustomProxySettings& custom, bool use_system_proxy) {
-  if (private_host) return Route::direct;
-  if (custom.url) return Route::custom_proxy;
-  if (use_system_proxy) return Route::system_proxy;
-  return Route::direct;
+  if (private_host) return Route::Direct;
+  if (custom.url) return Route::CustomProxy;
+  if (use_system_proxy) return Route::SystemProxy;
+  return Route::Direct;
 }
 
 bool retry_direct_after_system_proxy(const core::Result<NativeResponseInfo>& outcome) {

@@ -8,7 +8,7 @@
 
 namespace quvo::http {
 
-enum class Route { direct, custom_proxy, system_proxy };
+enum class Route { Direct, CustomProxy, SystemProxy };
 
 // The custom proxy settings as the route choice uses them: the URL trimmed (none when blank),
 // the user name trimmed (none when blank), the password as given (none when empty).

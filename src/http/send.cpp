@@ -164,18 +164,18 @@ void route(const SendPtr& send) {
   };
   const bool private_host = request_log::is_private_or_local_host(outgoing->url.host);
   switch (choose_route(private_host, custom, args.use_system_proxy)) {
-    case Route::direct:
+    case Route::Direct:
       return attempt(direct_http_client(), [send](core::Result<NativeResponseInfo> r) {
         finish_route(send, std::move(r), false);
       });
-    case Route::custom_proxy: {
+    case Route::CustomProxy: {
       auto client = custom_client_for(*send->engine, custom);
       if (!client.ok()) return finish_route(send, core::Error{client.error()}, false);
       return attempt(client.value(), [send](core::Result<NativeResponseInfo> r) {
         finish_route(send, std::move(r), true);
       });
     }
-    case Route::system_proxy:
+    case Route::SystemProxy:
       return attempt(proxy_http_client(), [send, attempt](core::Result<NativeResponseInfo> first) {
         if (!retry_direct_after_system_proxy(first))
           return finish_route(send, std::move(first), true);

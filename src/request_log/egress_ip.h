@@ -33,8 +33,9 @@ class EgressIpCache {
   };
   using Slot = core::Guarded<std::optional<Remembered>>;
 
+  EgressIpCache() : EgressIpCache(Clock::now) {}
   // slot: where the address is remembered (a fresh one unless the caller holds it too).
-  explicit EgressIpCache(std::function<Clock::time_point()> now = Clock::now,
+  explicit EgressIpCache(std::function<Clock::time_point()> now,
                          std::shared_ptr<Slot> slot = std::make_shared<Slot>())
       : now_(std::move(now)), slot_(std::move(slot)) {}
 

@@ -3,7 +3,7 @@
 // in one JSON file (STORE_PATH) for the current local day, at most 50 keys, least recently
 // used first. Every command reads the file and, when it changes something, rewrites it whole
 // (atomically), all under STORE_LOCK and, for a change, the file's lock across processes (the
-// window and quvo-invoke may share a store). The first command of a process removes the
+// window and quvo-invoke may share a store). The first command of a store object removes the
 // temporary files of killed writers and tightens the directory to 0700.
 //
 // A writing command fails when the change cannot be written ("Response display store write

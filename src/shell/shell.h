@@ -50,7 +50,7 @@ struct Plugin {
   std::function<core::Status(Application&)> init;  // may be empty
   std::map<std::string, PluginCommand, std::less<>> commands = {};
   std::function<void(Window&)> on_window = {};  // may be empty
-  // The application's own stand-ins for what the capability does not cover (the credential
+  // The application's own commands for what the capability does not cover (the credential
   // store): checked by the bridge's other rules only, like the native commands.
   bool outside_capability = false;
 };

@@ -24,9 +24,9 @@ TEST(Route, ChoiceTable) {
     bool system;
     Route route;
   } cases[] = {
-      {true, &custom, true, Route::direct},         {false, &custom, true, Route::custom_proxy},
-      {false, &custom, false, Route::custom_proxy}, {false, &none, true, Route::system_proxy},
-      {false, &none, false, Route::direct},
+      {true, &custom, true, Route::Direct},        {false, &custom, true, Route::CustomProxy},
+      {false, &custom, false, Route::CustomProxy}, {false, &none, true, Route::SystemProxy},
+      {false, &none, false, Route::Direct},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(choose_route(c.private_host, *c.custom, c.system), c.route);
@@ -150,11 +150,11 @@ TEST(CustomProxyClients, BrokenLock) {
 }
 
 TEST(SharedClients, DirectNeverUsesAProxy) {
-  EXPECT_EQ(direct_http_client().config().mode, ClientConfig::Proxy::none);
+  EXPECT_EQ(direct_http_client().config().mode, ClientConfig::Proxy::None);
   EXPECT_TRUE(direct_http_client().same_as(direct_http_client()));
-  EXPECT_EQ(system_proxy_config(std::nullopt).mode, ClientConfig::Proxy::platform_default);
+  EXPECT_EQ(system_proxy_config(std::nullopt).mode, ClientConfig::Proxy::PlatformDefault);
   const auto given = system_proxy_config("https_proxy.test:3128");
-  EXPECT_EQ(given.mode, ClientConfig::Proxy::given);
+  EXPECT_EQ(given.mode, ClientConfig::Proxy::Given);
   EXPECT_EQ(given.proxy, "http://https_proxy.test:3128");
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/json.h"
-#include "shell/probe.h"
+#include "shell/probe_client.h"
 
 namespace quvo::testing {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/json.h"
 #include "shell/loopback_origin.h"
-#include "shell/probe.h"
+#include "shell/probe_client.h"
 
 namespace quvo::testing {
 namespace {
