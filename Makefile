@@ -52,8 +52,10 @@ $(BUILD)/interface.stamp: $(UI_SOURCES) ui/package-lock.json $(BUILD)/build_sett
 	@touch $@
 
 # The interface's lint: TypeScript rules, the one-way import zones and no import cycles.
+# The native sources: clang-format finds nothing to change.
 lint:
 	@cd ui && npm run --silent lint
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # Every class and custom property the interface's sources use has a rule in the built style sheet.
 .PHONY: lint-styles

@@ -25,6 +25,12 @@
 
 namespace {
 
+// The engine the direct measurements go through, as the application's set-up makes one.
+const quvo::http::SendEngine& engine() {
+  static const quvo::http::SendEngine shared;
+  return shared;
+}
+
 using Clock = std::chrono::steady_clock;
 constexpr int k_requests = 1000;
 constexpr int k_rounds = 7;
@@ -87,7 +93,7 @@ Timing engine_loop(const std::string& url) {
   const auto t0 = Clock::now();
   const double c0 = cpu_ms();
   for (int i = 0; i < k_requests; ++i) {
-    if (!quvo::http::send_http_request(args).ok()) std::fprintf(stderr, "engine GET failed\n");
+    if (!engine().send_and_wait(args).ok()) std::fprintf(stderr, "engine GET failed\n");
   }
   return {ms_since(t0), cpu_ms() - c0};
 }
@@ -110,7 +116,8 @@ double median(std::vector<double> v) {
 class AnswerPath {
  public:
   AnswerPath()
-      : ctx_(g_main_context_new()), dispatcher_(quvo::app::Dispatcher::Options{4, ctx_, {}}) {}
+      : ctx_(g_main_context_new()),
+        dispatcher_(quvo::app::make_backend(), quvo::app::Dispatcher::Options{4, ctx_, {}}) {}
   ~AnswerPath() {
     dispatcher_.stop();
     g_main_context_unref(ctx_);
@@ -131,7 +138,7 @@ class AnswerPath {
                                    {"headers", quvo::core::Json::object()},
                                    {"useSystemProxy", false},
                                    {"logRequest", false}};
-    quvo::app::Reply reply{
+    quvo::shell::CommandReply reply{
         [p](const quvo::core::OrderedJson&) { p->done = true; },
         [p](const std::string& e) {
           p->error = e;
@@ -267,17 +274,15 @@ int main() {
     args.url = base + "/slow";
     std::promise<Clock::time_point> answered;
     auto done = answered.get_future();
-    quvo::http::start_send_http_request(args, executor,
-                                        [&](quvo::core::Result<quvo::http::NativeResponseInfo> r) {
-                                          if (r.ok() || r.error() != "RequestCancelled")
-                                            std::fprintf(stderr, "not cancelled\n");
-                                          answered.set_value(Clock::now());
-                                        });
+    engine().start_send(args, executor, [&](quvo::core::Result<quvo::http::NativeResponseInfo> r) {
+      if (r.ok() || r.error() != "RequestCancelled") std::fprintf(stderr, "not cancelled\n");
+      answered.set_value(Clock::now());
+    });
     while (quvo::http::NetworkLoop::instance().active_count() == 0)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto t0 = Clock::now();
-    (void)quvo::http::cancel_http_request(args.request_id);
+    (void)engine().cancel(args.request_id);
     const auto t1 = done.get();
     latencies.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     while (quvo::http::NetworkLoop::instance().active_count() != 0)

@@ -18,7 +18,8 @@ nav{width:300px;border-right:1px solid #ccc;padding:8px}main{flex:1;padding:8px}
 
 void on_script_done(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (value) {
     std::printf("interactive\n");
     std::fflush(stdout);
@@ -32,7 +33,8 @@ void on_script_done(GObject* view, GAsyncResult* result, gpointer) {
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   constexpr const char* kCheck = "document.querySelectorAll('button').length";
-  webkit_web_view_evaluate_javascript(view, kCheck, -1, nullptr, nullptr, nullptr, on_script_done, nullptr);
+  webkit_web_view_evaluate_javascript(view, kCheck, -1, nullptr, nullptr, nullptr, on_script_done,
+                                      nullptr);
 }
 
 }  // namespace

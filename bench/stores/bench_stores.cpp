@@ -19,15 +19,17 @@ namespace log = quvo::request_log;
 namespace display = quvo::response_display;
 
 fs::path g_dir;
+// The benchmark's stores, as the application's set-up makes them.
+const quvo::app::Backend g_backend = quvo::app::make_backend();
 
 // A log just under the deletion size, of typical entries.
 void fill_log() {
   const fs::path file = g_dir / "request_logs.jsonl";
-  log::set_log_path(file);
-  log::set_request_log_user_cmd("12345", "ada@example.com");
+  g_backend.log->set_path(file);
+  g_backend.log->set_user("12345", "ada@example.com");
   std::string bytes;
   for (int i = 0;; ++i) {
-    const auto e = log::build_log_entry(
+    const auto e = g_backend.log->build_entry(
         "post", "https://api.example.com/v1/projects/" + std::to_string(i) + "/items?page=2", 200,
         123.456, "OK", 4096, i % 3 == 0, "203.0.113.7", std::nullopt);
     const std::string line = log::entry_to_json_line(e);
@@ -60,9 +62,9 @@ display::ResponseDisplayEntry big_entry(int seed) {
 }
 
 void fill_store() {
-  display::set_store_path(g_dir / "response_display.json");
+  g_backend.display->set_path(g_dir / "response_display.json");
   for (int i = 0; i < static_cast<int>(display::k_max_keys); ++i) {
-    (void)display::set_response_display("tab:" + std::to_string(i), big_entry(i));
+    (void)g_backend.display->set("tab:" + std::to_string(i), big_entry(i));
   }
 }
 
@@ -70,7 +72,7 @@ void BM_GetRequestLogs(benchmark::State& state) {
   const auto limit = static_cast<std::uint64_t>(state.range(0));
   std::size_t answered = 0;
   for (auto _ : state) {
-    auto entries = log::get_request_logs(limit);
+    auto entries = g_backend.log->get_request_logs(limit);
     answered = entries.size();
     benchmark::DoNotOptimize(entries);
   }
@@ -85,7 +87,7 @@ void BM_SetFullStore(benchmark::State& state) {
   const auto entry = big_entry(7);
   for (auto _ : state) {
     // Replaces a stored key with a fresh large body: read, cut, rewrite.
-    (void)display::set_response_display("tab:" + std::to_string(i++ % 50), entry);
+    (void)g_backend.display->set("tab:" + std::to_string(i++ % 50), entry);
   }
   state.counters["store_MiB"] =
       static_cast<double>(fs::file_size(g_dir / "response_display.json")) / (1024.0 * 1024.0);
@@ -99,7 +101,7 @@ void BM_SetFullStoreFromTheMainThread(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   GMainContext* context = g_main_context_new();
   {
-    quvo::app::Dispatcher dispatcher(quvo::app::Dispatcher::Options{1, context, {}});
+    quvo::app::Dispatcher dispatcher(g_backend, quvo::app::Dispatcher::Options{1, context, {}});
     const auto json_entry =
         quvo::core::Json::parse(quvo::core::dump_compact(to_json(big_entry(7))));
     Clock::duration on_main{};
@@ -114,9 +116,10 @@ void BM_SetFullStoreFromTheMainThread(benchmark::State& state) {
         on_main += Clock::now() - start;
       };
       const auto start = Clock::now();
-      dispatcher.dispatch("set_response_display_cmd", args,
-                          quvo::app::Reply{[&](const quvo::core::OrderedJson&) { answer(); },
-                                           [&](const std::string&) { answer(); }});
+      dispatcher.dispatch(
+          "set_response_display_cmd", args,
+          quvo::shell::CommandReply{[&](const quvo::core::OrderedJson&) { answer(); },
+                                    [&](const std::string&) { answer(); }});
       on_main += Clock::now() - start;
       while (!answered) g_main_context_iteration(context, TRUE);
     }
@@ -130,13 +133,13 @@ BENCHMARK(BM_SetFullStoreFromTheMainThread)->Unit(benchmark::kMillisecond);
 void BM_TouchFullStore(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
-    (void)display::touch_response_display("tab:" + std::to_string(i++ % 50));
+    (void)g_backend.display->touch("tab:" + std::to_string(i++ % 50));
   }
 }
 BENCHMARK(BM_TouchFullStore)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullStore(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(display::load_response_display_store());
+  for (auto _ : state) benchmark::DoNotOptimize(g_backend.display->load());
 }
 BENCHMARK(BM_LoadFullStore)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "core/private_files.h"
-#include "request_log/request_log.h"
-#include "response_display/response_display.h"
 
 namespace quvo::app {
 
@@ -25,10 +23,12 @@ void fix_data_paths(const DirSource& data_dir, const PathSlots& slots) {
     slots.response_display(*path);
 }
 
-PathSlots store_path_slots() {
+PathSlots path_slots(const Backend& backend) {
   return PathSlots{
-      [](std::filesystem::path p) { (void)request_log::set_log_path(std::move(p)); },
-      [](std::filesystem::path p) { (void)response_display::set_store_path(std::move(p)); }};
+      [log = backend.log](std::filesystem::path p) { (void)log->set_path(std::move(p)); },
+      [display = backend.display](std::filesystem::path p) {
+        (void)display->set_path(std::move(p));
+      }};
 }
 
 }  // namespace quvo::app

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "app/backend.h"
+
 namespace quvo::app {
 
 using DirSource = std::function<std::optional<std::filesystem::path>()>;
@@ -28,8 +30,9 @@ std::optional<std::filesystem::path> data_file_path(const DirSource& data_dir,
 // The tool that runs commands without a window fixes its paths through this too.
 void fix_data_paths(const DirSource& data_dir, const PathSlots& slots);
 
-// The slots of the request log and the display store (each keeps the first path it is given).
-PathSlots store_path_slots();
+// The slots of the backend's request log and display store (each keeps the first path it is
+// given).
+PathSlots path_slots(const Backend& backend);
 
 inline constexpr std::string_view k_request_log_file = "request_logs.jsonl";
 inline constexpr std::string_view k_response_display_file = "response_display.json";

@@ -9,9 +9,6 @@
 
 #include "app/command_args.h"
 #include "http/records.h"
-#include "http/send.h"
-#include "request_log/request_log.h"
-#include "response_display/response_display.h"
 #include "updates/download_release.h"
 
 namespace quvo::app {
@@ -24,7 +21,7 @@ Answer null_or_error(const core::Status& status) {
   return core::OrderedJson(nullptr);
 }
 
-void deliver(const Reply& reply, const Answer& answer) {
+void deliver(const CommandReply& reply, const Answer& answer) {
   if (answer.ok()) {
     reply.resolve(answer.value());
   } else {
@@ -45,7 +42,7 @@ Answer guarded(std::string_view command, Body&& body) {
 }
 
 // The caller's answer text for a value, or why it could not be made.
-core::Result<std::string> guarded_text(const Reply& reply, const core::OrderedJson& value) {
+core::Result<std::string> guarded_text(const CommandReply& reply, const core::OrderedJson& value) {
   try {
     return reply.prepare(value);
   } catch (const std::bad_alloc&) {
@@ -64,72 +61,80 @@ using Prepared = core::Result<Operation>;
 Prepared refused(const ArgReader& args) { return core::Error{args.error()}; }
 
 // A command of one text argument whose operation answers null or its error.
-Prepared with_text(ArgReader& args, std::string_view key, core::Status (*op)(std::string_view)) {
+template <class Op>
+Prepared with_text(ArgReader& args, std::string_view key, Op op) {
   auto value = args.text(key);
   if (!args.ok()) return refused(args);
-  return Operation([op, value = std::move(*value)] { return null_or_error(op(value)); });
+  return Operation(
+      [op = std::move(op), value = std::move(*value)] { return null_or_error(op(value)); });
 }
 
-Prepared cancel_http_request(ArgReader& args) {
-  return with_text(args, "requestId", http::cancel_http_request);
+Prepared cancel_http_request(ArgReader& args, const Backend& backend) {
+  return with_text(args, "requestId",
+                   [engine = backend.engine](const std::string& id) { return engine.cancel(id); });
 }
 
-Prepared get_request_logs(ArgReader& args) {
+Prepared get_request_logs(ArgReader& args, const Backend& backend) {
   auto limit = args.optional_count("limit");
   if (!args.ok()) return refused(args);
-  return Operation([limit = *limit]() -> Answer {
+  return Operation([log = backend.log, limit = *limit]() -> Answer {
     core::OrderedJson list = core::OrderedJson::array();
-    for (const auto& entry : request_log::get_request_logs(limit))
+    for (const auto& entry : log->get_request_logs(limit))
       list.push_back(request_log::to_json(entry));
     return list;
   });
 }
 
-Prepared clear_request_logs(ArgReader&) {
-  return Operation([] { return null_or_error(request_log::clear_request_logs_cmd()); });
+Prepared clear_request_logs(ArgReader&, const Backend& backend) {
+  return Operation([log = backend.log] { return null_or_error(log->clear()); });
 }
 
-Prepared set_request_log_user(ArgReader& args) {
+Prepared set_request_log_user(ArgReader& args, const Backend& backend) {
   auto user_id = args.optional_text("userId");
   auto user_label = args.optional_text("userLabel");
   if (!args.ok()) return refused(args);
-  return Operation(
-      [user_id = std::move(*user_id), user_label = std::move(*user_label)]() -> Answer {
-        request_log::set_request_log_user_cmd(user_id, user_label);
-        return core::OrderedJson(nullptr);
-      });
+  return Operation([log = backend.log, user_id = std::move(*user_id),
+                    user_label = std::move(*user_label)]() -> Answer {
+    log->set_user(user_id, user_label);
+    return core::OrderedJson(nullptr);
+  });
 }
 
-Prepared get_response_display(ArgReader& args) {
+Prepared get_response_display(ArgReader& args, const Backend& backend) {
   auto key = args.text("key");
   if (!args.ok()) return refused(args);
-  return Operation([key = std::move(*key)]() -> Answer {
-    auto entry = response_display::get_response_display(key);
+  return Operation([display = backend.display, key = std::move(*key)]() -> Answer {
+    auto entry = display->get(key);
     if (!entry) return core::OrderedJson(nullptr);
     return response_display::to_json(*entry);
   });
 }
 
-Prepared set_response_display(ArgReader& args) {
+Prepared set_response_display(ArgReader& args, const Backend& backend) {
   auto key = args.text("key");
   auto entry = args.display_entry("entry");
   if (!args.ok()) return refused(args);
-  return Operation([key = std::move(*key), entry = std::move(*entry)]() mutable {
-    return null_or_error(response_display::set_response_display(key, std::move(entry)));
+  return Operation(
+      [display = backend.display, key = std::move(*key), entry = std::move(*entry)]() mutable {
+        return null_or_error(display->set(key, std::move(entry)));
+      });
+}
+
+Prepared touch_response_display(ArgReader& args, const Backend& backend) {
+  return with_text(args, "key", [display = backend.display](const std::string& key) {
+    return display->touch(key);
   });
 }
 
-Prepared touch_response_display(ArgReader& args) {
-  return with_text(args, "key", response_display::touch_response_display);
+Prepared clear_response_display(ArgReader& args, const Backend& backend) {
+  return with_text(args, "key", [display = backend.display](const std::string& key) {
+    return display->clear(key);
+  });
 }
 
-Prepared clear_response_display(ArgReader& args) {
-  return with_text(args, "key", response_display::clear_response_display);
-}
-
-Prepared load_response_display_store(ArgReader&) {
-  return Operation([]() -> Answer {
-    return response_display::to_json(response_display::load_response_display_store());
+Prepared load_response_display_store(ArgReader&, const Backend& backend) {
+  return Operation([display = backend.display]() -> Answer {
+    return response_display::to_json(display->load());
   });
 }
 
@@ -139,7 +144,7 @@ enum class Lane { MainThread, RequestLog, ResponseDisplay };
 
 struct QuickCommand {
   std::string_view name;
-  Prepared (*prepare)(ArgReader&);
+  Prepared (*prepare)(ArgReader&, const Backend&);
   Lane lane;
 };
 
@@ -190,7 +195,8 @@ core::Result<http::SendRequestArgs> read_send_args(const core::Json& json) {
 // The answer of one send, given once, from whichever thread its work ends on.
 class SendAnswer {
  public:
-  SendAnswer(Reply reply, core::MainQueue* queue) : reply_(std::move(reply)), queue_(queue) {}
+  SendAnswer(CommandReply reply, core::MainQueue* queue)
+      : reply_(std::move(reply)), queue_(queue) {}
 
   void fail(std::string message) {
     if (answered_.exchange(true)) return;
@@ -225,17 +231,24 @@ class SendAnswer {
   }
 
  private:
-  Reply reply_;
+  CommandReply reply_;
   core::MainQueue* queue_;
   std::atomic<bool> answered_{false};
 };
 
 }  // namespace
 
-Dispatcher::Dispatcher() : Dispatcher(Options{}) {}
+Dispatcher::Dispatcher(Backend backend) : Dispatcher(std::move(backend), Options{}) {}
 
-Dispatcher::Dispatcher(Options options)
-    : send_(options.send ? std::move(options.send) : SendOperation(http::start_send_http_request)),
+Dispatcher::Dispatcher(Backend backend, Options options)
+    : backend_(std::move(backend)),
+      send_(options.send
+                ? std::move(options.send)
+                : SendOperation([engine = backend_.engine](http::SendRequestArgs args,
+                                                           core::Executor executor,
+                                                           http::SendDone done) {
+                    engine.start_send(std::move(args), std::move(executor), std::move(done));
+                  })),
       own_queue_(options.main_context ? std::make_unique<core::MainQueue>(options.main_context)
                                       : nullptr),
       main_(own_queue_ ? own_queue_.get() : &core::main_thread_queue()),
@@ -246,14 +259,14 @@ Dispatcher::~Dispatcher() { stop(); }
 void Dispatcher::stop() {
   stopped_ = true;
   download_cancel_->store(true);
-  http::abort_all_sends();
+  backend_.engine.abort_all();
   pool_->shutdown();
   // The store commands already called still reach the disk.
   log_lane_.drain();
   display_lane_.drain();
 }
 
-bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Reply reply) {
+bool Dispatcher::dispatch(const std::string& command, const core::Json& args, CommandReply reply) {
   if (command == k_send) {
     start_send(args, std::move(reply));
     return true;
@@ -268,7 +281,7 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Re
   Operation operation;
   Answer read = guarded(quick->name, [&]() -> Answer {
     ArgReader reader(quick->name, args);
-    auto prepared = quick->prepare(reader);
+    auto prepared = quick->prepare(reader, backend_);
     if (!prepared) return core::Error{prepared.error()};
     operation = std::move(prepared.value());
     return core::OrderedJson(nullptr);
@@ -306,7 +319,7 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Re
 
 // The arguments are read and the send registered as the command arrives, so a cancel that
 // follows it always finds the send; a refused argument ends it before anything is sent.
-void Dispatcher::start_send(const core::Json& args, Reply reply) {
+void Dispatcher::start_send(const core::Json& args, CommandReply reply) {
   if (stopped_) {
     deliver(reply, core::Error{std::string(k_send) + " failed: the worker pool has stopped"});
     return;
@@ -339,7 +352,7 @@ void Dispatcher::start_send(const core::Json& args, Reply reply) {
 
 // The arguments are read in order as the command arrives; a refused one ends it before anything
 // is sent on the channel.
-void Dispatcher::start_download(const core::Json& args, Reply reply) {
+void Dispatcher::start_download(const core::Json& args, CommandReply reply) {
   if (stopped_) {
     deliver(reply, core::Error{std::string(k_download) + " failed: the worker pool has stopped"});
     return;

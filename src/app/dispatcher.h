@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/backend.h"
 #include "core/json.h"
 #include "core/main_queue.h"
 #include "core/result.h"
@@ -23,41 +24,28 @@
 #include "core/worker_pool.h"
 #include "http/send.h"
 #include "http/types.h"
+#include "shell/command_reply.h"
 
 namespace quvo::app {
 
-// How a handled call answers: exactly one of the two is called, once, on the thread of the
-// dispatcher's main context.
-struct Reply {
-  std::function<void(const core::OrderedJson&)> resolve;
-  std::function<void(const std::string&)> reject;
-  // Optional pair: `prepare` turns a value into the caller's answer text on any thread, and
-  // `resolve_prepared` answers with that text. A task's answer uses them when both are set,
-  // so that a large answer is built on a worker, never on the main thread.
-  std::function<std::string(const core::OrderedJson&)> prepare = {};
-  std::function<void(std::string)> resolve_prepared = {};
-  // A sender for a channel argument of the caller ({"__quvoChannel": id}); nullopt for any
-  // other value, or when the caller has no channels. Callable from any thread; its messages
-  // arrive before the call's answer.
-  std::function<std::optional<std::function<void(core::Json)>>(const core::Json& arg)> channel = {};
-};
+using shell::CommandReply;
 
-// The operation behind the task command (the real engine unless a test replaces it): started
-// on the main thread, it runs its work through the executor and calls done once.
+// The operation behind the task command (the backend's engine unless a test replaces it):
+// started on the main thread, it runs its work through the executor and calls done once.
 using SendOperation = std::function<void(http::SendRequestArgs, core::Executor, http::SendDone)>;
 
 class Dispatcher {
  public:
   struct Options {
-    std::size_t workers = core::WorkerPool::kDefaultThreads;
+    std::size_t workers = core::WorkerPool::k_default_threads;
     // nullptr: the process's main-thread queue (GTK's loop, shared with the bridge); else a
     // queue of the dispatcher's own on that context.
     GMainContext* main_context = nullptr;
-    SendOperation send;  // empty: http::start_send_http_request
+    SendOperation send;  // empty: the backend's engine
   };
 
-  Dispatcher();
-  explicit Dispatcher(Options options);
+  explicit Dispatcher(Backend backend);
+  Dispatcher(Backend backend, Options options);
   // Stops the pool and drains the lanes as stop() does; answers not yet delivered are dropped
   // with a queue of its own (they stay in the shared one).
   // Destroy it on the main thread once the loop has stopped.
@@ -69,7 +57,7 @@ class Dispatcher {
   // (at once for a command without disk work, else from the main queue when its work ends). False:
   // the name is unknown (matched byte for byte), `reply` is left untouched and the caller answers
   // with its not-found error.
-  bool dispatch(const std::string& command, const core::Json& args, Reply reply);
+  bool dispatch(const std::string& command, const core::Json& args, CommandReply reply);
 
   // At exit: cancels every send and ends every transfer at once, then stops the worker pool
   // and waits for the (short) tasks that run, and for the store commands already called to
@@ -82,9 +70,10 @@ class Dispatcher {
   core::MainQueue& main_queue() { return *main_; }
 
  private:
-  void start_send(const core::Json& args, Reply reply);
-  void start_download(const core::Json& args, Reply reply);
+  void start_send(const core::Json& args, CommandReply reply);
+  void start_download(const core::Json& args, CommandReply reply);
 
+  Backend backend_;
   SendOperation send_;
   std::unique_ptr<core::MainQueue> own_queue_;
   core::MainQueue* main_;

@@ -46,20 +46,21 @@ int main(int argc, char** argv) {
   }
 
   const std::string identifier(config::app_config().identifier);
+  const app::Backend backend = app::make_backend();
   app::fix_data_paths([&identifier] { return shell::app_data_dir(identifier); },
-                      app::store_path_slots());
+                      app::path_slots(backend));
 
   const core::GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
   int status = k_failed;
   bool answered = false;
   {
-    app::Dispatcher dispatcher;
+    app::Dispatcher dispatcher(backend);
     const auto finish = [&](int code) {
       status = code;
       answered = true;
       g_main_loop_quit(loop.get());
     };
-    app::Reply reply{
+    shell::CommandReply reply{
         [&](const core::OrderedJson& value) {
           std::printf("%s\n", core::dump_compact(value).c_str());
           finish(0);

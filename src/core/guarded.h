@@ -34,12 +34,6 @@ class Guarded {
 
   bool poisoned() const { return poisoned_.load(); }
 
-  // Marks the lock broken as a holder's failure would; for tests of the fallbacks.
-  void poison() {
-    std::lock_guard lock(mutex_);
-    poisoned_.store(true);
-  }
-
  private:
   template <class F>
   decltype(auto) run(F& fn) {
@@ -70,11 +64,6 @@ class SetOnce {
   std::optional<T> get() const {
     std::lock_guard lock(mutex_);
     return value_;
-  }
-  // Tests only: forget the value.
-  void reset_for_test() {
-    std::lock_guard lock(mutex_);
-    value_.reset();
   }
 
  private:

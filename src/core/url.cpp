@@ -13,22 +13,22 @@ char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 bool is_slash(char c) { return c == '/' || c == '\\'; }
 
 // The percent-encode sets of the standard, each a superset of the one before.
-enum class EncodeSet { fragment, query, special_query, path, userinfo };
+enum class EncodeSet { Fragment, Query, SpecialQuery, Path, Userinfo };
 
 bool in_set(unsigned char b, EncodeSet set) {
   if (b <= 0x1F || b > 0x7E) return true;
   const char c = static_cast<char>(b);
   const auto any = [c](std::string_view chars) { return chars.find(c) != std::string_view::npos; };
   switch (set) {
-    case EncodeSet::fragment:
+    case EncodeSet::Fragment:
       return any(" \"<>`");
-    case EncodeSet::query:
+    case EncodeSet::Query:
       return any(" \"#<>");
-    case EncodeSet::special_query:
+    case EncodeSet::SpecialQuery:
       return any(" \"#<>'");
-    case EncodeSet::path:
+    case EncodeSet::Path:
       return any(" \"#<>?`{}");
-    case EncodeSet::userinfo:
+    case EncodeSet::Userinfo:
       return any(" \"#<>?`{}/:;=@[\\]^|");
   }
   return false;
@@ -72,7 +72,7 @@ std::string encode_path(std::string_view raw) {
       if (last) segments.emplace_back();
     } else {
       std::string encoded;
-      append_encoded(encoded, segment, EncodeSet::path);
+      append_encoded(encoded, segment, EncodeSet::Path);
       segments.push_back(std::move(encoded));
     }
     start = i + 1;
@@ -117,9 +117,9 @@ Result<HttpUrl> parse_http_url(std::string_view raw) {
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
     const std::string_view info = authority.substr(0, at);
     const std::size_t colon = info.find(':');
-    append_encoded(url.username, info.substr(0, colon), EncodeSet::userinfo);
+    append_encoded(url.username, info.substr(0, colon), EncodeSet::Userinfo);
     if (colon != std::string_view::npos)
-      append_encoded(url.password, info.substr(colon + 1), EncodeSet::userinfo);
+      append_encoded(url.password, info.substr(colon + 1), EncodeSet::Userinfo);
     authority.remove_prefix(at + 1);
   }
 
@@ -139,13 +139,13 @@ Result<HttpUrl> parse_http_url(std::string_view raw) {
   const std::size_t hash = rest.find('#');
   if (hash != std::string_view::npos) {
     url.fragment.emplace();
-    append_encoded(*url.fragment, rest.substr(hash + 1), EncodeSet::fragment);
+    append_encoded(*url.fragment, rest.substr(hash + 1), EncodeSet::Fragment);
     rest = rest.substr(0, hash);
   }
   const std::size_t question = rest.find('?');
   if (question != std::string_view::npos) {
     url.query.emplace();
-    append_encoded(*url.query, rest.substr(question + 1), EncodeSet::special_query);
+    append_encoded(*url.query, rest.substr(question + 1), EncodeSet::SpecialQuery);
     rest = rest.substr(0, question);
   }
   // The first slash (or backslash) only starts the path.

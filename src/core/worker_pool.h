@@ -16,10 +16,10 @@ using Executor = std::function<bool(std::function<void()>)>;
 
 class WorkerPool {
  public:
-  static constexpr std::size_t kDefaultThreads = 4;
+  static constexpr std::size_t k_default_threads = 4;
 
   // Starts `threads` workers at once (at least one).
-  explicit WorkerPool(std::size_t threads = kDefaultThreads);
+  explicit WorkerPool(std::size_t threads = k_default_threads);
   // Stops the pool as shutdown() does.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;

@@ -16,6 +16,8 @@ namespace {
 constexpr long k_total_timeout_ms = 20000;
 constexpr int k_max_redirects = 10;
 const char* const k_cancelled = "RequestCancelled";
+
+core::Error cancelled() { return core::Error{k_cancelled, 0, core::ErrorKind::Cancelled}; }
 constexpr std::size_t k_inline_body = 64 * 1024;
 
 // Regular files only (the core reader): a FIFO or a device could block for ever or never end,
@@ -31,7 +33,7 @@ core::Result<std::string> read_file(const std::string& path, const std::atomic<b
     if (data) return data;
     switch (data.error_code()) {
       case core::k_read_cancelled:
-        return core::Error{k_cancelled};
+        return cancelled();
       case core::k_file_too_large:
         return failed("the file is larger than the limit of " +
                       std::to_string(k_file_part_limit >> 20) + " MiB");
@@ -58,15 +60,15 @@ struct Chain {
 void next_hop(const std::shared_ptr<Chain>& chain);
 
 void hop_ended(const std::shared_ptr<Chain>& chain, HopResult result) {
-  const auto fail = [&](std::string text) { chain->done(core::Error{std::move(text)}); };
+  const auto fail = [&](std::string text) { chain->done(core::network_error(std::move(text))); };
   switch (result.kind) {
-    case HopResult::Kind::cancelled:
-      return fail(k_cancelled);
-    case HopResult::Kind::failed:
+    case HopResult::Kind::Cancelled:
+      return chain->done(cancelled());
+    case HopResult::Kind::Failed:
       return fail("NetworkError: " + result.error);
-    case HopResult::Kind::body_failed:
-      return fail(std::move(result.error));
-    case HopResult::Kind::response: {
+    case HopResult::Kind::BodyFailed:
+      return chain->done(core::Error{std::move(result.error), 0, core::ErrorKind::AfterResponse});
+    case HopResult::Kind::Response: {
       RawResponse raw;
       raw.status = result.status;
       raw.headers = std::move(result.headers);
@@ -75,7 +77,7 @@ void hop_ended(const std::shared_ptr<Chain>& chain, HopResult result) {
       raw.time_ms = took.count();
       return chain->done(std::move(raw));
     }
-    case HopResult::Kind::redirect:
+    case HopResult::Kind::Redirect:
       break;
   }
   if (chain->redirects == k_max_redirects) {
@@ -103,20 +105,20 @@ void hop_ended(const std::shared_ptr<Chain>& chain, HopResult result) {
 }
 
 void next_hop(const std::shared_ptr<Chain>& chain) {
-  if (chain->cancel && chain->cancel->load()) return chain->done(core::Error{k_cancelled});
+  if (chain->cancel && chain->cancel->load()) return chain->done(cancelled());
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - chain->start)
                            .count();
   const bool by_progress = chain->spec.stall_limit.count() > 0;
   const long remaining = k_total_timeout_ms - static_cast<long>(elapsed);
   if (!by_progress && remaining <= 0) {
-    return chain->done(core::Error{"NetworkError: Operation timed out after " +
-                                   std::to_string(k_total_timeout_ms) + " milliseconds"});
+    return chain->done(core::network_error("NetworkError: Operation timed out after " +
+                                           std::to_string(k_total_timeout_ms) + " milliseconds"));
   }
   if (chain->spec.https_only && chain->spec.url.scheme != "https") {
-    return chain->done(
-        core::Error{std::string("NetworkError: ") + (chain->redirects ? "redirect to an" : "an") +
-                    " address that is not https: " + chain->spec.url.request_target()});
+    return chain->done(core::network_error(
+        std::string("NetworkError: ") + (chain->redirects ? "redirect to an" : "an") +
+        " address that is not https: " + chain->spec.url.request_target()));
   }
   HopRequest hop(chain->client);
   hop.method = chain->spec.method;
@@ -149,7 +151,7 @@ core::Result<std::vector<BodyPart>> read_multipart_parts(
                            ? *part.file_name
                            : "file";
       auto data = read_file(*part.file_path, cancel);
-      if (!data.ok()) return core::Error{data.error()};
+      if (!data.ok()) return data.failure();
       body.data = std::move(data.value());
     } else {
       body.data = part.value.value_or("");
@@ -184,7 +186,8 @@ core::Result<NativeResponseInfo> to_native_response(RawResponse raw) {
       info.body = core::decode_utf8_lossy(raw.body);
     } catch (const std::bad_alloc&) {
       return core::Error{std::string(k_out_of_memory_failure) + " to decode the response body (" +
-                         std::to_string(info.size_bytes) + " bytes)"};
+                             std::to_string(info.size_bytes) + " bytes)",
+                         0, core::ErrorKind::AfterResponse};
     }
   }
   return info;
@@ -194,20 +197,20 @@ void send_with_client(const Client& client, std::shared_ptr<const Outgoing> requ
                       std::shared_ptr<const std::atomic<bool>> cancel, core::Executor executor,
                       ResponseDone done) {
   auto work = [client, request = std::move(request), cancel, executor, done]() mutable {
-    if (cancel && cancel->load()) return done(core::Error{k_cancelled});
+    if (cancel && cancel->load()) return done(cancelled());
     RequestSpec spec;
     spec.headers = outgoing_headers(request->headers, request->multipart_parts.has_value());
     spec.method = normalize_method(request->method);
     spec.url = request->url;
     if (request->multipart_parts) {
       auto parts = read_multipart_parts(*request->multipart_parts, cancel.get());
-      if (!parts.ok()) return done(core::Error{parts.error()});
+      if (!parts.ok()) return done(parts.failure());
       spec.multipart = std::make_shared<const std::vector<BodyPart>>(std::move(parts.value()));
     } else if (request->body && !request->body->empty()) {
       spec.body = request->body;
     }
     if (auto checked = check_headers(spec.headers); !checked.ok()) {
-      return done(core::Error{checked.error()});
+      return done(checked.failure());
     }
     const auto start = std::chrono::steady_clock::now();
     execute(client, std::move(spec), cancel, start,
@@ -216,7 +219,7 @@ void send_with_client(const Client& client, std::shared_ptr<const Outgoing> requ
               // network thread goes on with the other transfers.
               const bool short_answer = !raw.ok() || raw.value().body.size() <= k_inline_body;
               auto finish = [done, raw = std::move(raw)]() mutable {
-                if (!raw.ok()) return done(core::Error{raw.error()});
+                if (!raw.ok()) return done(raw.failure());
                 done(to_native_response(std::move(raw.value())));
               };
               if (short_answer) return finish();

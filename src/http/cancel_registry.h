@@ -1,10 +1,11 @@
 #pragma once
-// Process-wide map from request id to the cancel flag of the send in flight.
+// The map from request id to the cancel flag of each send in flight (one per send engine).
 #include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "core/guarded.h"
 #include "core/result.h"
@@ -16,6 +17,12 @@ using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
 class CancelRegistry {
  public:
+  using Flags = core::Guarded<std::unordered_map<std::string, CancelFlag>>;
+
+  CancelRegistry() : CancelRegistry(std::make_shared<Flags>()) {}
+  // flags: the map behind the registry, when the caller holds it too.
+  explicit CancelRegistry(std::shared_ptr<Flags> flags) : map_(std::move(flags)) {}
+
   // Stores a fresh flag under the id, replacing (and so forgetting) an earlier one.
   core::Result<CancelFlag> register_send(const std::string& request_id);
   // Removes the id's entry, whatever flag it holds.
@@ -25,12 +32,8 @@ class CancelRegistry {
   // Sets every registered flag (at exit).
   core::Status cancel_all();
 
-  void poison_for_test() { map_.poison(); }
-
  private:
-  core::Guarded<std::unordered_map<std::string, CancelFlag>> map_;
+  std::shared_ptr<Flags> map_;
 };
-
-CancelRegistry& cancel_registry();
 
 }  // namespace quvo::http

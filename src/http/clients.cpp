@@ -13,11 +13,6 @@ namespace {
 
 using ClientCache = std::map<std::string, Client>;
 
-core::Guarded<ClientCache>& cache() {
-  static core::Guarded<ClientCache> clients;
-  return clients;
-}
-
 const char* const k_cache_poisoned = "Custom proxy client cache lock poisoned";
 
 }  // namespace
@@ -25,15 +20,15 @@ const char* const k_cache_poisoned = "Custom proxy client cache lock poisoned";
 ClientConfig system_proxy_config(const std::optional<std::string>& first_candidate) {
   ClientConfig config;
   if (!first_candidate) {
-    config.mode = ClientConfig::Proxy::platform_default;
+    config.mode = ClientConfig::Proxy::PlatformDefault;
     return config;
   }
   auto address = proxy_address_for_transfer(*first_candidate);
   if (!address.ok()) {
-    config.mode = ClientConfig::Proxy::platform_default;
+    config.mode = ClientConfig::Proxy::PlatformDefault;
     return config;
   }
-  config.mode = ClientConfig::Proxy::given;
+  config.mode = ClientConfig::Proxy::Given;
   config.proxy = std::move(address.value());
   return config;
 }
@@ -58,16 +53,16 @@ Client proxy_http_client() {
   return client;
 }
 
-core::Result<Client> custom_proxy_http_client(const std::string& url,
-                                              const std::optional<std::string>& username,
-                                              const std::optional<std::string>& password) {
+core::Result<Client> CustomProxyClients::get(const std::string& url,
+                                             const std::optional<std::string>& username,
+                                             const std::optional<std::string>& password) {
   std::string key = url;
   key += '\0';
   key += username.value_or("");
   key += '\0';
   key += password.value_or("");
 
-  auto cached = cache().with([&](ClientCache& c) -> std::optional<Client> {
+  auto cached = cache_->with([&](ClientCache& c) -> std::optional<Client> {
     const auto it = c.find(key);
     if (it == c.end()) return std::nullopt;
     return it->second;
@@ -79,7 +74,7 @@ core::Result<Client> custom_proxy_http_client(const std::string& url,
   auto address = proxy_address_for_transfer(url, username.has_value());
   if (!address.ok()) return core::Error{"Invalid custom proxy: " + address.error()};
   auto config = std::make_shared<ClientConfig>();
-  config->mode = ClientConfig::Proxy::given;
+  config->mode = ClientConfig::Proxy::Given;
   config->proxy = std::move(address.value());
   if (username) {
     config->username = *username;
@@ -88,15 +83,13 @@ core::Result<Client> custom_proxy_http_client(const std::string& url,
   Client built(std::move(config));
 
   auto stored =
-      cache().with([&](ClientCache& c) { return c.try_emplace(key, built).first->second; });
+      cache_->with([&](ClientCache& c) { return c.try_emplace(key, built).first->second; });
   if (!stored) return core::Error{k_cache_poisoned};
   return *stored;
 }
 
-std::size_t custom_proxy_cache_size() {
-  return cache().with([](ClientCache& c) { return c.size(); }).value_or(0);
+std::size_t CustomProxyClients::size() {
+  return cache_->with([](ClientCache& c) { return c.size(); }).value_or(0);
 }
-
-void poison_custom_proxy_cache_for_test() { cache().poison(); }
 
 }  // namespace quvo::http

@@ -45,13 +45,13 @@ core::Status check_headers(const HeaderList& headers) {
       const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
         return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
       });
-      return core::Error{"NetworkError: invalid HTTP header name" +
-                         (printable ? " '" + name + "'" : std::string())};
+      return core::network_error("NetworkError: invalid HTTP header name" +
+                                 (printable ? " '" + name + "'" : std::string()));
     }
     for (char c : value) {
       const auto b = static_cast<unsigned char>(c);
       if ((b < 0x20 && b != '\t') || b == 0x7F) {
-        return core::Error{"NetworkError: invalid HTTP header value for '" + name + "'"};
+        return core::network_error("NetworkError: invalid HTTP header value for '" + name + "'");
       }
     }
   }

@@ -1,7 +1,6 @@
 #include "http/route.h"
 
 #include "core/unicode_space.h"
-#include "http/transfer.h"
 
 namespace quvo::http {
 
@@ -22,10 +21,10 @@ CustomProxySettings prepare_custom_proxy(const std::optional<std::string>& url,
 }
 
 Route choose_route(bool private_host, const CustomProxySettings& custom, bool use_system_proxy) {
-  if (private_host) return Route::direct;
-  if (custom.url) return Route::custom_proxy;
-  if (use_system_proxy) return Route::system_proxy;
-  return Route::direct;
+  if (private_host) return Route::Direct;
+  if (custom.url) return Route::CustomProxy;
+  if (use_system_proxy) return Route::SystemProxy;
+  return Route::Direct;
 }
 
 bool retry_direct_after_system_proxy(const core::Result<NativeResponseInfo>& outcome) {
@@ -34,9 +33,7 @@ bool retry_direct_after_system_proxy(const core::Result<NativeResponseInfo>& out
     return s == 407 || s == 408 || s == 502 || s == 503 || s == 504;
   }
   // A body over the limit or memory running out came after a response: not the proxy's fault.
-  const std::string& error = outcome.error();
-  return error != "RequestCancelled" && error.starts_with("NetworkError:") &&
-         !error.starts_with(k_body_limit_failure) && !error.starts_with(k_out_of_memory_failure);
+  return outcome.error_kind() == core::ErrorKind::Network;
 }
 
 }  // namespace quvo::http

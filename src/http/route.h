@@ -8,7 +8,7 @@
 
 namespace quvo::http {
 
-enum class Route { direct, custom_proxy, system_proxy };
+enum class Route { Direct, CustomProxy, SystemProxy };
 
 // The custom proxy settings as the route choice uses them: the URL trimmed (none when blank),
 // the user name trimmed (none when blank), the password as given (none when empty).
@@ -26,7 +26,7 @@ CustomProxySettings prepare_custom_proxy(const std::optional<std::string>& url,
 Route choose_route(bool private_host, const CustomProxySettings& custom, bool use_system_proxy);
 
 // Whether a system-proxy attempt's outcome earns the one direct retry: 407, 408, 502, 503, 504,
-// or a failure before any response ("NetworkError:"), never a cancellation.
+// or a failure before any response (kind Network), never a cancellation.
 bool retry_direct_after_system_proxy(const core::Result<NativeResponseInfo>& outcome);
 
 }  // namespace quvo::http

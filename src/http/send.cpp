@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <future>
-#include <mutex>
 
 #include "core/url.h"
 #include "http/attempt.h"
@@ -18,19 +17,30 @@
 #include "request_log/request_log.h"
 
 namespace quvo::http {
+namespace {}  // namespace
+
+struct SendEngine::State {
+  std::shared_ptr<request_log::RequestLog> log;
+  std::string egress_ip_url;
+  CancelRegistry registry;
+  CustomProxyClients proxies;
+  request_log::EgressIpCache egress;
+};
+
 namespace {
 
-std::mutex g_echo_mutex;
-std::optional<std::string> g_echo_override;
+using EnginePtr = std::shared_ptr<SendEngine::State>;
 
-core::Result<Client> custom_client_for(const CustomProxySettings& custom) {
+core::Result<Client> custom_client_for(SendEngine::State& engine,
+                                       const CustomProxySettings& custom) {
   auto url = normalize_custom_proxy_url(*custom.url);
   if (!url.ok()) return core::Error{url.error()};
-  return custom_proxy_http_client(url.value(), custom.username, custom.password);
+  return engine.proxies.get(url.value(), custom.username, custom.password);
 }
 
 // One send command from registration to its answer.
 struct Send {
+  EnginePtr engine;
   SendRequestArgs args;
   CancelFlag flag;
   core::Executor executor;
@@ -41,12 +51,13 @@ struct Send {
 using SendPtr = std::shared_ptr<Send>;
 
 // The client the egress lookup goes through: the proxy that answered, else direct.
-Client egress_client(const SendRequestArgs& args, const RoutedResponse& routed) {
+Client egress_client(const SendPtr& send, const RoutedResponse& routed) {
+  const SendRequestArgs& args = send->args;
   if (!routed.result.ok() || !routed.through_proxy) return direct_http_client();
   const auto custom = prepare_custom_proxy(args.custom_proxy_url, args.custom_proxy_username,
                                            args.custom_proxy_password);
   if (custom.url) {
-    auto client = custom_client_for(custom);
+    auto client = custom_client_for(*send->engine, custom);
     if (client.ok()) return client.value();
   }
   return proxy_http_client();
@@ -73,30 +84,32 @@ void fetch_egress_answer(const Client& client, const std::string& url,
 
 void write_log_entry(const SendPtr& send, const RoutedResponse& routed,
                      std::optional<std::string> client_ip) {
+  const request_log::RequestLog* log = send->engine->log.get();
+  if (!log) return;
   const SendRequestArgs& args = send->args;
   // A password in the URL never reaches the log.
   const std::string url = core::mask_url_password(args.url);
   request_log::RequestLogEntry entry;
   if (routed.result.ok()) {
     const auto& info = routed.result.value();
-    entry = request_log::build_log_entry(args.method, url, info.status, info.time_ms,
-                                         info.status_text, info.size_bytes, routed.through_proxy,
-                                         std::move(client_ip), std::nullopt);
+    entry =
+        log->build_entry(args.method, url, info.status, info.time_ms, info.status_text,
+                         info.size_bytes, routed.through_proxy, std::move(client_ip), std::nullopt);
   } else {
     // A failed send's time runs to this moment, so it includes the egress lookup.
     const std::chrono::duration<double, std::milli> took =
         std::chrono::steady_clock::now() - send->started;
-    entry = request_log::build_log_entry(args.method, url, 0, took.count(), "", 0, false,
-                                         std::move(client_ip), routed.result.error());
+    entry = log->build_entry(args.method, url, 0, took.count(), "", 0, false, std::move(client_ip),
+                             routed.result.error());
   }
-  request_log::append_request_log(entry);
+  log->append(entry);
 }
 
 // Steps 4 to 6 of the command: unregister, log with the egress IP when asked, answer.
 void log_and_answer(const SendPtr& send, std::shared_ptr<RoutedResponse> routed);
 
 void routed_done(const SendPtr& send, std::shared_ptr<RoutedResponse> routed) {
-  if (auto removed = cancel_registry().remove(send->args.request_id); !removed.ok()) {
+  if (auto removed = send->engine->registry.remove(send->args.request_id); !removed.ok()) {
     return send->done(core::Error{removed.error()});
   }
   if (!send->args.log_request) return send->done(std::move(routed->result));
@@ -109,16 +122,14 @@ void log_and_answer(const SendPtr& send, std::shared_ptr<RoutedResponse> routed)
     write_log_entry(send, *routed, std::move(client_ip));
     send->done(std::move(routed->result));
   };
-  const std::string url = egress_ip_url();
+  const std::string& url = send->engine->egress_ip_url;
   if (url.empty()) return answer(std::nullopt);
   const bool through_proxy = routed->result.ok() && routed->through_proxy;
-  auto& cache = request_log::egress_ip_cache();
-  if (auto hit = cache.cached(through_proxy)) return answer(std::move(hit));
-  fetch_egress_answer(egress_client(send->args, *routed), url, send->executor,
-                      [answer, through_proxy](std::optional<std::string> text) {
+  if (auto hit = send->engine->egress.cached(through_proxy)) return answer(std::move(hit));
+  fetch_egress_answer(egress_client(send, *routed), url, send->executor,
+                      [send, answer, through_proxy](std::optional<std::string> text) {
                         std::optional<std::string> address;
-                        if (text)
-                          address = request_log::egress_ip_cache().remember(through_proxy, *text);
+                        if (text) address = send->engine->egress.remember(through_proxy, *text);
                         answer(std::move(address));
                       });
 }
@@ -153,18 +164,18 @@ void route(const SendPtr& send) {
   };
   const bool private_host = request_log::is_private_or_local_host(outgoing->url.host);
   switch (choose_route(private_host, custom, args.use_system_proxy)) {
-    case Route::direct:
+    case Route::Direct:
       return attempt(direct_http_client(), [send](core::Result<NativeResponseInfo> r) {
         finish_route(send, std::move(r), false);
       });
-    case Route::custom_proxy: {
-      auto client = custom_client_for(custom);
+    case Route::CustomProxy: {
+      auto client = custom_client_for(*send->engine, custom);
       if (!client.ok()) return finish_route(send, core::Error{client.error()}, false);
       return attempt(client.value(), [send](core::Result<NativeResponseInfo> r) {
         finish_route(send, std::move(r), true);
       });
     }
-    case Route::system_proxy:
+    case Route::SystemProxy:
       return attempt(proxy_http_client(), [send, attempt](core::Result<NativeResponseInfo> first) {
         if (!retry_direct_after_system_proxy(first))
           return finish_route(send, std::move(first), true);
@@ -182,20 +193,19 @@ void route(const SendPtr& send) {
 
 }  // namespace
 
-std::string egress_ip_url() {
-  std::lock_guard lock(g_echo_mutex);
-  return g_echo_override.value_or(build_settings::k_egress_ip_url);
-}
+SendEngine::SendEngine() : SendEngine(Parts{}) {}
 
-void set_egress_ip_url_for_test(std::optional<std::string> url) {
-  std::lock_guard lock(g_echo_mutex);
-  g_echo_override = std::move(url);
-}
+SendEngine::SendEngine(Parts parts)
+    : state_(std::make_shared<State>(
+          State{std::move(parts.log),
+                parts.egress_ip_url.value_or(std::string(build_settings::k_egress_ip_url)),
+                std::move(parts.registry), std::move(parts.proxies), std::move(parts.egress)})) {}
 
-void start_send_http_request(SendRequestArgs args, core::Executor executor, SendDone done) {
-  auto flag = cancel_registry().register_send(args.request_id);
+void SendEngine::start_send(SendRequestArgs args, core::Executor executor, SendDone done) const {
+  auto flag = state_->registry.register_send(args.request_id);
   if (!flag.ok()) return done(core::Error{flag.error()});
   auto send = std::make_shared<Send>();
+  send->engine = state_;
   send->args = std::move(args);
   send->flag = std::move(flag.value());
   send->executor = std::move(executor);
@@ -205,28 +215,28 @@ void start_send_http_request(SendRequestArgs args, core::Executor executor, Send
   // microseconds: done here, they save the send a trip through the pool.
   if (!send->args.multipart_parts) return route(send);
   if (!send->executor([send] { route(send); })) {
-    (void)cancel_registry().remove(send->args.request_id);
+    (void)state_->registry.remove(send->args.request_id);
   }
 }
 
-core::Result<NativeResponseInfo> send_http_request(const SendRequestArgs& args) {
+core::Result<NativeResponseInfo> SendEngine::send_and_wait(const SendRequestArgs& args) const {
   static auto* pool = new core::WorkerPool(2);  // lives as long as the network thread may call
   std::promise<core::Result<NativeResponseInfo>> answer;
   auto future = answer.get_future();
-  start_send_http_request(
+  start_send(
       args, [](std::function<void()> task) { return pool->submit(std::move(task)); },
       [&answer](core::Result<NativeResponseInfo> r) { answer.set_value(std::move(r)); });
   return future.get();
 }
 
-core::Status cancel_http_request(std::string_view request_id) {
-  auto status = cancel_registry().cancel(request_id);
+core::Status SendEngine::cancel(std::string_view request_id) const {
+  auto status = state_->registry.cancel(request_id);
   if (status.ok()) NetworkLoop::wake_if_running();
   return status;
 }
 
-void abort_all_sends() {
-  (void)cancel_registry().cancel_all();
+void SendEngine::abort_all() const {
+  (void)state_->registry.cancel_all();
   NetworkLoop::abort_all_if_running();
 }
 

@@ -198,10 +198,10 @@ std::string describe(CURL* easy, CURLcode code, const char* errbuf, bool headers
 
 void set_proxy(CURL* h, const ClientConfig& c) {
   switch (c.mode) {
-    case ClientConfig::Proxy::none:
+    case ClientConfig::Proxy::None:
       curl_easy_setopt(h, CURLOPT_PROXY, "");
       break;
-    case ClientConfig::Proxy::given:
+    case ClientConfig::Proxy::Given:
       curl_easy_setopt(h, CURLOPT_PROXY, c.proxy.c_str());
       curl_easy_setopt(h, CURLOPT_NOPROXY, "");
       if (c.username) {
@@ -209,7 +209,7 @@ void set_proxy(CURL* h, const ClientConfig& c) {
         curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, c.password.value_or("").c_str());
       }
       break;
-    case ClientConfig::Proxy::platform_default:
+    case ClientConfig::Proxy::PlatformDefault:
       break;
   }
 }
@@ -301,30 +301,30 @@ bool set_url(Hop& hop) {
 
 void Hop::finish(CURLcode code, bool dropped) {
   if (dropped || cancelled) {
-    result.kind = HopResult::Kind::cancelled;
+    result.kind = HopResult::Kind::Cancelled;
   } else if (stream_declined) {
-    result.kind = HopResult::Kind::response;
+    result.kind = HopResult::Kind::Response;
   } else if (stream_failed) {
-    result.kind = HopResult::Kind::body_failed;
+    result.kind = HopResult::Kind::BodyFailed;
     result.error = "the body could not be stored";
   } else if (too_large) {
-    result.kind = HopResult::Kind::body_failed;
+    result.kind = HopResult::Kind::BodyFailed;
     result.error = std::string(k_body_limit_failure) + mib(request.body_limit);
   } else if (out_of_memory) {
-    result.kind = HopResult::Kind::body_failed;
+    result.kind = HopResult::Kind::BodyFailed;
     result.error = std::string(k_out_of_memory_failure) + " for the response (" +
                    std::to_string(result.body.size()) + " bytes received)";
   } else if (final_headers) {
     if (code == CURLE_OK) {
-      result.kind = HopResult::Kind::response;
+      result.kind = HopResult::Kind::Response;
     } else {
-      result.kind = HopResult::Kind::body_failed;
+      result.kind = HopResult::Kind::BodyFailed;
       result.error = describe(easy, code, errbuf, true);
     }
   } else if (code == CURLE_OK && redirect_status != 0) {
     char* target = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target) {
-      result.kind = HopResult::Kind::redirect;
+      result.kind = HopResult::Kind::Redirect;
       result.status = redirect_status;
       result.redirect_url = target;
     } else {

@@ -57,13 +57,13 @@ struct HopRequest {
 
 struct HopResult {
   enum class Kind {
-    failed,      // no response (error is the transfer's description)
-    cancelled,   // the flag was set before the transfer ended
-    redirect,    // a followed redirect: status and redirect_url
-    response,    // final response headers arrived and the body was read
-    body_failed  // final response headers arrived, reading the body failed (error)
+    Failed,     // no response (error is the transfer's description)
+    Cancelled,  // the flag was set before the transfer ended
+    Redirect,   // a followed redirect: status and redirect_url
+    Response,   // final response headers arrived and the body was read
+    BodyFailed  // final response headers arrived, reading the body failed (error)
   };
-  Kind kind = Kind::failed;
+  Kind kind = Kind::Failed;
   std::string error;
   int status = 0;
   std::string redirect_url;

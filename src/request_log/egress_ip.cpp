@@ -23,7 +23,7 @@ std::optional<std::string> egress_address_from_answer(std::string_view answer) {
 std::optional<std::string> EgressIpCache::cached(bool through_proxy) {
   const auto now = now_();
   // A broken lock counts as an empty slot.
-  auto hit = slot_.with([&](std::optional<Cached>& slot) -> std::optional<std::string> {
+  auto hit = slot_->with([&](std::optional<Remembered>& slot) -> std::optional<std::string> {
     if (slot && slot->through_proxy == through_proxy && now - slot->found_at < k_max_age) {
       return slot->address;
     }
@@ -37,8 +37,8 @@ std::optional<std::string> EgressIpCache::remember(bool through_proxy, std::stri
   auto address = egress_address_from_answer(answer);
   if (!address) return std::nullopt;
   const auto found_at = now_();
-  slot_.with([&](std::optional<Cached>& slot) {
-    slot = Cached{*address, found_at, through_proxy};
+  slot_->with([&](std::optional<Remembered>& slot) {
+    slot = Remembered{*address, found_at, through_proxy};
   });
   return address;
 }
@@ -48,11 +48,6 @@ std::optional<std::string> EgressIpCache::resolve(bool through_proxy, const Egre
   const auto answer = fetch();
   if (!answer) return std::nullopt;
   return remember(through_proxy, *answer);
-}
-
-EgressIpCache& egress_ip_cache() {
-  static EgressIpCache cache;
-  return cache;
 }
 
 }  // namespace quvo::request_log

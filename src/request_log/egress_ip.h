@@ -3,9 +3,11 @@
 // minute per kind of route (through a proxy or direct) so a burst of sends asks only once.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/guarded.h"
 
@@ -18,13 +20,24 @@ using EgressFetch = std::function<std::optional<std::string>()>;
 // The echo answer as an address: trimmed, an IPv4 or IPv6 address, not private or local.
 std::optional<std::string> egress_address_from_answer(std::string_view answer);
 
+// One per send engine.
 class EgressIpCache {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration k_max_age = std::chrono::seconds(60);
 
-  explicit EgressIpCache(std::function<Clock::time_point()> now = Clock::now)
-      : now_(std::move(now)) {}
+  struct Remembered {
+    std::string address;
+    Clock::time_point found_at;
+    bool through_proxy = false;
+  };
+  using Slot = core::Guarded<std::optional<Remembered>>;
+
+  EgressIpCache() : EgressIpCache(Clock::now) {}
+  // slot: where the address is remembered (a fresh one unless the caller holds it too).
+  explicit EgressIpCache(std::function<Clock::time_point()> now,
+                         std::shared_ptr<Slot> slot = std::make_shared<Slot>())
+      : now_(std::move(now)), slot_(std::move(slot)) {}
 
   // The remembered address when it was found the same way less than a minute ago; else asks
   // through fetch (never under the lock) and remembers a usable answer. Never fails.
@@ -36,23 +49,9 @@ class EgressIpCache {
   std::optional<std::string> cached(bool through_proxy);
   std::optional<std::string> remember(bool through_proxy, std::string_view answer);
 
-  void poison_for_test() { slot_.poison(); }
-
  private:
-  struct Cached {
-    std::string address;
-    Clock::time_point found_at;
-    bool through_proxy = false;
-  };
   std::function<Clock::time_point()> now_;
-  core::Guarded<std::optional<Cached>> slot_;
+  std::shared_ptr<Slot> slot_;
 };
-
-// The process-wide cache (EGRESS_IP_CACHE).
-EgressIpCache& egress_ip_cache();
-
-inline std::optional<std::string> resolve_egress_ip(bool through_proxy, const EgressFetch& fetch) {
-  return egress_ip_cache().resolve(through_proxy, fetch);
-}
 
 }  // namespace quvo::request_log

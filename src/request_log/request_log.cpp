@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <memory>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -21,27 +19,9 @@ namespace quvo::request_log {
 namespace fs = std::filesystem;
 namespace {
 
-struct LogUser {
-  std::optional<std::string> user_id;
-  std::optional<std::string> user_label;
-};
-
-core::SetOnce<fs::path>& log_path_slot() {
-  static core::SetOnce<fs::path> slot;
-  return slot;
-}
-
-// Held through a pointer only so that tests can start over with an unbroken lock.
-std::unique_ptr<core::Guarded<LogUser>>& log_user_slot() {
-  static auto slot = std::make_unique<core::Guarded<LogUser>>();
-  return slot;
-}
-
-std::atomic<bool> g_dir_checked{false};
-
-// Once per process: a data directory of ours found open to others is tightened to 0700.
-void tighten_dir_once(const fs::path& path) {
-  if (g_dir_checked.exchange(true)) return;
+// Once per log: a data directory of ours found open to others is tightened to 0700.
+void tighten_dir_once(std::atomic<bool>& checked, const fs::path& path) {
+  if (checked.exchange(true)) return;
   struct stat st {};
   if (::stat(path.parent_path().c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     (void)core::ensure_private_dir(path.parent_path());
@@ -53,12 +33,12 @@ core::OrderedJson nullable(const std::optional<std::string>& v) {
 
 }  // namespace
 
-RequestLogEntry build_log_entry(std::string_view method, std::string_view url, std::uint16_t status,
-                                double time_ms, std::string_view status_text,
-                                std::uint64_t size_bytes, bool use_proxy,
-                                std::optional<std::string> client_ip,
-                                std::optional<std::string> error) {
-  const LogUser user = log_user_slot()->with([](LogUser& u) { return u; }).value_or(LogUser{});
+RequestLogEntry RequestLog::build_entry(std::string_view method, std::string_view url,
+                                        std::uint16_t status, double time_ms,
+                                        std::string_view status_text, std::uint64_t size_bytes,
+                                        bool use_proxy, std::optional<std::string> client_ip,
+                                        std::optional<std::string> error) const {
+  const LogUser user = user_->with([](LogUser& u) { return u; }).value_or(LogUser{});
   RequestLogEntry e;
   e.timestamp_utc = core::rfc3339_utc(std::chrono::system_clock::now());
   e.method = core::to_upper_unicode(method);
@@ -151,17 +131,17 @@ core::Status append_request_log_line(const fs::path& path, std::string_view line
   return core::append_private(path, line);
 }
 
-void append_request_log(const RequestLogEntry& entry) {
-  const auto path = log_path_slot().get();
+void RequestLog::append(const RequestLogEntry& entry) const {
+  const auto path = path_.get();
   if (!path) return;
   (void)append_request_log_line(*path, entry_to_json_line(entry));
 }
 
-std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit) {
+std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit) {
   std::vector<RequestLogEntry> out;
-  const auto path = log_path_slot().get();
+  const auto path = path_.get();
   if (!path || capped_limit == 0) return out;
-  tighten_dir_once(*path);
+  tighten_dir_once(dir_checked_, *path);
   auto read = core::read_file(*path, {.private_file = true});
   if (!read || !core::is_valid_utf8(read.value())) return out;
   const std::string* text = &read.value();
@@ -183,13 +163,13 @@ std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit) {
   return out;
 }
 
-std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit) {
+std::vector<RequestLogEntry> RequestLog::get_request_logs(std::optional<std::uint64_t> limit) {
   const std::uint64_t n = std::min(limit.value_or(k_default_limit), k_max_limit);
-  return read_request_logs(static_cast<std::size_t>(n));
+  return read(static_cast<std::size_t>(n));
 }
 
-core::Status clear_request_logs_cmd() {
-  const auto path = log_path_slot().get();
+core::Status RequestLog::clear() const {
+  const auto path = path_.get();
   if (!path) return core::ok_status();
   struct stat st {};
   if (::lstat(path->c_str(), &st) != 0) return core::ok_status();
@@ -199,31 +179,12 @@ core::Status clear_request_logs_cmd() {
   return core::ok_status();
 }
 
-void set_request_log_user_cmd(std::optional<std::string> user_id,
-                              std::optional<std::string> user_label) {
-  log_user_slot()->with([&](LogUser& u) {
+void RequestLog::set_user(std::optional<std::string> user_id,
+                          std::optional<std::string> user_label) {
+  user_->with([&](LogUser& u) {
     u.user_id = std::move(user_id);
     u.user_label = std::move(user_label);
   });
-}
-
-bool set_log_path(fs::path path) { return log_path_slot().set(std::move(path)); }
-
-std::optional<fs::path> log_path() { return log_path_slot().get(); }
-
-void reset_log_path_for_test() {
-  log_path_slot().reset_for_test();
-  g_dir_checked.store(false);
-}
-
-void reset_log_user_for_test() { log_user_slot() = std::make_unique<core::Guarded<LogUser>>(); }
-
-void poison_log_user_for_test() {
-  try {
-    log_user_slot()->with([](LogUser&) { throw std::runtime_error("holder failed"); });
-  } catch (const std::runtime_error&) {
-    // The lock is broken now, as after a real holder's failure.
-  }
 }
 
 }  // namespace quvo::request_log

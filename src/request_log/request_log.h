@@ -4,14 +4,18 @@
 // the log's place reads as no log and is never written to or waited on; a log or directory of
 // ours open to others is tightened to 0600/0700. The reading and clearing block on disk: the
 // dispatcher runs them off the main thread.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/guarded.h"
 #include "core/json.h"
 #include "core/result.h"
 
@@ -40,19 +44,8 @@ inline constexpr std::uintmax_t k_max_log_bytes = 5 * 1024 * 1024;
 inline constexpr std::uint64_t k_default_limit = 100;
 inline constexpr std::uint64_t k_max_limit = 2000;
 
-// Stamps the current time and copies the current log user (none when its lock is broken).
-// The method is upper-cased; everything else is taken as given.
-RequestLogEntry build_log_entry(std::string_view method, std::string_view url, std::uint16_t status,
-                                double time_ms, std::string_view status_text,
-                                std::uint64_t size_bytes, bool use_proxy,
-                                std::optional<std::string> client_ip,
-                                std::optional<std::string> error);
-
-// Appends the entry as the log's last line; a log of more than k_max_log_bytes is deleted first.
-// Never fails and reports nothing: a lost entry never affects the send.
-void append_request_log(const RequestLogEntry& entry);
-// The same for one line at path, with the reason of a failure: the size check, the deletion
-// and the append hold the log's lock across processes.
+// Appends one line at path, with the reason of a failure: the size check, the deletion of a
+// log of more than k_max_log_bytes and the append hold the log's lock across processes.
 core::Status append_request_log_line(const std::filesystem::path& path, std::string_view line);
 
 // The written form: keys in order, every key present (null when absent).
@@ -63,30 +56,57 @@ std::string entry_to_json_line(const RequestLogEntry& entry);
 // may be missing) or an array of the twelve values in key order. nullopt when unreadable.
 std::optional<RequestLogEntry> entry_from_json(const core::Json& value);
 
-// At most capped_limit entries, the last appended first. Unreadable lines are skipped (and
-// stay in the file); no path, a missing file or one that is not UTF-8 gives an empty list.
-std::vector<RequestLogEntry> read_request_logs(std::size_t capped_limit);
+struct LogUser {
+  std::optional<std::string> user_id;
+  std::optional<std::string> user_label;
+};
 
-// The `get_request_logs` command: limit 100 when absent, never more than 2000.
-std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit);
+// The log of one data file and the user its new entries carry: one for the application (its
+// set-up fixes the path), one for each quvo-invoke run.
+class RequestLog {
+ public:
+  using UserSlot = core::Guarded<LogUser>;
 
-// Deletes the log, holding its lock. Success when no path is set or there is no file; a failed
-// delete fails with the system's text and error number ("Is a directory (os error 21)").
-core::Status clear_request_logs_cmd();
+  // user: where the log user is kept (a fresh one unless the caller holds it too).
+  explicit RequestLog(std::shared_ptr<UserSlot> user = std::make_shared<UserSlot>())
+      : user_(std::move(user)) {}
 
-// Replaces the log user with the given values as they are (null clears). Ignored when the
-// lock is broken.
-void set_request_log_user_cmd(std::optional<std::string> user_id,
-                              std::optional<std::string> user_label);
+  // LOG_PATH: set once at start-up; false (and the first path kept) when already set.
+  bool set_path(std::filesystem::path path) { return path_.set(std::move(path)); }
+  std::optional<std::filesystem::path> path() const { return path_.get(); }
 
-// LOG_PATH: set once at start-up; false (and the first path kept) when already set.
-bool set_log_path(std::filesystem::path path);
-std::optional<std::filesystem::path> log_path();
+  // Stamps the current time and copies the current log user (none when its lock is broken).
+  // The method is upper-cased; everything else is taken as given.
+  RequestLogEntry build_entry(std::string_view method, std::string_view url, std::uint16_t status,
+                              double time_ms, std::string_view status_text,
+                              std::uint64_t size_bytes, bool use_proxy,
+                              std::optional<std::string> client_ip,
+                              std::optional<std::string> error) const;
 
-// Tests only: forget LOG_PATH; a fresh, unbroken log user; break the log user's lock the way
-// a failing holder does. Not safe while other threads use the log.
-void reset_log_path_for_test();
-void reset_log_user_for_test();
-void poison_log_user_for_test();
+  // Appends the entry as the log's last line. Never fails and reports nothing: a lost entry
+  // never affects the send. Without a path nothing happens.
+  void append(const RequestLogEntry& entry) const;
+
+  // At most capped_limit entries, the last appended first. Unreadable lines are skipped (and
+  // stay in the file); no path, a missing file or one that is not UTF-8 gives an empty list.
+  std::vector<RequestLogEntry> read(std::size_t capped_limit);
+
+  // The `get_request_logs` command: limit 100 when absent, never more than 2000.
+  std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit);
+
+  // Deletes the log, holding its lock. Success when no path is set or there is no file; a
+  // failed delete fails with the system's text and error number ("Is a directory (os error
+  // 21)").
+  core::Status clear() const;
+
+  // Replaces the log user with the given values as they are (null clears). Ignored when the
+  // lock is broken.
+  void set_user(std::optional<std::string> user_id, std::optional<std::string> user_label);
+
+ private:
+  core::SetOnce<std::filesystem::path> path_;
+  std::shared_ptr<UserSlot> user_;
+  std::atomic<bool> dir_checked_{false};
+};
 
 }  // namespace quvo::request_log

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
-#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -17,20 +15,6 @@
 namespace quvo::response_display {
 namespace fs = std::filesystem;
 namespace {
-
-core::SetOnce<fs::path>& store_path_slot() {
-  static core::SetOnce<fs::path> slot;
-  return slot;
-}
-
-// STORE_LOCK guards the file, not a value. Held through a pointer only so that tests can
-// start over with an unbroken lock.
-std::unique_ptr<core::Guarded<core::Unit>>& store_lock_slot() {
-  static auto slot = std::make_unique<core::Guarded<core::Unit>>();
-  return slot;
-}
-
-std::atomic<Clock> g_clock{nullptr};
 
 template <class T>
 core::OrderedJson nullable(const std::optional<T>& v) {
@@ -147,12 +131,10 @@ DisplayStore store_from_text(const std::string& text, DisplayStore empty) {
   return std::move(store.value());
 }
 
-std::atomic<bool> g_swept{false};
-
-// Once per process, before the first command: the temporary files of writers that were
+// Once per store, before the first command: the temporary files of writers that were
 // killed go, and the directory is tightened, both only when the directory exists already.
-void prepare_once(const fs::path& path) {
-  if (g_swept.exchange(true)) return;
+void prepare_once(std::atomic<bool>& swept, const fs::path& path) {
+  if (swept.exchange(true)) return;
   struct stat st {};
   if (::stat(path.parent_path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   (void)core::ensure_private_dir(path.parent_path());
@@ -165,8 +147,8 @@ core::Error failed(std::string_view what, const std::string& reason, int code) {
 
 // The store as a writing command finds it: like read_store, except that something other than
 // a regular file in the store's place is refused rather than replaced.
-core::Result<DisplayStore> read_store_to_change(const fs::path& path) {
-  DisplayStore empty{today_key(), {}, {}};
+core::Result<DisplayStore> read_store_to_change(const fs::path& path, std::string day) {
+  DisplayStore empty{std::move(day), {}, {}};
   auto text = core::read_file(path, {.private_file = true});
   if (!text) {
     if (text.error_code() == core::k_not_regular_file)
@@ -174,27 +156,6 @@ core::Result<DisplayStore> read_store_to_change(const fs::path& path) {
     return empty;
   }
   return store_from_text(text.value(), std::move(empty));
-}
-
-// Runs change(store) under STORE_LOCK and the file's lock across processes, then writes the
-// store back when change answers true: the shared frame of the three writing commands.
-template <class F>
-core::Status change_store(F&& change) {
-  const auto path = store_path_slot().get();
-  if (!path) return core::Error{std::string(k_path_not_initialized)};
-  prepare_once(*path);
-  std::optional<core::Status> done = store_lock_slot()->with([&](core::Unit&) -> core::Status {
-    if (auto dir = core::ensure_private_dir(path->parent_path()); !dir)
-      return failed("write", dir.error(), dir.error_code());
-    auto lock = core::DataFileLock::acquire(*path);
-    if (!lock) return failed("write", lock.error(), lock.error_code());
-    auto store = read_store_to_change(*path);
-    if (!store) return core::Error{store.error(), store.error_code()};
-    if (!change(store.value())) return core::ok_status();
-    return write_store(*path, store.value());
-  });
-  if (!done) return core::Error{std::string(k_lock_poisoned)};
-  return std::move(*done);
 }
 
 }  // namespace
@@ -293,13 +254,8 @@ core::Result<DisplayStore> read_display_store(const core::Json& value) {
   return out;
 }
 
-std::string today_key() {
-  const Clock clock = g_clock.load();
-  return core::local_date_key(clock ? clock() : std::chrono::system_clock::now());
-}
-
-DisplayStore read_store(const fs::path& path) {
-  DisplayStore empty{today_key(), {}, {}};
+DisplayStore read_store(const fs::path& path, std::string day) {
+  DisplayStore empty{std::move(day), {}, {}};
   auto text = core::read_file(path, {.private_file = true});
   if (!text) return empty;
   return store_from_text(text.value(), std::move(empty));
@@ -325,12 +281,37 @@ std::string cut_body(std::string body) {
   return body;
 }
 
-std::optional<ResponseDisplayEntry> get_response_display(std::string_view key) {
-  const auto path = store_path_slot().get();
+std::string ResponseDisplayStore::today_key() const {
+  return core::local_date_key(clock_ ? clock_() : std::chrono::system_clock::now());
+}
+
+// Runs change(store) under STORE_LOCK and the file's lock across processes, then writes the
+// store back when change answers true: the shared frame of the three writing commands.
+template <class F>
+core::Status ResponseDisplayStore::change(F&& change) {
+  const auto path = path_.get();
+  if (!path) return core::Error{std::string(k_path_not_initialized)};
+  prepare_once(swept_, *path);
+  std::optional<core::Status> done = lock_->with([&](core::Unit&) -> core::Status {
+    if (auto dir = core::ensure_private_dir(path->parent_path()); !dir)
+      return failed("write", dir.error(), dir.error_code());
+    auto lock = core::DataFileLock::acquire(*path);
+    if (!lock) return failed("write", lock.error(), lock.error_code());
+    auto store = read_store_to_change(*path, today_key());
+    if (!store) return core::Error{store.error(), store.error_code()};
+    if (!change(store.value())) return core::ok_status();
+    return write_store(*path, store.value());
+  });
+  if (!done) return core::Error{std::string(k_lock_poisoned)};
+  return std::move(*done);
+}
+
+std::optional<ResponseDisplayEntry> ResponseDisplayStore::get(std::string_view key) {
+  const auto path = path_.get();
   if (!path) return std::nullopt;
-  prepare_once(*path);
-  auto found = store_lock_slot()->with([&](core::Unit&) -> std::optional<ResponseDisplayEntry> {
-    DisplayStore store = read_store(*path);
+  prepare_once(swept_, *path);
+  auto found = lock_->with([&](core::Unit&) -> std::optional<ResponseDisplayEntry> {
+    DisplayStore store = read_store(*path, today_key());
     const auto it = store.entries.find(std::string(key));
     if (it == store.entries.end()) return std::nullopt;
     return std::move(it->second);
@@ -338,8 +319,8 @@ std::optional<ResponseDisplayEntry> get_response_display(std::string_view key) {
   return found ? std::move(*found) : std::nullopt;
 }
 
-core::Status set_response_display(std::string_view key, ResponseDisplayEntry entry) {
-  return change_store([&](DisplayStore& store) {
+core::Status ResponseDisplayStore::set(std::string_view key, ResponseDisplayEntry entry) {
+  return change([&](DisplayStore& store) {
     if (entry.is_empty()) {
       remove_key(store, key);
       return true;
@@ -355,50 +336,30 @@ core::Status set_response_display(std::string_view key, ResponseDisplayEntry ent
   });
 }
 
-core::Status touch_response_display(std::string_view key) {
-  return change_store([&](DisplayStore& store) {
+core::Status ResponseDisplayStore::touch(std::string_view key) {
+  return change([&](DisplayStore& store) {
     if (!store.entries.contains(std::string(key))) return false;
     promote_key(store.order, key);
     return true;
   });
 }
 
-core::Status clear_response_display(std::string_view key) {
-  return change_store([&](DisplayStore& store) {
+core::Status ResponseDisplayStore::clear(std::string_view key) {
+  return change([&](DisplayStore& store) {
     remove_key(store, key);
     return true;
   });
 }
 
-ResponseDisplaySnapshot load_response_display_store() {
-  const auto path = store_path_slot().get();
+ResponseDisplaySnapshot ResponseDisplayStore::load() {
+  const auto path = path_.get();
   if (!path) return {};
-  prepare_once(*path);
-  auto snapshot = store_lock_slot()->with([&](core::Unit&) {
-    DisplayStore store = read_store(*path);
+  prepare_once(swept_, *path);
+  auto snapshot = lock_->with([&](core::Unit&) {
+    DisplayStore store = read_store(*path, today_key());
     return ResponseDisplaySnapshot{std::move(store.order), std::move(store.entries)};
   });
   return snapshot ? std::move(*snapshot) : ResponseDisplaySnapshot{};
 }
-
-bool set_store_path(fs::path path) { return store_path_slot().set(std::move(path)); }
-
-std::optional<fs::path> store_path() { return store_path_slot().get(); }
-
-void reset_store_for_test() {
-  store_path_slot().reset_for_test();
-  g_swept.store(false);
-  store_lock_slot() = std::make_unique<core::Guarded<core::Unit>>();
-}
-
-void poison_store_lock_for_test() {
-  try {
-    store_lock_slot()->with([](core::Unit&) { throw std::runtime_error("holder failed"); });
-  } catch (const std::runtime_error&) {
-    // The lock is broken now, as after a real holder's failure.
-  }
-}
-
-void set_clock_for_test(Clock clock) { g_clock.store(clock); }
 
 }  // namespace quvo::response_display

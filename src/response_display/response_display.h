@@ -3,7 +3,7 @@
 // in one JSON file (STORE_PATH) for the current local day, at most 50 keys, least recently
 // used first. Every command reads the file and, when it changes something, rewrites it whole
 // (atomically), all under STORE_LOCK and, for a change, the file's lock across processes (the
-// window and quvo-invoke may share a store). The first command of a process removes the
+// window and quvo-invoke may share a store). The first command of a store object removes the
 // temporary files of killed writers and tightens the directory to 0700.
 //
 // A writing command fails when the change cannot be written ("Response display store write
@@ -11,16 +11,20 @@
 // in the store's place ("Response display store read failed: <path> is not a regular file");
 // the reading commands then answer as for a missing store. The commands block on disk: the
 // dispatcher runs them off the main thread.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/guarded.h"
 #include "core/json.h"
 #include "core/result.h"
 
@@ -96,12 +100,9 @@ core::Result<ResponseDisplayEntry> read_entry(const core::Json& value);
 std::optional<ResponseDisplayEntry> entry_from_json(const core::Json& value);
 core::Result<DisplayStore> read_display_store(const core::Json& value);
 
-// The local calendar date, "%Y-%m-%d".
-std::string today_key();
-
-// The store in the file, or an empty store of today when the file is missing, unreadable,
+// The store in the file, or an empty store of day when the file is missing, unreadable,
 // malformed anywhere, or of another day.
-DisplayStore read_store(const std::filesystem::path& path);
+DisplayStore read_store(const std::filesystem::path& path, std::string day);
 // Replaces the file with the store (temporary file and rename), creating its directory.
 // Fails with "Response display store write failed: " and the system's text.
 core::Status write_store(const std::filesystem::path& path, const DisplayStore& store);
@@ -111,23 +112,41 @@ void promote_key(std::vector<std::string>& order, std::string_view key);
 // within the limit is returned unchanged.
 std::string cut_body(std::string body);
 
-// The five commands.
-std::optional<ResponseDisplayEntry> get_response_display(std::string_view key);
-core::Status set_response_display(std::string_view key, ResponseDisplayEntry entry);
-core::Status touch_response_display(std::string_view key);
-core::Status clear_response_display(std::string_view key);
-ResponseDisplaySnapshot load_response_display_store();
+// The store of one data file: one for the application (its set-up fixes the path), one for
+// each quvo-invoke run.
+class ResponseDisplayStore {
+ public:
+  using Clock = std::chrono::system_clock::time_point (*)();
+  using Lock = core::Guarded<core::Unit>;  // STORE_LOCK guards the file, not a value
 
-// STORE_PATH: set once at start-up; false (and the first path kept) when already set.
-bool set_store_path(std::filesystem::path path);
-std::optional<std::filesystem::path> store_path();
+  // clock: behind today_key (nullptr: the system's); lock: a fresh one unless the caller holds
+  // it too.
+  explicit ResponseDisplayStore(Clock clock = nullptr,
+                                std::shared_ptr<Lock> lock = std::make_shared<Lock>())
+      : clock_(clock), lock_(std::move(lock)) {}
 
-// Tests only: forget STORE_PATH and start over with an unbroken STORE_LOCK; break the lock
-// the way a failing holder does; replace the clock behind today_key (nullptr: the real one).
-// Not safe while other threads use the store.
-void reset_store_for_test();
-void poison_store_lock_for_test();
-using Clock = std::chrono::system_clock::time_point (*)();
-void set_clock_for_test(Clock clock);
+  // STORE_PATH: set once at start-up; false (and the first path kept) when already set.
+  bool set_path(std::filesystem::path path) { return path_.set(std::move(path)); }
+  std::optional<std::filesystem::path> path() const { return path_.get(); }
+
+  // The local calendar date, "%Y-%m-%d".
+  std::string today_key() const;
+
+  // The five commands.
+  std::optional<ResponseDisplayEntry> get(std::string_view key);
+  core::Status set(std::string_view key, ResponseDisplayEntry entry);
+  core::Status touch(std::string_view key);
+  core::Status clear(std::string_view key);
+  ResponseDisplaySnapshot load();
+
+ private:
+  template <class F>
+  core::Status change(F&& change);
+
+  Clock clock_;
+  std::shared_ptr<Lock> lock_;
+  core::SetOnce<std::filesystem::path> path_;
+  std::atomic<bool> swept_{false};
+};
 
 }  // namespace quvo::response_display

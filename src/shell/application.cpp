@@ -33,6 +33,11 @@ Builder& Builder::command_dispatcher(CommandDispatcher dispatcher) {
   return *this;
 }
 
+Builder& Builder::desktop(Desktop desktop) {
+  desktop_ = std::move(desktop);
+  return *this;
+}
+
 core::Result<std::unique_ptr<Application>> Builder::build(GeneratedContext context) {
   if (!context.config || !context.capability || !context.assets)
     return core::Error{"the generated context is incomplete"};
@@ -41,8 +46,8 @@ core::Result<std::unique_ptr<Application>> Builder::build(GeneratedContext conte
     return core::Error{std::string("cannot open a display (DISPLAY=") +
                        (display ? display : "unset") + ")"};
   }
-  std::unique_ptr<Application> app(
-      new Application(context, std::move(plugins_), std::move(setup_), std::move(dispatcher_)));
+  std::unique_ptr<Application> app(new Application(context, std::move(plugins_), std::move(setup_),
+                                                   std::move(dispatcher_), std::move(desktop_)));
   if (auto status = app->init_web_context(); !status) return core::Error{status.error()};
   for (const Plugin& plugin : app->plugins()) {
     if (!plugin.init) continue;
@@ -53,11 +58,12 @@ core::Result<std::unique_ptr<Application>> Builder::build(GeneratedContext conte
 }
 
 Application::Application(GeneratedContext context, std::vector<Plugin> plugins, SetupHook setup,
-                         CommandDispatcher dispatcher)
+                         CommandDispatcher dispatcher, Desktop desktop)
     : context_(context),
       plugins_(std::move(plugins)),
       setup_(std::move(setup)),
-      dispatcher_(std::move(dispatcher)) {}
+      dispatcher_(std::move(dispatcher)),
+      desktop_(std::move(desktop)) {}
 
 Application::~Application() {
   for (guint id : signal_sources_) g_source_remove(id);
@@ -184,16 +190,7 @@ void Application::window_destroyed(const std::string& label) {
 
 void Application::open_external(const std::string& uri) {
   if (!opens_externally(uri)) return;
-  if (external_opener_) {
-    external_opener_(uri);
-    return;
-  }
-  Window* parent = active_window();
-  core::GErrorPtr error;
-  if (!gtk_show_uri_on_window(parent ? parent->gtk_window() : nullptr, uri.c_str(),
-                              GDK_CURRENT_TIME, error.out()))
-    std::fprintf(stderr, "quvo: cannot open %s: %s\n", uri.c_str(),
-                 core::error_message(error, "unknown error"));
+  desktop_.open_uri(active_window(), uri);
 }
 
 Window* Application::active_window() {
@@ -203,10 +200,6 @@ Window* Application::active_window() {
     if (!any) any = w.get();
   }
   return any;
-}
-
-void Application::set_external_opener(std::function<void(const std::string&)> opener) {
-  external_opener_ = std::move(opener);
 }
 
 }  // namespace quvo::shell

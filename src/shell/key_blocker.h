@@ -6,18 +6,16 @@
 
 namespace quvo::shell {
 
-enum BlockerCategory : unsigned {
-  k_block_find = 1,
-  k_block_caret_browsing = 2,
-  k_block_devtools = 4,
-  k_block_downloads = 8,
-  k_block_reverse_focus = 16,
-  k_block_reload = 32,
-  k_block_view_source = 64,
-  k_block_open_file = 128,
-  k_block_print = 256,
-  k_block_context_menu = 512,
-};
+inline constexpr unsigned k_block_find = 1;
+inline constexpr unsigned k_block_caret_browsing = 2;
+inline constexpr unsigned k_block_devtools = 4;
+inline constexpr unsigned k_block_downloads = 8;
+inline constexpr unsigned k_block_reverse_focus = 16;
+inline constexpr unsigned k_block_reload = 32;
+inline constexpr unsigned k_block_view_source = 64;
+inline constexpr unsigned k_block_open_file = 128;
+inline constexpr unsigned k_block_print = 256;
+inline constexpr unsigned k_block_context_menu = 512;
 
 std::string key_blocker_script(unsigned categories);
 

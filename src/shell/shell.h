@@ -20,6 +20,8 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "shell/asset_store.h"
+#include "shell/command_reply.h"
+#include "shell/desktop.h"
 #include "shell/menu_model.h"
 #include "shell/shell_context.h"
 
@@ -37,25 +39,6 @@ struct PageScript {
   std::vector<std::string> allow_list;  // URI patterns such as "quvo://localhost/*"; empty: all
 };
 
-// Sends one message on a page's channel; callable from any thread.
-using ChannelSender = std::function<void(core::Json message)>;
-
-// How a command answers the page: exactly one of the two is called, once. Answers keep the
-// key order of the records they carry. Both may be called from any thread: answers and
-// channel messages reach the page in the order they were sent, through one queue on the main
-// thread, and are dropped when the page has been reloaded.
-struct CommandReply {
-  std::function<void(const core::OrderedJson&)> resolve;
-  std::function<void(const std::string&)> reject;
-  // Optional: the answer text of a value, safe on any thread, and the answer with such a text
-  // (on the main thread), so a large answer can be built off the main thread.
-  std::function<std::string(const core::OrderedJson&)> prepare = {};
-  std::function<void(std::string)> resolve_prepared = {};
-  // A sender for a channel argument of the calling page ({"__quvoChannel": id}); nullopt for
-  // any other value. Empty outside the bridge.
-  std::function<std::optional<ChannelSender>(const core::Json& arg)> channel;
-};
-
 // A plugin command, called on the main thread once the capability has allowed it.
 using PluginCommand = std::function<void(Invocation&)>;
 
@@ -67,7 +50,7 @@ struct Plugin {
   std::function<core::Status(Application&)> init;  // may be empty
   std::map<std::string, PluginCommand, std::less<>> commands = {};
   std::function<void(Window&)> on_window = {};  // may be empty
-  // The application's own stand-ins for what the capability does not cover (the credential
+  // The application's own commands for what the capability does not cover (the credential
   // store): checked by the bridge's other rules only, like the native commands.
   bool outside_capability = false;
 };
@@ -98,6 +81,8 @@ class Builder {
   Builder& plugin(Plugin plugin);
   Builder& setup(SetupHook hook);
   Builder& command_dispatcher(CommandDispatcher dispatcher);
+  // The dialogs and default programs the shell uses; gtk_desktop() unless given.
+  Builder& desktop(Desktop desktop);
 
   // Opens the display and initialises every plugin. Fails without a display.
   core::Result<std::unique_ptr<Application>> build(GeneratedContext context);
@@ -106,6 +91,7 @@ class Builder {
   std::vector<Plugin> plugins_;
   SetupHook setup_;
   CommandDispatcher dispatcher_;
+  Desktop desktop_ = gtk_desktop();
 };
 
 class Window {
@@ -204,13 +190,13 @@ class Application {
 
   // Hands an http, https, mailto or tel address to the user's default program.
   void open_external(const std::string& uri);
-  void set_external_opener(std::function<void(const std::string&)> opener);
+  const Desktop& desktop() const { return desktop_; }
 
  private:
   friend class Builder;
   friend class Window;
   Application(GeneratedContext context, std::vector<Plugin> plugins, SetupHook setup,
-              CommandDispatcher dispatcher);
+              CommandDispatcher dispatcher, Desktop desktop);
   core::Status init_web_context();
   void start();
   void finish(int code);
@@ -232,7 +218,7 @@ class Application {
   core::GObjectPtr<GSimpleActionGroup> actions_;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
   std::vector<std::unique_ptr<Window>> closed_windows_;
-  std::function<void(const std::string&)> external_opener_;
+  Desktop desktop_;
   int exit_code_ = 0;
   bool finishing_ = false;
   std::vector<guint> signal_sources_;

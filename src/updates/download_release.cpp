@@ -68,8 +68,9 @@ std::string status_failure(int status) {
 void finish(const std::shared_ptr<Download>& d, core::Result<http::RawResponse> raw) {
   if (d->save_error) return d->fail("Save error: " + *d->save_error);
   if (!raw) {
+    if (raw.error_kind() == core::ErrorKind::Cancelled)
+      return d->fail("Download failed: the download was cancelled");
     std::string text = raw.error();
-    if (text == "RequestCancelled") return d->fail("Download failed: the download was cancelled");
     if (text.starts_with(k_network_prefix))
       return d->fail("Download failed: " + text.substr(k_network_prefix.size()));
     return d->fail("Download read error: " + text);

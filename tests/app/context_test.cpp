@@ -1,8 +1,7 @@
 // The generated context's start-up check and the data-file paths.
-#include "app/context.h"
-
 #include <gtest/gtest.h>
 
+#include "app/context_builder.h"
 #include "app/data_paths.h"
 #include "config/app_config.h"
 #include "shell/asset_fixture.h"

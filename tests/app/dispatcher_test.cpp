@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "broken_lock.h"
 #include "request_log/request_log.h"
 #include "response_display/response_display.h"
 
@@ -26,17 +27,17 @@ struct Answers {
   int total() const { return resolved + rejected; }
 };
 
-Reply reply_to(Answers& a) {
-  return Reply{[&a](const core::OrderedJson& v) {
-                 ++a.resolved;
-                 a.value = v;
-                 a.thread = std::this_thread::get_id();
-               },
-               [&a](const std::string& e) {
-                 ++a.rejected;
-                 a.error = e;
-                 a.thread = std::this_thread::get_id();
-               }};
+CommandReply reply_to(Answers& a) {
+  return CommandReply{[&a](const core::OrderedJson& v) {
+                        ++a.resolved;
+                        a.value = v;
+                        a.thread = std::this_thread::get_id();
+                      },
+                      [&a](const std::string& e) {
+                        ++a.rejected;
+                        a.error = e;
+                        a.thread = std::this_thread::get_id();
+                      }};
 }
 
 core::Json json(const char* text) { return core::parse_json_strict(text).value(); }
@@ -56,11 +57,8 @@ class DispatcherTest : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/quvo-dispatch-test-XXXXXX";
     root_ = ::mkdtemp(tmpl);
-    request_log::reset_log_path_for_test();
-    request_log::reset_log_user_for_test();
-    response_display::reset_store_for_test();
-    ASSERT_TRUE(request_log::set_log_path(root_ / "request_logs.jsonl"));
-    ASSERT_TRUE(response_display::set_store_path(root_ / "response_display.json"));
+    ASSERT_TRUE(backend_.log->set_path(root_ / "request_logs.jsonl"));
+    ASSERT_TRUE(backend_.display->set_path(root_ / "response_display.json"));
   }
   void TearDown() override {
     dispatcher_.reset();
@@ -76,7 +74,8 @@ class DispatcherTest : public ::testing::Test {
       };
     }
     if (!dispatcher_)
-      dispatcher_ = std::make_unique<Dispatcher>(Dispatcher::Options{4, ctx_, on_worker(send)});
+      dispatcher_ =
+          std::make_unique<Dispatcher>(backend_, Dispatcher::Options{4, ctx_, on_worker(send)});
     return *dispatcher_;
   }
 
@@ -90,8 +89,19 @@ class DispatcherTest : public ::testing::Test {
   }
   Answers call(const std::string& command, const char* args) { return call(command, json(args)); }
 
+  // Stores without paths, the display store over display_lock_.
+  Backend fresh_backend() {
+    Backend backend = make_backend();
+    backend.display =
+        std::make_shared<response_display::ResponseDisplayStore>(nullptr, display_lock_);
+    return backend;
+  }
+
   std::filesystem::path root_;
   GMainContext* ctx_ = g_main_context_new();
+  std::shared_ptr<response_display::ResponseDisplayStore::Lock> display_lock_ =
+      std::make_shared<response_display::ResponseDisplayStore::Lock>();
+  Backend backend_ = fresh_backend();
   std::unique_ptr<Dispatcher> dispatcher_;
 };
 
@@ -186,7 +196,7 @@ TEST_F(DispatcherTest, StoreCommandsReachTheStores) {
   EXPECT_EQ(call("get_response_display_cmd", R"({"key":"tab:2"})").value, nullptr);
 
   // A broken store lock: set, touch and clear fail, the reads answer empty.
-  response_display::poison_store_lock_for_test();
+  break_lock(*display_lock_);
   for (const char* cmd :
        {"set_response_display_cmd", "touch_response_display_cmd", "clear_response_display_cmd"})
     EXPECT_EQ(call(cmd, R"({"key":"tab:1","entry":{"cancelled":true}})").error,
@@ -197,8 +207,7 @@ TEST_F(DispatcherTest, StoreCommandsReachTheStores) {
 }
 
 TEST_F(DispatcherTest, WithoutStorePathsTheStoreCommandsBehaveAsBeforeSetUp) {
-  request_log::reset_log_path_for_test();
-  response_display::reset_store_for_test();
+  backend_ = fresh_backend();
   EXPECT_EQ(call("get_request_logs", "{}").value, core::OrderedJson::array());
   EXPECT_EQ(call("clear_request_logs_cmd", "{}").value, nullptr);
   EXPECT_EQ(call("get_response_display_cmd", R"({"key":"k"})").value, nullptr);
@@ -217,15 +226,15 @@ TEST_F(DispatcherTest, LogCommandsAndCancel) {
 
   EXPECT_EQ(call("set_request_log_user_cmd", R"({"userId":"u1","userLabel":"Ann"})").value,
             nullptr);
-  auto entry = request_log::build_log_entry("get", "http://x/", 200, 1.5, "OK", 2, false,
-                                            std::nullopt, std::nullopt);
+  auto entry = backend_.log->build_entry("get", "http://x/", 200, 1.5, "OK", 2, false, std::nullopt,
+                                         std::nullopt);
   EXPECT_EQ(entry.user_id, "u1");
   EXPECT_EQ(call("set_request_log_user_cmd", "{}").value, nullptr);  // clears both
-  entry = request_log::build_log_entry("get", "http://x/", 200, 1.5, "OK", 2, false, std::nullopt,
-                                       std::nullopt);
+  entry = backend_.log->build_entry("get", "http://x/", 200, 1.5, "OK", 2, false, std::nullopt,
+                                    std::nullopt);
   EXPECT_EQ(entry.user_id, std::nullopt);
   EXPECT_EQ(entry.user_label, std::nullopt);
-  request_log::append_request_log(entry);
+  backend_.log->append(entry);
   const auto logs = call("get_request_logs", R"({"limit":null})").value;
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0], request_log::to_json(entry));
@@ -286,16 +295,16 @@ TEST_F(DispatcherTest, TheAnswerTextIsBuiltOffTheMainThread) {
   });
   std::thread::id prepared_on, answered_on;
   std::string text;
-  Reply reply{[](const core::OrderedJson&) { FAIL() << "the value form is not used"; },
-              [](const std::string& e) { FAIL() << e; },
-              [&](const core::OrderedJson& value) {
-                prepared_on = std::this_thread::get_id();
-                return core::dump_compact(value);
-              },
-              [&](std::string t) {
-                answered_on = std::this_thread::get_id();
-                text = std::move(t);
-              }};
+  CommandReply reply{[](const core::OrderedJson&) { FAIL() << "the value form is not used"; },
+                     [](const std::string& e) { FAIL() << e; },
+                     [&](const core::OrderedJson& value) {
+                       prepared_on = std::this_thread::get_id();
+                       return core::dump_compact(value);
+                     },
+                     [&](std::string t) {
+                       answered_on = std::this_thread::get_id();
+                       text = std::move(t);
+                     }};
   ASSERT_TRUE(dispatcher().dispatch("send_http_request", json(R"({"requestId":"r","method":"GET",
       "url":"http://x/","headers":{},"useSystemProxy":false,"logRequest":false})"),
                                     reply));
@@ -387,7 +396,7 @@ TEST_F(DispatcherTest, StoreCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
                                 : i % 4 == 2 ? "load_response_display_store_cmd"
                                              : "set_response_display_cmd";
     const core::Json args = i == 9 ? core::Json{{"entry", 1}} : set_args(100 + i);
-    Reply reply = reply_to(answers[i]);
+    CommandReply reply = reply_to(answers[i]);
     reply.resolve = [&, i, inner = reply.resolve](const core::OrderedJson& v) {
       order.push_back(i);
       inner(v);

@@ -88,9 +88,10 @@ TEST_F(InvokeTest, RequestLogLimitsAndClear) {
   fs::create_directories(data_);
   {
     std::ofstream log(data_ / "request_logs.jsonl");
+    const quvo::request_log::RequestLog entries;
     for (int i = 0; i < 2500; ++i) {
-      auto e = quvo::request_log::build_log_entry("GET", "http://x/" + std::to_string(i), 200, 1,
-                                                  "OK", 0, false, std::nullopt, std::nullopt);
+      auto e = entries.build_entry("GET", "http://x/" + std::to_string(i), 200, 1, "OK", 0, false,
+                                   std::nullopt, std::nullopt);
       log << quvo::request_log::entry_to_json_line(e);
     }
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "broken_lock.h"
+
 namespace quvo::request_log {
 namespace {
 
@@ -78,8 +80,9 @@ TEST(EgressIpCache, FailedLookupsKeepTheSlot) {
 }
 
 TEST(EgressIpCache, BrokenLockAsksEveryTimeAndStoresNothing) {
-  EgressIpCache cache;
-  cache.poison_for_test();
+  auto slot = std::make_shared<EgressIpCache::Slot>();
+  break_lock(*slot);
+  EgressIpCache cache(EgressIpCache::Clock::now, slot);
   FakeService service;
   EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");
   EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");

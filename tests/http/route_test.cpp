@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "broken_lock.h"
 #include "http/attempt.h"
 #include "http/cancel_registry.h"
 #include "http/clients.h"
@@ -23,9 +24,9 @@ TEST(Route, ChoiceTable) {
     bool system;
     Route route;
   } cases[] = {
-      {true, &custom, true, Route::direct},         {false, &custom, true, Route::custom_proxy},
-      {false, &custom, false, Route::custom_proxy}, {false, &none, true, Route::system_proxy},
-      {false, &none, false, Route::direct},
+      {true, &custom, true, Route::Direct},        {false, &custom, true, Route::CustomProxy},
+      {false, &custom, false, Route::CustomProxy}, {false, &none, true, Route::SystemProxy},
+      {false, &none, false, Route::Direct},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(choose_route(c.private_host, *c.custom, c.system), c.route);
@@ -53,16 +54,27 @@ TEST(Route, DirectRetryAfterSystemProxy) {
     EXPECT_TRUE(retry_direct_after_system_proxy(answer(s))) << s;
   for (std::uint16_t s : {200, 404, 500, 501, 505})
     EXPECT_FALSE(retry_direct_after_system_proxy(answer(s))) << s;
-  EXPECT_TRUE(
-      retry_direct_after_system_proxy(core::Error{"NetworkError: Could not resolve proxy"}));
-  EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"RequestCancelled"}));
-  EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"Failure when receiving data"}));
-  EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{"Multipart file path is missing"}));
-  // A body over the limit or memory running out came after the proxy's answer.
-  EXPECT_FALSE(retry_direct_after_system_proxy(core::Error{
-      "NetworkError: the response body is larger than the limit of 256 MiB"}));
+  using core::ErrorKind;
+  const auto failure = [](const char* text, ErrorKind kind) {
+    return core::Result<NativeResponseInfo>(core::Error{text, 0, kind});
+  };
+  EXPECT_TRUE(retry_direct_after_system_proxy(
+      failure("NetworkError: Could not resolve proxy", ErrorKind::Network)));
+  EXPECT_FALSE(retry_direct_after_system_proxy(failure("RequestCancelled", ErrorKind::Cancelled)));
   EXPECT_FALSE(retry_direct_after_system_proxy(
-      core::Error{"NetworkError: not enough memory for the response (12 bytes received)"}));
+      failure("Failure when receiving data", ErrorKind::AfterResponse)));
+  EXPECT_FALSE(
+      retry_direct_after_system_proxy(failure("Multipart file path is missing", ErrorKind::Other)));
+  // A body over the limit or memory running out came after the proxy's answer.
+  EXPECT_FALSE(retry_direct_after_system_proxy(
+      failure("NetworkError: the response body is larger than the limit of 256 MiB",
+              ErrorKind::AfterResponse)));
+  EXPECT_FALSE(retry_direct_after_system_proxy(
+      failure("NetworkError: not enough memory for the response (12 bytes received)",
+              ErrorKind::AfterResponse)));
+  // The kind decides, never the text.
+  EXPECT_FALSE(
+      retry_direct_after_system_proxy(failure("NetworkError: looks like one", ErrorKind::Other)));
 }
 
 TEST(CancelRegistry, LaterRegistrationWinsAndRemovalForgets) {
@@ -82,68 +94,67 @@ TEST(CancelRegistry, LaterRegistrationWinsAndRemovalForgets) {
 }
 
 TEST(CancelRegistry, BrokenLockFailsEveryCommand) {
-  CancelRegistry registry;
-  registry.poison_for_test();
+  auto flags = std::make_shared<CancelRegistry::Flags>();
+  break_lock(*flags);
+  CancelRegistry registry(flags);
   EXPECT_EQ(registry.register_send("id").error(), "Cancel registry lock poisoned");
   EXPECT_EQ(registry.cancel("id").error(), "Cancel registry lock poisoned");
   EXPECT_EQ(registry.remove("id").error(), "Cancel registry lock poisoned");
 }
 
 TEST(SendHttpRequest, BrokenRegistrySendsNothing) {
-  // In a child process, since it breaks the process-wide registry.
-  EXPECT_EXIT(
-      {
-        cancel_registry().poison_for_test();
-        SendRequestArgs args;
-        args.request_id = "r";
-        args.url = "http://127.0.0.1:9/";
-        args.log_request = true;
-        const auto r = send_http_request(args);
-        const auto c = cancel_http_request("r");
-        std::exit(!r.ok() && r.error() == "Cancel registry lock poisoned" && !c.ok() &&
-                          c.error() == "Cancel registry lock poisoned"
-                      ? 0
-                      : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  auto flags = std::make_shared<CancelRegistry::Flags>();
+  break_lock(*flags);
+  SendEngine::Parts parts;
+  parts.registry = CancelRegistry(flags);
+  const SendEngine engine(std::move(parts));
+  SendRequestArgs args;
+  args.request_id = "r";
+  args.url = "http://127.0.0.1:9/";
+  args.log_request = true;
+  const auto r = engine.send_and_wait(args);
+  const auto c = engine.cancel("r");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Cancel registry lock poisoned");
+  ASSERT_FALSE(c.ok());
+  EXPECT_EQ(c.error(), "Cancel registry lock poisoned");
 }
 
 TEST(CustomProxyClients, OneClientPerKey) {
-  const auto before = custom_proxy_cache_size();
-  auto a = custom_proxy_http_client("socks5://cache.test", std::nullopt, std::nullopt);
-  auto b = custom_proxy_http_client("socks5://cache.test", std::nullopt, std::nullopt);
-  auto c = custom_proxy_http_client("socks5://cache.test", "user", std::nullopt);
-  auto d = custom_proxy_http_client("socks5://cache.test", "user", "pw");
+  CustomProxyClients clients;
+  auto a = clients.get("socks5://cache.test", std::nullopt, std::nullopt);
+  auto b = clients.get("socks5://cache.test", std::nullopt, std::nullopt);
+  auto c = clients.get("socks5://cache.test", "user", std::nullopt);
+  auto d = clients.get("socks5://cache.test", "user", "pw");
   ASSERT_TRUE(a.ok() && b.ok() && c.ok() && d.ok());
   EXPECT_TRUE(a.value().same_as(b.value()));
   EXPECT_FALSE(a.value().same_as(c.value()));
-  EXPECT_EQ(custom_proxy_cache_size(), before + 3);
+  EXPECT_EQ(clients.size(), 3u);
   EXPECT_EQ(a.value().config().proxy, "socks5://cache.test:1080");
   EXPECT_EQ(c.value().config().password, "");
   EXPECT_EQ(d.value().config().password, "pw");
   // Separate credentials replace those of the URL.
-  auto e = custom_proxy_http_client("http://u:p@cache.test:3128", "other", "pw");
+  auto e = clients.get("http://u:p@cache.test:3128", "other", "pw");
   ASSERT_TRUE(e.ok());
   EXPECT_EQ(e.value().config().proxy, "http://cache.test:3128");
   EXPECT_EQ(e.value().config().username, "other");
 }
 
 TEST(CustomProxyClients, BrokenLock) {
-  EXPECT_EXIT(
-      {
-        poison_custom_proxy_cache_for_test();
-        const auto r = custom_proxy_http_client("http://p.test", std::nullopt, std::nullopt);
-        std::exit(!r.ok() && r.error() == "Custom proxy client cache lock poisoned" ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  auto cache = std::make_shared<CustomProxyClients::Cache>();
+  break_lock(*cache);
+  CustomProxyClients clients(cache);
+  const auto r = clients.get("http://p.test", std::nullopt, std::nullopt);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Custom proxy client cache lock poisoned");
 }
 
 TEST(SharedClients, DirectNeverUsesAProxy) {
-  EXPECT_EQ(direct_http_client().config().mode, ClientConfig::Proxy::none);
+  EXPECT_EQ(direct_http_client().config().mode, ClientConfig::Proxy::None);
   EXPECT_TRUE(direct_http_client().same_as(direct_http_client()));
-  EXPECT_EQ(system_proxy_config(std::nullopt).mode, ClientConfig::Proxy::platform_default);
+  EXPECT_EQ(system_proxy_config(std::nullopt).mode, ClientConfig::Proxy::PlatformDefault);
   const auto given = system_proxy_config("https_proxy.test:3128");
-  EXPECT_EQ(given.mode, ClientConfig::Proxy::given);
+  EXPECT_EQ(given.mode, ClientConfig::Proxy::Given);
   EXPECT_EQ(given.proxy, "http://https_proxy.test:3128");
 }
 

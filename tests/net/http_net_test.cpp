@@ -39,6 +39,26 @@ SendRequestArgs get(const std::string& url) {
   return a;
 }
 
+// The engine the sends of this file go through; the logging tests put one with a log in place.
+SendEngine& engine() {
+  static SendEngine shared;
+  return shared;
+}
+
+core::Result<NativeResponseInfo> send_http_request(const SendRequestArgs& a) {
+  return engine().send_and_wait(a);
+}
+core::Status cancel_http_request(std::string_view id) { return engine().cancel(id); }
+
+// An engine that logs to the file and asks the echo address (empty: no lookup).
+void log_to(const std::filesystem::path& file, std::string echo_url) {
+  SendEngine::Parts parts;
+  parts.log = std::make_shared<request_log::RequestLog>();
+  ASSERT_TRUE(parts.log->set_path(file));
+  parts.egress_ip_url = std::move(echo_url);
+  engine() = SendEngine(std::move(parts));
+}
+
 core::Result<NativeResponseInfo> send(const SendRequestArgs& a) { return send_http_request(a); }
 
 NativeResponseInfo send_ok(const SendRequestArgs& a) {
@@ -716,10 +736,9 @@ std::vector<core::Json> log_lines(const std::filesystem::path& file) {
 TEST(Logging, EgressCacheRouteKindsAndEntries) {
   const auto log =
       std::filesystem::path(std::getenv("QUVO_NET_WORK")) / "logs" / "request_logs.jsonl";
-  ASSERT_TRUE(request_log::set_log_path(log));
   const auto echo_path = unique_path("ip").replace(0, 2, "/ip");
   // Plain http, so the proxy's Via header shows which route the lookup took.
-  set_egress_ip_url_for_test("http://echo.test:18080" + echo_path);
+  log_to(log, "http://echo.test:18080" + echo_path);
 
   auto a = get(k_origin + unique_path("one"));
   a.log_request = true;
@@ -769,8 +788,7 @@ TEST(Logging, EgressCacheRouteKindsAndEntries) {
 TEST(Logging, PasswordInTheUrlIsMasked) {
   const auto log =
       std::filesystem::path(std::getenv("QUVO_NET_WORK")) / "logs3" / "request_logs.jsonl";
-  ASSERT_TRUE(request_log::set_log_path(log));
-  set_egress_ip_url_for_test("");
+  log_to(log, "");
   const auto path = unique_path("cred");
   auto a = get("http://alice:s3cret@origin.test:18080" + path);
   a.log_request = true;
@@ -785,8 +803,7 @@ TEST(Logging, PasswordInTheUrlIsMasked) {
 TEST(Logging, NoEchoAddressNoLookup) {
   const auto log =
       std::filesystem::path(std::getenv("QUVO_NET_WORK")) / "logs2" / "request_logs.jsonl";
-  ASSERT_TRUE(request_log::set_log_path(log));
-  set_egress_ip_url_for_test("");
+  log_to(log, "");
   auto a = get(k_origin + unique_path("x"));
   a.log_request = true;
   send_ok(a);

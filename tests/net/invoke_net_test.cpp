@@ -54,10 +54,24 @@ struct Answer {
   std::string error;
 };
 
+// A backend whose log is the file, with the egress lookup at echo_url (nullopt: the build's).
+Backend logging_to(const std::filesystem::path& file,
+                   std::optional<std::string> echo_url = std::nullopt) {
+  Backend backend = make_backend();
+  EXPECT_TRUE(backend.log->set_path(file));
+  http::SendEngine::Parts parts;
+  parts.log = backend.log;
+  parts.egress_ip_url = std::move(echo_url);
+  backend.engine = http::SendEngine(std::move(parts));
+  return backend;
+}
+
 // The dispatcher with the real engine on a private main context.
 class Driver {
  public:
-  Driver() : ctx_(g_main_context_new()), dispatcher_(Dispatcher::Options{4, ctx_, {}}) {}
+  explicit Driver(Backend backend)
+      : ctx_(g_main_context_new()),
+        dispatcher_(std::move(backend), Dispatcher::Options{4, ctx_, {}}) {}
   ~Driver() {
     dispatcher_.stop();
     g_main_context_unref(ctx_);
@@ -70,14 +84,14 @@ class Driver {
   std::shared_ptr<Answer> call(const std::string& command, const std::string& args) {
     auto a = std::make_shared<Answer>();
     EXPECT_TRUE(dispatcher_.dispatch(command, core::Json::parse(args),
-                                     Reply{[a](const core::OrderedJson& v) {
-                                             a->done = a->ok = true;
-                                             a->value = v;
-                                           },
-                                           [a](const std::string& e) {
-                                             a->done = true;
-                                             a->error = e;
-                                           }}));
+                                     CommandReply{[a](const core::OrderedJson& v) {
+                                                    a->done = a->ok = true;
+                                                    a->value = v;
+                                                  },
+                                                  [a](const std::string& e) {
+                                                    a->done = true;
+                                                    a->error = e;
+                                                  }}));
     return a;
   }
   void cancel(const std::string& id) {
@@ -104,10 +118,7 @@ class Driver {
 // In one process: the log user set through the dispatcher is on the entry of a logged send,
 // and a cancel answered on the main thread ends a send that is still waiting.
 TEST_F(InvokeNetTest, DispatcherWithTheRealEngine) {
-  request_log::reset_log_path_for_test();
-  request_log::reset_log_user_for_test();
-  ASSERT_TRUE(request_log::set_log_path(root_ / "request_logs.jsonl"));
-  Driver driver;
+  Driver driver(logging_to(root_ / "request_logs.jsonl"));
   const auto call = [&](const std::string& command, const std::string& args) {
     auto a = driver.call(command, args);
     driver.wait_all({a});
@@ -138,7 +149,7 @@ TEST_F(InvokeNetTest, DispatcherWithTheRealEngine) {
 // More sends than the pool has workers all wait on the network together, and a cancel takes
 // effect whatever the send is doing.
 TEST_F(InvokeNetTest, ManySlowSendsAtOnceAndACancelInEveryState) {
-  Driver driver;
+  Driver driver(make_backend());
   std::vector<std::shared_ptr<Answer>> slow;
   const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < 8; ++i)
@@ -169,11 +180,8 @@ TEST_F(InvokeNetTest, ManySlowSendsAtOnceAndACancelInEveryState) {
 
 // The exit: every send still running ends at once, an egress lookup included.
 TEST_F(InvokeNetTest, StopEndsEverySendAtOnce) {
-  request_log::reset_log_path_for_test();
-  ASSERT_TRUE(request_log::set_log_path(root_ / "request_logs.jsonl"));
-  http::set_egress_ip_url_for_test(k_origin + "/ip/stop?hdelay=10000");
   {
-    Driver driver;
+    Driver driver(logging_to(root_ / "request_logs.jsonl", k_origin + "/ip/stop?hdelay=10000"));
     std::vector<std::shared_ptr<Answer>> running;
     for (int i = 0; i < 6; ++i)
       running.push_back(driver.send("stop" + std::to_string(i), k_origin + "/stop?hdelay=10000"));
@@ -184,7 +192,6 @@ TEST_F(InvokeNetTest, StopEndsEverySendAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
     for (const auto& a : running) EXPECT_FALSE(a->done);
   }
-  http::set_egress_ip_url_for_test(std::nullopt);
 }
 
 TEST_F(InvokeNetTest, InvokeSendsAndLogsWhereTheSetUpHookPutsTheLog) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "broken_lock.h"
 #include "core/private_files.h"
 
 namespace quvo::request_log {
@@ -51,21 +52,43 @@ RequestLogEntry sample(std::string url) {
   return e;
 }
 
+// A log of its own for each test, at a file in a fresh directory; the commands are called by
+// their names.
 class RequestLog : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/quvo-log-test-XXXXXX";
     root_ = ::mkdtemp(tmpl);
     file_ = root_ / "data" / "com.quvo.desktop" / "request_logs.jsonl";
-    reset_log_path_for_test();
-    reset_log_user_for_test();
     ASSERT_TRUE(set_log_path(file_));
   }
-  void TearDown() override {
-    reset_log_path_for_test();
-    reset_log_user_for_test();
-    fs::remove_all(root_);
+  void TearDown() override { fs::remove_all(root_); }
+
+  // A new log without a path, as in a new process; the log user stays.
+  void forget_path() { log_ = std::make_unique<quvo::request_log::RequestLog>(user_); }
+  bool set_log_path(fs::path path) { return log_->set_path(std::move(path)); }
+  std::optional<fs::path> log_path() const { return log_->path(); }
+  RequestLogEntry build_log_entry(std::string_view method, std::string_view url,
+                                  std::uint16_t status, double time_ms,
+                                  std::string_view status_text, std::uint64_t size_bytes,
+                                  bool use_proxy, std::optional<std::string> client_ip,
+                                  std::optional<std::string> error) const {
+    return log_->build_entry(method, url, status, time_ms, status_text, size_bytes, use_proxy,
+                             std::move(client_ip), std::move(error));
   }
+  void append_request_log(const RequestLogEntry& entry) const { log_->append(entry); }
+  std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit) const {
+    return log_->get_request_logs(limit);
+  }
+  core::Status clear_request_logs_cmd() const { return log_->clear(); }
+  void set_request_log_user_cmd(std::optional<std::string> id, std::optional<std::string> label) {
+    log_->set_user(std::move(id), std::move(label));
+  }
+
+  std::shared_ptr<quvo::request_log::RequestLog::UserSlot> user_ =
+      std::make_shared<quvo::request_log::RequestLog::UserSlot>();
+  std::unique_ptr<quvo::request_log::RequestLog> log_ =
+      std::make_unique<quvo::request_log::RequestLog>(user_);
   void append_urls(int first, int count) {
     std::string bytes;
     for (int i = first; i < first + count; ++i) {
@@ -88,7 +111,7 @@ TEST_F(RequestLog, WithoutAPathOrAFileNothingHappens) {
   EXPECT_TRUE(get_request_logs(std::nullopt).empty());
   EXPECT_TRUE(clear_request_logs_cmd().ok());
 
-  reset_log_path_for_test();
+  forget_path();
   append_request_log(sample("http://x/"));
   EXPECT_FALSE(fs::exists(file_.parent_path()));
   EXPECT_TRUE(get_request_logs(std::nullopt).empty());
@@ -241,7 +264,7 @@ TEST_F(RequestLog, FiveMebibyteRuleIsExact) {
 }
 
 TEST_F(RequestLog, EntriesCarryTheUserOfTheirMoment) {
-  const auto log = [](const char* url) {
+  const auto log = [this](const char* url) {
     append_request_log(
         build_log_entry("GET", url, 200, 1, "OK", 1, false, std::nullopt, std::nullopt));
   };
@@ -266,7 +289,7 @@ TEST_F(RequestLog, EntriesCarryTheUserOfTheirMoment) {
 
 TEST_F(RequestLog, ABrokenUserLockMeansNoUser) {
   set_request_log_user_cmd("42", "Ada");
-  poison_log_user_for_test();
+  break_lock(*user_);
   set_request_log_user_cmd("7", "Bob");  // dropped without a word
   const auto e = build_log_entry("GET", "u", 200, 1, "OK", 1, false, std::nullopt, std::nullopt);
   EXPECT_EQ(e.user_id, std::nullopt);
@@ -300,7 +323,7 @@ TEST_F(RequestLog, TheSizeCheckAndTheAppendAreOneStep) {
     put(file_, std::string(k_max_log_bytes, 'x') + "\n");
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-      threads.emplace_back([] { append_request_log(sample("http://x/after")); });
+      threads.emplace_back([this] { append_request_log(sample("http://x/after")); });
     for (auto& th : threads) th.join();
     std::string expected;
     for (int t = 0; t < 8; ++t) expected += line;
@@ -326,7 +349,7 @@ TEST_F(RequestLog, ModesOfAnExistingLogAndDirectoryAreTightened) {
   ::chmod(file_.parent_path().c_str(), 0755);
   ::chmod(file_.c_str(), 0644);
   // As after a restart.
-  reset_log_path_for_test();
+  forget_path();
   ASSERT_TRUE(set_log_path(file_));
   EXPECT_EQ(get_request_logs(std::nullopt).size(), 2u);
   struct stat st {};
@@ -341,7 +364,7 @@ TEST_F(RequestLog, ConcurrentAppendsNeverInterleave) {
   constexpr int kEach = 150;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([t] {
+    threads.emplace_back([this, t] {
       for (int i = 0; i < kEach; ++i) {
         auto e = sample("http://x/" + std::to_string(t) + "/" + std::string(500, 'p'));
         append_request_log(e);

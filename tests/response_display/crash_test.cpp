@@ -17,11 +17,11 @@ namespace {
 using test_support::response_entry;
 using test_support::StoreTest;
 
-[[noreturn]] void rewrite_forever() {
+[[noreturn]] void rewrite_forever(ResponseDisplayStore& store) {
   for (unsigned i = 0;; ++i) {
     // Large bodies make each rewrite long enough to be cut in the middle.
     const std::string body(20'000 + (i % 7) * 4'000, static_cast<char>('a' + i % 26));
-    (void)set_response_display("tab:" + std::to_string(i % 60), response_entry(body));
+    (void)store.set("tab:" + std::to_string(i % 60), response_entry(body));
   }
 }
 
@@ -33,7 +33,7 @@ TEST_F(StoreTest, AKilledWriterNeverLeavesABrokenStore) {
   for (int round = 0; round < 60; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) rewrite_forever();
+    if (child == 0) rewrite_forever(store());
     ::usleep(static_cast<useconds_t>(pause_us(rng)));
     ::kill(child, SIGKILL);
     int status = 0;

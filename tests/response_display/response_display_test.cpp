@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "broken_lock.h"
 #include "core/private_files.h"
 #include "core/time_format.h"
 #include "store_fixture.h"
@@ -28,26 +29,26 @@ ResponseDisplayEntry cancelled_entry() {
 }
 
 // The reading commands answer nothing and the three writing ones fail with message.
-void expect_unusable(const std::string& message) {
-  EXPECT_EQ(get_response_display("tab:1"), std::nullopt);
-  EXPECT_EQ(load_response_display_store(), ResponseDisplaySnapshot{});
-  for (const auto& status : {set_response_display("tab:2", cancelled_entry()),
-                             touch_response_display("tab:1"), clear_response_display("tab:1")}) {
+void expect_unusable(ResponseDisplayStore& store, const std::string& message) {
+  EXPECT_EQ(store.get("tab:1"), std::nullopt);
+  EXPECT_EQ(store.load(), ResponseDisplaySnapshot{});
+  for (const auto& status :
+       {store.set("tab:2", cancelled_entry()), store.touch("tab:1"), store.clear("tab:1")}) {
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(), message);
   }
 }
 
 TEST(ResponseDisplayNoPath, ReadsNothingAndRefusesChanges) {
-  reset_store_for_test();
-  expect_unusable("Response display store path not initialized");
+  ResponseDisplayStore store;
+  expect_unusable(store, "Response display store path not initialized");
 }
 
 TEST_F(StoreTest, ABrokenLockReadsNothingAndRefusesChanges) {
   ASSERT_TRUE(set_response_display("tab:1", cancelled_entry()).ok());
   const std::string before = slurp(file_);
-  poison_store_lock_for_test();
-  expect_unusable("Response display store lock poisoned");
+  break_lock(*lock_);
+  expect_unusable(store(), "Response display store lock poisoned");
   EXPECT_EQ(slurp(file_), before);
 }
 
@@ -176,7 +177,7 @@ TEST_F(StoreTest, ConcurrentCommandsLoseNoUpdate) {
   EXPECT_EQ(store_path(), file_);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([t] {
+    threads.emplace_back([this, t] {
       for (int i = 0; i < 10; ++i) {
         const std::string key = "tab:" + std::to_string(t) + "-" + std::to_string(i);
         EXPECT_TRUE(set_response_display(key, response_entry(key)).ok());
@@ -307,7 +308,7 @@ TEST_F(StoreTest, AFailedWriteFailsWithTheSystemTextAndKeepsTheStore) {
   };
   std::ofstream(root_ / "file") << "not a directory";
   for (const auto& c : cases) {
-    reset_store_for_test();
+    reset_store();
     ASSERT_TRUE(set_store_path(c.path));
     for (const auto& status :
          {set_response_display("k", cancelled_entry()), clear_response_display("k")}) {
@@ -348,7 +349,7 @@ TEST_F(StoreTest, TheFirstCommandRemovesStaleTemporariesAndTightensModes) {
   ::chmod(file_.c_str(), 0644);
 
   // As after a restart: the same path, a new process.
-  reset_store_for_test();
+  reset_store();
   ASSERT_TRUE(set_store_path(file_));
   EXPECT_EQ(load_response_display_store().order, std::vector<std::string>{"a"});
   for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "shell/loopback_origin.h"
-#include "shell/probe.h"
+#include "shell/probe_client.h"
 
 namespace quvo::testing {
 namespace {

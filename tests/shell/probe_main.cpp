@@ -11,8 +11,12 @@
 //   {"id":9,"drag":"enter","uris":[...]}    -> a file drag step, as the GTK signals give it
 //   {"id":10,"emit":"name","payload":...}   -> a native event to the page
 //   {"id":11,"native_dialogs":true}         -> the real GTK dialogs from now on (no stand-in)
+// The dialogs, the default programs and the links opened outside are the probe's own: each
+// reports an event, and the dialogs take the queued answers (open and save: a path, a list of
+// paths or null; message: true or false).
 // Events: ready (pid: the program's own, whatever started it), load (uri), close-requested,
-// open-external (uri), launch (uri), dialog (kind, args), page-event (event, payload).
+// open-external (uri), launch (uri), dialog (kind, args: the dialog's options, named as the
+// page names them), page-event (event, payload).
 // QUVO_PROBE_UPDATER_ENDPOINT and QUVO_PROBE_UPDATER_PUBKEY stand in for the build's updater
 // settings, so a test can sign updates with a key it made.
 // The test dispatcher answers "test_echo" (its arguments), "test_channel" (count messages on
@@ -27,12 +31,10 @@
 #include <string>
 #include <thread>
 
-#include "app/dispatch.h"
 #include "app/run.h"
 #include "core/json.h"
-#include "request_log/request_log.h"
-#include "response_display/response_display.h"
 #include "shell/bridge.h"
+#include "shell/desktop.h"
 #include "shell/plugins/plugins.h"
 
 namespace {
@@ -71,13 +73,70 @@ Json describe_menu(GMenuModel* model) {
   return out;
 }
 
-std::deque<Json>& dialog_answers() {
-  static std::deque<Json> answers;
-  return answers;
+// What the probe keeps for its commands (main thread only).
+struct ProbeState {
+  std::deque<Json> dialog_answers;
+  bool native_dialogs = false;
+  std::optional<quvo::app::Backend> backend;
+};
+
+ProbeState& state() {
+  static ProbeState probe;
+  return probe;
 }
 
-void test_dispatch(quvo::shell::Application& app, const std::string& command, const Json& args,
-                   quvo::shell::CommandReply reply) {
+Json next_dialog_answer(const std::string& kind, Json args) {
+  emit({{"event", "dialog"}, {"kind", kind}, {"args", std::move(args)}});
+  auto& answers = state().dialog_answers;
+  if (answers.empty()) return nullptr;
+  Json a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+// The GTK desktop once native_dialogs has been asked for; until then the queued answers.
+quvo::shell::Desktop probe_desktop() {
+  using quvo::shell::FileDialog;
+  using quvo::shell::MessageBox;
+  using quvo::shell::Window;
+  const quvo::shell::Desktop real = quvo::shell::gtk_desktop();
+  quvo::shell::Desktop desktop;
+  desktop.choose_files = [real](Window& parent, const FileDialog& dialog,
+                                std::function<void(std::vector<std::string>)> done) {
+    if (state().native_dialogs) return real.choose_files(parent, dialog, std::move(done));
+    const Json answer =
+        next_dialog_answer(dialog.save ? "save" : "open", {{"title", dialog.title},
+                                                           {"defaultPath", dialog.default_path},
+                                                           {"directory", dialog.directory},
+                                                           {"multiple", dialog.multiple},
+                                                           {"filters", dialog.filters}});
+    std::vector<std::string> paths;
+    if (answer.is_string()) paths.push_back(answer.get<std::string>());
+    if (answer.is_array()) {
+      for (const auto& p : answer) {
+        if (p.is_string()) paths.push_back(p.get<std::string>());
+      }
+    }
+    done(std::move(paths));
+  };
+  desktop.show_message = [real](Window& parent, const MessageBox& box,
+                                std::function<void(bool)> done) {
+    if (state().native_dialogs) return real.show_message(parent, box, std::move(done));
+    const Json answer = next_dialog_answer("message", {{"message", box.message},
+                                                       {"kind", box.kind},
+                                                       {"buttons", box.buttons},
+                                                       {"title", box.title}});
+    done(answer.is_boolean() && answer.get<bool>());
+  };
+  desktop.open_uri = [](Window*, const std::string& uri) {
+    emit({{"event", "open-external"}, {"uri", uri}});
+  };
+  desktop.launch_file = [](const std::string& uri) { emit({{"event", "launch"}, {"uri", uri}}); };
+  return desktop;
+}
+
+void test_dispatch(const quvo::shell::CommandDispatcher& next, quvo::shell::Application& app,
+                   const std::string& command, const Json& args, quvo::shell::CommandReply reply) {
   if (command == "test_echo") return reply.resolve(args);
   if (command == "test_channel") {
     const auto it = args.find("onEvent");
@@ -92,7 +151,7 @@ void test_dispatch(quvo::shell::Application& app, const std::string& command, co
     }).detach();
     return;
   }
-  quvo::app::dispatch_command(app, command, args, std::move(reply));
+  next(app, command, args, std::move(reply));
 }
 
 void handle(quvo::shell::Application& app, const std::string& line) {
@@ -139,13 +198,14 @@ void handle(quvo::shell::Application& app, const std::string& line) {
     auto text = [](const std::optional<std::filesystem::path>& p) {
       return p ? Json(p->string()) : Json(nullptr);
     };
-    answer({{"log", text(quvo::request_log::log_path())},
-            {"store", text(quvo::response_display::store_path())}});
+    const auto& backend = state().backend;
+    answer({{"log", backend ? text(backend->log->path()) : Json(nullptr)},
+            {"store", backend ? text(backend->display->path()) : Json(nullptr)}});
   } else if (cmd.contains("dialog")) {
-    for (const Json& a : cmd["dialog"]) dialog_answers().push_back(a);
+    for (const Json& a : cmd["dialog"]) state().dialog_answers.push_back(a);
     answer(true);
   } else if (cmd.contains("native_dialogs")) {
-    quvo::shell::plugins::set_dialog_stand_in(nullptr);
+    state().native_dialogs = true;
     answer(true);
   } else if (cmd.contains("drag")) {
     using quvo::shell::plugins::DragStep;
@@ -173,7 +233,13 @@ void handle(quvo::shell::Application& app, const std::string& line) {
 
 int main() {
   quvo::app::RunOptions options;
-  options.dispatcher = test_dispatch;
+  options.wrap_dispatcher = [](quvo::shell::CommandDispatcher next) {
+    return [next = std::move(next)](quvo::shell::Application& app, const std::string& command,
+                                    const Json& args, quvo::shell::CommandReply reply) {
+      test_dispatch(next, app, command, args, std::move(reply));
+    };
+  };
+  options.desktop = probe_desktop();
   static std::string endpoint, pubkey;
   static quvo::config::AppConfig config = quvo::config::app_config();
   if (const char* e = std::getenv("QUVO_PROBE_UPDATER_ENDPOINT")) {
@@ -183,20 +249,8 @@ int main() {
     config.updater = {true, endpoint, pubkey, "passive", ""};
     options.config = &config;
   }
-  quvo::shell::plugins::set_dialog_stand_in([](const std::string& kind, const Json& args) {
-    emit({{"event", "dialog"}, {"kind", kind}, {"args", args}});
-    if (dialog_answers().empty()) return Json(nullptr);
-    Json a = dialog_answers().front();
-    dialog_answers().pop_front();
-    return a;
-  });
-  quvo::shell::plugins::set_launcher_stand_in([](const std::string& uri) {
-    emit({{"event", "launch"}, {"uri", uri}});
-  });
-  options.after_setup = [](quvo::shell::Application& app) {
-    app.set_external_opener([](const std::string& uri) {
-      emit({{"event", "open-external"}, {"uri", uri}});
-    });
+  options.after_setup = [](quvo::shell::Application& app, const quvo::app::Backend& backend) {
+    state().backend = backend;
     if (auto* main = app.window("main")) {
       main->on_load_finished([](const std::string& uri) {
         emit({{"event", "load"}, {"uri", uri}});

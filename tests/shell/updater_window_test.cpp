@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "quvo/build_settings.h"
-#include "shell/probe.h"
+#include "shell/probe_client.h"
 #include "updates/minisign_fixture.h"
 
 namespace quvo::testing {

@@ -12,7 +12,7 @@
 
 #include "core/json.h"
 #include "shell/child_process.h"
-#include "shell/probe.h"
+#include "shell/probe_client.h"
 
 namespace quvo::testing {
 namespace {

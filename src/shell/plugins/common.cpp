@@ -14,11 +14,6 @@ namespace quvo::shell::plugins {
 namespace fs = std::filesystem;
 namespace {
 
-std::function<void(const std::string&)>& launcher() {
-  static std::function<void(const std::string&)> stand_in;
-  return stand_in;
-}
-
 std::optional<fs::path> special_dir(GUserDirectory which, const char* fallback) {
   if (const char* dir = g_get_user_special_dir(which); dir && *dir == '/') return fs::path(dir);
   const char* home = g_get_home_dir();
@@ -79,18 +74,6 @@ std::optional<fs::path> scoped_path(Invocation& inv, const char* operation, cons
   inv.reply.reject(std::string(operation) + ": forbidden path: " + path +
                    " is outside the allowed directories");
   return std::nullopt;
-}
-
-void launch_uri(const std::string& uri) {
-  if (launcher()) return launcher()(uri);
-  core::GErrorPtr error;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out()))
-    std::fprintf(stderr, "quvo: cannot open %s: %s\n", uri.c_str(),
-                 core::error_message(error, "unknown error"));
-}
-
-void set_launcher_stand_in(std::function<void(const std::string& uri)> stand_in) {
-  launcher() = std::move(stand_in);
 }
 
 const std::optional<fs::path>& program_file() {

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the plugin commands: argument reading with messages naming the argument and the
-// command, the directories the scopes name, and launching through the desktop.
+// command, and the directories the scopes name.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,9 +26,6 @@ BaseDirs base_dirs(const Application& app);
 std::optional<std::filesystem::path> scoped_path(
     Invocation& inv, const char* operation, const std::string& path,
     const std::function<bool(const std::filesystem::path&)>& also = {});
-
-// Hands a file: address to the desktop's default program (never through a shell).
-void launch_uri(const std::string& uri);
 
 // The program's own file, read once at first use (at start-up): once an update has replaced
 // it, /proc/self/exe names the deleted old file, while restart must start the new one.

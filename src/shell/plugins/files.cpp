@@ -1,5 +1,5 @@
 // fs, dialog and path: text files within the scopes (read and written off the main thread),
-// the native file and message dialogs, and the directories the interface may ask for.
+// the file and message dialogs of the desktop, and the directories the interface may ask for.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include "core/private_files.h"
 #include "core/serial_executor.h"
 #include "shell/command_errors.h"
+#include "shell/desktop.h"
 #include "shell/plugins/common.h"
 #include "shell/plugins/plugins.h"
 
@@ -23,11 +24,6 @@ namespace {
 core::SerialExecutor& file_lane() {
   static auto* lane = new core::SerialExecutor;  // NOLINT(cppcoreguidelines-owning-memory)
   return *lane;
-}
-
-DialogStandIn& dialog_stand_in() {
-  static DialogStandIn stand_in;
-  return stand_in;
 }
 
 std::string system_error(const std::string& what, const fs::path& path) {
@@ -61,15 +57,8 @@ core::Status write_text(const fs::path& path, const std::string& text) {
 }
 
 // What the open and save dialogs take, read as every command reads its arguments.
-struct DialogOptions {
-  std::string title;
-  std::string default_path;
-  bool directory = false;
-  bool multiple = false;
-  core::Json filters = core::Json::array();  // [{"name", "extensions": [...]}, ...]
-};
-
-std::optional<DialogOptions> read_dialog_options(Invocation& inv, const char* command) {
+std::optional<FileDialog> read_dialog_options(Invocation& inv, bool save) {
+  const char* command = save ? "save" : "open";
   ArgReader args(command, inv.args);
   auto title = args.optional_text("title");
   auto default_path = args.optional_text("defaultPath");
@@ -77,103 +66,14 @@ std::optional<DialogOptions> read_dialog_options(Invocation& inv, const char* co
   const auto multiple = args.optional_boolean("multiple");
   auto filters = args.optional_list("filters");
   if (refused(inv, args)) return std::nullopt;
-  DialogOptions out;
+  FileDialog out;
+  out.save = save;
   out.title = title->value_or("");
   out.default_path = default_path->value_or("");
   out.directory = directory->value_or(false);
   out.multiple = multiple->value_or(false);
   if (*filters) out.filters = std::move(**filters);
   return out;
-}
-
-void add_filters(GtkFileChooser* chooser, const core::Json& filters) {
-  for (const core::Json& f : filters) {
-    if (!f.is_object()) continue;
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, f.value("name", std::string()).c_str());
-    const auto extensions = f.find("extensions");
-    if (extensions != f.end() && extensions->is_array()) {
-      for (const core::Json& e : *extensions) {
-        if (e.is_string())
-          gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
-      }
-    }
-    gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
-  }
-}
-
-// Shows a file chooser; done gets the chosen paths (none when dismissed).
-void choose_files(Window& window, bool save, const DialogOptions& options,
-                  std::function<void(std::vector<std::string>)> done) {
-  const bool directory = options.directory;
-  const bool multiple = options.multiple;
-  const std::string& title = options.title;
-  GtkFileChooserNative* native = gtk_file_chooser_native_new(
-      title.empty() ? (save ? "Save File" : "Open File") : title.c_str(), window.gtk_window(),
-      save ? GTK_FILE_CHOOSER_ACTION_SAVE
-           : (directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN),
-      nullptr, nullptr);
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
-  gtk_file_chooser_set_select_multiple(chooser, !save && multiple);
-  if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  add_filters(chooser, options.filters);
-  const std::string& default_path = options.default_path;
-  if (!default_path.empty()) {
-    const fs::path p(default_path);
-    if (p.is_absolute() && p.has_parent_path())
-      gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
-    if (save && p.has_filename()) gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
-  }
-  using Done = std::function<void(std::vector<std::string>)>;
-  g_signal_connect_data(
-      native, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-        std::vector<std::string> paths;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          // The list cells go with their owner, each name with its own.
-          const core::GSListPtr files(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)));
-          for (GSList* f = files.get(); f; f = f->next)
-            paths.emplace_back(core::GCharPtr(static_cast<gchar*>(f->data)).get());
-        }
-        // The dialog's own reference, taken when it was shown, goes once it has answered.
-        const core::GObjectPtr<GtkNativeDialog> owned(dialog);
-        (*static_cast<Done*>(data))(std::move(paths));
-      }),
-      new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); },
-      GConnectFlags{});
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
-}
-
-// A message box; done gets whether OK or Yes was chosen.
-struct MessageOptions {
-  std::string message;
-  std::string kind;     // "info" (else), "warning" or "error"
-  std::string buttons;  // "Ok" (else), "YesNo" or "OkCancel"
-  std::string title;
-};
-
-void message_box(Window& window, const MessageOptions& options, std::function<void(bool)> done) {
-  const std::string& kind = options.kind;
-  const std::string& buttons = options.buttons;
-  const GtkMessageType type = kind == "warning" ? GTK_MESSAGE_WARNING
-                              : kind == "error" ? GTK_MESSAGE_ERROR
-                                                : GTK_MESSAGE_INFO;
-  const GtkButtonsType set = buttons == "YesNo"      ? GTK_BUTTONS_YES_NO
-                             : buttons == "OkCancel" ? GTK_BUTTONS_OK_CANCEL
-                                                     : GTK_BUTTONS_OK;
-  GtkWidget* dialog = gtk_message_dialog_new(window.gtk_window(), GTK_DIALOG_MODAL, type, set, "%s",
-                                             options.message.c_str());
-  const std::string& title = options.title;
-  if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-  using Done = std::function<void(bool)>;
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-        (*static_cast<Done*>(data))(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
-        gtk_widget_destroy(GTK_WIDGET(d));
-      }),
-      new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); },
-      GConnectFlags{});
-  gtk_widget_show_all(dialog);
 }
 
 // The answer of an open or save dialog: null, one path, or (open with multiple) a list.
@@ -184,7 +84,7 @@ core::Json dialog_answer(const std::vector<std::string>& paths, bool list) {
 }
 
 void file_dialog(Invocation& inv, bool save, const std::shared_ptr<FileState>& state) {
-  auto options = read_dialog_options(inv, save ? "save" : "open");
+  auto options = read_dialog_options(inv, save);
   if (!options) return;
   const bool list = !save && options->multiple;
   auto finish = [reply = inv.reply, state, save, list](std::vector<std::string> paths) {
@@ -197,23 +97,10 @@ void file_dialog(Invocation& inv, bool save, const std::shared_ptr<FileState>& s
     }
     reply.resolve(dialog_answer(paths, list));
   };
-  if (dialog_stand_in()) {
-    const core::Json answer = dialog_stand_in()(save ? "save" : "open", inv.args);
-    std::vector<std::string> paths;
-    if (answer.is_string()) paths.push_back(answer.get<std::string>());
-    if (answer.is_array()) {
-      for (const auto& p : answer) {
-        if (p.is_string()) paths.push_back(p.get<std::string>());
-      }
-    }
-    return finish(std::move(paths));
-  }
-  choose_files(inv.window, save, *options, std::move(finish));
+  inv.app.desktop().choose_files(inv.window, *options, std::move(finish));
 }
 
 }  // namespace
-
-void set_dialog_stand_in(DialogStandIn stand_in) { dialog_stand_in() = std::move(stand_in); }
 
 Plugin fs_plugin(std::shared_ptr<FileState> state) {
   Plugin p{"fs", {}, {}};
@@ -261,10 +148,10 @@ Plugin dialog_plugin(std::shared_ptr<FileState> state) {
     auto buttons = args.optional_text("buttons");
     auto title = args.optional_text("title");
     if (refused(inv, args)) return;
-    if (dialog_stand_in()) return inv.reply.resolve(dialog_stand_in()("message", inv.args));
-    const MessageOptions options{std::move(*message), kind->value_or(""), buttons->value_or(""),
-                                 title->value_or("")};
-    message_box(inv.window, options, [reply = inv.reply](bool yes) { reply.resolve(yes); });
+    const MessageBox box{std::move(*message), kind->value_or(""), buttons->value_or(""),
+                         title->value_or("")};
+    inv.app.desktop().show_message(inv.window, box,
+                                   [reply = inv.reply](bool yes) { reply.resolve(yes); });
   };
   return p;
 }

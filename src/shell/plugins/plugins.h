@@ -36,14 +36,7 @@ Plugin secrets_plugin(std::vector<std::string> names);
 // "paths": [...], "position": {"x", "y"}}.
 inline constexpr std::string_view k_drag_drop_event = "quvo://drag-drop";
 
-// Test seams. A dialog stand-in answers instead of showing a dialog (kind: "open", "save" or
-// "message", with the command's arguments); a launcher stand-in receives the file: addresses
-// that would go to the desktop's default program.
-using DialogStandIn = std::function<core::Json(const std::string& kind, const core::Json& args)>;
-void set_dialog_stand_in(DialogStandIn stand_in);
-void set_launcher_stand_in(std::function<void(const std::string& uri)> launcher);
-
-// What the GTK drag signals on the web view produce; also the test seam for a file drop.
+// What the GTK drag signals on the web view produce.
 enum class DragStep { Enter, Over, Drop, Leave };
 void deliver_drag(Window& window, DragStep step, const std::vector<std::string>& uris, int x,
                   int y);

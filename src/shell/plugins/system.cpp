@@ -30,13 +30,18 @@ std::string file_uri(const fs::path& path) {
   return uri ? uri.get() : "";
 }
 
+struct FolderLaunch {
+  std::string folder;
+  std::function<void(const std::string&)> launch_file;
+};
+
 // org.freedesktop.FileManager1.ShowItems, else the folder opened with its default program.
-void reveal(const fs::path& item) {
+void reveal(Application& app, const fs::path& item) {
   core::GErrorPtr error;
   const core::GObjectPtr<GDBusConnection> bus(
       g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
   const std::string folder = file_uri(item.parent_path());
-  if (!bus) return launch_uri(folder);
+  if (!bus) return app.desktop().launch_file(folder);
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&uris, "s", file_uri(item).c_str());
@@ -45,13 +50,13 @@ void reveal(const fs::path& item) {
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::string> folder_uri(static_cast<std::string*>(data));
+        std::unique_ptr<FolderLaunch> launch(static_cast<FolderLaunch*>(data));
         core::GErrorPtr e;
         const core::GVariantPtr answer(
             g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, e.out()));
-        if (!answer) launch_uri(*folder_uri);
+        if (!answer) launch->launch_file(launch->folder);
       },
-      new std::string(folder));
+      new FolderLaunch{folder, app.desktop().launch_file});
 }
 
 // The window the call names ("label"), else the caller's own; nullptr once the call has been
@@ -88,7 +93,7 @@ Plugin opener_plugin() {
     const auto canonical = scoped_path(inv, "opener.open_path", *path);
     if (!canonical) return;
     if (!fs::exists(*canonical)) return inv.reply.reject("opener.open_path: no such file " + *path);
-    launch_uri(file_uri(*canonical));
+    inv.app.desktop().launch_file(file_uri(*canonical));
     inv.reply.resolve(nullptr);
   };
   p.commands["reveal_item_in_dir"] = [](Invocation& inv) {
@@ -98,7 +103,7 @@ Plugin opener_plugin() {
     if (!canonical) return;
     if (!fs::exists(*canonical))
       return inv.reply.reject("opener.reveal_item_in_dir: no such file " + *path);
-    reveal(*canonical);
+    reveal(inv.app, *canonical);
     inv.reply.resolve(nullptr);
   };
   return p;

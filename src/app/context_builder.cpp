@@ -1,4 +1,4 @@
-#include "app/context.h"
+#include "app/context_builder.h"
 
 #include <pthread.h>
 

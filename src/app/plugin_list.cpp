@@ -1,4 +1,4 @@
-#include "app/plugins.h"
+#include "app/plugin_list.h"
 
 #include <memory>
 
