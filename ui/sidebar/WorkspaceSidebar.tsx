@@ -17,6 +17,7 @@ import {
   useAppContextMenu,
 } from "../foundation";
 import type { WorkspaceTree } from "../service";
+import { useInstalledVersion, versionLabel } from "../updates";
 import {
   deleteIntentForSelection,
   filterWorkspaceTree,
@@ -73,6 +74,7 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
   const [search, setSearch] = useState("");
   const [editingKey, setEditingKey] = useState<string | null>(null);
   const searching = isSearching(search);
+  const installedVersion = useInstalledVersion();
   const latest = useRef(props);
   latest.current = props;
 
@@ -263,7 +265,7 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       </div>
       <div className="flex items-center justify-between border-t border-pm-border px-3 py-1.5 text-[11px] text-pm-dim">
         <span>QUVO Team</span>
-        <span>v1.0</span>
+        {installedVersion && <span>{versionLabel(installedVersion)}</span>}
       </div>
     </aside>
   );

@@ -47,7 +47,7 @@ function mount(activeId: number, view = <WorkspaceSwitcher />) {
 }
 
 async function openPopover() {
-  await userEvent.click(await screen.findByRole("button", { name: "Switch workspace" }));
+  await userEvent.click(await screen.findByRole("button", { name: /switch workspace$/i }));
   return within(await screen.findByRole("dialog", { name: "Workspaces" }));
 }
 
