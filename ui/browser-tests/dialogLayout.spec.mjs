@@ -39,9 +39,14 @@ export default async function dialogLayout() {
     await card.waitFor();
     const outer = await box(card);
     const insets = {};
-    for (const [name, selector] of [["title", "h3"], ["hint", "p"], ["details", "section"], ["method", ".pm-response-error-footer span"]]) {
-      const inner = await box(card.locator(selector).first());
-      insets[name] = Math.round(inner.left - outer.left);
+    for (const [name, selector] of [["title", "h3"], ["hint", "p"], ["details", "h4"], ["method", ".pm-response-error-footer span"]]) {
+      // Where the text itself starts, not its element's box.
+      const left = await card.locator(selector).first().evaluate((el) => {
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        return range.getBoundingClientRect().left;
+      });
+      insets[name] = Math.round(left - outer.left);
     }
     for (const [name, inset] of Object.entries(insets)) assert.ok(inset >= 12, `the card's ${name} stands off its edge: ${JSON.stringify(insets)}`);
     const terminal = await card.locator(".pm-response-error-terminal").evaluate((el) => parseFloat(getComputedStyle(el).paddingLeft));

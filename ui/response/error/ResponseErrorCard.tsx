@@ -27,7 +27,7 @@ export function ResponseErrorCard({ message, failedRequest, compact = false }: R
   const Icon = environment ? Variable : Globe;
   const url = failedRequest?.url ?? "";
   return (
-    <div className={cx("pm-response-error", compact ? "is-compact p-2" : "p-4")} data-kind={environment ? "environment" : "network"}>
+    <div className={cx("pm-response-error", compact && "is-compact")} data-kind={environment ? "environment" : "network"}>
       <div className="pm-response-error-card overflow-hidden rounded-xl">
         <div className="pm-response-error-streak" aria-hidden="true" />
         <div className={cx("flex items-center gap-2", inset, "pt-3")}>

@@ -47,7 +47,12 @@ function mount(activeId: number, view = <WorkspaceSwitcher />) {
 }
 
 async function openPopover() {
-  await userEvent.click(await screen.findByRole("button", { name: /switch workspace$/i }));
+  const switcher = await waitFor(() => {
+    const found = document.querySelector<HTMLElement>('[data-tour="workspace-switcher"] button');
+    if (!found) throw new Error("no switcher yet");
+    return found;
+  });
+  await userEvent.click(switcher);
   return within(await screen.findByRole("dialog", { name: "Workspaces" }));
 }
 
