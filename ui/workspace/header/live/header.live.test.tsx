@@ -47,12 +47,8 @@ function mount(activeId: number, view = <WorkspaceSwitcher />) {
 }
 
 async function openPopover() {
-  const switcher = await waitFor(() => {
-    const found = document.querySelector<HTMLElement>('[data-tour="workspace-switcher"] button');
-    if (!found) throw new Error("no switcher yet");
-    return found;
-  });
-  await userEvent.click(switcher);
+  // The switcher's trigger, named by the workspace it shows.
+  await userEvent.click(await screen.findByRole("button", { expanded: false }));
   return within(await screen.findByRole("dialog", { name: "Workspaces" }));
 }
 
