@@ -52,6 +52,16 @@ journey("the workspace window passes the accessibility checks", async (ctx) => {
     await check("folder overview");
     await user.click({ text: "Accounts API" });
     await check("project overview");
+    await user.click({ selector: '[data-tour="environments-btn"]' });
+    await app.waitFor("return document.querySelector('[data-environments-panel]') !== null", "the environments panel");
+    await check("environments");
+    for (const [opener, scene] of [[{ label: "Invitations" }, "inbox"], [{ label: "Invite to workspace" }, "invite dialog"], [{ label: "Auto request all endpoints" }, "auto request"], [{ button: "Import" }, "import dialog"]]) {
+      await user.click(opener);
+      await app.waitFor("return document.querySelector('[role=dialog]') !== null", scene);
+      await check(scene);
+      await user.press("Escape");
+      await app.waitFor("return document.querySelector('[role=dialog]') === null", `${scene} closed`);
+    }
     await user.click({ label: "Account" });
     await user.click({ button: "Settings" });
     for (const section of ["Appearance", "Network", "Request logs", "Help"]) {
