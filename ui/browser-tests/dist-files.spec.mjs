@@ -18,13 +18,14 @@ export default async function distFiles() {
     /^<link rel="icon" type="image\/png" href="\.\/logo\.png"/,
     /^<meta name="viewport" content="width=device-width, initial-scale=1\.0"/,
     /^<title>/,
-    /^<meta name="viewport" content="viewport-fit=cover, width=device-width, initial-scale=1\.0, maximum-scale=1\.0, user-scalable=0"/,
     /^<link rel="icon" href="\.\/favicon\.ico"/,
     /^<script type="module" crossorigin blocking="render" src="\/assets\/[^"]+\.js"/,
     /^<link rel="stylesheet" crossorigin href="\/assets\/[^"]+\.css"/,
   ];
   assert.equal(tags.length, expected.length, tags.join("\n"));
   tags.forEach((tag, i) => assert.match(tag, expected[i]));
+  // The page may be zoomed: nothing caps the scale or turns zooming off.
+  assert.doesNotMatch(head, /maximum-scale|user-scalable/);
   assert.match(html, /<html lang="en">/);
   assert.match(html, /<title>Quvo<\/title>/);
   assert.match(html, /<body>\s*<div id="root"><\/div>\s*<\/body>/);

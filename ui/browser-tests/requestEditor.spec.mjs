@@ -38,7 +38,7 @@ export default async function requestEditor() {
       await page.keyboard.press("Tab");
       order.push(await focusedName(page));
     }
-    assert.deepEqual(order, ["HTTP Method", "URL", "Send", "Save", "Params1"]);
+    assert.deepEqual(order, ["POST, HTTP Method", "URL", "Send", "Save", "Params1"]);
     await page.keyboard.press("ArrowRight");
     assert.equal(await focusedName(page), "Authorization");
     await page.keyboard.press("End");

@@ -128,3 +128,27 @@ describe("ProjectOverview and FolderOverview", () => {
     expect(screen.getByText("0 requests · 1 sub-folder")).toBeInTheDocument();
   });
 });
+
+describe("method labels", () => {
+  const withMethod = (method: unknown): Folder => {
+    const shaped = oneFolder({ id: 1, requests: [1] });
+    shaped.requests[0]!.method = method as string;
+    return shaped;
+  };
+  test.each([
+    ["post", "POST"],
+    ["", "GET"],
+    [undefined, "GET"],
+    ["purge", "PURGE"],
+    ["PROPFIND", "PROPFIND"],
+  ])("a stored method %j shows as %s in its own colour class on both pages", (stored, shown) => {
+    const folderPage = render(<FolderOverview folder={withMethod(stored)} onAddRequest={noop} onAddSubFolder={noop} onOpenRequest={noop} />);
+    const workspace = tree([project(1, [])]);
+    workspace.projects[0]!.folders.push(withMethod(stored));
+    const workspacePage = render(<WorkspaceOverview workspace={workspace} onAddProject={noop} onOpenEnvironments={noop} onOpenRequest={noop} onOpenFolder={noop} />);
+    for (const page of [folderPage, workspacePage]) {
+      const label = within(page.container).getByText(shown, { selector: "span" });
+      expect(label).toHaveClass(`pm-method-${shown}`);
+    }
+  });
+});

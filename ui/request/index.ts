@@ -4,7 +4,7 @@
 export type { AuthType, BodyType, FieldType, KeyValueRow, RequestDraft } from "./model/draft";
 export { cloneDraft, generateRowId, isFieldBody, newBodyField, newRequestDraft } from "./model/draft";
 export type { HttpMethod } from "./model/methods";
-export { httpMethods, isHttpMethod, methodClass, normalizeMethod } from "./model/methods";
+export { httpMethods, isHttpMethod, methodClass, methodLabel, normalizeMethod } from "./model/methods";
 export type { ServerKeyValueRow } from "./model/rows";
 export {
   bodyFieldsFromServer,

@@ -54,6 +54,10 @@ function LogList({ entries, zone }: { entries: RequestLogEntry[]; zone: string }
     <div
       ref={scrollRef}
       data-testid="request-log-list"
+      // Focusable, so a keyboard can scroll the log (its rows hold no control).
+      role="region"
+      aria-label="Request log entries"
+      tabIndex={0}
       className="max-h-[min(22rem,50vh)] min-h-24 overflow-y-auto rounded-lg border border-pm-border bg-(--pm-code-bg)"
     >
       {entries.length === 0 ? (

@@ -123,6 +123,27 @@ describe("SettingsDialog", () => {
     expect(status()).toHaveTextContent("Active: http://old.test:1");
   });
 
+  test("typed, unconfirmed proxy values stay through visits to other sections until the dialog closes", async () => {
+    AppSettingsStore.getState().applyCustomProxy({ url: "http://old.test:1", username: "old", password: "old-pw" });
+    ({ bridge } = shell({ send_http_request: () => answer(407) }));
+    dialog();
+    await openNetwork();
+    await typeProxy("http://new.test:2", "new", "bad");
+    await userEvent.click(screen.getByRole("button", { name: "Confirm" }));
+    await waitFor(() => expect(status()).toHaveTextContent("Proxy authentication failed."));
+    await userEvent.clear(field("Custom proxy URL for requests"));
+    await userEvent.type(field("Custom proxy URL for requests"), "http://typed.test:3");
+    for (const other of ["Request logs", "Appearance", "Help"]) {
+      await userEvent.click(screen.getByRole("tab", { name: other }));
+      await openNetwork();
+    }
+    expect(field("Custom proxy URL for requests").value).toBe("http://typed.test:3");
+    expect(field("Custom proxy username").value).toBe("new");
+    expect(passwordField().value).toBe("bad");
+    expect(status()).toHaveTextContent("Active: http://old.test:1");
+    expect(AppSettingsStore.getState().customProxyUrl).toBe("http://old.test:1");
+  });
+
   test("an empty (or blank) address clears the stored proxy without any test", async () => {
     AppSettingsStore.getState().applyCustomProxy({ url: "http://old.test:1", username: "old", password: "old-pw" });
     const made = shell({ send_http_request: () => answer(200) });

@@ -43,7 +43,9 @@ function RequestLogsSection() {
 
 export function SettingsDialog({ isOpen, onClose, onStartOnboarding }: SettingsDialogProps) {
   return (
-    <Modal isOpen={isOpen} onOpenChange={(open) => !open && onClose()} size="2xl">
+    // One height for every section, so switching sections never resizes the dialog; the body
+    // scrolls when a section is taller.
+    <Modal isOpen={isOpen} onOpenChange={(open) => !open && onClose()} size="2xl" className="h-[min(640px,calc(100dvh-2rem))]">
       <ModalHeader>Settings</ModalHeader>
       <ModalBody>
         <Tabs defaultSelectedKey="appearance">
@@ -56,7 +58,9 @@ export function SettingsDialog({ isOpen, onClose, onStartOnboarding }: SettingsD
           <TabPanel id="appearance" className="pt-4">
             <ThemePicker />
           </TabPanel>
-          <TabPanel id="network" className="pt-4">
+          {/* Kept mounted while the dialog is open, so typed, unconfirmed proxy values survive a
+              visit to another section. */}
+          <TabPanel id="network" shouldForceMount className="pt-4 data-inert:hidden">
             <NetworkSettings isOpen={isOpen} />
           </TabPanel>
           <TabPanel id="logs" className="pt-4">

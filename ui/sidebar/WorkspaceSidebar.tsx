@@ -18,6 +18,7 @@ import {
   useAppContextMenu,
 } from "../foundation";
 import type { WorkspaceTree } from "../service";
+import { useInstalledVersion, versionLabel } from "../updates";
 import {
   deleteIntentForSelection,
   filterWorkspaceTree,
@@ -80,6 +81,7 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
   const [search, setSearch] = useState("");
   const [editingKey, setEditingKey] = useState<string | null>(null);
   const searching = isSearching(search);
+  const installedVersion = useInstalledVersion();
   const latest = useRef(props);
   latest.current = props;
 
@@ -368,7 +370,7 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       </div>
       <div className="flex items-center justify-between border-t border-pm-border px-3 py-1.5 text-[11px] text-pm-muted">
         <span>QUVO Team</span>
-        <span>v1.0</span>
+        {installedVersion && <span>{versionLabel(installedVersion)}</span>}
       </div>
     </aside>
   );

@@ -118,7 +118,9 @@ export function UpdateModal({ isOpen, phase, update, progress, errorMessage, cur
         {!busy && !failed && notes && (
           <div className="flex flex-col gap-1">
             <span className="text-[10px] uppercase tracking-wide text-pm-muted">Release notes</span>
-            <div className="max-h-[88px] overflow-y-auto whitespace-pre-wrap rounded-lg border border-pm-border px-3 py-2">{notes}</div>
+            <div role="region" aria-label="Release notes" tabIndex={0} className="max-h-[88px] overflow-y-auto whitespace-pre-wrap rounded-lg border border-pm-border px-3 py-2">
+              {notes}
+            </div>
           </div>
         )}
         {busy && (

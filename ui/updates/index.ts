@@ -5,6 +5,7 @@ import { lazy } from "react";
 export { AppUpdaterProvider, useApiAppVersionCheck, useAppUpdater } from "./AppUpdater";
 export { CheckForUpdatesButton } from "./CheckForUpdatesButton";
 export { InstalledVersionBadge } from "./InstalledVersionBadge";
+export { useInstalledVersion, versionLabel } from "./useInstalledVersion";
 export { updateErrorText } from "./updateErrorText";
 export { detectPlatform, downloadRelease, installerFileName, isNewerVersion, pickLatestRelease, resolveInstallerUrl } from "./releaseCheck";
 export type { ReleaseCheckPhase } from "./useReleaseCheck";

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { journey, service, until } from "../harness.mjs";
-import { enterAsNewMember, mark, openSeededRequest, rest, seedWorkspace, startOrigin, treeRow, urlShown } from "./workspace.mjs";
+import { SWITCHER, enterAsNewMember, mark, openSeededRequest, rest, seedWorkspace, startOrigin, treeRow, urlShown } from "./workspace.mjs";
 
 const run = promisify(execFile);
 const tabTitles = (app) => app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
@@ -15,7 +15,7 @@ const storedTabs = async (app, key) => JSON.parse((await app.storage("quvo-pm-op
 
 async function switchTo(ctx, name) {
   const { app, user } = ctx;
-  await user.click({ label: "Switch workspace" });
+  await user.click({ selector: SWITCHER });
   await user.click(await mark(app, `workspace-${name}`, `return [...document.querySelectorAll('[data-workspace-id] > button')].find((b) => b.textContent.includes(${JSON.stringify(name)}))`));
   await until(async () => (await toolbarName(app))?.startsWith(name), { what: `${name} active` });
 }

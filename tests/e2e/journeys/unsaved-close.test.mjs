@@ -18,7 +18,7 @@ journey("closing with an unsaved tab asks, and the answer is carried out", async
     await openSeededRequest(ctx, origin.url);
     await typeUrl(ctx, `${origin.url}/users?sort=name`);
 
-    await user.click(await mark(app, "tab-close", `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes("List users"))?.querySelector('[aria-label="Close List users"]')`));
+    await user.click(await mark(app, "tab-close", `return document.querySelector('[aria-label="Close List users"]')`));
     await app.waitForText("This request has unsaved changes. Save before closing?");
     await user.click({ button: "Save & Close" });
     await until(async () => (await serviceRequest(token, seed.workspaceId, seed.requestId))?.url === `${origin.url}/users?sort=name`, { what: "the saved URL on the service" });

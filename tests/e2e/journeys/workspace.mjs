@@ -161,6 +161,9 @@ export function treeRow(app, name) {
   );
 }
 
+/** The header's workspace switcher, for a click. */
+export const SWITCHER = '[data-tour="workspace-switcher"] button';
+
 /** The sidebar row's query for a click. */
 export const rowQuery = (name) => ({ text: name });
 

@@ -38,7 +38,8 @@ export function MethodMenu({ method, onChange }: { method: string; onChange: (me
   return (
     <MenuTrigger
       trigger={
-        <AriaButton aria-label="HTTP Method" className={`pm-method-trigger ${methodClass(method)}`}>
+        // The name starts with the method it shows, so it can be said or found as seen.
+        <AriaButton aria-label={`${method.toUpperCase()}, HTTP Method`} className={`pm-method-trigger ${methodClass(method)}`}>
           {method.toUpperCase()}
           <ChevronDown size={14} aria-hidden />
         </AriaButton>

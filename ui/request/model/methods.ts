@@ -14,6 +14,11 @@ export function normalizeMethod(value: unknown): HttpMethod {
   return isHttpMethod(method) ? method : "GET";
 }
 
+/** A stored method as labels show it: upper-cased, "GET" when empty; any other method as it is. */
+export function methodLabel(value: unknown): string {
+  return asText(value).trim().toUpperCase() || "GET";
+}
+
 /** The style class that colours a method label. */
 export function methodClass(method: string | undefined): string {
   return "pm-method-" + ((method ?? "").toUpperCase() || "GET");

@@ -98,7 +98,8 @@ export function ResponsePanel(props: ResponsePanelProps) {
           </div>
         )}
         {errorMessage && !response && !cancelled && failedRequest && (
-          <div className="absolute inset-0 z-10 overflow-auto bg-pm-bg p-3">
+          // Focusable, so a keyboard can scroll a long failure too.
+          <div role="region" aria-label="Request failure" tabIndex={0} className="absolute inset-0 z-10 overflow-auto bg-pm-bg p-3">
             <ResponseErrorCard message={errorMessage} failedRequest={failedRequest} compact={side} />
           </div>
         )}

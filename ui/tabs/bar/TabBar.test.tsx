@@ -50,16 +50,38 @@ test("no tabs and no extra tab: no bar", () => {
   expect(view.container.querySelector("[role=tablist]")).toBeNull();
 });
 
-test("selecting activates and reports; close button and middle click ask to close", () => {
-  const { onSelectTab, onCloseTab } = setup([tab("a"), tab("b")], "a");
-  const b = screen.getAllByRole("tab")[1] as HTMLElement;
-  fireEvent.keyDown(b, { key: "Enter" });
+test("selecting activates and reports; close button, middle click and Delete ask to close", () => {
+  const { onSelectTab, onCloseTab } = setup([tab("a"), tab("b"), tab("c")], "a");
+  const [, b, c] = screen.getAllByRole("tab") as HTMLElement[];
+  b!.focus();
+  fireEvent.keyDown(b!, { key: "Enter" });
   expect(TabStore.getState().activeTabId).toBe("b");
+  // The chosen tab keeps its element, so the keyboard stays on it.
+  expect(document.activeElement).toBe(b);
   expect(onSelectTab).toHaveBeenCalledWith(expect.objectContaining({ id: "b" }));
-  fireEvent.click(screen.getByRole("button", { name: "Close a" }));
-  fireEvent(screen.getAllByRole("tab")[1] as HTMLElement, new MouseEvent("auxclick", { bubbles: true, button: 1 }));
-  expect(onCloseTab.mock.calls.map((c) => (c[0] as OpenTab).id)).toEqual(["a", "b"]);
+  fireEvent.click(screen.getByLabelText("Close a"));
+  fireEvent(b!, new MouseEvent("auxclick", { bubbles: true, button: 1 }));
+  fireEvent.keyDown(c!, { key: "Delete" });
+  expect(onCloseTab.mock.calls.map((call) => (call[0] as OpenTab).id)).toEqual(["a", "b", "c"]);
   expect(onSelectTab).toHaveBeenCalledTimes(1);
+});
+
+test("a tab holds no control of its own: each close button stands beside its tab, out of the tab order", () => {
+  TabStore.getState().replaceTabs([tab("a"), tab("b")], "a");
+  render(
+    <AppContextMenuProvider>
+      <TabBar onSelectTab={vi.fn()} onCloseTab={vi.fn()} extraTab={{ id: "env", title: "Environments", isActive: false, onSelect: vi.fn(), onClose: vi.fn() }} />
+    </AppContextMenuProvider>,
+  );
+  const tabs = screen.getAllByRole("tab");
+  expect(tabs).toHaveLength(3);
+  for (const t of tabs) {
+    expect(t.querySelector("button, [tabindex], a, input")).toBeNull();
+    expect(t).toHaveAttribute("tabindex", "0");
+  }
+  // Only tabs are exposed inside the list; the close buttons are there for the pointer.
+  expect(within(screen.getByRole("tablist")).queryAllByRole("button")).toEqual([]);
+  for (const title of ["a", "b", "Environments"]) expect(screen.getByLabelText(`Close ${title}`)).toHaveAttribute("tabindex", "-1");
 });
 
 test("only the active tab has a menu; the only tab offers Close alone", () => {

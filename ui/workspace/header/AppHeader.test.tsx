@@ -26,7 +26,7 @@ function show(list: WorkspaceList | undefined, active?: number) {
 }
 
 const openSwitcher = async () => {
-  await userEvent.click(screen.getByRole("button", { name: "Switch workspace" }));
+  await userEvent.click(document.querySelector<HTMLElement>('[data-tour="workspace-switcher"] button')!);
   return within(await screen.findByRole("dialog", { name: "Workspaces" }));
 };
 
@@ -50,12 +50,13 @@ test("an own workspace active: no pill, invite enabled, initials of its first tw
   show({ workspaces: [item(1, "quvo team space")], invited_workspaces: [] }, 1);
   expect(screen.queryByTitle("Invited workspace member")).toBeNull();
   expect(screen.getByRole("button", { name: "Invite to workspace" })).toBeEnabled();
-  expect(screen.getByRole("button", { name: "Switch workspace" })).toHaveTextContent(/^QTquvo team space$/);
+  // Its name begins with the name it shows (the initials are decoration).
+  expect(screen.getByRole("button", { name: "quvo team space" })).toHaveTextContent(/^QTquvo team space$/);
 });
 
 test("with no workspaces: W and Workspaces, an empty list that still offers to create one", async () => {
   show({ workspaces: [], invited_workspaces: [] });
-  expect(screen.getByRole("button", { name: "Switch workspace" })).toHaveTextContent(/^WWorkspaces$/);
+  expect(screen.getByRole("button", { name: "Workspaces" })).toHaveTextContent(/^WWorkspaces$/);
   expect(screen.getByRole("button", { name: "Auto request all endpoints" })).toBeDisabled();
   const popover = await openSwitcher();
   expect(popover.getByText("No workspaces yet.")).toBeInTheDocument();

@@ -138,6 +138,7 @@ export function WorkspaceSwitcher() {
 
   const groups = groupWorkspaces(workspaces);
   const activeName = active?.name ?? "";
+  const shownName = active?.name ?? "Workspaces";
 
   return (
     <>
@@ -149,9 +150,11 @@ export function WorkspaceSwitcher() {
         aria-label="Workspaces"
         className="w-[320px] p-1.5"
         trigger={
-          <Button size="sm" variant="light" className="h-8 max-w-[260px] gap-2 px-2 text-pm-text" aria-label="Switch workspace">
+          // Named by the workspace it shows (the initials are decoration), so it can be said or
+          // found as seen; only the loading placeholder needs a name of its own.
+          <Button size="sm" variant="light" className="h-8 max-w-[260px] gap-2 px-2 text-pm-text" aria-label={isPending ? "Switch workspace" : undefined}>
             <InitialsBadge name={activeName} tone="active" />
-            {isPending ? <Skeleton className="h-3 w-24" /> : <span className="truncate text-[13px] font-semibold">{active?.name ?? "Workspaces"}</span>}
+            {isPending ? <Skeleton className="h-3 w-24" /> : <span className="truncate text-[13px] font-semibold">{shownName}</span>}
             <ChevronDown size={14} className="shrink-0 text-pm-muted" aria-hidden="true" />
           </Button>
         }

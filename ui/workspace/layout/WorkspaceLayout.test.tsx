@@ -198,7 +198,8 @@ test("the environments manager open adds its own tab to the tab bar", async () =
   expect(extra).toHaveAttribute("aria-selected", "true");
   await userEvent.click(extra);
   expect(props.openEnvironmentsManager).toHaveBeenCalled();
-  await userEvent.click(screen.getByRole("button", { name: "Close Environments" }));
+  // The pointer's close button; keyboard users press Delete on the tab.
+  await userEvent.click(screen.getByLabelText("Close Environments"));
   expect(props.requestCloseEnvironmentsManager).toHaveBeenCalled();
 });
 

@@ -47,7 +47,8 @@ function mount(activeId: number, view = <WorkspaceSwitcher />) {
 }
 
 async function openPopover() {
-  await userEvent.click(await screen.findByRole("button", { name: "Switch workspace" }));
+  // The switcher's trigger, named by the workspace it shows.
+  await userEvent.click(await screen.findByRole("button", { expanded: false }));
   return within(await screen.findByRole("dialog", { name: "Workspaces" }));
 }
 
