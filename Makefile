@@ -95,13 +95,13 @@ test-asan:
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) -L unit --output-on-failure -j $(JOBS)
 
-# net tests run inside a private network namespace with their real peers (tests/net/harness.sh).
+# net tests run inside a private network namespace with their real peers (tests/net/run-with-peers.sh).
 test-net:
-	@if [ -x tests/net/harness.sh ]; then tests/net/harness.sh $(BUILD); else echo "test-net: no network tests yet"; fi
+	@if [ -x tests/net/run-with-peers.sh ]; then tests/net/run-with-peers.sh $(BUILD); else echo "test-net: no network tests yet"; fi
 
-# shell tests run the real window under Xvfb (tests/shell/harness.sh).
+# shell tests run the real window under Xvfb (tests/shell/run-under-xvfb.sh).
 test-shell:
-	@if [ -x tests/shell/harness.sh ]; then tests/shell/harness.sh $(BUILD); else echo "test-shell: no shell tests yet"; fi
+	@if [ -x tests/shell/run-under-xvfb.sh ]; then tests/shell/run-under-xvfb.sh $(BUILD); else echo "test-shell: no shell tests yet"; fi
 
 # End-to-end journeys: the real program under Xvfb against the local service, driven as a user
 # (tests/e2e/run.sh; one journey alone: tests/e2e/run.sh build tests/e2e/journeys/<file>).

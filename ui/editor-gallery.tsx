@@ -5,7 +5,7 @@ import "./foundation/styles/app.css";
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { applyStoredTheme, ThemeProvider, useAppTheme, type ThemePreference } from "./foundation";
-import { CodeEditor } from "./editor";
+import { CodeEditor } from "./code-editor";
 import { CodeSamplePanel, newRequestDraft, type RequestDraft } from "./request";
 
 interface GalleryHooks {

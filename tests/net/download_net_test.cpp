@@ -1,5 +1,5 @@
 // download_release and the signed self-update against real peers on loopback (the origin's
-// TLS port and the local service's releases); run inside tests/net/harness.sh.
+// TLS port and the local service's releases); run inside tests/net/run-with-peers.sh.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sodium.h>

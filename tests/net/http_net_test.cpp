@@ -1,4 +1,4 @@
-// The engine against real peers on loopback; run inside tests/net/harness.sh.
+// The engine against real peers on loopback; run inside tests/net/run-with-peers.sh.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // The dispatcher and quvo-invoke with the real engine against the loopback origin; run inside
-// tests/net/harness.sh.
+// tests/net/run-with-peers.sh.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>

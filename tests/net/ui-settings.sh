@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The settings dialog's proxy test and the request-log viewer, run in Node (Vitest) with every
-# native command going through quvo-invoke, inside the namespace that tests/net/harness.sh sets
+# native command going through quvo-invoke, inside the namespace that tests/net/run-with-peers.sh sets
 # up (its proxies and origin). The interface is built for this run with the origin's HTTPS
 # address as the proxy test address.
 # Usage: tests/net/ui-settings.sh <quvo-invoke>

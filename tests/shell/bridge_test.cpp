@@ -30,7 +30,7 @@ std::string read_file(const fs::path& p) {
 class Bridge : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/harness.sh";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/run-under-xvfb.sh";
     root_ = fs::canonical(make_temp_dir());
     for (const char* d : {"home", "run", "data", "outside"}) fs::create_directories(root_ / d);
     ::chmod((root_ / "run").c_str(), 0700);

@@ -24,7 +24,7 @@ const std::string& k_call = k_page_call;
 class UpdaterWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/harness.sh";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/run-under-xvfb.sh";
     const char* service = std::getenv("QUVO_TEST_SERVICE_URL");
     if (!service) GTEST_SKIP() << "the local service is not running";
     if (!MinisignKeys::available()) GTEST_SKIP() << "minisign is not installed";

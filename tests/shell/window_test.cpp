@@ -1,4 +1,4 @@
-// The real window under Xvfb with a window manager (tests/shell/harness.sh starts both).
+// The real window under Xvfb with a window manager (tests/shell/run-under-xvfb.sh starts both).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -56,7 +56,7 @@ Geometry resized(const std::string& window, int width, int height) {
 class ShellWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/harness.sh";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/run-under-xvfb.sh";
     data_home_ = make_temp_dir();
   }
   void TearDown() override { fs::remove_all(data_home_); }

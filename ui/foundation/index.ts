@@ -64,10 +64,10 @@ export {
   defaultAppSettings,
   migrateAppSettings,
   APP_SETTINGS_KEY,
-} from "./settings/appSettings";
-export type { AppSettings, AppSettingsState, CustomProxyInput } from "./settings/appSettings";
-export { browserStorage, readKey, writeKey, removeKey } from "./settings/localStore";
-export type { KeyValueStorage } from "./settings/localStore";
+} from "./app-settings/appSettings";
+export type { AppSettings, AppSettingsState, CustomProxyInput } from "./app-settings/appSettings";
+export { browserStorage, readKey, writeKey, removeKey } from "./app-settings/localStore";
+export type { KeyValueStorage } from "./app-settings/localStore";
 export {
   applyResolvedTheme,
   applyStoredTheme,

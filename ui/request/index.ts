@@ -36,20 +36,20 @@ export {
   draftFromRequestWithUrlParams,
   requestPayloadFromDraft,
 } from "./model/serviceForms";
-export type { Environment, Substitute } from "./send/variables";
+export type { Environment, Substitute } from "./assembly/variables";
 export {
   findUnresolvedRequestVariables,
   findUnresolvedVariables,
   substituteVariables,
   unresolvedVariablesMessage,
-} from "./send/variables";
-export { buildFinalUrl } from "./send/finalUrl";
-export type { OutgoingBody } from "./send/outgoingBody";
-export { buildOutgoingBody, multipartPartsFromFields } from "./send/outgoingBody";
-export { apiKeyHeaderName, buildRequestHeaders } from "./send/headers";
-export type { ResponseInfo, ResponseSnapshot } from "./response/snapshot";
-export { parseResponseInfo, snapshotFromExample, snapshotFromText } from "./response/snapshot";
-export type { ExamplePayload, ExampleResponseFields, ExampleResponseInfo } from "./response/exampleForms";
+} from "./assembly/variables";
+export { buildFinalUrl } from "./assembly/finalUrl";
+export type { OutgoingBody } from "./assembly/outgoingBody";
+export { buildOutgoingBody, multipartPartsFromFields } from "./assembly/outgoingBody";
+export { apiKeyHeaderName, buildRequestHeaders } from "./assembly/headers";
+export type { ResponseInfo, ResponseSnapshot } from "./snapshots/snapshot";
+export { parseResponseInfo, snapshotFromExample, snapshotFromText } from "./snapshots/snapshot";
+export type { ExamplePayload, ExampleResponseFields, ExampleResponseInfo } from "./snapshots/exampleForms";
 export {
   examplePayloadFromDraft,
   exampleResponseBaseline,
@@ -57,9 +57,9 @@ export {
   exampleStatus,
   presentText,
   responseFieldsText,
-} from "./response/exampleForms";
-export type { HttpStatusKind } from "./response/status";
-export { httpStatusKind, parseStatusCode, statusPresets, statusReasonPhrase } from "./response/status";
+} from "./snapshots/exampleForms";
+export type { HttpStatusKind } from "./snapshots/status";
+export { httpStatusKind, parseStatusCode, statusPresets, statusReasonPhrase } from "./snapshots/status";
 export type { VariableReference, VariableState } from "./variables/references";
 export { findReferences, referenceAtCaret, segmentText, variableState, variableTitle } from "./variables/references";
 export { applyTypedChange, caretIndexAtX, insertVariableReference, suggestionsFor } from "./variables/editing";
@@ -79,9 +79,9 @@ export { codeSampleLanguages, defaultCodeSampleLanguage, generateCodeSample } fr
 export { jsonQuote, shellQuote } from "./code/quoting";
 export type { CodeSamplePanelProps } from "./code/CodeSamplePanel";
 export { CodeSamplePanel, NO_URL_SAMPLE } from "./code/CodeSamplePanel";
-export type { EditorSubTab, PresetHeader } from "./editor/options";
-export { applyPresetHeader, authTypeOptions, bodyTypeOptions, defaultEditorSubTab, presetHeaders, subTabCounts, switchAuthType } from "./editor/options";
-export { CONVERT_FAILED_MESSAGE, beautifyBody, convertToJson, switchBodyType } from "./editor/bodyEditing";
+export type { EditorSubTab, PresetHeader } from "./panes/options";
+export { applyPresetHeader, authTypeOptions, bodyTypeOptions, defaultEditorSubTab, presetHeaders, subTabCounts, switchAuthType } from "./panes/options";
+export { CONVERT_FAILED_MESSAGE, beautifyBody, convertToJson, switchBodyType } from "./panes/bodyEditing";
 export {
   FilePathMemory,
   attachRememberedPaths,
@@ -90,22 +90,22 @@ export {
   missingFileError,
   rememberFilePath,
   rememberedFilePath,
-} from "./editor/filePaths";
-export type { PickedFile } from "./editor/pickFile";
-export { pickFile } from "./editor/pickFile";
-export { clearEditorSelection } from "./editor/clearEditorSelection";
-export { requestEditorTabHelpers } from "./editor/tabHelpers";
-export type { KeyValueTableProps } from "./editor/KeyValueTable";
-export { KeyValueTable } from "./editor/KeyValueTable";
-export type { BodyFieldsTableProps } from "./editor/BodyFieldsTable";
-export { BodyFieldsTable, FieldTypeSwitch } from "./editor/BodyFieldsTable";
-export { RowEnabledCheckbox } from "./editor/rowControls";
-export type { AuthorizationPaneProps } from "./editor/AuthorizationPane";
-export { AuthorizationPane } from "./editor/AuthorizationPane";
-export type { BodyEditorProps } from "./editor/BodyEditor";
-export { BodyEditor } from "./editor/BodyEditor";
-export { HeadersPane, ParamsPane, PresetHeaderChips } from "./editor/panes";
-export type { RequestEditorProps, RequestEditorTabsProps } from "./editor/RequestEditor";
-export { RequestEditor, RequestEditorTabs } from "./editor/RequestEditor";
-export type { RequestBarProps } from "./editor/RequestBar";
-export { MethodMenu, RequestBar, urlEnterAction } from "./editor/RequestBar";
+} from "./panes/filePaths";
+export type { PickedFile } from "./panes/pickFile";
+export { pickFile } from "./panes/pickFile";
+export { clearEditorSelection } from "./panes/clearEditorSelection";
+export { requestEditorTabHelpers } from "./panes/tabHelpers";
+export type { KeyValueTableProps } from "./panes/KeyValueTable";
+export { KeyValueTable } from "./panes/KeyValueTable";
+export type { BodyFieldsTableProps } from "./panes/BodyFieldsTable";
+export { BodyFieldsTable, FieldTypeSwitch } from "./panes/BodyFieldsTable";
+export { RowEnabledCheckbox } from "./panes/rowControls";
+export type { AuthorizationPaneProps } from "./panes/AuthorizationPane";
+export { AuthorizationPane } from "./panes/AuthorizationPane";
+export type { BodyEditorProps } from "./panes/BodyEditor";
+export { BodyEditor } from "./panes/BodyEditor";
+export { HeadersPane, ParamsPane, PresetHeaderChips } from "./panes/panes";
+export type { RequestEditorProps, RequestEditorTabsProps } from "./panes/RequestEditor";
+export { RequestEditor, RequestEditorTabs } from "./panes/RequestEditor";
+export type { RequestBarProps } from "./panes/RequestBar";
+export { MethodMenu, RequestBar, urlEnterAction } from "./panes/RequestBar";

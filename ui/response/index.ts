@@ -10,10 +10,10 @@ export type { FailedRequest, ResponseErrorCardProps } from "./error/ResponseErro
 export { ExampleStatusEditor } from "./example/ExampleStatusEditor";
 export type { ExampleStatusEditorProps } from "./example/ExampleStatusEditor";
 export type { ExampleStatus } from "./example/statusEdits";
-export { TypeModelTab } from "./model/TypeModelTab";
-export type { TypeModelTabProps } from "./model/TypeModelTab";
-export { generateTypeModels } from "./model/generateTypeModels";
-export type { TypeModelInput } from "./model/generateTypeModels";
-export { typeModelLanguages } from "./model/typeModelLanguages";
-export type { TypeModelLanguage, TypeModelSource } from "./model/typeModelLanguages";
+export { TypeModelTab } from "./type-models/TypeModelTab";
+export type { TypeModelTabProps } from "./type-models/TypeModelTab";
+export { generateTypeModels } from "./type-models/generateTypeModels";
+export type { TypeModelInput } from "./type-models/generateTypeModels";
+export { typeModelLanguages } from "./type-models/typeModelLanguages";
+export type { TypeModelLanguage, TypeModelSource } from "./type-models/typeModelLanguages";
 export { formatByteSize } from "./format/byteSize";

@@ -93,7 +93,7 @@ class Window {
 class Interface : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/harness.sh";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/run-under-xvfb.sh";
     std::string dir = (fs::temp_directory_path() / "quvo-ui-shell-XXXXXX").string();
     data_home_ = ::mkdtemp(dir.data());
     window_ = std::make_unique<Window>(data_home_);

@@ -1,6 +1,6 @@
 // The theme preference and its resolution. The class "dark" on the root element selects the
 // dark palette; applyStoredTheme runs before the first render so the first frame is right.
-import { browserStorage, readKey, writeKey } from "../settings/localStore";
+import { browserStorage, readKey, writeKey } from "../app-settings/localStore";
 
 export type ThemePreference = "light" | "dark" | "system";
 export type ResolvedTheme = "light" | "dark";

@@ -1,5 +1,5 @@
 // The one road by which a user's request leaves the interface.
-import { appSettingsSnapshot, loadedAppSettingsSnapshot, type AppSettings } from "../settings/appSettings";
+import { appSettingsSnapshot, loadedAppSettingsSnapshot, type AppSettings } from "../app-settings/appSettings";
 import { isDesktopShell } from "../shell/bridge";
 import type { StoredResponseInfo } from "../shell/nativeCommands";
 import { abortError } from "./abort";

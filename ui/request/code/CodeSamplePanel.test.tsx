@@ -3,7 +3,7 @@ import { newRequestDraft } from "../model/draft";
 import { CodeSamplePanel, NO_URL_SAMPLE } from "./CodeSamplePanel";
 
 // The editor itself runs in the browser tests; here a text area stands in for it.
-vi.mock("../../editor", () => ({
+vi.mock("../../code-editor", () => ({
   CodeEditor: ({ value, language }: { value: string; language: string }) => <textarea aria-label="Sample code" data-language={language} value={value} readOnly />,
 }));
 

@@ -3,9 +3,9 @@
 import { useEffect, useMemo, useState } from "react";
 import { Check, Copy } from "lucide-react";
 import { Button } from "../../foundation";
-import { CodeEditor } from "../../editor";
+import { CodeEditor } from "../../code-editor";
 import type { RequestDraft } from "../model/draft";
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 import { codeSampleLanguages, defaultCodeSampleLanguage, generateCodeSample, type CodeSampleLanguage } from "./generators";
 import { resolveSampleRequest } from "./sampleRequest";
 

@@ -1,10 +1,10 @@
 // The request a code sample shows: what Send would put on the wire for the draft, through the
 // same assembly (URL, header map, body), with the names of the headers as the user typed them.
 import type { RequestDraft } from "../model/draft";
-import { buildFinalUrl } from "../send/finalUrl";
-import { apiKeyHeaderName, buildRequestHeaders } from "../send/headers";
-import { buildOutgoingBody, type OutgoingBody } from "../send/outgoingBody";
-import { findUnresolvedVariables, substituteVariables, type Environment, type Substitute } from "../send/variables";
+import { buildFinalUrl } from "../assembly/finalUrl";
+import { apiKeyHeaderName, buildRequestHeaders } from "../assembly/headers";
+import { buildOutgoingBody, type OutgoingBody } from "../assembly/outgoingBody";
+import { findUnresolvedVariables, substituteVariables, type Environment, type Substitute } from "../assembly/variables";
 
 export interface SampleRequest {
   method: string;

@@ -1,6 +1,6 @@
 // Authorisation as the service stores it: our own compact form, older spellings of the kind,
 // and the Postman Collection shapes (lists of key/value rows, or objects per kind).
-import { asList, asObject, asText, isBlank, isJsonObject, readJsonText, textMember, type JsonObject } from "../json/storedJson";
+import { asList, asObject, asText, isBlank, isJsonObject, readJsonText, textMember, type JsonObject } from "./storedJson";
 import type { AuthType, RequestDraft } from "./draft";
 import { disabledFlagSet } from "./rows";
 

@@ -1,7 +1,7 @@
 // Request bodies as the service stores them: the body kind's spellings, JSON bodies and the
 // form and multipart fields.
 import { strictObjectMembers } from "../../foundation";
-import { asText, hasMember, isJsonObject, jsonTextOf, readJsonText, textEntries, type ReadJson } from "../json/storedJson";
+import { asText, hasMember, isJsonObject, jsonTextOf, readJsonText, textEntries, type ReadJson } from "./storedJson";
 import { generateRowId, type BodyType, type KeyValueRow, type RequestDraft } from "./draft";
 import { bodyFieldsFromServer, bodyFieldsToServer } from "./rows";
 

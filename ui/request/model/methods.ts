@@ -1,5 +1,5 @@
 // The HTTP methods a request may use, in the order of the method menu.
-import { asText } from "../json/storedJson";
+import { asText } from "./storedJson";
 
 export const httpMethods = ["GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS"] as const;
 export type HttpMethod = (typeof httpMethods)[number];

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import fc from "fast-check";
 import { jsonText } from "../testing/jsonTextArbitrary";
-import { apiKeyHeaderName } from "../send/headers";
+import { apiKeyHeaderName } from "../assembly/headers";
 import { draftsEqual } from "./compare";
 import { isFieldBody, newRequestDraft, type KeyValueRow, type RequestDraft } from "./draft";
 import { fileFieldName } from "./rows";

@@ -1,5 +1,5 @@
 // Drafts from the service's saved requests and examples, and the request form it stores.
-import { asText } from "../json/storedJson";
+import { asText } from "./storedJson";
 import { authFromServer, authToServer } from "./auth";
 import { bodyFromServer, bodyToServer, bodyTypeFromServer, bodyTypeToServer } from "./body";
 import { emptyDraftContent, type RequestDraft } from "./draft";

@@ -2,7 +2,7 @@
 // missing one.
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { isEnterKey, toast } from "../../foundation";
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 import type { DeferredVariableSave } from "./deferredSave";
 import { useVariableActions } from "./variableActions";
 

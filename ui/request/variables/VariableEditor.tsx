@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { Save } from "lucide-react";
 import { isEnterKey, toast } from "../../foundation";
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 import type { DeferredVariableSave } from "./deferredSave";
 import { useVariableActions } from "./variableActions";
 

@@ -1,7 +1,7 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 import { EnvironmentProvider } from "./environmentContext";
 import { noVariableActions, VariableActionsContext } from "./variableActions";
 import { VariableInput, type VariableInputProps } from "./VariableInput";

@@ -4,7 +4,7 @@
 // can outlive the input. What each event does is the input's controller; this binds it to the
 // element and draws it.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type Ref } from "react";
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 import type { DeferredVariableSave } from "./deferredSave";
 import { caretIndexAtX, suggestionsFor } from "./editing";
 import { useAllContextEnvironments, useContextEnvironments } from "./environmentContext";

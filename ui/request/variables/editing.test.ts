@@ -1,4 +1,4 @@
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 import { applyTypedChange, caretIndexAtX, insertVariableReference, suggestionsFor } from "./editing";
 import { findReferences, segmentText, variableState, variableTitle } from "./references";
 

@@ -1,6 +1,6 @@
 // What the input does to its text as the user types: closing "{{", dropping stray "}" after a
 // reference, telling when a reference is being typed, and putting a chosen variable in place.
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 import { referenceAtCaret } from "./references";
 
 /** "{" or "{{" and the part of a name typed after it, at the end of the text before the caret. */

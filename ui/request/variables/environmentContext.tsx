@@ -1,7 +1,7 @@
 // The current project's variables as every input, the code samples and the send read them: the
 // enabled ones (substituted and suggested) and all of them (highlighted as defined).
 import { createContext, useContext, useMemo, type ReactNode } from "react";
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 
 export interface EnvironmentContextValue {
   environments: Environment[];

@@ -1,7 +1,7 @@
 // The {{name}} references of an input's text as the input shows them: the looser form (inner
 // spaces allowed, the name is the trimmed inner text) used for highlighting, hovering and
 // editing; the send uses the stricter form of substituteVariables.
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 
 export interface VariableReference {
   name: string;

@@ -4,7 +4,7 @@ import { ResponsePanel } from "./ResponsePanel";
 import type { ResponsePanelProps } from "./panelState";
 
 // The editor itself runs in the browser tests; here a text area stands in for it.
-vi.mock("../../editor", () => ({
+vi.mock("../../code-editor", () => ({
   CodeEditor: ({ value, language, onChange, ariaLabel, options }: { value: string; language: string; onChange?: (v: string) => void; ariaLabel?: string; options?: { readOnly?: boolean } }) => (
     <textarea aria-label={ariaLabel} data-language={language} value={value} readOnly={options?.readOnly} onChange={(e) => onChange?.(e.target.value)} />
   ),

@@ -3,12 +3,12 @@
 // example tab, the stored response to edit.
 import { useEffect, useRef, useState } from "react";
 import { Spinner } from "../../foundation";
-import { CodeEditor } from "../../editor";
+import { CodeEditor } from "../../code-editor";
 import { clearEditorSelection } from "../../request";
 import { ResponseErrorCard } from "../error/ResponseErrorCard";
 import { ExampleStatusEditor } from "../example/ExampleStatusEditor";
 import { useFormattedBody } from "../format/useFormattedBody";
-import { TypeModelTab } from "../model/TypeModelTab";
+import { TypeModelTab } from "../type-models/TypeModelTab";
 import { PreviewFrame } from "../preview/PreviewFrame";
 import { bodyEditorOptions } from "./bodyEditorOptions";
 import { HeadersList } from "./HeadersList";

@@ -1,6 +1,6 @@
 // Editor options of the response's body and raw views. A large body turns off what would
 // work through every line on the page's thread (wrapping, folding, bracket pairs, links).
-import type { CodeEditorOptions } from "../../editor";
+import type { CodeEditorOptions } from "../../code-editor";
 import { LARGE_BODY_CHARS } from "../format/useFormattedBody";
 
 const readOnly: CodeEditorOptions = { readOnly: true, domReadOnly: true };

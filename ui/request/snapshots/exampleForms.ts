@@ -1,7 +1,7 @@
 // The service's form of an example, its stored response fields, its status and the baseline
 // that tells whether its response was changed.
 import { compactJson } from "../../foundation";
-import { isAbsent, jsonTextOf } from "../json/storedJson";
+import { isAbsent, jsonTextOf } from "../model/storedJson";
 import type { RequestDraft } from "../model/draft";
 import { requestPayloadFromDraft, type ExampleRecord, type RequestPayload } from "../model/serviceForms";
 import { parseResponseInfo, snapshotFromExample, type ResponseSnapshot } from "./snapshot";

@@ -4,7 +4,7 @@ import { useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode 
 import { cx } from "../../foundation";
 import { CodeSamplePanel } from "../code/CodeSamplePanel";
 import type { RequestDraft } from "../model/draft";
-import type { Environment } from "../send/variables";
+import type { Environment } from "../assembly/variables";
 import { useContextEnvironments } from "../variables/environmentContext";
 import { AuthorizationPane } from "./AuthorizationPane";
 import { BodyEditor } from "./BodyEditor";

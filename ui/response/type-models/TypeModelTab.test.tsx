@@ -2,7 +2,7 @@ import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { newRequestDraft, snapshotFromText } from "../../request";
 import { TypeModelTab } from "./TypeModelTab";
 
-vi.mock("../../editor", () => ({
+vi.mock("../../code-editor", () => ({
   CodeEditor: ({ value, language }: { value: string; language: string }) => <textarea aria-label="Generated models" data-language={language} value={value} readOnly />,
 }));
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the `net` tests inside a private mount and network namespace: loopback only, a hosts
 # file with public-looking *.test names, a test CA made now, and the real peers on loopback.
-# Usage: tests/net/harness.sh <build-dir>
+# Usage: tests/net/run-with-peers.sh <build-dir>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: harness.sh <build-dir>}" && pwd)
+build=$(cd "${1:?usage: run-with-peers.sh <build-dir>}" && pwd)
 
 if [ -z "${QUVO_NET_NS:-}" ]; then
   exec unshare --mount --net --propagation private -- env QUVO_NET_NS=1 "$0" "$@"

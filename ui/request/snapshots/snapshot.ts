@@ -2,7 +2,7 @@
 // that examples have stored over time: a body text with an info text, a recorded response
 // object (or a list of one) in the body, or a bare body. No reader throws.
 import { displayJson, isSuccessStatus, type StoredResponseInfo } from "../../foundation";
-import { asText, hasMember, isAbsent, isJsonObject, jsonTextOf, readJsonText, textMember, type JsonObject } from "../json/storedJson";
+import { asText, hasMember, isAbsent, isJsonObject, jsonTextOf, readJsonText, textMember, type JsonObject } from "../model/storedJson";
 
 /** The stored response record itself, so the display store keeps a snapshot as it is. */
 export type ResponseSnapshot = StoredResponseInfo;

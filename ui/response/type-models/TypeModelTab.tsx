@@ -2,7 +2,7 @@
 import { Check, Copy } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { RequestDraft, ResponseSnapshot } from "../../request";
-import { CodeEditor } from "../../editor";
+import { CodeEditor } from "../../code-editor";
 import { runTypeModels } from "./modelClient";
 import { defaultTypeNames } from "./typeModelNames";
 import { typeModelLanguages, type TypeModelLanguage, type TypeModelSource } from "./typeModelLanguages";

@@ -2,7 +2,7 @@
 import { useRef, useState } from "react";
 import { ToggleButton, ToggleButtonGroup, type Key } from "react-aria-components";
 import { Button, Tooltip, cx } from "../../foundation";
-import { CodeEditor, type CodeEditorInstance } from "../../editor";
+import { CodeEditor, type CodeEditorInstance } from "../../code-editor";
 import type { BodyType, RequestDraft } from "../model/draft";
 import { CONVERT_FAILED_MESSAGE, beautifyBody, convertToJson, switchBodyType } from "./bodyEditing";
 import { BodyFieldsTable } from "./BodyFieldsTable";
