@@ -1,26 +1,44 @@
 #include "shell/asset_scheme.h"
 
+#include <memory>
+#include <utility>
+
 #include "core/glib_ptr.h"
+#include "shell/answer_stream.h"
 #include "shell/webkit_ptr.h"
 
 namespace quvo::shell {
 namespace {
 
+// A kept answer, or a path under the answers' folder that is no longer (or never was) kept.
+ServedFile serve_answer(std::string_view path) {
+  auto text = take_answer(path);
+  if (!text) return ServedFile{404, "", "text/plain", "No such answer"};
+  return ServedFile{200, "", "application/json", std::move(*text)};
+}
+
 void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto* assets = static_cast<const AssetStore*>(data);
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  ServedFile file = serve_asset(*assets, path ? path : "");
-  if (file.status != 200) {
+  const char* raw_path = webkit_uri_scheme_request_get_path(request);
+  const std::string_view path = raw_path ? raw_path : "";
+  const bool answer = path.starts_with(k_answer_path);
+  ServedFile file = answer ? serve_answer(path) : serve_asset(*assets, path);
+  if (file.status != 200 && !answer) {
     file.body = "Not found in the stored interface";
     file.content_type = "text/plain";
   }
-  const gsize size = file.body.size();
-  const core::GBytesPtr bytes(g_bytes_new(file.body.data(), size));
+  // The stream reads the body where it is: an answer can be tens of megabytes.
+  auto* body = new std::string(std::move(file.body));
+  const gsize size = body->size();
+  const core::GBytesPtr bytes(g_bytes_new_with_free_func(
+      body->data(), size, [](gpointer owned) { delete static_cast<std::string*>(owned); }, body));
   const core::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
   const core::GObjectPtr<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(file.status),
-                                        file.status == 200 ? "OK" : "Internal Server Error");
+                                        file.status == 200   ? "OK"
+                                        : file.status == 404 ? "Not Found"
+                                                             : "Internal Server Error");
   webkit_uri_scheme_response_set_content_type(response.get(), file.content_type.c_str());
   // Also as a header, so the page's own requests see the type (the response takes the headers).
   SoupHeadersPtr headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));

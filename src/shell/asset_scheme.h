@@ -1,6 +1,7 @@
 #pragma once
 // The stored-interface scheme quvo://localhost/: the files of the built interface, served
-// from the table in the executable with the path rules of asset_store.h. Main thread.
+// from the table in the executable with the path rules of asset_store.h, and the large command
+// answers kept for the page (answer_stream.h). Main thread.
 #include <webkit2/webkit2.h>
 
 #include "shell/asset_store.h"

@@ -6,6 +6,7 @@
 
 #include "core/glib_ptr.h"
 #include "core/main_queue.h"
+#include "shell/answer_stream.h"
 #include "shell/bridge_message.h"
 #include "shell/capability.h"
 #include "shell/command_errors.h"
@@ -49,9 +50,13 @@ struct PendingReply {
 
   void answer(std::shared_ptr<PendingReply> self, std::string text) {
     if (answered.exchange(true)) return;
-    post_to_main([self = std::move(self), text = std::move(text)] {
+    post_to_main([self = std::move(self), text = std::move(text)]() mutable {
       // A page that was reloaded meanwhile gets nothing: the call belonged to the old page.
       if (self->core->alive && self->core->generation == self->generation) {
+        // A large answer is fetched by the page, so this thread neither converts nor copies it.
+        if (text.size() >= k_streamed_answer_bytes)
+          text = stream_reply_text(std::string(k_app_origin) +
+                                   keep_answer(self->core.get(), std::move(text)));
         const core::GObjectPtr<JSCValue> value(
             jsc_value_new_string(self->context.get(), text.c_str()));
         webkit_script_message_reply_return_value(self->reply.get(), value.get());
@@ -122,6 +127,7 @@ Bridge::Bridge(Application& app, Window& window)
 
 Bridge::~Bridge() {
   core_->alive = false;
+  drop_answers(core_.get());
   WebKitUserContentManager* content = window_.content_manager();
   g_signal_handlers_disconnect_by_data(content, this);
   g_signal_handlers_disconnect_by_data(core_->view, this);
@@ -225,6 +231,7 @@ void Bridge::handle_message(const std::string& text, const std::shared_ptr<void>
 
 void Bridge::page_committed() {
   ++core_->generation;
+  drop_answers(core_.get());
   listeners_.clear();
 }
 

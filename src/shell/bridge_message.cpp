@@ -32,6 +32,39 @@ constexpr std::string_view k_script = R"js((() => {
   const listeners = new Map();
   let nextId = 1;
 
+  // A large answer is read and parsed off the page's thread, which would stall for seconds.
+  const readerCode = `onmessage = (m) => {
+    const { id, url } = m.data;
+    fetch(url).then((r) => {
+      if (!r.ok) throw "the answer could not be read (" + r.status + ")";
+      return r.text();
+    }).then((body) => postMessage({ id, answer: JSON.parse(body) }),
+            (e) => postMessage({ id, error: String((e && e.message) || e) }));
+  };`;
+  const readerUrl = URL.createObjectURL(new Blob([readerCode], { type: "text/javascript" }));
+  const PageWorker = Worker;
+  const reading = new Map();
+  let reader = null;
+  const readStream = (url) => new Promise((resolve, reject) => {
+    if (!reader) {
+      reader = new PageWorker(readerUrl);
+      reader.onmessage = (m) => {
+        const pending = reading.get(m.data.id);
+        reading.delete(m.data.id);
+        if (!pending) return;
+        if (has.call(m.data, "error")) pending.reject(m.data.error);
+        else pending.resolve(m.data.answer);
+      };
+      reader.onerror = () => {
+        for (const pending of reading.values()) pending.reject("the answer could not be read");
+        reading.clear();
+      };
+    }
+    const id = nextId++;
+    reading.set(id, { resolve, reject });
+    reader.postMessage({ id, url });
+  });
+
   const invoke = (command, args = {}) => {
     let message;
     try {
@@ -39,10 +72,13 @@ constexpr std::string_view k_script = R"js((() => {
     } catch (e) {
       return Promise.reject(text(e));
     }
-    return post(message).then((reply) => {
-      const answer = parse(reply);
+    const settle = (answer) => {
       if (has.call(answer, "error")) throw answer.error;
       return answer.value;
+    };
+    return post(message).then((reply) => {
+      const answer = parse(reply);
+      return has.call(answer, "stream") ? readStream(answer.stream).then(settle) : settle(answer);
     }, (e) => {
       throw text(e);
     });
@@ -304,6 +340,10 @@ std::string answer_text(const core::OrderedJson& value) {
 
 std::string error_text(std::string_view message) {
   return core::dump_compact(core::Json{{"error", std::string(message)}});
+}
+
+std::string stream_reply_text(const std::string& url) {
+  return core::dump_compact(core::Json{{"stream", url}});
 }
 
 std::string delivery_script(std::string_view token, const core::Json& delivery) {

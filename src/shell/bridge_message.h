@@ -43,6 +43,8 @@ std::optional<std::uint64_t> channel_id(const core::Json& value);
 // The answer the page script reads: {"value": ...} or {"error": "..."}.
 std::string answer_text(const core::OrderedJson& value);
 std::string error_text(std::string_view message);
+// The reply that sends the page to fetch its answer text from url: {"stream": url}.
+std::string stream_reply_text(const std::string& url);
 
 // The script that hands channel messages and events to the page: {"channel": id, "message"}
 // or {"event": name, "payload"}.

@@ -110,6 +110,29 @@ TEST_F(Bridge, ChannelMessagesArriveInOrderBeforeTheAnswer) {
   EXPECT_NE(r["json"].get<std::string>().find("{\"__quvoChannel\":"), std::string::npos);
 }
 
+TEST_F(Bridge, LargeAnswersArriveWholeEachToItsOwnCall) {
+  Probe probe(env());
+  probe.start();
+  // Answers of several megabytes take another road to the page than small ones; every kind of
+  // character must survive it, and answers read at the same time must not be swapped.
+  const Json r = page(probe, R"js(
+    const piece = 'a\u00e9\u4e2d\ud83d\ude00"\\\n\u2028</script>';
+    const texts = [piece.repeat(150000) + 'one', piece.repeat(160000) + 'two'];
+    const answers = await Promise.all(texts.map((t) => call('test_echo', { t, n: [1, null] })));
+    const gone = await fetch('quvo://localhost/.answer/' + 'f'.repeat(64));
+    return {
+      same: answers.map((a, i) => a.ok && a.ok.t === texts[i] && JSON.stringify(a.ok.n) === '[1,null]'),
+      sizes: texts.map((t) => t.length),
+      small: await call('test_echo', { x: 1 }),
+      goneStatus: gone.status,
+    };
+  )js");
+  EXPECT_EQ(r["same"], Json::parse("[true, true]"));
+  EXPECT_GT(r["sizes"][0].get<int>(), 2'000'000);
+  EXPECT_EQ(r["small"]["ok"], Json::parse(R"({"x":1})"));
+  EXPECT_EQ(r["goneStatus"], 404) << "an unknown answer must not fall back to the interface";
+}
+
 TEST_F(Bridge, AReloadedPageGetsNothingOfTheOldPagesCalls) {
   Probe probe(env());
   probe.start();
