@@ -51,9 +51,11 @@ $(BUILD)/interface.stamp: $(UI_SOURCES) ui/package-lock.json $(BUILD)/build_sett
 	@tools/quietly.sh $(BUILD)/logs/interface.log "building the interface" sh -c 'cd ui && npm run --silent build'
 	@touch $@
 
-# The interface's lint: TypeScript rules, the one-way import zones and no import cycles.
+# The lint: the interface's TypeScript rules, the one-way import zones and no import cycles, and
+# the formatter's check of every TypeScript, JavaScript and CSS file (`make format` applies it).
 lint:
 	@cd ui && npm run --silent lint
+	@ui/node_modules/.bin/prettier --check --log-level warn .
 
 native: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -129,6 +131,7 @@ bench-launch:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@ui/node_modules/.bin/prettier --write --log-level warn .
 
 tidy:
 	@git ls-files 'src/*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
