@@ -51,11 +51,13 @@ $(BUILD)/interface.stamp: $(UI_SOURCES) ui/package-lock.json $(BUILD)/build_sett
 	@tools/quietly.sh $(BUILD)/logs/interface.log "building the interface" sh -c 'cd ui && npm run --silent build'
 	@touch $@
 
-# The interface's lint: TypeScript rules, the one-way import zones and no import cycles.
-# The native sources: clang-format finds nothing to change.
+# The lint: the interface's TypeScript rules, the one-way import zones and no import cycles;
+# the formatters' checks of the native sources (clang-format) and of every TypeScript,
+# JavaScript and CSS file (Prettier). `make format` applies both formatters.
 lint:
 	@cd ui && npm run --silent lint
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@ui/node_modules/.bin/prettier --check --log-level warn .
 
 # Every class and custom property the interface's sources use has a rule in the built style sheet.
 .PHONY: lint-styles
@@ -141,6 +143,7 @@ bench-response:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@ui/node_modules/.bin/prettier --write --log-level warn .
 
 tidy:
 	@git ls-files 'src/*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
