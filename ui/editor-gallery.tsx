@@ -39,7 +39,17 @@ const hooks: GalleryHooks = {
 window.addEventListener("keydown", (event) => {
   if (/^(Control|Shift|Alt|Meta)/.test(event.code)) return;
   if (event.ctrlKey || event.metaKey || event.altKey || event.code.startsWith("F")) {
-    hooks.appKeys.push([event.ctrlKey && "Control", event.metaKey && "Meta", event.altKey && "Alt", event.shiftKey && "Shift", event.code].filter(Boolean).join("+"));
+    hooks.appKeys.push(
+      [
+        event.ctrlKey && "Control",
+        event.metaKey && "Meta",
+        event.altKey && "Alt",
+        event.shiftKey && "Shift",
+        event.code,
+      ]
+        .filter(Boolean)
+        .join("+"),
+    );
   }
 });
 

@@ -8,7 +8,9 @@ import boundaries from "eslint-plugin-boundaries";
 import importX from "eslint-plugin-import-x";
 import { createTypeScriptImportResolver } from "eslint-import-resolver-typescript";
 
-const element = (type, fileInternalPath) => ({ to: { element: fileInternalPath ? { type, fileInternalPath } : { type } } });
+const element = (type, fileInternalPath) => ({
+  to: { element: fileInternalPath ? { type, fileInternalPath } : { type } },
+});
 const from = (type) => ({ element: { type } });
 
 /** The import policies; `foundationEntries` are the foundation's files others may import. */
@@ -17,10 +19,17 @@ function zones(foundationEntries) {
     2,
     {
       default: "disallow",
-      message: "{{from.element.type}} {{from.element.captured.name}} may not import {{to.element.type}} {{to.element.captured.name}} {{to.element.fileInternalPath}}: imports run foundation ← subsystems ← app, each through its index.ts",
+      message:
+        "{{from.element.type}} {{from.element.captured.name}} may not import {{to.element.type}} {{to.element.captured.name}} {{to.element.fileInternalPath}}: imports run foundation ← subsystems ← app, each through its index.ts",
       policies: [
-        { from: from("subsystem"), allow: [element("foundation", foundationEntries), element("subsystem", "index.ts")] },
-        { from: from("app"), allow: [element("foundation", [...foundationEntries, "styles/*.css"]), element("subsystem", "index.ts")] },
+        {
+          from: from("subsystem"),
+          allow: [element("foundation", foundationEntries), element("subsystem", "index.ts")],
+        },
+        {
+          from: from("app"),
+          allow: [element("foundation", [...foundationEntries, "styles/*.css"]), element("subsystem", "index.ts")],
+        },
       ],
     },
   ];

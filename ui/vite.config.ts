@@ -28,7 +28,8 @@ const renderBlockingEntry: Plugin = {
   name: "quvo-render-blocking-entry",
   transformIndexHtml: {
     order: "post",
-    handler: (html) => html.replace(/<script type="module" crossorigin /, '<script type="module" crossorigin blocking="render" '),
+    handler: (html) =>
+      html.replace(/<script type="module" crossorigin /, '<script type="module" crossorigin blocking="render" '),
   },
 };
 

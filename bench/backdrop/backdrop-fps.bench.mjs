@@ -5,7 +5,13 @@
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { journey, service } from "../../tests/e2e/harness.mjs";
-import { enterAsNewMember, openSeededRequest, seedWorkspace, startOrigin, typeUrl } from "../../tests/e2e/journeys/workspace.mjs";
+import {
+  enterAsNewMember,
+  openSeededRequest,
+  seedWorkspace,
+  startOrigin,
+  typeUrl,
+} from "../../tests/e2e/journeys/workspace.mjs";
 
 const run = promisify(execFile);
 const settle = () => new Promise((done) => setTimeout(done, 500));
@@ -32,30 +38,39 @@ const FRAMES = `return await new Promise((done) => {
   requestAnimationFrame(tick);
 });`;
 
-journey("frame rate with the close guard's backdrop over a busy page", async (ctx) => {
-  const { app } = ctx;
-  const origin = await startOrigin();
-  try {
-    const token = await enterAsNewMember(ctx, service.newMobile());
-    await seedWorkspace(token, { origin: origin.url });
-    await openSeededRequest(ctx, origin.url);
-    await typeUrl(ctx, `${origin.url}/users?unsaved=1`);
-    await app.js(BUSY);
-    await settle();
-    const results = { "busy page, no dialog": await app.js(FRAMES) };
+journey(
+  "frame rate with the close guard's backdrop over a busy page",
+  async (ctx) => {
+    const { app } = ctx;
+    const origin = await startOrigin();
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      await seedWorkspace(token, { origin: origin.url });
+      await openSeededRequest(ctx, origin.url);
+      await typeUrl(ctx, `${origin.url}/users?unsaved=1`);
+      await app.js(BUSY);
+      await settle();
+      const results = { "busy page, no dialog": await app.js(FRAMES) };
 
-    await run("xdotool", ["windowactivate", "--sync", await app.window()]);
-    await run("xdotool", ["key", "--clearmodifiers", "alt+F4"]);
-    await app.waitForText("You have unsaved changes in one or more tabs.");
-    const blur = await app.waitFor(`const b = document.querySelector('[data-slot="backdrop"]'); if (!b) return null; const s = getComputedStyle(b); return s.backdropFilter || s.webkitBackdropFilter || s.getPropertyValue("-webkit-backdrop-filter") || "none";`, "the dialog's backdrop");
-    await settle();
-    results[`dialog, backdrop ${blur}`] = await app.js(FRAMES);
-    await app.js(`const b = document.querySelector('[data-slot="backdrop"]'); b.style.setProperty("-webkit-backdrop-filter", "none"); b.style.setProperty("backdrop-filter", "none"); return true;`);
-    await settle();
-    results["dialog, backdrop without blur"] = await app.js(FRAMES);
+      await run("xdotool", ["windowactivate", "--sync", await app.window()]);
+      await run("xdotool", ["key", "--clearmodifiers", "alt+F4"]);
+      await app.waitForText("You have unsaved changes in one or more tabs.");
+      const blur = await app.waitFor(
+        `const b = document.querySelector('[data-slot="backdrop"]'); if (!b) return null; const s = getComputedStyle(b); return s.backdropFilter || s.webkitBackdropFilter || s.getPropertyValue("-webkit-backdrop-filter") || "none";`,
+        "the dialog's backdrop",
+      );
+      await settle();
+      results[`dialog, backdrop ${blur}`] = await app.js(FRAMES);
+      await app.js(
+        `const b = document.querySelector('[data-slot="backdrop"]'); b.style.setProperty("-webkit-backdrop-filter", "none"); b.style.setProperty("backdrop-filter", "none"); return true;`,
+      );
+      await settle();
+      results["dialog, backdrop without blur"] = await app.js(FRAMES);
 
-    for (const [what, fps] of Object.entries(results)) console.log(`${what.padEnd(40)} ${fps.toFixed(1)} frames/s`);
-  } finally {
-    await origin.stop();
-  }
-}, { timeout: 240_000 });
+      for (const [what, fps] of Object.entries(results)) console.log(`${what.padEnd(40)} ${fps.toFixed(1)} frames/s`);
+    } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 240_000 },
+);

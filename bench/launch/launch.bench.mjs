@@ -70,7 +70,10 @@ async function programRound(app) {
   await app.launch();
   const loaded = performance.now() - started;
   await treeRow(app, "Accounts API");
-  await app.waitFor("return document.querySelector('[data-tour=\"workspace-switcher\"]')?.textContent.includes('Bench Space')", "the workspace in the header");
+  await app.waitFor(
+    "return document.querySelector('[data-tour=\"workspace-switcher\"]')?.textContent.includes('Bench Space')",
+    "the workspace in the header",
+  );
   const ms = performance.now() - started;
   await sleep(IDLE_MS);
   return { ms, loaded, memory: pssTree(app.child.pid) };

@@ -23,7 +23,16 @@ function fiftyMegabytesOfJson(round) {
   const items = [];
   let size = 2;
   for (let i = 0; size < 50 * 1024 * 1024; i++) {
-    const item = JSON.stringify({ id: i, round, name: `Item ${i}`, email: `user${i}@example.test`, tags: ["alpha", "beta", String(i % 97)], price: i * 1.25, active: i % 2 === 0, nested: { a: [1, 2, 3], b: null } });
+    const item = JSON.stringify({
+      id: i,
+      round,
+      name: `Item ${i}`,
+      email: `user${i}@example.test`,
+      tags: ["alpha", "beta", String(i % 97)],
+      price: i * 1.25,
+      active: i % 2 === 0,
+      nested: { a: [1, 2, 3], b: null },
+    });
     items.push(item);
     size += item.length + 1;
   }
@@ -38,7 +47,11 @@ async function startLargeOrigin() {
     answer.end(state.body);
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return { url: `http://127.0.0.1:${server.address().port}`, state, stop: () => new Promise((done) => server.close(done)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    state,
+    stop: () => new Promise((done) => server.close(done)),
+  };
 }
 
 // Installed in the page before each send: a plain field that takes the keys, the page time of
@@ -93,17 +106,28 @@ async function sendRound({ app, user }, round, origin) {
   );
   typing = false;
   await typist;
-  const keys = await until(async () => {
-    const seen = (await app.js("return window.__benchWatch")).keys;
-    return seen.length >= pressed.length && seen;
-  }, { timeout: 120_000, every: 500, what: "every key's frame" });
+  const keys = await until(
+    async () => {
+      const seen = (await app.js("return window.__benchWatch")).keys;
+      return seen.length >= pressed.length && seen;
+    },
+    { timeout: 120_000, every: 500, what: "every key's frame" },
+  );
   // The field sees every press, in order: the n-th frame belongs to the n-th press.
-  const waits = pressed.map((at, i) => ({ at, ms: keys[i] - at })).filter(({ at }) => at >= watch.answeredAt && at <= watch.drawnAt + AFTER_DRAWN_MS);
+  const waits = pressed
+    .map((at, i) => ({ at, ms: keys[i] - at }))
+    .filter(({ at }) => at >= watch.answeredAt && at <= watch.drawnAt + AFTER_DRAWN_MS);
   if (process.env.QUVO_BENCH_STALLS) {
     const stalls = watch.stalls.map(([at, ms]) => [at - watch.answeredAt, ms]);
-    process.stderr.write(`round ${round}: the page's stalls [ms from the answer, for ms]: ${JSON.stringify(stalls)}; keys [ms from the answer, wait]: ${JSON.stringify(waits.map(({ at, ms }) => [at - watch.answeredAt, ms]))}\n`);
+    process.stderr.write(
+      `round ${round}: the page's stalls [ms from the answer, for ms]: ${JSON.stringify(stalls)}; keys [ms from the answer, wait]: ${JSON.stringify(waits.map(({ at, ms }) => [at - watch.answeredAt, ms]))}\n`,
+    );
   }
-  return { shownMs: watch.drawnAt - watch.answeredAt, worstKeyMs: Math.max(...waits.map((w) => w.ms)), keys: waits.length };
+  return {
+    shownMs: watch.drawnAt - watch.answeredAt,
+    worstKeyMs: Math.max(...waits.map((w) => w.ms)),
+    keys: waits.length,
+  };
 }
 
 journey(
@@ -118,7 +142,9 @@ journey(
       await sendRound(ctx, 0, origin);
       const rounds = [];
       for (let round = 1; round <= ROUNDS; round++) rounds.push(await sendRound(ctx, round, origin));
-      const load = loadavg().map((n) => n.toFixed(2)).join(" ");
+      const load = loadavg()
+        .map((n) => n.toFixed(2))
+        .join(" ");
       const lines = [
         `50 MB JSON answer to its body drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.shownMs)).toFixed(0)} ms (target 2000); each: ${rounds.map((r) => r.shownMs).join(", ")}`,
         `worst key wait from the answer to 2 s after drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.worstKeyMs)).toFixed(0)} ms (target 100); each: ${rounds.map((r) => `${r.worstKeyMs} (${r.keys} keys)`).join(", ")}`,

@@ -12,7 +12,14 @@ function fiveMegabytesOfJson() {
   const items = [];
   // Each item's share of the whole text: its text inside the array, and the ",\n" after it.
   for (let i = 0, size = 4; ; i++) {
-    const item = { id: i, name: `Item ${i} Ünï 😀`, tags: ["alpha", "beta", String(i % 97)], price: i * 1.25, active: i % 2 === 0, nested: { a: [1, 2, 3], b: null } };
+    const item = {
+      id: i,
+      name: `Item ${i} Ünï 😀`,
+      tags: ["alpha", "beta", String(i % 97)],
+      price: i * 1.25,
+      active: i % 2 === 0,
+      nested: { a: [1, 2, 3], b: null },
+    };
     size += JSON.stringify([item], null, 2).length - 4 + 2;
     if (size > 5 * 1024 * 1024) break;
     items.push(item);
@@ -36,8 +43,11 @@ try {
     open.push(await page.evaluate((t) => window.__editorGallery.openLarge(t), text));
     await page.close();
   }
-  const figures = (values) => `median ${median(values).toFixed(0)} ms (min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}, ${values.length} runs)`;
-  console.log(`CodeEditor, ${(text.length / 1048576).toFixed(2)} MB of JSON (${text.split("\n").length} lines): first render ${figures(open)}`);
+  const figures = (values) =>
+    `median ${median(values).toFixed(0)} ms (min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}, ${values.length} runs)`;
+  console.log(
+    `CodeEditor, ${(text.length / 1048576).toFixed(2)} MB of JSON (${text.split("\n").length} lines): first render ${figures(open)}`,
+  );
   console.log(`Code editor component, cold: navigation to the first ready editor ${figures(cold)}`);
 } finally {
   await browser.close();

@@ -15,8 +15,18 @@ const RUNS = 5;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 function bigProject(normalizeProject) {
-  const body = JSON.stringify({ name: "Ada", roles: ["admin", "dev"], address: { city: "London", zip: "N1" }, active: true, score: 12.5 });
-  const response = JSON.stringify({ status: 200, headers: { "content-type": "application/json" }, body: JSON.stringify({ data: { id: 1, items: [1, 2, 3] } }) });
+  const body = JSON.stringify({
+    name: "Ada",
+    roles: ["admin", "dev"],
+    address: { city: "London", zip: "N1" },
+    active: true,
+    score: 12.5,
+  });
+  const response = JSON.stringify({
+    status: 200,
+    headers: { "content-type": "application/json" },
+    body: JSON.stringify({ data: { id: 1, items: [1, 2, 3] } }),
+  });
   const folders = [];
   let id = 0;
   for (let f = 0; f < 40; f++) {
@@ -31,14 +41,25 @@ function bigProject(normalizeProject) {
         url: `{{host}}/folder-${f}/items/${id}?page=1`,
         auth_type: id % 3 ? "bearer" : "none",
         params: JSON.stringify([{ key: "page", value: "1", description: "Page number", disabled: false }]),
-        headers: [{ key: "Accept", value: "application/json" }, { key: "Authorization", value: "Bearer {{token}}" }],
+        headers: [
+          { key: "Accept", value: "application/json" },
+          { key: "Authorization", value: "Bearer {{token}}" },
+        ],
         body,
         examples: [{ id, response }],
       });
     }
     folders.push({ id: f + 1, name: `Folder ${f}`, requests, children: [] });
   }
-  return normalizeProject({ id: 1, name: "Bench", environments: [{ id: 1, name: "host", value: "https://api.test" }, { id: 2, name: "token", value: "t" }], folders });
+  return normalizeProject({
+    id: 1,
+    name: "Bench",
+    environments: [
+      { id: 1, name: "host", value: "https://api.test" },
+      { id: 2, name: "token", value: "t" },
+    ],
+    folders,
+  });
 }
 
 const dir = mkdtempSync(join(tmpdir(), "quvo-docs-bench-"));
@@ -69,11 +90,16 @@ try {
     // The renderer's main-thread CPU time, which other load on the machine does not inflate.
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Performance.enable");
-    const threadTime = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;
+    const threadTime = async () =>
+      (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;
     const cpuBefore = await threadTime();
     await page.goto(pathToFileURL(file).href, { waitUntil: "domcontentloaded" });
     await page.waitForFunction((n) => document.querySelectorAll(".sw-item").length === n, REQUESTS);
-    loads.push(await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)))));
+    loads.push(
+      await page.evaluate(
+        () => new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0))),
+      ),
+    );
     cpu.push((await threadTime()) - cpuBefore);
     const navigation = await page.evaluate(() => performance.getEntriesByType("navigation")[0].toJSON());
     parsed.push(navigation.domInteractive);
@@ -87,15 +113,29 @@ try {
   for (let i = 0; i < RUNS; i++) {
     const page = await browser.context.newPage();
     await page.goto(pathToFileURL(emptyFile).href, { waitUntil: "domcontentloaded" });
-    floors.push(await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)))));
+    floors.push(
+      await page.evaluate(
+        () => new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0))),
+      ),
+    );
     await page.close();
   }
-  console.log(`docs export: ${REQUESTS} requests, page ${(html.length / 1024 / 1024).toFixed(1)} MiB, load average ${loadavg()[0].toFixed(1)}`);
-  console.log(`  build (median of ${RUNS}): ${median(builds).toFixed(0)} ms  [${builds.map((v) => v.toFixed(0)).join(", ")}]  target < 2000 ms`);
-  console.log(`  renderer main-thread CPU time to interactive (median of ${RUNS}): ${median(cpu).toFixed(0)} ms  [${cpu.map((v) => v.toFixed(0)).join(", ")}]`);
+  console.log(
+    `docs export: ${REQUESTS} requests, page ${(html.length / 1024 / 1024).toFixed(1)} MiB, load average ${loadavg()[0].toFixed(1)}`,
+  );
+  console.log(
+    `  build (median of ${RUNS}): ${median(builds).toFixed(0)} ms  [${builds.map((v) => v.toFixed(0)).join(", ")}]  target < 2000 ms`,
+  );
+  console.log(
+    `  renderer main-thread CPU time to interactive (median of ${RUNS}): ${median(cpu).toFixed(0)} ms  [${cpu.map((v) => v.toFixed(0)).join(", ")}]`,
+  );
   console.log(`  an empty page opened the same way (median of ${RUNS}): ${median(floors).toFixed(0)} ms`);
-  console.log(`  of which: document parsed ${median(parsed).toFixed(0)} ms, page filled ${median(filled).toFixed(0)} ms`);
-  console.log(`  time to interactive in Chromium (median of ${RUNS}): ${median(loads).toFixed(0)} ms  [${loads.map((v) => v.toFixed(0)).join(", ")}]  target < 1000 ms`);
+  console.log(
+    `  of which: document parsed ${median(parsed).toFixed(0)} ms, page filled ${median(filled).toFixed(0)} ms`,
+  );
+  console.log(
+    `  time to interactive in Chromium (median of ${RUNS}): ${median(loads).toFixed(0)} ms  [${loads.map((v) => v.toFixed(0)).join(", ")}]  target < 1000 ms`,
+  );
 } finally {
   await browser?.close();
   await generator.close();

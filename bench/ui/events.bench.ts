@@ -53,25 +53,50 @@ function event(i: number): [string, unknown] {
   switch (i % 8) {
     case 0:
     case 1:
-      return ["request.updated", { request: { id: requestId, folder_id: folderId, name: `Edited ${i}`, url: "{{base}}/edited" } }];
+      return [
+        "request.updated",
+        { request: { id: requestId, folder_id: folderId, name: `Edited ${i}`, url: "{{base}}/edited" } },
+      ];
     case 2:
-      return ["request.created", { request: { id: 100_000 + i, folder_id: folderId, order: 50, name: `New ${i}`, method: "GET", url: "u" } }];
+      return [
+        "request.created",
+        { request: { id: 100_000 + i, folder_id: folderId, order: 50, name: `New ${i}`, method: "GET", url: "u" } },
+      ];
     case 3: {
-      const ids = Array.from({ length: REQUESTS_PER_FOLDER }, (_, r) => (folderId - 100) * REQUESTS_PER_FOLDER + r + 1).reverse();
+      const ids = Array.from(
+        { length: REQUESTS_PER_FOLDER },
+        (_, r) => (folderId - 100) * REQUESTS_PER_FOLDER + r + 1,
+      ).reverse();
       return ["requests.reordered", { reorder: { folder_id: folderId, order: ids } }];
     }
     case 4:
-      return ["example.updated", { example: { id: Math.max(1, Math.floor(requestId / 10)) * 100, request_id: Math.max(1, Math.floor(requestId / 10)) * 10, name: `Example ${i}` } }];
+      return [
+        "example.updated",
+        {
+          example: {
+            id: Math.max(1, Math.floor(requestId / 10)) * 100,
+            request_id: Math.max(1, Math.floor(requestId / 10)) * 10,
+            name: `Example ${i}`,
+          },
+        },
+      ];
     case 5:
       return ["folder.updated", { folder: { id: folderId, name: `Renamed ${i}` } }];
     case 6:
-      return ["environment.updated", { environment: { id: 1 + (i % PROJECTS), project_id: 1 + (i % PROJECTS), name: "base", value: `v${i}` } }];
+      return [
+        "environment.updated",
+        { environment: { id: 1 + (i % PROJECTS), project_id: 1 + (i % PROJECTS), name: "base", value: `v${i}` } },
+      ];
     default:
-      return ["request.deleted", { request: { id: 100_000 + i - 5, folder_id: folderId }, request_id: 100_000 + i - 5, folder_id: folderId }];
+      return [
+        "request.deleted",
+        { request: { id: 100_000 + i - 5, folder_id: folderId }, request_id: 100_000 + i - 5, folder_id: folderId },
+      ];
   }
 }
 
-const percentile = (sorted: number[], p: number) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]!;
+const percentile = (sorted: number[], p: number) =>
+  sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]!;
 
 test("1,000 channel events on a cached tree of 5,000 requests", () => {
   const cache = createQueryClient();
@@ -88,10 +113,19 @@ test("1,000 channel events on a cached tree of 5,000 requests", () => {
     byEvent.set(name, [...(byEvent.get(name) ?? []), took]);
   }
   const sorted = [...times].sort((a, b) => a - b);
-  const requests = cache.getQueryData<WorkspaceTree>(workspaceTreeKey(1))!.projects.flatMap((p) => p.folders).reduce((n, f) => n + f.requests.length, 0);
+  const requests = cache
+    .getQueryData<WorkspaceTree>(workspaceTreeKey(1))!
+    .projects.flatMap((p) => p.folders)
+    .reduce((n, f) => n + f.requests.length, 0);
   console.log(
     `channel events on ${requests} cached requests: median ${percentile(sorted, 50).toFixed(3)} ms, p95 ${percentile(sorted, 95).toFixed(3)} ms, worst ${sorted.at(-1)!.toFixed(3)} ms per event (target: median under 1 ms)`,
   );
-  for (const [name, list] of byEvent) console.log(`  ${name}: median ${percentile(list.sort((a, b) => a - b), 50).toFixed(3)} ms`);
+  for (const [name, list] of byEvent)
+    console.log(
+      `  ${name}: median ${percentile(
+        list.sort((a, b) => a - b),
+        50,
+      ).toFixed(3)} ms`,
+    );
   expect(times).toHaveLength(EVENTS);
 });

@@ -9,7 +9,8 @@ import { testBuild } from "../../ui/browser-tests/testBuild.mjs";
 const runs = Number(process.argv[2] ?? 7);
 const typed = "request 3.4";
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const figures = (values) => `median ${median(values).toFixed(1)} ms (min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)}, ${values.length} samples)`;
+const figures = (values) =>
+  `median ${median(values).toFixed(1)} ms (min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)}, ${values.length} samples)`;
 
 const page = await testBuild();
 const server = await serveDist(page.root);
@@ -25,7 +26,8 @@ try {
     first.push(await tab.evaluate(() => window.__sidebar.mount()));
     const rows = await tab.evaluate(() => document.querySelectorAll("[data-row-key]").length);
     if (rows === 0) throw new Error("the sidebar drew no rows");
-    for (let n = 1; n <= typed.length; n++) keystroke.push(await tab.evaluate((text) => window.__sidebar.typeSearch(text), typed.slice(0, n)));
+    for (let n = 1; n <= typed.length; n++)
+      keystroke.push(await tab.evaluate((text) => window.__sidebar.typeSearch(text), typed.slice(0, n)));
     await tab.close();
   }
   console.log(`Sidebar, 5,000 requests in 500 folders: first render ${figures(first)}`);

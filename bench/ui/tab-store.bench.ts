@@ -40,21 +40,29 @@ function recordsBody(length: number, seed: number): string {
   return text + " ".repeat(length - text.length);
 }
 
-const treeOf = (jsonBody: (length: number, seed: number) => string) => normalizeWorkspaceTree({
-  id: WORKSPACE,
-  projects: [
-    {
-      id: PROJECT,
-      folders: Array.from({ length: 5 }, (_, f) => ({
-        id: 10 + f,
-        requests: Array.from({ length: TABS / 5 }, (_, r) => {
-          const id = 100 + f * 10 + r;
-          return { id, name: `Request ${id}`, method: "POST", url: `http://api.test/${id}`, body_type: "json", body: jsonBody(BODY, id) };
-        }),
-      })),
-    },
-  ],
-});
+const treeOf = (jsonBody: (length: number, seed: number) => string) =>
+  normalizeWorkspaceTree({
+    id: WORKSPACE,
+    projects: [
+      {
+        id: PROJECT,
+        folders: Array.from({ length: 5 }, (_, f) => ({
+          id: 10 + f,
+          requests: Array.from({ length: TABS / 5 }, (_, r) => {
+            const id = 100 + f * 10 + r;
+            return {
+              id,
+              name: `Request ${id}`,
+              method: "POST",
+              url: `http://api.test/${id}`,
+              body_type: "json",
+              body: jsonBody(BODY, id),
+            };
+          }),
+        })),
+      },
+    ],
+  });
 
 function median(samples: number[]): number {
   const sorted = [...samples].sort((a, b) => a - b);
@@ -83,7 +91,9 @@ test.each([
   // Every tab open, as restored from a stored record.
   saveProjectTabs(WORKSPACE, PROJECT, [], null, tree, localStorage);
   const stored = {
-    tabs: tree.projects[0]!.folders.flatMap((f) => f.requests.map((r) => ({ id: `t${String(r.id)}`, title: "", requestId: Number(r.id) }))),
+    tabs: tree.projects[0]!.folders.flatMap((f) =>
+      f.requests.map((r) => ({ id: `t${String(r.id)}`, title: "", requestId: Number(r.id) })),
+    ),
     activeTabId: null,
   };
   const tabs = createTabStore();
@@ -117,9 +127,17 @@ test.each([
   // The displayed response of every tab, kept in the browser copy.
   const display = createResponseDisplay({ storage: localStorage });
   const response = (i: number) => ({
-    status: 200, statusText: "OK", ok: true, timeMs: 12, sizeBytes: BODY, headers: { "content-type": "application/json" }, body: jsonBody(BODY, i), contentType: "application/json",
+    status: 200,
+    statusText: "OK",
+    ok: true,
+    timeMs: 12,
+    sizeBytes: BODY,
+    headers: { "content-type": "application/json" },
+    body: jsonBody(BODY, i),
+    contentType: "application/json",
   });
-  for (const tab of tabs.getState().tabs) display.getState().setEntry(responseDisplayKey(tab), { response: response(0) });
+  for (const tab of tabs.getState().tabs)
+    display.getState().setEntry(responseDisplayKey(tab), { response: response(0) });
   figures.push([
     `display change (${shape}): one tab's response, browser copy written`,
     timed((i) => {
@@ -137,8 +155,9 @@ test.each([
     "",
   ]);
 
-  const lines = figures.map(([what, samples, target]) =>
-    `  ${what.padEnd(96)} median ${median(samples).toFixed(2).padStart(7)} ms  p95 ${p95(samples).toFixed(2).padStart(7)} ms  (${samples.length} runs)${target ? "  " + target : ""}`,
+  const lines = figures.map(
+    ([what, samples, target]) =>
+      `  ${what.padEnd(96)} median ${median(samples).toFixed(2).padStart(7)} ms  p95 ${p95(samples).toFixed(2).padStart(7)} ms  (${samples.length} runs)${target ? "  " + target : ""}`,
   );
   console.log(["tab store, 50 tabs x 48,000 characters:", ...lines].join("\n"));
 });

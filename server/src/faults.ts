@@ -2,12 +2,20 @@ import { ServiceError } from "./http/errors.ts";
 
 // Delays and failures that tests ask for through the control interface, per operation name,
 // each for the next N calls.
-interface Fault { remaining: number; delayMs: number; failStatus: number | null; message: string }
+interface Fault {
+  remaining: number;
+  delayMs: number;
+  failStatus: number | null;
+  message: string;
+}
 
 export class Faults {
   private byOperation = new Map<string, Fault[]>();
 
-  add(operation: string, fault: { count: number; delayMs?: number; failStatus?: number | null; message?: string }): void {
+  add(
+    operation: string,
+    fault: { count: number; delayMs?: number; failStatus?: number | null; message?: string },
+  ): void {
     const list = this.byOperation.get(operation) ?? [];
     list.push({
       remaining: fault.count,
@@ -34,7 +42,10 @@ export class Faults {
       delayMs = Math.max(delayMs, fault.delayMs);
       if (fault.failStatus !== null && !failure) failure = new ServiceError(fault.failStatus, fault.message);
     }
-    this.byOperation.set(operation, list.filter((f) => f.remaining > 0));
+    this.byOperation.set(
+      operation,
+      list.filter((f) => f.remaining > 0),
+    );
     return { delayMs, failure };
   }
 }

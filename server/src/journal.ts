@@ -1,7 +1,16 @@
 // What the control interface reads back: every call answered and every broadcast sent, in
 // order, bounded so a long test run cannot grow it without end.
 export type JournalEntry =
-  | { seq: number; at: string; kind: "call"; operation: string; method: string; path: string; status: number; member_id: number | null }
+  | {
+      seq: number;
+      at: string;
+      kind: "call";
+      operation: string;
+      method: string;
+      path: string;
+      status: number;
+      member_id: number | null;
+    }
   | { seq: number; at: string; kind: "broadcast"; channel: string; event: string; payload: unknown };
 
 type NewEntry =

@@ -35,12 +35,17 @@ const service = await startService({
   port,
   controlPort: controlFlag ? Number(controlFlag) : null,
   releasesFile: values["releases-file"] ?? env.QUVO_SERVICE_RELEASES,
-  onCode: mode === "run" ? (mobile, code) => console.log(`quvo-service: sign-in code for ${mobile}: ${code}`) : undefined,
+  onCode:
+    mode === "run" ? (mobile, code) => console.log(`quvo-service: sign-in code for ${mobile}: ${code}`) : undefined,
 });
 
-console.log(`quvo-service: listening on ${service.baseUrl} (realtime wss://localhost:${service.port}/app/${service.ctx.settings.appKey})`);
+console.log(
+  `quvo-service: listening on ${service.baseUrl} (realtime wss://localhost:${service.port}/app/${service.ctx.settings.appKey})`,
+);
 if (mode === "run") {
-  console.log(`quvo-service: sign in with the demo number ${DEMO_MOBILE}; each sign-in code appears here when it is asked for.`);
+  console.log(
+    `quvo-service: sign in with the demo number ${DEMO_MOBILE}; each sign-in code appears here when it is asked for.`,
+  );
 } else {
   console.log(`quvo-service: certificate authority ${service.tls.caFile}`);
   if (service.controlUrl) console.log(`quvo-service: control interface on ${service.controlUrl}`);

@@ -3,24 +3,90 @@ import { MAX_STORED_DEPTH, textNestsDeeperThan } from "./http/nesting.ts";
 // The one place where stored rows become the records the service sends, in REST answers and
 // in channel payloads alike, so both always agree on shape and key names.
 
-export interface MemberRow { id: number; mobile: string; name: string | null; email: string | null; created_at: string }
-export interface WorkspaceRow { id: number; owner_id: number; name: string; slug: string; created_at: string; updated_at: string }
-export interface ProjectRow { id: number; workspace_id: number; name: string; color: string; position: number; created_at: string; updated_at: string }
-export interface FolderRow { id: number; project_id: number; parent_id: number | null; name: string; position: number; created_at: string; updated_at: string }
+export interface MemberRow {
+  id: number;
+  mobile: string;
+  name: string | null;
+  email: string | null;
+  created_at: string;
+}
+export interface WorkspaceRow {
+  id: number;
+  owner_id: number;
+  name: string;
+  slug: string;
+  created_at: string;
+  updated_at: string;
+}
+export interface ProjectRow {
+  id: number;
+  workspace_id: number;
+  name: string;
+  color: string;
+  position: number;
+  created_at: string;
+  updated_at: string;
+}
+export interface FolderRow {
+  id: number;
+  project_id: number;
+  parent_id: number | null;
+  name: string;
+  position: number;
+  created_at: string;
+  updated_at: string;
+}
 export interface RequestRow {
-  id: number; folder_id: number; name: string; method: string; url: string;
-  params: string | null; body_type: string | null; body: string | null; headers: string | null;
-  auth_type: string | null; auth: string | null; auth_send: string | null; ord: number;
-  created_at: string; updated_at: string;
+  id: number;
+  folder_id: number;
+  name: string;
+  method: string;
+  url: string;
+  params: string | null;
+  body_type: string | null;
+  body: string | null;
+  headers: string | null;
+  auth_type: string | null;
+  auth: string | null;
+  auth_send: string | null;
+  ord: number;
+  created_at: string;
+  updated_at: string;
 }
 export interface ExampleRow {
-  id: number; request_id: number; name: string; method: string | null; url: string;
-  params: string | null; body_type: string | null; body: string | null; headers: string | null;
-  response: string | null; response_info: string | null; status: string | null; position: number;
-  created_at: string; updated_at: string;
+  id: number;
+  request_id: number;
+  name: string;
+  method: string | null;
+  url: string;
+  params: string | null;
+  body_type: string | null;
+  body: string | null;
+  headers: string | null;
+  response: string | null;
+  response_info: string | null;
+  status: string | null;
+  position: number;
+  created_at: string;
+  updated_at: string;
 }
-export interface EnvironmentRow { id: number; project_id: number; name: string; value: string; position: number; created_at: string; updated_at: string }
-export interface InvitationRow { id: number; workspace_id: number; inviter_id: number; mobile: string; status: string; created_at: string }
+export interface EnvironmentRow {
+  id: number;
+  project_id: number;
+  name: string;
+  value: string;
+  position: number;
+  created_at: string;
+  updated_at: string;
+}
+export interface InvitationRow {
+  id: number;
+  workspace_id: number;
+  inviter_id: number;
+  mobile: string;
+  status: string;
+  created_at: string;
+}
 
 // Free-form fields (rows, bodies, auth, stored responses) keep the JSON value they were sent as.
 export function encodeStored(value: unknown): string | null {
@@ -51,7 +117,14 @@ export function workspaceRecord(w: WorkspaceRow) {
 }
 
 export function environmentRecord(e: EnvironmentRow) {
-  return { id: e.id, project_id: e.project_id, name: e.name, value: e.value, created_at: e.created_at, updated_at: e.updated_at };
+  return {
+    id: e.id,
+    project_id: e.project_id,
+    name: e.name,
+    value: e.value,
+    created_at: e.created_at,
+    updated_at: e.updated_at,
+  };
 }
 
 export function exampleRecord(x: ExampleRow) {
@@ -97,23 +170,39 @@ export function requestRecord(r: RequestRow, examples: ExampleRow[]) {
 export type RequestRecord = ReturnType<typeof requestRecord>;
 
 export interface FolderRecord {
-  id: number; project_id: number; parent_id: number | null; name: string;
-  created_at: string; updated_at: string;
-  children: FolderRecord[]; requests: RequestRecord[];
+  id: number;
+  project_id: number;
+  parent_id: number | null;
+  name: string;
+  created_at: string;
+  updated_at: string;
+  children: FolderRecord[];
+  requests: RequestRecord[];
 }
 
 export function folderRecord(f: FolderRow, children: FolderRecord[], requests: RequestRecord[]): FolderRecord {
   return {
-    id: f.id, project_id: f.project_id, parent_id: f.parent_id, name: f.name,
-    created_at: f.created_at, updated_at: f.updated_at, children, requests,
+    id: f.id,
+    project_id: f.project_id,
+    parent_id: f.parent_id,
+    name: f.name,
+    created_at: f.created_at,
+    updated_at: f.updated_at,
+    children,
+    requests,
   };
 }
 
 export function projectRecord(p: ProjectRow, environments: EnvironmentRow[], folders: FolderRecord[]) {
   return {
-    id: p.id, workspace_id: p.workspace_id, name: p.name, color: p.color,
-    environments: environments.map(environmentRecord), folders,
-    created_at: p.created_at, updated_at: p.updated_at,
+    id: p.id,
+    workspace_id: p.workspace_id,
+    name: p.name,
+    color: p.color,
+    environments: environments.map(environmentRecord),
+    folders,
+    created_at: p.created_at,
+    updated_at: p.updated_at,
   };
 }
 export type ProjectRecord = ReturnType<typeof projectRecord>;
@@ -124,22 +213,39 @@ export function workspaceTreeRecord(w: WorkspaceRow, projects: ProjectRecord[]) 
 
 export function workspaceInvitationRecord(i: InvitationRow, invitee: MemberRow | undefined) {
   return {
-    id: i.id, workspace_id: i.workspace_id, status: i.status, created_at: i.created_at,
+    id: i.id,
+    workspace_id: i.workspace_id,
+    status: i.status,
+    created_at: i.created_at,
     user: { name: invitee?.name ?? "", mobile: i.mobile },
   };
 }
 
 export function myInvitationRecord(i: InvitationRow, workspaceName: string) {
-  return { id: i.id, workspace_id: i.workspace_id, workspace: workspaceName, status: i.status, created_at: i.created_at };
+  return {
+    id: i.id,
+    workspace_id: i.workspace_id,
+    workspace: workspaceName,
+    status: i.status,
+    created_at: i.created_at,
+  };
 }
 
 export interface ReleaseEntry {
-  version: string; status: string; description?: string;
-  windows_url?: string; mac_url?: string; linux_url?: string;
+  version: string;
+  status: string;
+  description?: string;
+  windows_url?: string;
+  mac_url?: string;
+  linux_url?: string;
 }
 export function releaseRecord(r: ReleaseEntry) {
   return {
-    version: r.version, status: r.status, description: r.description ?? "",
-    windows_url: r.windows_url ?? "", mac_url: r.mac_url ?? "", linux_url: r.linux_url ?? "",
+    version: r.version,
+    status: r.status,
+    description: r.description ?? "",
+    windows_url: r.windows_url ?? "",
+    mac_url: r.mac_url ?? "",
+    linux_url: r.linux_url ?? "",
   };
 }

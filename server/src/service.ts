@@ -85,24 +85,39 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   const controlled = controlPort !== null;
   const journal = new Journal(controlled ? undefined : 0);
   const realtime = new RealtimeServer({
-    appKey: settings.appKey, appSecret: settings.appSecret, journal,
+    appKey: settings.appKey,
+    appSecret: settings.appSecret,
+    journal,
     mayHear: (grant, channel) => mayHearChannel(db, grant, channel),
-    activityTimeoutS: options.activityTimeoutS, pongTimeoutMs: options.pongTimeoutMs, sendBufferLimit: options.sendBufferLimit,
+    activityTimeoutS: options.activityTimeoutS,
+    pongTimeoutMs: options.pongTimeoutMs,
+    sendBufferLimit: options.sendBufferLimit,
   });
   const codes = new SignInCodes(db, { ...defaultCodePolicy, ...options.codePolicy }, options.onCode ?? (() => {}));
-  const ctx: ServiceContext = { db, publisher: realtime, journal, faults: new Faults(), codes, settings, trees: new TreeCache() };
+  const ctx: ServiceContext = {
+    db,
+    publisher: realtime,
+    journal,
+    faults: new Faults(),
+    codes,
+    settings,
+    trees: new TreeCache(),
+  };
   if (options.seed !== false) seedIfEmpty(db);
 
   const app = createHttpApp(ctx, { https: { key: tls.key, cert: tls.cert } });
-  app.register(async (api) => {
-    sessionRoutes(api, ctx);
-    workspaceRoutes(api, ctx);
-    projectRoutes(api, ctx);
-    folderRoutes(api, ctx);
-    requestRoutes(api, ctx);
-    importRoutes(api, ctx);
-    broadcastingRoutes(api, ctx);
-  }, { prefix: API_PREFIX });
+  app.register(
+    async (api) => {
+      sessionRoutes(api, ctx);
+      workspaceRoutes(api, ctx);
+      projectRoutes(api, ctx);
+      folderRoutes(api, ctx);
+      requestRoutes(api, ctx);
+      importRoutes(api, ctx);
+      broadcastingRoutes(api, ctx);
+    },
+    { prefix: API_PREFIX },
+  );
   // The channel authorisation is also reachable beside the REST base, as realtime clients expect.
   app.register(async (root) => broadcastingRoutes(root, ctx));
   app.register(async (root) => releaseRoutes(root, settings.releasesDir));
@@ -123,7 +138,13 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
 
   const origin = `https://localhost:${port}`;
   return {
-    baseUrl: `${origin}${API_PREFIX}`, origin, port, controlUrl, tls, ctx, realtime,
+    baseUrl: `${origin}${API_PREFIX}`,
+    origin,
+    port,
+    controlUrl,
+    tls,
+    ctx,
+    realtime,
     close: async () => {
       realtime.close();
       await control?.close();

@@ -33,23 +33,47 @@ export async function startTestService(options: Partial<ServiceOptions> = {}): P
   };
 }
 
-export interface Answer { status: number; body: any; headers: Headers }
+export interface Answer {
+  status: number;
+  body: any;
+  headers: Headers;
+}
 
-export async function call(service: RunningService, method: string, path: string, options: { token?: string | null; body?: unknown; raw?: string; headers?: Record<string, string> } = {}): Promise<Answer> {
-  const headers: Record<string, string> = { Accept: "application/json", "Content-Type": "application/json", ...options.headers };
+export async function call(
+  service: RunningService,
+  method: string,
+  path: string,
+  options: { token?: string | null; body?: unknown; raw?: string; headers?: Record<string, string> } = {},
+): Promise<Answer> {
+  const headers: Record<string, string> = {
+    Accept: "application/json",
+    "Content-Type": "application/json",
+    ...options.headers,
+  };
   if (options.token) headers.Authorization = `Bearer ${options.token}`;
   const body = options.raw ?? (options.body === undefined ? undefined : JSON.stringify(options.body));
-  const url = path.startsWith("/broadcasting") || path.startsWith("http") ? (path.startsWith("http") ? path : `${service.origin}${path}`) : `${service.baseUrl}${path}`;
+  const url =
+    path.startsWith("/broadcasting") || path.startsWith("http")
+      ? path.startsWith("http")
+        ? path
+        : `${service.origin}${path}`
+      : `${service.baseUrl}${path}`;
   const res = await fetch(url, { method, headers, body });
   const text = await res.text();
   let parsed: unknown = text;
-  try { parsed = JSON.parse(text); } catch { /* not JSON */ }
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    /* not JSON */
+  }
   return { status: res.status, body: parsed, headers: res.headers };
 }
 
 export async function control(service: RunningService, method: string, path: string, body?: unknown): Promise<any> {
   const res = await fetch(`${service.controlUrl}${path}`, {
-    method, headers: body === undefined ? {} : { "Content-Type": "application/json" }, body: body === undefined ? undefined : JSON.stringify(body),
+    method,
+    headers: body === undefined ? {} : { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
   });
   return { status: res.status, ...(await res.json()) };
 }
@@ -57,7 +81,10 @@ export async function control(service: RunningService, method: string, path: str
 let nextMobile = 9350000000;
 export const freshMobile = () => `0${nextMobile++}`;
 
-export async function signIn(service: RunningService, mobile = freshMobile()): Promise<{ token: string; mobile: string; id: number }> {
+export async function signIn(
+  service: RunningService,
+  mobile = freshMobile(),
+): Promise<{ token: string; mobile: string; id: number }> {
   const first = await call(service, "POST", "/login", { body: { mobile, step: 1 } });
   if (first.status !== 200) throw new Error(`code request failed: ${JSON.stringify(first.body)}`);
   const { code } = await control(service, "GET", `/codes/${mobile}`);

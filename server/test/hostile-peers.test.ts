@@ -18,10 +18,16 @@ let exited: string | null = null;
 beforeAll(async () => {
   dataDir = mkdtempSync(join(tmpdir(), "quvo-hostile-test-"));
   cpSync(process.env.QUVO_TEST_TLS_DIR as string, join(dataDir, "tls"), { recursive: true });
-  child = spawn(join("node_modules", ".bin", "tsx"), ["src/main.ts", "--mode", "test", "--port", "0", "--control-port", "0", "--data-dir", dataDir], {
-    stdio: ["ignore", "pipe", "pipe"],
+  child = spawn(
+    join("node_modules", ".bin", "tsx"),
+    ["src/main.ts", "--mode", "test", "--port", "0", "--control-port", "0", "--data-dir", dataDir],
+    {
+      stdio: ["ignore", "pipe", "pipe"],
+    },
+  );
+  child.on("exit", (code, signal) => {
+    exited = `exited with ${code ?? signal}`;
   });
-  child.on("exit", (code, signal) => { exited = `exited with ${code ?? signal}`; });
   let out = "";
   await new Promise<void>((resolve, reject) => {
     child.stdout!.on("data", (chunk) => {
@@ -60,7 +66,11 @@ async function sendFrame(frame: string | Buffer): Promise<{ code: number; events
   const ws = new WebSocket(`wss://localhost:${port}/app/${DEFAULT_APP_KEY}?protocol=7`);
   const events: string[] = [];
   ws.on("message", (d) => {
-    try { events.push(JSON.parse(String(d)).event); } catch { events.push("?"); }
+    try {
+      events.push(JSON.parse(String(d)).event);
+    } catch {
+      events.push("?");
+    }
     // Bytes go out as a text frame, so the service must check their encoding itself.
     if (events.length === 1) ws.send(frame, { binary: false });
   });
@@ -69,7 +79,10 @@ async function sendFrame(frame: string | Buffer): Promise<{ code: number; events
 }
 
 // Sends a request (an upgrade unless told otherwise) as raw bytes and reads the status line of the answer.
-function upgradeTo(target: string, headers = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"): Promise<string> {
+function upgradeTo(
+  target: string,
+  headers = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n",
+): Promise<string> {
   return new Promise((resolve, reject) => {
     const socket = tlsConnect({ host: "localhost", port, servername: "localhost" }, () => {
       socket.write(`GET ${target} HTTP/1.1\r\nHost: localhost:${port}\r\n${headers}\r\n`);
@@ -109,21 +122,35 @@ describe("a hostile peer on the realtime socket", () => {
 
   it.each([
     ["a null subscription", '{"event":"pusher:subscribe","data":null}', "pusher:subscription_error"],
-    ["a subscription whose data is the text null", '{"event":"pusher:subscribe","data":"null"}', "pusher:subscription_error"],
-    ["a channel that is an object", '{"event":"pusher:subscribe","data":{"channel":{"a":1},"auth":[]}}', "pusher:subscription_error"],
-    ["a signature that is a number", '{"event":"pusher:subscribe","data":{"channel":"private-workspace.1","auth":5}}', "pusher:subscription_error"],
+    [
+      "a subscription whose data is the text null",
+      '{"event":"pusher:subscribe","data":"null"}',
+      "pusher:subscription_error",
+    ],
+    [
+      "a channel that is an object",
+      '{"event":"pusher:subscribe","data":{"channel":{"a":1},"auth":[]}}',
+      "pusher:subscription_error",
+    ],
+    [
+      "a signature that is a number",
+      '{"event":"pusher:subscribe","data":{"channel":"private-workspace.1","auth":5}}',
+      "pusher:subscription_error",
+    ],
     ["an unsubscribe without a channel", '{"event":"pusher:unsubscribe","data":{"channel":null}}', null],
   ])("answers %s without ending the process", async (_name, frame, reply) => {
     const ws = new WebSocket(`wss://localhost:${port}/app/${DEFAULT_APP_KEY}?protocol=7`);
     const events: string[] = [];
-    const answered = new Promise<void>((resolve) => ws.on("message", (d) => {
-      events.push(JSON.parse(String(d)).event);
-      if (events.length === 1) {
-        ws.send(frame);
-        ws.send('{"event":"pusher:ping","data":{}}');
-      }
-      if (events.includes("pusher:pong")) resolve();
-    }));
+    const answered = new Promise<void>((resolve) =>
+      ws.on("message", (d) => {
+        events.push(JSON.parse(String(d)).event);
+        if (events.length === 1) {
+          ws.send(frame);
+          ws.send('{"event":"pusher:ping","data":{}}');
+        }
+        if (events.includes("pusher:pong")) resolve();
+      }),
+    );
     await answered;
     ws.terminate();
     expect(events.slice(1)).toEqual(reply ? [reply, "pusher:pong"] : ["pusher:pong"]);
@@ -145,7 +172,9 @@ describe("a hostile upgrade", () => {
   });
 
   it("refuses an upgrade without a WebSocket key, and one the peer abandons half way", async () => {
-    expect(await upgradeTo(`/app/${DEFAULT_APP_KEY}?protocol=7`, "Upgrade: websocket\r\nConnection: Upgrade\r\n")).toMatch(/^HTTP\/1\.1 400/);
+    expect(
+      await upgradeTo(`/app/${DEFAULT_APP_KEY}?protocol=7`, "Upgrade: websocket\r\nConnection: Upgrade\r\n"),
+    ).toMatch(/^HTTP\/1\.1 400/);
     await new Promise<void>((resolve) => {
       const socket = tlsConnect({ host: "localhost", port, servername: "localhost" }, () => {
         socket.write(`GET /app/%E0 HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n`);

@@ -10,22 +10,66 @@ const api = (method: string, path: string, body?: unknown) => call(service, meth
 const collection = {
   info: { name: "Shop API", schema: "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" },
   auth: { type: "bearer", bearer: [{ key: "token", value: "{{token}}", type: "string" }] },
-  variable: [{ key: "base", value: "https://shop.test" }, { key: "token", value: "abc" }],
+  variable: [
+    { key: "base", value: "https://shop.test" },
+    { key: "token", value: "abc" },
+  ],
   item: [
     { name: "Health", request: { method: "GET", url: "{{base}}/health" } },
     {
       name: "Products",
       item: [
         {
-          name: "List", request: { method: "GET", url: "{{base}}/products?page=2", header: [{ key: "Accept", value: "application/json" }] },
-          response: [{ name: "Two items", code: 200, status: "OK", header: [{ key: "Content-Type", value: "application/json" }], body: "[1,2]", originalRequest: { method: "GET", url: "{{base}}/products" } }],
+          name: "List",
+          request: {
+            method: "GET",
+            url: "{{base}}/products?page=2",
+            header: [{ key: "Accept", value: "application/json" }],
+          },
+          response: [
+            {
+              name: "Two items",
+              code: 200,
+              status: "OK",
+              header: [{ key: "Content-Type", value: "application/json" }],
+              body: "[1,2]",
+              originalRequest: { method: "GET", url: "{{base}}/products" },
+            },
+          ],
         },
         {
           name: "Admin",
-          auth: { type: "basic", basic: [{ key: "username", value: "ann" }, { key: "password", value: "pw" }] },
+          auth: {
+            type: "basic",
+            basic: [
+              { key: "username", value: "ann" },
+              { key: "password", value: "pw" },
+            ],
+          },
           item: [
-            { name: "Upload", request: { method: "POST", url: "{{base}}/upload", body: { mode: "formdata", formdata: [{ key: "file", type: "file", src: "a.png" }, { key: "note", value: "hi", type: "text" }] } } },
-            { name: "Form", request: { method: "PUT", url: "{{base}}/form", auth: { type: "noauth" }, body: { mode: "urlencoded", urlencoded: [{ key: "a", value: "1", disabled: true }] } } },
+            {
+              name: "Upload",
+              request: {
+                method: "POST",
+                url: "{{base}}/upload",
+                body: {
+                  mode: "formdata",
+                  formdata: [
+                    { key: "file", type: "file", src: "a.png" },
+                    { key: "note", value: "hi", type: "text" },
+                  ],
+                },
+              },
+            },
+            {
+              name: "Form",
+              request: {
+                method: "PUT",
+                url: "{{base}}/form",
+                auth: { type: "noauth" },
+                body: { mode: "urlencoded", urlencoded: [{ key: "a", value: "1", disabled: true }] },
+              },
+            },
           ],
         },
       ],
@@ -51,19 +95,35 @@ describe("collection import", () => {
 
     const project = (await api("GET", `/workspaces/${wsId}`)).body.data.projects[0];
     expect(project.name).toBe("Shop API");
-    expect(project.environments.map((e: { name: string; value: string }) => [e.name, e.value])).toEqual([["base", "https://shop.test"], ["token", "abc"]]);
+    expect(project.environments.map((e: { name: string; value: string }) => [e.name, e.value])).toEqual([
+      ["base", "https://shop.test"],
+      ["token", "abc"],
+    ]);
     const [loose, products] = project.folders; // in document order
     expect(products.name).toBe("Products");
-    expect(loose).toMatchObject({ name: "Shop API", requests: [{ name: "Health", auth_type: "bearer_token", auth: '{"token":"{{token}}"}' }] });
+    expect(loose).toMatchObject({
+      name: "Shop API",
+      requests: [{ name: "Health", auth_type: "bearer_token", auth: '{"token":"{{token}}"}' }],
+    });
     const list = products.requests[0];
     expect(list).toMatchObject({ name: "List", method: "GET", url: "{{base}}/products?page=2" });
     expect(JSON.parse(list.params)).toEqual([{ key: "page", value: "2", disabled: false, order: 1, status: 1 }]);
-    expect(JSON.parse(list.headers)).toEqual([{ key: "Accept", value: "application/json", disabled: false, order: 1, status: 1 }]);
+    expect(JSON.parse(list.headers)).toEqual([
+      { key: "Accept", value: "application/json", disabled: false, order: 1, status: 1 },
+    ]);
     expect(list.examples[0]).toMatchObject({ name: "Two items", status: "200", url: "{{base}}/products" });
-    expect(JSON.parse(list.examples[0].response)).toMatchObject({ status: 200, body: "[1,2]", contentType: "application/json" });
+    expect(JSON.parse(list.examples[0].response)).toMatchObject({
+      status: 200,
+      body: "[1,2]",
+      contentType: "application/json",
+    });
     const admin = products.children[0];
     const [upload, form] = admin.requests;
-    expect(upload).toMatchObject({ body_type: "multipart_form", auth_type: "basic_auth", auth: '{"username":"ann","password":"pw"}' });
+    expect(upload).toMatchObject({
+      body_type: "multipart_form",
+      auth_type: "basic_auth",
+      auth: '{"username":"ann","password":"pw"}',
+    });
     expect(JSON.parse(upload.body)).toEqual([
       { key: "file", value: "a.png", type: "file", disabled: false, order: 1, status: 1 },
       { key: "note", value: "hi", type: "text", disabled: false, order: 2, status: 1 },
@@ -78,27 +138,58 @@ describe("collection import", () => {
     expect(exported.body.data.info.name).toBe("Shop API");
     await api("POST", `/workspace/${wsId}/import`, exported.body.data);
     const second = (await api("GET", `/workspaces/${wsId}`)).body.data.projects.at(-1);
-    const shape = (f: any): unknown => ({ name: f.name, children: f.children.map(shape), requests: f.requests.map((r: any) => [r.name, r.method, r.url, r.body_type, r.auth_type, r.examples.length]) });
+    const shape = (f: any): unknown => ({
+      name: f.name,
+      children: f.children.map(shape),
+      requests: f.requests.map((r: any) => [r.name, r.method, r.url, r.body_type, r.auth_type, r.examples.length]),
+    });
     expect(second.folders.map(shape)).toEqual(first.folders.map(shape));
-    expect(second.environments.map((e: any) => [e.name, e.value])).toEqual(first.environments.map((e: any) => [e.name, e.value]));
+    expect(second.environments.map((e: any) => [e.name, e.value])).toEqual(
+      first.environments.map((e: any) => [e.name, e.value]),
+    );
   });
 
   it("re-imports its own export with file parts, disabled parameters, comments, no auth and example bodies", async () => {
-    const projectId = (await api("POST", `/workspace/${wsId}/projects`, { name: "Round trip", color: "#ff6200" })).body.data.id;
+    const projectId = (await api("POST", `/workspace/${wsId}/projects`, { name: "Round trip", color: "#ff6200" })).body
+      .data.id;
     const folderId = (await api("POST", `/project/${projectId}/folders`, { name: "Files" })).body.data.id;
     // Stored as the interface writes a request: rows as JSON text, a file part named by its path.
-    const rows = (list: object[]) => JSON.stringify(list.map((r, i) => ({ disabled: false, ...r, order: i + 1, status: (r as { disabled?: boolean }).disabled ? 0 : 1 })));
+    const rows = (list: object[]) =>
+      JSON.stringify(
+        list.map((r, i) => ({
+          disabled: false,
+          ...r,
+          order: i + 1,
+          status: (r as { disabled?: boolean }).disabled ? 0 : 1,
+        })),
+      );
     const fields = {
-      method: "POST", url: "https://files.test/up?keep=1",
-      params: rows([{ key: "keep", value: "1", description: "Kept on" }, { key: "debug", value: "true", disabled: true, description: "Off for now" }]),
-      headers: rows([{ key: "X-Trace", value: "t1", description: "Trace id" }, { key: "X-Old", value: "o", disabled: true }]),
+      method: "POST",
+      url: "https://files.test/up?keep=1",
+      params: rows([
+        { key: "keep", value: "1", description: "Kept on" },
+        { key: "debug", value: "true", disabled: true, description: "Off for now" },
+      ]),
+      headers: rows([
+        { key: "X-Trace", value: "t1", description: "Trace id" },
+        { key: "X-Old", value: "o", disabled: true },
+      ]),
       body_type: "multipart_form",
-      body: rows([{ key: "picture", value: "/home/ann/cat.png", type: "file", description: "The photo" }, { key: "note", value: "hi", type: "text" }]),
-      auth_type: "", auth: "", auth_send: "",
+      body: rows([
+        { key: "picture", value: "/home/ann/cat.png", type: "file", description: "The photo" },
+        { key: "note", value: "hi", type: "text" },
+      ]),
+      auth_type: "",
+      auth: "",
+      auth_send: "",
     };
     const requestId = (await api("POST", `/folder/${folderId}/requests`, { name: "Upload", ...fields })).body.data.id;
     await api("POST", `/request/${requestId}/examples`, {
-      name: "Sent JSON", method: "PUT", url: "https://files.test/meta", body_type: "json", body: '{"id":12345678901234567890,"ratio":1.0}',
+      name: "Sent JSON",
+      method: "PUT",
+      url: "https://files.test/meta",
+      body_type: "json",
+      body: '{"id":12345678901234567890,"ratio":1.0}',
       response: JSON.stringify({ status: 200, headers: {}, body: "{}" }),
     });
     const exported = (await api("GET", `/workspace/${wsId}/projects/${projectId}/export`)).body.data;
@@ -110,11 +201,21 @@ describe("collection import", () => {
 
     const back = (await api("POST", `/workspace/${wsId}/import`, exported)).body.data;
     expect(back.lostAuth).toEqual({});
-    const [original, copy] = [projectId, back.projectId].map(async (id) =>
-      (await api("GET", `/workspaces/${wsId}`)).body.data.projects.find((p: { id: number }) => p.id === id).folders[0].requests[0]);
+    const [original, copy] = [projectId, back.projectId].map(
+      async (id) =>
+        (await api("GET", `/workspaces/${wsId}`)).body.data.projects.find((p: { id: number }) => p.id === id).folders[0]
+          .requests[0],
+    );
     const a = await original;
     const b = await copy;
-    const view = (stored: string) => JSON.parse(stored).map(({ key, value, type, disabled, description }: Record<string, unknown>) => ({ key, value, type, disabled, description }));
+    const view = (stored: string) =>
+      JSON.parse(stored).map(({ key, value, type, disabled, description }: Record<string, unknown>) => ({
+        key,
+        value,
+        type,
+        disabled,
+        description,
+      }));
     for (const [what, read] of [
       ["url", (r: any) => r.url],
       ["query parameters, the disabled one and comments included", (r: any) => view(r.params)],
@@ -122,17 +223,37 @@ describe("collection import", () => {
       ["body kind", (r: any) => r.body_type],
       ["form parts, the file's path included", (r: any) => view(r.body)],
       ["auth", (r: any) => [r.auth_type, r.auth]],
-      ["example request", (r: any) => [r.examples[0].method, r.examples[0].url, r.examples[0].body_type, r.examples[0].body]],
+      [
+        "example request",
+        (r: any) => [r.examples[0].method, r.examples[0].url, r.examples[0].body_type, r.examples[0].body],
+      ],
     ] as const) {
       expect(read(b), what).toEqual(read(a));
     }
-    expect(view(b.body)[0]).toEqual({ key: "picture", value: "/home/ann/cat.png", type: "file", disabled: false, description: "The photo" });
+    expect(view(b.body)[0]).toEqual({
+      key: "picture",
+      value: "/home/ann/cat.png",
+      type: "file",
+      disabled: false,
+      description: "The photo",
+    });
     expect(view(b.params)[1]).toMatchObject({ key: "debug", disabled: true, description: "Off for now" });
     expect(b.examples[0].body).toBe('{"id":12345678901234567890,"ratio":1.0}');
   });
 
   it("names an item whose name is not text, and says which auth kinds it could not keep", async () => {
-    const numbered = { info: { name: "Numbers" }, item: [{ name: "Fine", item: [{ name: "ok", request: "https://a.test" }, { name: 404, request: "https://a.test/x" }] }] };
+    const numbered = {
+      info: { name: "Numbers" },
+      item: [
+        {
+          name: "Fine",
+          item: [
+            { name: "ok", request: "https://a.test" },
+            { name: 404, request: "https://a.test/x" },
+          ],
+        },
+      ],
+    };
     const refused = await api("POST", `/workspace/${wsId}/import`, numbered);
     expect(refused.status).toBe(422);
     expect(Object.keys(refused.body.errors)).toEqual(["item.0.item.1.name"]);
@@ -141,20 +262,36 @@ describe("collection import", () => {
     const kinds = {
       info: { name: "Kinds" },
       item: [
-        { name: "Signed", request: { url: "https://a.test/1", auth: { type: "oauth1", oauth1: [{ key: "consumerKey", value: "k" }] } } },
-        { name: "Digest folder", auth: { type: "digest", digest: [{ key: "username", value: "u" }] }, item: [
-          { name: "Inherits digest", request: "https://a.test/2" },
-          { name: "Own none", request: { url: "https://a.test/3", auth: { type: "noauth" } } },
-        ] },
+        {
+          name: "Signed",
+          request: { url: "https://a.test/1", auth: { type: "oauth1", oauth1: [{ key: "consumerKey", value: "k" }] } },
+        },
+        {
+          name: "Digest folder",
+          auth: { type: "digest", digest: [{ key: "username", value: "u" }] },
+          item: [
+            { name: "Inherits digest", request: "https://a.test/2" },
+            { name: "Own none", request: { url: "https://a.test/3", auth: { type: "noauth" } } },
+          ],
+        },
         { name: "Also signed", request: { url: "https://a.test/4", auth: { type: "oauth1" } } },
-        { name: "Basic", request: { url: "https://a.test/5", auth: { type: "basic", basic: [{ key: "username", value: "b" }] } } },
+        {
+          name: "Basic",
+          request: { url: "https://a.test/5", auth: { type: "basic", basic: [{ key: "username", value: "b" }] } },
+        },
       ],
     };
     const answer = await api("POST", `/workspace/${wsId}/import`, kinds);
     expect(answer.status).toBe(201);
     expect(answer.body.data.lostAuth).toEqual({ oauth1: 2, digest: 1 });
     const requests = answer.body.data.project.folders.flatMap((f: any) => f.requests);
-    expect(requests.map((r: any) => [r.name, r.auth_type])).toEqual(expect.arrayContaining([["Signed", ""], ["Inherits digest", ""], ["Basic", "basic_auth"]]));
+    expect(requests.map((r: any) => [r.name, r.auth_type])).toEqual(
+      expect.arrayContaining([
+        ["Signed", ""],
+        ["Inherits digest", ""],
+        ["Basic", "basic_auth"],
+      ]),
+    );
   });
 
   it.each([
@@ -168,8 +305,16 @@ describe("collection import", () => {
   it("leaves nothing behind when the import fails half way", async () => {
     const before = (await api("GET", `/workspaces/${wsId}`)).body.data;
     const seq = await lastSeq(service);
-    await control(service, "POST", "/faults", { operation: "importCollection", count: 1, status: 503, message: "Store unavailable." });
-    expect((await api("POST", `/workspace/${wsId}/import`, collection)).body).toEqual({ status: false, message: "Store unavailable." });
+    await control(service, "POST", "/faults", {
+      operation: "importCollection",
+      count: 1,
+      status: 503,
+      message: "Store unavailable.",
+    });
+    expect((await api("POST", `/workspace/${wsId}/import`, collection)).body).toEqual({
+      status: false,
+      message: "Store unavailable.",
+    });
     expect(await broadcastsSince(service, seq)).toEqual([]);
     expect((await api("GET", `/workspaces/${wsId}`)).body.data).toEqual(before);
 
@@ -178,7 +323,13 @@ describe("collection import", () => {
     const count = () => (db.prepare("SELECT COUNT(*) AS n FROM folders").get() as { n: number }).n;
     const folders = count();
     let seen = 0;
-    expect(() => db.transaction(() => importCollection(db, wsId, collection, () => { if (++seen === 1) throw new Error("disk full"); }))()).toThrow("disk full");
+    expect(() =>
+      db.transaction(() =>
+        importCollection(db, wsId, collection, () => {
+          if (++seen === 1) throw new Error("disk full");
+        }),
+      )(),
+    ).toThrow("disk full");
     expect(count()).toBe(folders);
   });
 });

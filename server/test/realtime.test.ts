@@ -38,13 +38,26 @@ const until = <T>(what: string, register: (done: (value: T) => void) => void, ms
 // JSON with the bearer token to the authorisation address.
 function connect(options: { bearer?: string; forge?: boolean } = {}): Pusher {
   const client = new Pusher(DEFAULT_APP_KEY, {
-    cluster: "local", wsHost: "localhost", wsPort: service.port, wssPort: service.port, forceTLS: true, enabledTransports: ["ws"],
+    cluster: "local",
+    wsHost: "localhost",
+    wsPort: service.port,
+    wssPort: service.port,
+    forceTLS: true,
+    enabledTransports: ["ws"],
     channelAuthorization: {
-      endpoint: "", transport: "ajax",
-      customHandler: async ({ socketId, channelName }: { socketId: string; channelName: string }, callback: ChannelAuthorizationCallback) => {
+      endpoint: "",
+      transport: "ajax",
+      customHandler: async (
+        { socketId, channelName }: { socketId: string; channelName: string },
+        callback: ChannelAuthorizationCallback,
+      ) => {
         const res = await fetch(`${service.baseUrl}/broadcasting/auth`, {
           method: "POST",
-          headers: { Authorization: `Bearer ${options.bearer ?? token}`, Accept: "application/json", "Content-Type": "application/json" },
+          headers: {
+            Authorization: `Bearer ${options.bearer ?? token}`,
+            Accept: "application/json",
+            "Content-Type": "application/json",
+          },
           body: JSON.stringify({ socket_id: socketId, channel_name: channelName }),
         });
         if (!res.ok) return callback(new Error(`Auth failed (${res.status})`), null);
@@ -57,10 +70,11 @@ function connect(options: { bearer?: string; forge?: boolean } = {}): Pusher {
   return client;
 }
 
-const connected = (client: Pusher) => until<void>("connected", (done) => {
-  if (client.connection.state === "connected") return done();
-  client.connection.bind("connected", () => done());
-});
+const connected = (client: Pusher) =>
+  until<void>("connected", (done) => {
+    if (client.connection.state === "connected") return done();
+    client.connection.bind("connected", () => done());
+  });
 
 describe("pusher-js against the service", () => {
   it("connects, subscribes through /broadcasting/auth and receives the event of a REST change", async () => {
@@ -70,7 +84,10 @@ describe("pusher-js against the service", () => {
     const channel = client.subscribe(`private-workspace.${wsId}`);
     await until<void>("subscription", (done) => channel.bind("pusher:subscription_succeeded", () => done()));
     const event = until<unknown>("project.created", (done) => channel.bind("project.created", done));
-    const created = await call(service, "POST", `/workspace/${wsId}/projects`, { token, body: { name: "Live project" } });
+    const created = await call(service, "POST", `/workspace/${wsId}/projects`, {
+      token,
+      body: { name: "Live project" },
+    });
     expect(await event).toEqual({ project: created.body.data });
   });
 
@@ -80,10 +97,16 @@ describe("pusher-js against the service", () => {
     const channel = client.subscribe(`private-workspace.${wsId}`);
     await until<void>("subscription", (done) => channel.bind("pusher:subscription_succeeded", () => done()));
     const firstSocket = client.connection.socket_id;
-    const resubscribed = until<void>("second subscription", (done) => {
-      let n = 0;
-      channel.bind("pusher:subscription_succeeded", () => { if (++n === 1) done(); });
-    }, 15000);
+    const resubscribed = until<void>(
+      "second subscription",
+      (done) => {
+        let n = 0;
+        channel.bind("pusher:subscription_succeeded", () => {
+          if (++n === 1) done();
+        });
+      },
+      15000,
+    );
     expect((await control(service, "POST", "/sockets/drop")).dropped).toBeGreaterThanOrEqual(1);
     await resubscribed;
     expect(client.connection.socket_id).not.toBe(firstSocket);
@@ -99,7 +122,9 @@ describe("pusher-js against the service", () => {
     const error = await until<any>("subscription error", (done) => channel.bind("pusher:subscription_error", done));
     expect(error).toMatchObject({ type: "AuthError", status: 401 });
     let received = false;
-    channel.bind("project.created", () => { received = true; });
+    channel.bind("project.created", () => {
+      received = true;
+    });
     await call(service, "POST", `/workspace/${wsId}/projects`, { token, body: { name: "Unseen" } });
     await new Promise((r) => setTimeout(r, 200));
     expect(received).toBe(false);
@@ -123,16 +148,23 @@ describe("channel authorisation", () => {
     const { createHmac } = await import("node:crypto");
     const channel = `private-workspace.${wsId}`;
     const expected = `${DEFAULT_APP_KEY}:${createHmac("sha256", "test-secret").update(`7.9:${channel}`).digest("hex")}`;
-    expect((await call(service, "POST", "/broadcasting/auth", { token, body: { socket_id: "7.9", channel_name: channel } })).body).toEqual({ auth: expected });
+    expect(
+      (await call(service, "POST", "/broadcasting/auth", { token, body: { socket_id: "7.9", channel_name: channel } }))
+        .body,
+    ).toEqual({ auth: expected });
     const form = await call(service, "POST", "/broadcasting/auth", {
-      token, raw: new URLSearchParams({ socket_id: "7.9", channel_name: channel }).toString(), headers: { "Content-Type": "application/x-www-form-urlencoded" },
+      token,
+      raw: new URLSearchParams({ socket_id: "7.9", channel_name: channel }).toString(),
+      headers: { "Content-Type": "application/x-www-form-urlencoded" },
     });
     expect(form.body).toEqual({ auth: expected });
   });
 });
 
 // The protocol seen from a bare socket.
-function raw(path: string): Promise<{ ws: WebSocket; messages: any[]; closed: Promise<number>; next: (event: string) => Promise<any> }> {
+function raw(
+  path: string,
+): Promise<{ ws: WebSocket; messages: any[]; closed: Promise<number>; next: (event: string) => Promise<any> }> {
   const ws = new WebSocket(`wss://localhost:${service.port}${path}`);
   sockets.push(ws);
   const messages: any[] = [];
@@ -176,7 +208,9 @@ describe("the protocol", () => {
     s.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel: "presence-x" } }));
     expect((await s.next("pusher:subscription_error")).data.status).toBe(404);
     const channel = `private-workspace.${wsId}`;
-    const { auth } = (await call(service, "POST", "/broadcasting/auth", { token, body: { socket_id, channel_name: channel } })).body;
+    const { auth } = (
+      await call(service, "POST", "/broadcasting/auth", { token, body: { socket_id, channel_name: channel } })
+    ).body;
     s.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
     expect(await s.next("pusher_internal:subscription_succeeded")).toMatchObject({ channel });
     s.ws.send(JSON.stringify({ event: "pusher:unsubscribe", data: { channel } }));
@@ -202,7 +236,9 @@ describe("losing the workspace", () => {
     const s = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
     const { socket_id } = JSON.parse((await s.next("pusher:connection_established")).data);
     const channel = `private-workspace.${workspaceId}`;
-    const { auth } = (await call(service, "POST", "/broadcasting/auth", { token: bearer, body: { socket_id, channel_name: channel } })).body;
+    const { auth } = (
+      await call(service, "POST", "/broadcasting/auth", { token: bearer, body: { socket_id, channel_name: channel } })
+    ).body;
     s.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
     await s.next("pusher_internal:subscription_succeeded");
     return s;
@@ -211,7 +247,9 @@ describe("losing the workspace", () => {
   it("ends a revoked member's subscription, and every subscription of a deleted workspace", async () => {
     const guest = await signIn(service);
     const shared = (await call(service, "POST", "/workspaces", { token, body: { name: "Shared" } })).body.data.id;
-    const invitation = (await call(service, "POST", `/workspace/${shared}/invitations`, { token, body: { mobile: guest.mobile } })).body.data;
+    const invitation = (
+      await call(service, "POST", `/workspace/${shared}/invitations`, { token, body: { mobile: guest.mobile } })
+    ).body.data;
     await call(service, "PATCH", `/invitations/${invitation.id}`, { token: guest.token, body: { status: "accepted" } });
     const ownerSocket = await subscribed(token, shared);
     const guestSocket = await subscribed(guest.token, shared);
@@ -225,31 +263,46 @@ describe("losing the workspace", () => {
     await call(service, "DELETE", `/workspaces/${shared}`, { token });
     await ownerSocket.next("workspace.deleted");
     await call(service, "PATCH", `/workspaces/${shared}`, { token, body: { name: "gone" } });
-    expect(ownerSocket.messages.filter((m) => m.channel === `private-workspace.${shared}`).map((m) => m.event)).toEqual([
-      "pusher_internal:subscription_succeeded", "project.created", "workspace.deleted",
-    ]);
+    expect(ownerSocket.messages.filter((m) => m.channel === `private-workspace.${shared}`).map((m) => m.event)).toEqual(
+      ["pusher_internal:subscription_succeeded", "project.created", "workspace.deleted"],
+    );
   });
 });
 
 describe("membership at every subscription", () => {
   const subscribe = (s: Awaited<ReturnType<typeof raw>>, channel: string, auth: string) =>
     s.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
-  const socketIdOf = async (s: Awaited<ReturnType<typeof raw>>) => JSON.parse((await s.next("pusher:connection_established")).data).socket_id as string;
+  const socketIdOf = async (s: Awaited<ReturnType<typeof raw>>) =>
+    JSON.parse((await s.next("pusher:connection_established")).data).socket_id as string;
   const signature = async (bearer: string, socketId: string, channel: string) =>
-    (await call(service, "POST", "/broadcasting/auth", { token: bearer, body: { socket_id: socketId, channel_name: channel } })).body.auth as string;
+    (
+      await call(service, "POST", "/broadcasting/auth", {
+        token: bearer,
+        body: { socket_id: socketId, channel_name: channel },
+      })
+    ).body.auth as string;
   const member = async () => {
     const guest = await signIn(service);
-    const shared = (await call(service, "POST", "/workspaces", { token, body: { name: "Shared" } })).body.data.id as number;
-    const invitation = (await call(service, "POST", `/workspace/${shared}/invitations`, { token, body: { mobile: guest.mobile } })).body.data;
+    const shared = (await call(service, "POST", "/workspaces", { token, body: { name: "Shared" } })).body.data
+      .id as number;
+    const invitation = (
+      await call(service, "POST", `/workspace/${shared}/invitations`, { token, body: { mobile: guest.mobile } })
+    ).body.data;
     await call(service, "PATCH", `/invitations/${invitation.id}`, { token: guest.token, body: { status: "accepted" } });
-    return { guest, shared, channel: `private-workspace.${shared}`, remove: () => call(service, "DELETE", `/workspace/${shared}/invitations/${invitation.id}`, { token }) };
+    return {
+      guest,
+      shared,
+      channel: `private-workspace.${shared}`,
+      remove: () => call(service, "DELETE", `/workspace/${shared}/invitations/${invitation.id}`, { token }),
+    };
   };
   // Two pings answered in order prove that everything sent before the second was handled.
   const settled = async (s: Awaited<ReturnType<typeof raw>>) => {
     const pongs = s.messages.filter((m) => m.event === "pusher:pong").length;
     s.ws.send(JSON.stringify({ event: "pusher:ping", data: {} }));
     await until<void>("pong", (done) => {
-      const check = () => (s.messages.filter((m) => m.event === "pusher:pong").length > pongs ? done() : setTimeout(check, 10));
+      const check = () =>
+        s.messages.filter((m) => m.event === "pusher:pong").length > pongs ? done() : setTimeout(check, 10);
       check();
     });
   };
@@ -286,7 +339,10 @@ describe("membership at every subscription", () => {
     subscribe(owners, channel, await signature(token, await socketIdOf(owners), channel));
     await owners.next("pusher_internal:subscription_succeeded");
 
-    expect(await control(service, "POST", "/tokens/revoke", { token: guest.token })).toMatchObject({ revoked: 1, sockets_closed: 2 });
+    expect(await control(service, "POST", "/tokens/revoke", { token: guest.token })).toMatchObject({
+      revoked: 1,
+      sockets_closed: 2,
+    });
     expect(await s.closed).toBe(4009);
     expect(await other.closed).toBe(4009);
     await call(service, "PATCH", `/workspaces/${shared}`, { token, body: { name: "Still heard by the owner" } });
@@ -296,9 +352,11 @@ describe("membership at every subscription", () => {
 
   it("never gives a new workspace the id of a deleted one, so an old signature names nothing", async () => {
     const stranger = await signIn(service);
-    const first = (await call(service, "POST", "/workspaces", { token, body: { name: "Last" } })).body.data.id as number;
+    const first = (await call(service, "POST", "/workspaces", { token, body: { name: "Last" } })).body.data
+      .id as number;
     await call(service, "DELETE", `/workspaces/${first}`, { token });
-    const next = (await call(service, "POST", "/workspaces", { token: stranger.token, body: { name: "Next owner" } })).body.data.id as number;
+    const next = (await call(service, "POST", "/workspaces", { token: stranger.token, body: { name: "Next owner" } }))
+      .body.data.id as number;
     expect(next).toBeGreaterThan(first);
   });
 });
@@ -337,16 +395,23 @@ describe("a socket that never reads", () => {
     sockets.push(ws);
     const received: string[] = [];
     const closed = new Promise<number>((r) => ws.on("close", (code) => r(code)));
-    const subscribed = new Promise<void>((resolve) => ws.on("message", async (d) => {
-      const m = JSON.parse(String(d));
-      received.push(m.event);
-      if (m.event === "pusher:connection_established") {
-        const channel = `private-workspace.${workspace}`;
-        const { auth } = (await call(bounded, "POST", "/broadcasting/auth", { token: owner, body: { socket_id: JSON.parse(m.data).socket_id, channel_name: channel } })).body;
-        ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
-      }
-      if (m.event === "pusher_internal:subscription_succeeded") resolve();
-    }));
+    const subscribed = new Promise<void>((resolve) =>
+      ws.on("message", async (d) => {
+        const m = JSON.parse(String(d));
+        received.push(m.event);
+        if (m.event === "pusher:connection_established") {
+          const channel = `private-workspace.${workspace}`;
+          const { auth } = (
+            await call(bounded, "POST", "/broadcasting/auth", {
+              token: owner,
+              body: { socket_id: JSON.parse(m.data).socket_id, channel_name: channel },
+            })
+          ).body;
+          ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
+        }
+        if (m.event === "pusher_internal:subscription_succeeded") resolve();
+      }),
+    );
     await subscribed;
     return { ws, received, closed };
   };
@@ -355,13 +420,22 @@ describe("a socket that never reads", () => {
     const slow = await listener();
     const reader = await listener();
     slow.ws.pause();
-    const project = (await call(bounded, "POST", `/workspace/${workspace}/projects`, { token: owner, body: { name: "P" } })).body.data;
-    const folder = (await call(bounded, "POST", `/project/${project.id}/folders`, { token: owner, body: { name: "F" } })).body.data;
-    const request = (await call(bounded, "POST", `/folder/${folder.id}/requests`, { token: owner, body: { name: "Big" } })).body.data;
+    const project = (
+      await call(bounded, "POST", `/workspace/${workspace}/projects`, { token: owner, body: { name: "P" } })
+    ).body.data;
+    const folder = (
+      await call(bounded, "POST", `/project/${project.id}/folders`, { token: owner, body: { name: "F" } })
+    ).body.data;
+    const request = (
+      await call(bounded, "POST", `/folder/${folder.id}/requests`, { token: owner, body: { name: "Big" } })
+    ).body.data;
     const megabyte = "x".repeat(1024 * 1024);
     let droppedAfter = 0;
     for (let change = 1; change <= 80 && droppedAfter === 0; change++) {
-      const answer = await call(bounded, "PATCH", `/folder/${folder.id}/requests/${request.id}`, { token: owner, body: { body: `${change}${megabyte}` } });
+      const answer = await call(bounded, "PATCH", `/folder/${folder.id}/requests/${request.id}`, {
+        token: owner,
+        body: { body: `${change}${megabyte}` },
+      });
       expect(answer.status).toBe(200);
       if (bounded.realtime.socketCount < 2) droppedAfter = change;
     }

@@ -38,7 +38,11 @@ describe("sign-in by mobile number and code", () => {
     expect(typeof ok.body.data.token).toBe("string");
     const reuse = await call(service, "POST", "/login", { body: { mobile, step: 2, code } });
     expect(reuse.status).toBe(422);
-    expect(reuse.body).toMatchObject({ status: false, message: "Invalid or expired code.", errors: { code: ["Invalid or expired code."] } });
+    expect(reuse.body).toMatchObject({
+      status: false,
+      message: "Invalid or expired code.",
+      errors: { code: ["Invalid or expired code."] },
+    });
     const again = await signIn(service, mobile);
     const info = await call(service, "GET", "/userInfo", { token: again.token });
     expect(info.body).toMatchObject({ status: true, data: { mobile, id: again.id } });
@@ -49,7 +53,8 @@ describe("sign-in by mobile number and code", () => {
     await call(service, "POST", "/login", { body: { mobile, step: 1 } });
     const { code } = await control(service, "GET", `/codes/${mobile}`);
     const wrong = code === "000000" ? "111111" : "000000";
-    for (let i = 0; i < 5; i++) expect((await call(service, "POST", "/login", { body: { mobile, step: 2, code: wrong } })).status).toBe(422);
+    for (let i = 0; i < 5; i++)
+      expect((await call(service, "POST", "/login", { body: { mobile, step: 2, code: wrong } })).status).toBe(422);
     expect((await call(service, "POST", "/login", { body: { mobile, step: 2, code } })).status).toBe(422);
   });
 });
@@ -108,7 +113,12 @@ describe("bad bodies", () => {
     ["a list instead of an object", { body: [1, 2] }, 422, "The given data was invalid."],
     ["a name of the wrong type", { body: { name: 5 } }, 422, "The given data was invalid."],
     ["a blank name", { body: { name: "   " } }, 422, "The given data was invalid."],
-    ["a body over the limit", { raw: JSON.stringify({ name: "x".repeat(9 * 1024 * 1024) }) }, 413, "The request body is too large."],
+    [
+      "a body over the limit",
+      { raw: JSON.stringify({ name: "x".repeat(9 * 1024 * 1024) }) },
+      413,
+      "The request body is too large.",
+    ],
   ])("answers %s with its status and writes nothing", async (_name, options, status, message) => {
     const { token } = await signIn(service);
     const answer = await call(service, "POST", "/workspaces", { token, ...options });
@@ -122,7 +132,10 @@ describe("bad bodies", () => {
     const missing = await call(service, "DELETE", "/workspaces/999999", { token });
     expect(missing.status).toBe(404);
     expect(missing.body).toEqual({ status: false, message: "Workspace not found." });
-    expect((await call(service, "GET", "/nothing-here", { token })).body).toEqual({ status: false, message: "Not found." });
+    expect((await call(service, "GET", "/nothing-here", { token })).body).toEqual({
+      status: false,
+      message: "Not found.",
+    });
     expect((await call(service, "GET", "/workspaces/abc", { token })).status).toBe(404);
   });
 });
@@ -138,21 +151,44 @@ describe("service address, referral and releases", () => {
 
   it("applies a referral code once, for the member's own number only", async () => {
     const { token, mobile } = await signIn(service);
-    expect((await call(service, "POST", "/referrals", { token, body: { mobile: "09000000000", referral_code: "ABC" } })).status).toBe(422);
-    expect((await call(service, "POST", "/referrals", { token, body: { mobile, referral_code: "" } })).status).toBe(422);
-    expect((await call(service, "POST", "/referrals", { token, body: { mobile, referral_code: "ABC" } })).body).toMatchObject({ status: true, message: "Referral code applied." });
-    expect((await call(service, "POST", "/referrals", { token, body: { mobile, referral_code: "ABC" } })).status).toBe(422);
+    expect(
+      (await call(service, "POST", "/referrals", { token, body: { mobile: "09000000000", referral_code: "ABC" } }))
+        .status,
+    ).toBe(422);
+    expect((await call(service, "POST", "/referrals", { token, body: { mobile, referral_code: "" } })).status).toBe(
+      422,
+    );
+    expect(
+      (await call(service, "POST", "/referrals", { token, body: { mobile, referral_code: "ABC" } })).body,
+    ).toMatchObject({ status: true, message: "Referral code applied." });
+    expect((await call(service, "POST", "/referrals", { token, body: { mobile, referral_code: "ABC" } })).status).toBe(
+      422,
+    );
   });
 
   it("serves the release list from its file, empty when the file is missing or blank", async () => {
     const { token } = await signIn(service);
     const file = join(service.dataDir, "releases.json");
-    expect((await call(service, "GET", "/appVersions", { token })).body).toEqual({ status: true, message: null, data: [] });
+    expect((await call(service, "GET", "/appVersions", { token })).body).toEqual({
+      status: true,
+      message: null,
+      data: [],
+    });
     writeFileSync(file, "");
     expect((await call(service, "GET", "/appVersions", { token })).body.data).toEqual([]);
-    writeFileSync(file, JSON.stringify([{ version: "1.1.0", status: "latest", linux_url: "/downloads/quvo.deb" }, { nope: 1 }]));
+    writeFileSync(
+      file,
+      JSON.stringify([{ version: "1.1.0", status: "latest", linux_url: "/downloads/quvo.deb" }, { nope: 1 }]),
+    );
     expect((await call(service, "GET", "/appVersions", { token })).body.data).toEqual([
-      { version: "1.1.0", status: "latest", description: "", windows_url: "", mac_url: "", linux_url: "/downloads/quvo.deb" },
+      {
+        version: "1.1.0",
+        status: "latest",
+        description: "",
+        windows_url: "",
+        mac_url: "",
+        linux_url: "/downloads/quvo.deb",
+      },
     ]);
   });
 });

@@ -27,8 +27,24 @@ describe("local certificate authority", () => {
     expect(mode(dir)).toBe(0o700);
     expect(mode(join(dir, "ca.key"))).toBe(0o600);
     expect(mode(tls.keyFile)).toBe(0o600);
-    expect(execFileSync("openssl", ["verify", "-CAfile", tls.caFile, "-verify_hostname", "localhost", tls.certFile]).toString()).toContain("OK");
-    const text = execFileSync("openssl", ["x509", "-in", tls.certFile, "-noout", "-ext", "subjectAltName,basicConstraints"]).toString();
+    expect(
+      execFileSync("openssl", [
+        "verify",
+        "-CAfile",
+        tls.caFile,
+        "-verify_hostname",
+        "localhost",
+        tls.certFile,
+      ]).toString(),
+    ).toContain("OK");
+    const text = execFileSync("openssl", [
+      "x509",
+      "-in",
+      tls.certFile,
+      "-noout",
+      "-ext",
+      "subjectAltName,basicConstraints",
+    ]).toString();
     expect(text).toMatch(/DNS:localhost/);
     expect(text).toMatch(/CA:FALSE/);
     // A certificate for any other name, even one the authority signed, does not verify.
@@ -37,9 +53,47 @@ describe("local certificate authority", () => {
     const csr = join(work, "c.csr");
     const ext = join(work, "ext.cnf");
     const cert = join(work, "c.pem");
-    execFileSync("openssl", ["req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key, "-subj", "/CN=bank.example", "-out", csr], { stdio: "pipe" });
+    execFileSync(
+      "openssl",
+      [
+        "req",
+        "-new",
+        "-newkey",
+        "ec",
+        "-pkeyopt",
+        "ec_paramgen_curve:P-256",
+        "-nodes",
+        "-keyout",
+        key,
+        "-subj",
+        "/CN=bank.example",
+        "-out",
+        csr,
+      ],
+      { stdio: "pipe" },
+    );
     writeFileSync(ext, "subjectAltName=DNS:bank.example\n");
-    execFileSync("openssl", ["x509", "-req", "-in", csr, "-CA", tls.caFile, "-CAkey", join(dir, "ca.key"), "-CAcreateserial", "-CAserial", join(work, "s"), "-extfile", ext, "-out", cert], { stdio: "pipe" });
+    execFileSync(
+      "openssl",
+      [
+        "x509",
+        "-req",
+        "-in",
+        csr,
+        "-CA",
+        tls.caFile,
+        "-CAkey",
+        join(dir, "ca.key"),
+        "-CAcreateserial",
+        "-CAserial",
+        join(work, "s"),
+        "-extfile",
+        ext,
+        "-out",
+        cert,
+      ],
+      { stdio: "pipe" },
+    );
     const verdict = spawnSync("openssl", ["verify", "-CAfile", tls.caFile, cert], { encoding: "utf8" });
     expect(verdict.status).not.toBe(0);
     expect(verdict.stdout + verdict.stderr).toMatch(/permitted subtree violation/);
@@ -53,7 +107,13 @@ describe("first run", () => {
     const dataDir = fresh();
     const codes: string[] = [];
     // The run's shared authority: this process trusts only that one.
-    const options = { dataDir, tlsDir: process.env.QUVO_TEST_TLS_DIR, port: 0, controlPort: 0, onCode: (_m: string, c: string) => codes.push(c) };
+    const options = {
+      dataDir,
+      tlsDir: process.env.QUVO_TEST_TLS_DIR,
+      port: 0,
+      controlPort: 0,
+      onCode: (_m: string, c: string) => codes.push(c),
+    };
     let service = await startService(options);
     try {
       expect(service.ctx.db.pragma("journal_mode", { simple: true })).toBe("wal");
@@ -75,7 +135,9 @@ describe("first run", () => {
       };
       tree.projects.forEach((p: any) => p.folders.forEach((f: any) => walk(f, 1)));
       expect(depth).toBeGreaterThanOrEqual(3);
-      expect(new Set(requests.map((r) => r.body_type))).toEqual(new Set(["none", "json", "multipart_form", "form_url_encoded"]));
+      expect(new Set(requests.map((r) => r.body_type))).toEqual(
+        new Set(["none", "json", "multipart_form", "form_url_encoded"]),
+      );
       expect(new Set(requests.map((r) => r.auth_type))).toEqual(new Set(["", "bearer_token", "basic_auth", "api_key"]));
       expect(requests.some((r) => r.examples.length > 0)).toBe(true);
       expect(tree.projects.every((p: any) => p.environments.length > 0)).toBe(true);
@@ -113,21 +175,47 @@ describe("a data file of the first schema", () => {
     old.close();
     return file;
   };
-  const count = (db: Database.Database, table: string) => (db.prepare(`SELECT COUNT(*) AS n FROM ${table}`).get() as { n: number }).n;
+  const count = (db: Database.Database, table: string) =>
+    (db.prepare(`SELECT COUNT(*) AS n FROM ${table}`).get() as { n: number }).n;
 
   it("keeps every row and reference, and from then on never hands an id out twice", () => {
     const db = openDatabase(firstSchemaFile());
     try {
       expect(db.pragma("user_version", { simple: true })).toBe(migrations.length);
       expect(db.prepare("SELECT name FROM requests WHERE id = 9 AND folder_id = 8").get()).toEqual({ name: "Get" });
-      expect(["members", "sessions", "workspaces", "invitations", "projects", "folders", "requests", "examples", "environments"].map((t) => count(db, t)))
-        .toEqual([2, 1, 2, 1, 1, 2, 1, 1, 1]);
-      expect(db.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'requests'").all()).toEqual([{ name: "requests_folder" }]);
+      expect(
+        [
+          "members",
+          "sessions",
+          "workspaces",
+          "invitations",
+          "projects",
+          "folders",
+          "requests",
+          "examples",
+          "environments",
+        ].map((t) => count(db, t)),
+      ).toEqual([2, 1, 2, 1, 1, 2, 1, 1, 1]);
+      expect(db.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'requests'").all()).toEqual(
+        [{ name: "requests_folder" }],
+      );
       // References still hold and still cascade.
-      expect(() => db.prepare("INSERT INTO projects (workspace_id, name, created_at, updated_at) VALUES (99, 'x', '', '')").run()).toThrow(/FOREIGN KEY/);
+      expect(() =>
+        db.prepare("INSERT INTO projects (workspace_id, name, created_at, updated_at) VALUES (99, 'x', '', '')").run(),
+      ).toThrow(/FOREIGN KEY/);
       db.prepare("DELETE FROM workspaces WHERE id = 2").run();
-      expect([count(db, "projects"), count(db, "folders"), count(db, "requests"), count(db, "examples"), count(db, "invitations")]).toEqual([0, 0, 0, 0, 0]);
-      const next = db.prepare("INSERT INTO workspaces (owner_id, name, slug, created_at, updated_at) VALUES (2, 'New', 'new', '', '')").run();
+      expect([
+        count(db, "projects"),
+        count(db, "folders"),
+        count(db, "requests"),
+        count(db, "examples"),
+        count(db, "invitations"),
+      ]).toEqual([0, 0, 0, 0, 0]);
+      const next = db
+        .prepare(
+          "INSERT INTO workspaces (owner_id, name, slug, created_at, updated_at) VALUES (2, 'New', 'new', '', '')",
+        )
+        .run();
       expect(Number(next.lastInsertRowid)).toBe(3);
     } finally {
       db.close();

@@ -14,24 +14,41 @@ beforeAll(async () => {
 });
 afterAll(() => service.stop());
 
-const newWorkspace = async (name = "Team") => (await call(service, "POST", "/workspaces", { token: owner.token, body: { name } })).body.data;
+const newWorkspace = async (name = "Team") =>
+  (await call(service, "POST", "/workspaces", { token: owner.token, body: { name } })).body.data;
 
 describe("workspaces", () => {
   it("creates, lists, renames and deletes, each change announced on its channel", async () => {
     const seq = await lastSeq(service);
-    const created = await call(service, "POST", "/workspaces", { token: owner.token, body: { name: "  Payments Team " } });
+    const created = await call(service, "POST", "/workspaces", {
+      token: owner.token,
+      body: { name: "  Payments Team " },
+    });
     expect(created.status).toBe(201);
     const ws = created.body.data;
-    expect(ws).toMatchObject({ id: expect.any(Number), name: "Payments Team", slug: "payments-team", created_at: expect.any(String) });
+    expect(ws).toMatchObject({
+      id: expect.any(Number),
+      name: "Payments Team",
+      slug: "payments-team",
+      created_at: expect.any(String),
+    });
 
     const list = await call(service, "GET", "/workspaces", { token: owner.token });
-    expect(list.body.data.workspaces).toContainEqual({ id: ws.id, slug: ws.slug, name: ws.name, created_at: ws.created_at });
+    expect(list.body.data.workspaces).toContainEqual({
+      id: ws.id,
+      slug: ws.slug,
+      name: ws.name,
+      created_at: ws.created_at,
+    });
     expect(list.body.data.invited_workspaces).toEqual([]);
 
     const tree = await call(service, "GET", `/workspaces/${ws.id}`, { token: owner.token });
     expect(tree.body.data).toMatchObject({ id: ws.id, name: "Payments Team", projects: [], environments: [] });
 
-    expect((await call(service, "PATCH", `/workspaces/${ws.id}`, { token: owner.token, body: { name: "Billing" } })).body.data).toMatchObject({ name: "Billing", slug: "billing" });
+    expect(
+      (await call(service, "PATCH", `/workspaces/${ws.id}`, { token: owner.token, body: { name: "Billing" } })).body
+        .data,
+    ).toMatchObject({ name: "Billing", slug: "billing" });
     expect((await call(service, "DELETE", `/workspaces/${ws.id}`, { token: owner.token })).status).toBe(200);
     expect((await call(service, "GET", `/workspaces/${ws.id}`, { token: owner.token })).status).toBe(404);
 
@@ -66,32 +83,96 @@ describe("workspaces", () => {
 describe("invitations", () => {
   it("takes an invited number through accept, membership and revocation", async () => {
     const ws = await newWorkspace("Shared");
-    const invite = await call(service, "POST", `/workspace/${ws.id}/invitations`, { token: owner.token, body: { mobile: guest.mobile } });
+    const invite = await call(service, "POST", `/workspace/${ws.id}/invitations`, {
+      token: owner.token,
+      body: { mobile: guest.mobile },
+    });
     expect(invite.status).toBe(201);
     expect(invite.body.data).toMatchObject({ status: "pending", user: { mobile: guest.mobile } });
 
     const sent = await call(service, "GET", `/workspace/${ws.id}/invitations`, { token: owner.token });
-    expect(sent.body.data).toEqual([{ id: invite.body.data.id, workspace_id: ws.id, status: "pending", created_at: expect.any(String), user: { name: "", mobile: guest.mobile } }]);
+    expect(sent.body.data).toEqual([
+      {
+        id: invite.body.data.id,
+        workspace_id: ws.id,
+        status: "pending",
+        created_at: expect.any(String),
+        user: { name: "", mobile: guest.mobile },
+      },
+    ]);
 
     const mine = await call(service, "GET", "/invitations", { token: guest.token });
-    expect(mine.body.data).toContainEqual({ id: invite.body.data.id, workspace_id: ws.id, workspace: "Shared", status: "pending", created_at: expect.any(String) });
+    expect(mine.body.data).toContainEqual({
+      id: invite.body.data.id,
+      workspace_id: ws.id,
+      workspace: "Shared",
+      status: "pending",
+      created_at: expect.any(String),
+    });
     expect((await call(service, "GET", `/workspaces/${ws.id}`, { token: guest.token })).status).toBe(404);
 
     // Only the addressee answers, and only once.
-    expect((await call(service, "PATCH", `/invitations/${invite.body.data.id}`, { token: stranger.token, body: { status: "accepted" } })).status).toBe(404);
-    expect((await call(service, "PATCH", `/invitations/${invite.body.data.id}`, { token: guest.token, body: { status: "maybe" } })).status).toBe(422);
-    expect((await call(service, "PATCH", `/invitations/${invite.body.data.id}`, { token: guest.token, body: { status: "accepted" } })).body.data.status).toBe("accepted");
-    expect((await call(service, "PATCH", `/invitations/${invite.body.data.id}`, { token: guest.token, body: { status: "rejected" } })).status).toBe(422);
+    expect(
+      (
+        await call(service, "PATCH", `/invitations/${invite.body.data.id}`, {
+          token: stranger.token,
+          body: { status: "accepted" },
+        })
+      ).status,
+    ).toBe(404);
+    expect(
+      (
+        await call(service, "PATCH", `/invitations/${invite.body.data.id}`, {
+          token: guest.token,
+          body: { status: "maybe" },
+        })
+      ).status,
+    ).toBe(422);
+    expect(
+      (
+        await call(service, "PATCH", `/invitations/${invite.body.data.id}`, {
+          token: guest.token,
+          body: { status: "accepted" },
+        })
+      ).body.data.status,
+    ).toBe("accepted");
+    expect(
+      (
+        await call(service, "PATCH", `/invitations/${invite.body.data.id}`, {
+          token: guest.token,
+          body: { status: "rejected" },
+        })
+      ).status,
+    ).toBe(422);
 
     const list = await call(service, "GET", "/workspaces", { token: guest.token });
     expect(list.body.data.invited_workspaces.map((w: { id: number }) => w.id)).toContain(ws.id);
     expect((await call(service, "GET", `/workspaces/${ws.id}`, { token: guest.token })).status).toBe(200);
-    expect((await call(service, "POST", `/workspace/${ws.id}/projects`, { token: guest.token, body: { name: "Guest project" } })).status).toBe(201);
+    expect(
+      (
+        await call(service, "POST", `/workspace/${ws.id}/projects`, {
+          token: guest.token,
+          body: { name: "Guest project" },
+        })
+      ).status,
+    ).toBe(201);
     // A member is not the owner.
-    expect((await call(service, "PATCH", `/workspaces/${ws.id}`, { token: guest.token, body: { name: "Taken" } })).status).toBe(403);
-    expect((await call(service, "POST", `/workspace/${ws.id}/invitations`, { token: guest.token, body: { mobile: stranger.mobile } })).status).toBe(403);
+    expect(
+      (await call(service, "PATCH", `/workspaces/${ws.id}`, { token: guest.token, body: { name: "Taken" } })).status,
+    ).toBe(403);
+    expect(
+      (
+        await call(service, "POST", `/workspace/${ws.id}/invitations`, {
+          token: guest.token,
+          body: { mobile: stranger.mobile },
+        })
+      ).status,
+    ).toBe(403);
 
-    expect((await call(service, "DELETE", `/workspace/${ws.id}/invitations/${invite.body.data.id}`, { token: owner.token })).status).toBe(200);
+    expect(
+      (await call(service, "DELETE", `/workspace/${ws.id}/invitations/${invite.body.data.id}`, { token: owner.token }))
+        .status,
+    ).toBe(200);
     expect((await call(service, "GET", `/workspaces/${ws.id}`, { token: guest.token })).status).toBe(404);
   });
 
@@ -101,8 +182,14 @@ describe("invitations", () => {
     ["no number", () => "", "Enter a valid mobile number."],
   ])("refuses to invite %s", async (_name, mobile, message) => {
     const ws = await newWorkspace();
-    await call(service, "POST", `/workspace/${ws.id}/invitations`, { token: owner.token, body: { mobile: guest.mobile } });
-    const answer = await call(service, "POST", `/workspace/${ws.id}/invitations`, { token: owner.token, body: { mobile: mobile() } });
+    await call(service, "POST", `/workspace/${ws.id}/invitations`, {
+      token: owner.token,
+      body: { mobile: guest.mobile },
+    });
+    const answer = await call(service, "POST", `/workspace/${ws.id}/invitations`, {
+      token: owner.token,
+      body: { mobile: mobile() },
+    });
     expect(answer.status).toBe(422);
     expect(answer.body.errors.mobile).toEqual([message]);
   });

@@ -24,7 +24,8 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const started = Date.now();
 // QUVO_E2E_TRACE=1 prints each step with the time it finished at.
 const trace = (what) => {
-  if (process.env.QUVO_E2E_TRACE) process.stderr.write(`[e2e ${((Date.now() - started) / 1000).toFixed(2)} s] ${what}\n`);
+  if (process.env.QUVO_E2E_TRACE)
+    process.stderr.write(`[e2e ${((Date.now() - started) / 1000).toFixed(2)} s] ${what}\n`);
 };
 
 // Every child still running when this process ends is killed, whatever ended it.
@@ -81,13 +82,23 @@ const repo = fileURLToPath(new URL("../..", import.meta.url));
 async function startDesktop(root) {
   const dirs = { home: join(root, "home"), data: join(root, "data"), runtime: join(root, "run") };
   for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
-  const base = { ...process.env, HOME: dirs.home, XDG_DATA_HOME: dirs.data, XDG_RUNTIME_DIR: dirs.runtime, NO_AT_BRIDGE: "1" };
+  const base = {
+    ...process.env,
+    HOME: dirs.home,
+    XDG_DATA_HOME: dirs.data,
+    XDG_RUNTIME_DIR: dirs.runtime,
+    NO_AT_BRIDGE: "1",
+  };
   delete base.DBUS_SESSION_BUS_ADDRESS;
   // The session lasts as long as its command: one that names the bus and waits for stdin to close.
-  const session = spawnTracked(join(repo, "tools/desktop-session.sh"), ["--", "sh", "-c", 'printf "%s\\n" "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'], {
-    env: base,
-    stdio: ["pipe", "pipe", "pipe"],
-  });
+  const session = spawnTracked(
+    join(repo, "tools/desktop-session.sh"),
+    ["--", "sh", "-c", 'printf "%s\\n" "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'],
+    {
+      env: base,
+      stdio: ["pipe", "pipe", "pipe"],
+    },
+  );
   let said = "";
   session.stderr.on("data", (chunk) => (said += chunk));
   const stop = () => end(session);
@@ -131,7 +142,20 @@ function bareMachine(root) {
     env: { PATH: process.env.PATH },
     dirs: { home },
     /** The command line that runs a command (the probe, say) in the program's place. */
-    launcher: (...command) => ["unshare", "--net", "--mount", "--propagation", "private", "--", script, home, serviceData, build, "--", ...command],
+    launcher: (...command) => [
+      "unshare",
+      "--net",
+      "--mount",
+      "--propagation",
+      "private",
+      "--",
+      script,
+      home,
+      serviceData,
+      build,
+      "--",
+      ...command,
+    ],
     stop: async () => undefined,
   };
 }
@@ -188,7 +212,13 @@ class App {
 
   /** Starts the program and waits until its first page has loaded. */
   async launch() {
-    const env = { ...this.desktop.env, DISPLAY: need("DISPLAY"), GTK_A11Y: "none", GSETTINGS_BACKEND: "memory", WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
+    const env = {
+      ...this.desktop.env,
+      DISPLAY: need("DISPLAY"),
+      GTK_A11Y: "none",
+      GSETTINGS_BACKEND: "memory",
+      WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+    };
     const [command, ...args] = this.launcher;
     const child = spawnTracked(command, args, { env, stdio: ["pipe", "pipe", "pipe"] });
     this.child = child;
@@ -253,7 +283,9 @@ class App {
 
   /** What a failed wait reports: where the page is and what it shows. */
   async state() {
-    const seen = await this.js("return { path: location.pathname, text: document.body.innerText.slice(0, 400) }").catch((e) => String(e));
+    const seen = await this.js("return { path: location.pathname, text: document.body.innerText.slice(0, 400) }").catch(
+      (e) => String(e),
+    );
     return `page: ${JSON.stringify(seen)}`;
   }
 
@@ -265,7 +297,11 @@ class App {
   }
 
   waitForText(text, timeout) {
-    return this.waitFor(`return document.body.innerText.includes(${JSON.stringify(text)})`, `the text ${JSON.stringify(text)}`, timeout);
+    return this.waitFor(
+      `return document.body.innerText.includes(${JSON.stringify(text)})`,
+      `the text ${JSON.stringify(text)}`,
+      timeout,
+    );
   }
 
   waitForPath(path, timeout) {
@@ -294,9 +330,18 @@ class App {
     );
     const window = await this.window();
     const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", window]);
-    const size = Object.fromEntries(stdout.trim().split("\n").map((l) => l.split("=")));
+    const size = Object.fromEntries(
+      stdout
+        .trim()
+        .split("\n")
+        .map((l) => l.split("=")),
+    );
     // The web view fills the window below the menu bar.
-    return { x: Math.round(found.x + (Number(size.WIDTH) - found.innerWidth)), y: Math.round(found.y + (Number(size.HEIGHT) - found.innerHeight)), disabled: found.disabled };
+    return {
+      x: Math.round(found.x + (Number(size.WIDTH) - found.innerWidth)),
+      y: Math.round(found.y + (Number(size.HEIGHT) - found.innerHeight)),
+      disabled: found.disabled,
+    };
   }
 
   /** Queues the answers of the next open and save dialogs (a path, a list of paths, or null). */
@@ -319,7 +364,15 @@ class App {
     const found = await until(
       async () => {
         // --all: without it xdotool takes a window that meets any one condition (the pid alone).
-        const { stdout } = await run("xdotool", ["search", "--all", "--onlyvisible", "--pid", String(this.pid), "--name", `^${title}$`]).catch(() => ({ stdout: "" }));
+        const { stdout } = await run("xdotool", [
+          "search",
+          "--all",
+          "--onlyvisible",
+          "--pid",
+          String(this.pid),
+          "--name",
+          `^${title}$`,
+        ]).catch(() => ({ stdout: "" }));
         return stdout.trim().split("\n")[0];
       },
       { what: `the window ${JSON.stringify(title)}`, timeout: 15_000 },
@@ -330,7 +383,11 @@ class App {
 
   async window() {
     if (this.windowId) return this.windowId;
-    const { stdout } = await run("xdotool", ["search", "--sync", "--all", "--onlyvisible", "--pid", String(this.pid), "--name", "^quvo$"], { timeout: 15_000 });
+    const { stdout } = await run(
+      "xdotool",
+      ["search", "--sync", "--all", "--onlyvisible", "--pid", String(this.pid), "--name", "^quvo$"],
+      { timeout: 15_000 },
+    );
     this.windowId = stdout.trim().split("\n")[0];
     return this.windowId;
   }
@@ -406,7 +463,10 @@ class User {
   /** Gives another of the program's windows (a native dialog) the keyboard, then types and presses there. */
   async inWindow(windowId, { type, keys = [] }) {
     await run("xdotool", ["windowactivate", windowId]).catch(() => undefined);
-    await until(async () => (await run("xdotool", ["getactivewindow"])).stdout.trim() === windowId, { what: `the window ${windowId} active`, timeout: 5000 });
+    await until(async () => (await run("xdotool", ["getactivewindow"])).stdout.trim() === windowId, {
+      what: `the window ${windowId} active`,
+      timeout: 5000,
+    });
     if (type !== undefined) await run("xdotool", ["type", "--delay", "20", "--", type]);
     if (keys.length) await run("xdotool", ["key", "--delay", "40", ...keys]);
     trace(`in window ${windowId}: ${type ?? ""} ${keys.join(" ")}`);
@@ -438,10 +498,13 @@ const service = {
   },
   /** The live sign-in code the service sent to the number. */
   async code(mobile) {
-    return until(async () => {
-      const { status, body } = await service.control("GET", `/codes/${encodeURIComponent(mobile)}`);
-      return status === 200 ? String(body.code) : null;
-    }, { what: `a sign-in code for ${mobile}` });
+    return until(
+      async () => {
+        const { status, body } = await service.control("GET", `/codes/${encodeURIComponent(mobile)}`);
+        return status === 200 ? String(body.code) : null;
+      },
+      { what: `a sign-in code for ${mobile}` },
+    );
   },
   /** The calls the service answered since the given sequence number. */
   async calls(since = 0) {
@@ -460,7 +523,10 @@ export async function signIn({ app, user }, mobile, { code = service.code } = {}
   await user.type(mobile);
   await user.click({ button: "Send verification code" });
   await app.waitForText("Enter the 6-digit code sent to");
-  await app.waitFor("return document.activeElement?.getAttribute('aria-label') === 'Verification code'", "the focus in the code boxes");
+  await app.waitFor(
+    "return document.activeElement?.getAttribute('aria-label') === 'Verification code'",
+    "the focus in the code boxes",
+  );
   await user.type(await code(mobile));
   await user.press("Return");
 }

@@ -6,7 +6,10 @@ import { join } from "node:path";
 
 const splitImports = (text, prefix) => {
   const lines = text.split("\n");
-  return { head: lines.filter((l) => l.startsWith(prefix)).join("\n"), rest: lines.filter((l) => !l.startsWith(prefix)).join("\n") };
+  return {
+    head: lines.filter((l) => l.startsWith(prefix)).join("\n"),
+    rest: lines.filter((l) => !l.startsWith(prefix)).join("\n"),
+  };
 };
 
 const goCache = join(tmpdir(), "quvo-samples-go-cache");

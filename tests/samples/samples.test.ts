@@ -22,7 +22,19 @@ const ROOT = resolve(import.meta.dirname, "../..");
 const INVOKE = process.env.QUVO_INVOKE ?? join(ROOT, process.env.BUILD || "build", "src/app/quvo-invoke");
 
 /** Headers a client adds by itself for the connection; the program's own are in the second list. */
-const CLIENT_HEADERS = new Set(["host", "user-agent", "accept", "accept-encoding", "accept-language", "connection", "content-length", "transfer-encoding", "expect", "sec-fetch-mode", "keep-alive"]);
+const CLIENT_HEADERS = new Set([
+  "host",
+  "user-agent",
+  "accept",
+  "accept-encoding",
+  "accept-language",
+  "connection",
+  "content-length",
+  "transfer-encoding",
+  "expect",
+  "sec-fetch-mode",
+  "keep-alive",
+]);
 const PROGRAM_HEADERS = new Set(["host", "user-agent", "accept", "content-length", "quvo"]);
 
 /** (case, language) pairs whose sample cannot send the draft, and why. */
@@ -34,7 +46,8 @@ const CANNOT_SEND: Record<string, string> = {
 /** Languages whose client rewrites the target into an equivalent form, and how. */
 const UNRESERVED_ESCAPE = /%(4[1-9A-F]|5[0-9A]|6[1-9A-F]|7[0-9A]|3[0-9]|2D|2E|5F|7E)/gi;
 const MONO_URI_ESCAPE = /%(21|27|28|29|2A)/gi;
-const decodeWith = (escapes: RegExp) => (target: string) => target.replace(escapes, (_m, hex: string) => String.fromCharCode(parseInt(hex, 16)));
+const decodeWith = (escapes: RegExp) => (target: string) =>
+  target.replace(escapes, (_m, hex: string) => String.fromCharCode(parseInt(hex, 16)));
 const TARGET_REWRITE: Record<string, (target: string) => string> = {
   // requests decodes percent-escapes of unreserved characters, which RFC 3986 counts as equal.
   python: decodeWith(UNRESERVED_ESCAPE),
@@ -73,8 +86,16 @@ async function sendWithProgram(caseIndex: number): Promise<Arrival> {
   }
 }
 
-async function runSample(language: string, caseIndex: number): Promise<{ arrival?: Arrival; failure?: string; text: string }> {
-  const spec = runnableLanguages[language as keyof typeof runnableLanguages] as { file: string; wrap?: (t: string) => string; run: string[][]; env?: Record<string, string> };
+async function runSample(
+  language: string,
+  caseIndex: number,
+): Promise<{ arrival?: Arrival; failure?: string; text: string }> {
+  const spec = runnableLanguages[language as keyof typeof runnableLanguages] as {
+    file: string;
+    wrap?: (t: string) => string;
+    run: string[][];
+    env?: Record<string, string>;
+  };
   const server = await startEchoServer();
   const dir = mkdtempSync(join(tmpdir(), `quvo-sample-${language}-`));
   const request = resolveSampleRequest(hostileCases[caseIndex]!.draft, [{ name: "base", value: server.base }])!;
@@ -84,10 +105,16 @@ async function runSample(language: string, caseIndex: number): Promise<{ arrival
     for (const [command, ...args] of spec.run) {
       await run(command!, args, { cwd: dir, timeout: 60_000, env: { ...process.env, ...spec.env } });
     }
-    return server.arrived.length === 1 ? { arrival: server.arrived[0]!, text } : { failure: `${server.arrived.length} requests arrived`, text };
+    return server.arrived.length === 1
+      ? { arrival: server.arrived[0]!, text }
+      : { failure: `${server.arrived.length} requests arrived`, text };
   } catch (error) {
     const e = error as { stderr?: string; message: string };
-    return { failure: (e.stderr || e.message).slice(0, 2000), text, ...(server.arrived[0] ? { arrival: server.arrived[0] } : {}) };
+    return {
+      failure: (e.stderr || e.message).slice(0, 2000),
+      text,
+      ...(server.arrived[0] ? { arrival: server.arrived[0] } : {}),
+    };
   } finally {
     rmSync(dir, { recursive: true, force: true });
     await server.close();
@@ -131,24 +158,39 @@ describe("code samples send what the program sends", () => {
     if (!existsSync(INVOKE)) throw new Error(`no ${INVOKE}: build the native side first (make native)`);
     program = await Promise.all(hostileCases.map((_c, i) => sendWithProgram(i)));
     samples = await pool(
-      pairs.map(({ caseIndex, language }) => () => runSample(language, caseIndex)),
+      pairs.map(
+        ({ caseIndex, language }) =>
+          () =>
+            runSample(language, caseIndex),
+      ),
       Math.max(2, Math.min(6, availableParallelism())),
     );
   }, 600_000);
 
-  test.each(pairs.map((pair, index) => ({ ...pair, index, name: hostileCases[pair.caseIndex]!.name })))("$name in $language", ({ caseIndex, language, index, name }) => {
-    const sample = samples[index]!;
-    const reason = CANNOT_SEND[name + "/" + language];
-    const asked = new Set(Object.keys(buildRequestHeaders(hostileCases[caseIndex]!.draft, (t) => t, buildOutgoingBody(hostileCases[caseIndex]!.draft, (t) => t))));
-    const expected = asAsked(program[caseIndex]!, PROGRAM_HEADERS, asked);
-    if (reason) {
-      expect(sample.arrival, `${reason}, so it must not send anything`).toBeUndefined();
-      expect(sample.failure).toBeTruthy();
-      return;
-    }
-    expect(sample.failure, sample.text).toBeUndefined();
-    const rewrite = TARGET_REWRITE[language];
-    if (rewrite) expected.target = rewrite(expected.target);
-    expect(asAsked(sample.arrival!, CLIENT_HEADERS, asked), sample.text).toEqual(expected);
-  });
+  test.each(pairs.map((pair, index) => ({ ...pair, index, name: hostileCases[pair.caseIndex]!.name })))(
+    "$name in $language",
+    ({ caseIndex, language, index, name }) => {
+      const sample = samples[index]!;
+      const reason = CANNOT_SEND[name + "/" + language];
+      const asked = new Set(
+        Object.keys(
+          buildRequestHeaders(
+            hostileCases[caseIndex]!.draft,
+            (t) => t,
+            buildOutgoingBody(hostileCases[caseIndex]!.draft, (t) => t),
+          ),
+        ),
+      );
+      const expected = asAsked(program[caseIndex]!, PROGRAM_HEADERS, asked);
+      if (reason) {
+        expect(sample.arrival, `${reason}, so it must not send anything`).toBeUndefined();
+        expect(sample.failure).toBeTruthy();
+        return;
+      }
+      expect(sample.failure, sample.text).toBeUndefined();
+      const rewrite = TARGET_REWRITE[language];
+      if (rewrite) expected.target = rewrite(expected.target);
+      expect(asAsked(sample.arrival!, CLIENT_HEADERS, asked), sample.text).toEqual(expected);
+    },
+  );
 });

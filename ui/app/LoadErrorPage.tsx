@@ -45,10 +45,23 @@ export function LoadErrorPage({
             Try again
           </Button>
         )}
-        <Button size="sm" variant="flat" color="secondary" startContent={<Network size={14} />} isLoading={status === "checking"} onPress={() => void check()}>
+        <Button
+          size="sm"
+          variant="flat"
+          color="secondary"
+          startContent={<Network size={14} />}
+          isLoading={status === "checking"}
+          onPress={() => void check()}
+        >
           Test Connection
         </Button>
-        <Button size="sm" variant="flat" color="danger" startContent={<LogOut size={14} />} onPress={() => endSession({ reason: "manual" })}>
+        <Button
+          size="sm"
+          variant="flat"
+          color="danger"
+          startContent={<LogOut size={14} />}
+          onPress={() => endSession({ reason: "manual" })}
+        >
           Logout
         </Button>
       </div>

@@ -2,7 +2,16 @@
 // workspace list, shows the load-error page when it fails, and otherwise the workspace window.
 import { Suspense, useEffect } from "react";
 import { useNavigate } from "react-router";
-import { OnboardingTour, SessionExpiredStore, apiErrorText, holdsNoWorkspace, isRefusedToken, isSessionExpiredOpen, isSessionStored, useWorkspaces } from "../service";
+import {
+  OnboardingTour,
+  SessionExpiredStore,
+  apiErrorText,
+  holdsNoWorkspace,
+  isRefusedToken,
+  isSessionExpiredOpen,
+  isSessionStored,
+  useWorkspaces,
+} from "../service";
 import { WorkspaceShell } from "../workspace";
 import { LoadErrorPage } from "./LoadErrorPage";
 
@@ -17,7 +26,8 @@ export function RootGate() {
 
   const signedIn = isSessionStored();
   const bootstrapping = signedIn && (!isFetched || (data === undefined && error === null));
-  const loadError = signedIn && isFetched && !isPending && error !== null && !isRefusedToken(error) && !sessionExpiredOpen;
+  const loadError =
+    signedIn && isFetched && !isPending && error !== null && !isRefusedToken(error) && !sessionExpiredOpen;
 
   // Both read afresh: a refusal landing between the render and this effect opens the dialog
   // and drops the marker at once, and must not send the member to the sign-in page.

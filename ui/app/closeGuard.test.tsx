@@ -45,7 +45,9 @@ describe("CloseGuard", () => {
     const { bridge, request } = await mountGuard();
     await request();
     const dialog = await screen.findByRole("dialog", { name: "Unsaved changes" });
-    expect(dialog).toHaveTextContent("You have unsaved changes in one or more tabs. Closing the app will discard them.");
+    expect(dialog).toHaveTextContent(
+      "You have unsaved changes in one or more tabs. Closing the app will discard them.",
+    );
     expect(bridge.commands()).toEqual([]);
     await userEvent.click(screen.getByRole("button", { name: "Cancel" }));
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());

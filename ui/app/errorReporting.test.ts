@@ -32,20 +32,34 @@ describe("scrubbing", () => {
     ["Authorization: Bearer abc.def-123", `Authorization: Bearer ${FILTERED}`],
     ["GET https://user:pw@host.test/api/users", `GET https://${FILTERED}@host.test/api/users`],
     ["https://host.test/x?code=123456&keep=1", `https://host.test/x?code=${FILTERED}&keep=1`],
-    ["https://host.test/x?member_token=t1&password=p", `https://host.test/x?member_token=${FILTERED}&password=${FILTERED}`],
-    ['{"mobile":"1","code":"998877","member_token":"tt"}', `{"mobile":"1","code":"${FILTERED}","member_token":"${FILTERED}"}`],
+    [
+      "https://host.test/x?member_token=t1&password=p",
+      `https://host.test/x?member_token=${FILTERED}&password=${FILTERED}`,
+    ],
+    [
+      '{"mobile":"1","code":"998877","member_token":"tt"}',
+      `{"mobile":"1","code":"${FILTERED}","member_token":"${FILTERED}"}`,
+    ],
     ["status_code=500 and nothing secret", "status_code=500 and nothing secret"],
   ])("%s", (text, scrubbed) => expect(scrubText(text)).toBe(scrubbed));
 
   test("secret keys anywhere in a report lose their values; other keys keep theirs", () => {
     const event = {
       message: "failed with Bearer xyz",
-      request: { url: "https://a:b@h.test/p", headers: { Authorization: "Bearer xyz", Accept: "*/*" }, cookies: { s: "1" } },
+      request: {
+        url: "https://a:b@h.test/p",
+        headers: { Authorization: "Bearer xyz", Accept: "*/*" },
+        cookies: { s: "1" },
+      },
       extra: { form: { otp: "123456", customProxyPassword: "pw", name: "n" }, status_code: 500 },
     };
     expect(scrubValue(event)).toEqual({
       message: `failed with Bearer ${FILTERED}`,
-      request: { url: `https://${FILTERED}@h.test/p`, headers: { Authorization: FILTERED, Accept: "*/*" }, cookies: FILTERED },
+      request: {
+        url: `https://${FILTERED}@h.test/p`,
+        headers: { Authorization: FILTERED, Accept: "*/*" },
+        cookies: FILTERED,
+      },
       extra: { form: { otp: FILTERED, customProxyPassword: FILTERED, name: "n" }, status_code: 500 },
     });
   });
@@ -62,7 +76,10 @@ describe("error reporting", () => {
   test("with a DSN: no personal data, tracing at 0.2, cancellations dropped, the rest scrubbed", async () => {
     const sent: unknown[] = [];
     const options = errorReportingOptions("https://0123456789abcdef0123456789abcdef@errors.test/42");
-    expect(options).toMatchObject({ tracesSampleRate: 0.2, dataCollection: { userInfo: false, cookies: false, httpHeaders: false } });
+    expect(options).toMatchObject({
+      tracesSampleRate: 0.2,
+      dataCollection: { userInfo: false, cookies: false, httpHeaders: false },
+    });
     initErrorReporting("https://0123456789abcdef0123456789abcdef@errors.test/42", (o) =>
       Sentry.init({
         ...o,

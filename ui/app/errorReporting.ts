@@ -36,7 +36,10 @@ export function errorReportingOptions(dsn: string): ReportingOptions | null {
 }
 
 /** Starts reporting; returns whether it is on. */
-export function initErrorReporting(dsn: string = buildSettings.sentryDsn, init: (options: ReportingOptions) => unknown = Sentry.init): boolean {
+export function initErrorReporting(
+  dsn: string = buildSettings.sentryDsn,
+  init: (options: ReportingOptions) => unknown = Sentry.init,
+): boolean {
   const options = errorReportingOptions(dsn);
   if (!options) return false;
   init(options);

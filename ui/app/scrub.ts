@@ -4,7 +4,8 @@
 export const FILTERED = "[Filtered]";
 
 /** Keys whose values are never sent. */
-const SECRET_KEY = /token|password|passwd|secret|authorization|cookie|api[-_]?key|^(code|otp|verification_code|one_time_code)$/i;
+const SECRET_KEY =
+  /token|password|passwd|secret|authorization|cookie|api[-_]?key|^(code|otp|verification_code|one_time_code)$/i;
 
 const TEXT_RULES: [RegExp, string][] = [
   // "Bearer abc" / "Basic abc" in headers or messages
@@ -36,7 +37,8 @@ export function scrubValue<T>(value: T, seen = new WeakSet<object>()): T {
   if (Array.isArray(value)) return value.map((item) => scrubValue(item, seen)) as T;
   const out: Record<string, unknown> = {};
   for (const [key, item] of Object.entries(value)) {
-    out[key] = SECRET_KEY.test(key) && item !== null && item !== undefined && item !== "" ? FILTERED : scrubValue(item, seen);
+    out[key] =
+      SECRET_KEY.test(key) && item !== null && item !== undefined && item !== "" ? FILTERED : scrubValue(item, seen);
   }
   return out as T;
 }

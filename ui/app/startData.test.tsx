@@ -18,7 +18,9 @@ const TREE = { id: 2, name: "Two", projects: [] };
 
 beforeEach(() => {
   get.mockReset();
-  get.mockImplementation(async (path: string) => ({ data: { status: true, data: path === "/workspaces" ? LIST : TREE } }));
+  get.mockImplementation(async (path: string) => ({
+    data: { status: true, data: path === "/workspaces" ? LIST : TREE },
+  }));
   localStorage.clear();
 });
 
@@ -56,7 +58,9 @@ test("the tree of the workspace the last start showed leaves beside the list; a 
   get.mockClear();
   let answerList: (value: unknown) => void = () => undefined;
   get.mockImplementation((path: string) =>
-    path === "/workspaces" ? new Promise((resolve) => (answerList = resolve)) : Promise.resolve({ data: { status: true, data: TREE } }),
+    path === "/workspaces"
+      ? new Promise((resolve) => (answerList = resolve))
+      : Promise.resolve({ data: { status: true, data: TREE } }),
   );
   const client = new QueryClient();
   prefetchStartData(client, "");
@@ -69,7 +73,9 @@ test("the tree of the workspace the last start showed leaves beside the list; a 
   expect(get).toHaveBeenCalledTimes(2);
 
   get.mockClear();
-  get.mockImplementation(async (path: string) => ({ data: { status: true, data: path === "/workspaces" ? LIST : TREE } }));
+  get.mockImplementation(async (path: string) => ({
+    data: { status: true, data: path === "/workspaces" ? LIST : TREE },
+  }));
   localStorage.setItem(START_WORKSPACE_KEY, "7");
   prefetchStartData(new QueryClient(), "");
   await waitFor(() => expect(get.mock.calls).toEqual([["/workspaces"], ["/workspaces/7"], ["/workspaces/1"]]));

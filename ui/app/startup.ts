@@ -37,7 +37,11 @@ export const FIRST_RENDER_WAIT_MS = 250;
  * bridge, and its answer cannot be taken while the first render holds the page, so the first
  * service calls would otherwise leave only after it. Theme and guards are set at once.
  */
-export function startInterface(element: HTMLElement, tree: ReactNode, renderAfter: Promise<unknown> = Promise.resolve()): void {
+export function startInterface(
+  element: HTMLElement,
+  tree: ReactNode,
+  renderAfter: Promise<unknown> = Promise.resolve(),
+): void {
   const root = entryAddress(window.location.pathname);
   if (root) window.history.replaceState(window.history.state, "", root + window.location.search + window.location.hash);
   void startErrorReporting();

@@ -20,7 +20,15 @@ vi.mock("../sync", async (importOriginal) => ({
 }));
 
 const tree = testTree([{ id: 4, folders: [{ id: 8, requests: [{ id: 1, name: "Login" }, { id: 2 }, { id: 3 }] }] }]);
-const info: NativeResponseInfo = { body: '{"ok":true}', contentType: "application/json", status: 200, statusText: "OK", timeMs: 9.4, sizeBytes: 11, headers: {} };
+const info: NativeResponseInfo = {
+  body: '{"ok":true}',
+  contentType: "application/json",
+  status: 200,
+  statusText: "OK",
+  timeMs: 9.4,
+  sizeBytes: 11,
+  headers: {},
+};
 
 let bridge: FakeBridge;
 let pending: ((answer: NativeResponseInfo) => void)[];
@@ -68,7 +76,10 @@ const mount = () =>
     </QueryClientProvider>,
   );
 
-const statuses = () => within(screen.getByRole("list", { name: "Requests" })).getAllByRole("listitem").map((item) => item.getAttribute("data-status"));
+const statuses = () =>
+  within(screen.getByRole("list", { name: "Requests" }))
+    .getAllByRole("listitem")
+    .map((item) => item.getAttribute("data-status"));
 
 it("goes on in the background when dismissed during a run, which stops it after the request in flight", async () => {
   mount();
@@ -92,7 +103,17 @@ it("goes on in the background when dismissed during a run, which stops it after 
     ["skipped", null, "Cancelled", null],
     ["skipped", null, "Cancelled", null],
   ]);
-  expect(saved).toEqual([{ requestId: 1, payload: expect.objectContaining({ name: "Login — 200", method: "GET", url: "http://h.test/1", response: '{"ok":true}' }) }]);
+  expect(saved).toEqual([
+    {
+      requestId: 1,
+      payload: expect.objectContaining({
+        name: "Login — 200",
+        method: "GET",
+        url: "http://h.test/1",
+        response: '{"ok":true}',
+      }),
+    },
+  ]);
   expect(Object.keys(saved[0]!.payload)[0]).toBe("name");
 
   await userEvent.click(screen.getByRole("button", { name: "reopen" }));

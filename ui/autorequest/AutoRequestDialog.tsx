@@ -4,12 +4,37 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Zap } from "lucide-react";
 import { ProgressBar as AriaProgressBar } from "react-aria-components";
-import { Button, ListBoxItem, Modal, ModalBody, ModalFooter, Select, browserStorage, cx, loadedAppSettingsSnapshot, toast, type Key } from "../foundation";
-import { draftFromRequest, examplePayloadFromDraft, methodClass, type Environment, type ResponseSnapshot } from "../request";
+import {
+  Button,
+  ListBoxItem,
+  Modal,
+  ModalBody,
+  ModalFooter,
+  Select,
+  browserStorage,
+  cx,
+  loadedAppSettingsSnapshot,
+  toast,
+  type Key,
+} from "../foundation";
+import {
+  draftFromRequest,
+  examplePayloadFromDraft,
+  methodClass,
+  type Environment,
+  type ResponseSnapshot,
+} from "../request";
 import type { WorkspaceTree } from "../service";
 import { useCreateExample } from "../sync";
 import { enabledVariablesOfProject } from "./projectVariables";
-import { readAutoRequestHistory, rowsFromHistory, runProgress, writeAutoRequestHistory, type AutoRequestRow, type AutoRequestStatus } from "./rows";
+import {
+  readAutoRequestHistory,
+  rowsFromHistory,
+  runProgress,
+  writeAutoRequestHistory,
+  type AutoRequestRow,
+  type AutoRequestStatus,
+} from "./rows";
 import { patchRows, runAutoRequestProject } from "./runProject";
 import { runAutoRequestTarget } from "./runTarget";
 import { autoRequestTargets, type AutoRequestTarget } from "./targets";
@@ -39,7 +64,8 @@ function chipText(row: AutoRequestRow): string {
   return row.status === "error" ? "failed" : row.status;
 }
 
-const textOf = (value: unknown) => (typeof value === "string" ? value : value === undefined || value === null ? "" : String(value));
+const textOf = (value: unknown) =>
+  typeof value === "string" ? value : value === undefined || value === null ? "" : String(value);
 
 function exampleName(target: AutoRequestTarget, response: ResponseSnapshot): string {
   return `${textOf(target.request.name)} — ${response.status}`;
@@ -58,7 +84,13 @@ export function AutoRequestDialog({ isOpen, workspace, workspaceId, onClose }: A
   const projectIds = (workspace?.projects ?? []).map((p) => String(p.id)).join(",");
   useEffect(() => {
     if (!isOpen || !workspace) return;
-    setChosen((current) => (workspace.projects.some((p) => String(p.id) === current) ? current : workspace.projects[0] ? String(workspace.projects[0].id) : ""));
+    setChosen((current) =>
+      workspace.projects.some((p) => String(p.id) === current)
+        ? current
+        : workspace.projects[0]
+          ? String(workspace.projects[0].id)
+          : "",
+    );
     // The choice follows the list of projects, not every edit of the tree.
   }, [isOpen, projectIds]);
 
@@ -102,7 +134,10 @@ export function AutoRequestDialog({ isOpen, workspace, workspaceId, onClose }: A
         saveExample: (target, response) =>
           saveExample({
             requestId: target.requestId,
-            payload: { name: exampleName(target, response), ...examplePayloadFromDraft(draftFromRequest(target.request), response) },
+            payload: {
+              name: exampleName(target, response),
+              ...examplePayloadFromDraft(draftFromRequest(target.request), response),
+            },
           }),
         now: () => performance.now(),
       });
@@ -127,7 +162,9 @@ export function AutoRequestDialog({ isOpen, workspace, workspaceId, onClose }: A
             <Zap size={12} /> Auto Request
           </span>
           <h2 className="text-[17px] font-semibold text-pm-text">Run project endpoints</h2>
-          <p className="text-xs">Pick a project, run all requests, keep previous results, and save responses as examples.</p>
+          <p className="text-xs">
+            Pick a project, run all requests, keep previous results, and save responses as examples.
+          </p>
         </div>
 
         <Select
@@ -149,30 +186,55 @@ export function AutoRequestDialog({ isOpen, workspace, workspaceId, onClose }: A
             <span className="tabular-nums">{progress.percent}%</span>
           </div>
           <div className="h-1.5 w-full overflow-hidden rounded-full bg-default-200">
-            <div className={cx("h-full rounded-full transition-[width] duration-300", running ? "bg-primary" : "bg-success")} style={{ width: `${progress.percent}%` }} />
+            <div
+              className={cx(
+                "h-full rounded-full transition-[width] duration-300",
+                running ? "bg-primary" : "bg-success",
+              )}
+              style={{ width: `${progress.percent}%` }}
+            />
           </div>
         </AriaProgressBar>
 
         <ul aria-label="Requests" className="flex max-h-[360px] flex-col gap-1 overflow-y-auto">
           {rows.length === 0 && <li className="py-6 text-center text-xs">No requests in this project.</li>}
           {rows.map((row) => (
-            <li key={row.target.requestId} data-status={row.status} className="flex items-center gap-3 rounded-lg border border-pm-border px-3 py-2">
-              <span className={cx("w-14 shrink-0 text-[11px] font-bold", methodClass(textOf(row.target.request.method)))}>{textOf(row.target.request.method).toUpperCase()}</span>
+            <li
+              key={row.target.requestId}
+              data-status={row.status}
+              className="flex items-center gap-3 rounded-lg border border-pm-border px-3 py-2"
+            >
+              <span
+                className={cx("w-14 shrink-0 text-[11px] font-bold", methodClass(textOf(row.target.request.method)))}
+              >
+                {textOf(row.target.request.method).toUpperCase()}
+              </span>
               <span className="flex min-w-0 flex-1 flex-col">
                 <span className="truncate text-[13px] text-pm-text">{textOf(row.target.request.name)}</span>
                 <span className="truncate font-mono text-[11px]">{row.target.request.url || "No URL"}</span>
                 {row.message && <span className="truncate text-[11px]">{row.message}</span>}
               </span>
-              <span className={cx("rounded-full px-2 py-0.5 text-[11px] font-semibold", CHIP[row.status])}>{chipText(row)}</span>
-              {row.durationMs !== null && <span className="w-16 shrink-0 text-right text-[11px] tabular-nums">{Math.round(row.durationMs)} ms</span>}
+              <span className={cx("rounded-full px-2 py-0.5 text-[11px] font-semibold", CHIP[row.status])}>
+                {chipText(row)}
+              </span>
+              {row.durationMs !== null && (
+                <span className="w-16 shrink-0 text-right text-[11px] tabular-nums">
+                  {Math.round(row.durationMs)} ms
+                </span>
+              )}
             </li>
           ))}
         </ul>
       </ModalBody>
       <ModalFooter>
-        <Button size="sm" variant="light" isDisabled={!running} onPress={() => {
+        <Button
+          size="sm"
+          variant="light"
+          isDisabled={!running}
+          onPress={() => {
             stopFlag.current = true;
-          }}>
+          }}
+        >
           Stop
         </Button>
         <Button size="sm" color="primary" isDisabled={running || targets.length === 0} onPress={() => void run()}>

@@ -4,7 +4,14 @@ import { testTree } from "./testTree";
 
 const tree = testTree([
   { id: 1, folders: [], environments: [{ id: 11, name: "base", value: "one.test" }] },
-  { id: 2, folders: [], environments: [{ id: 21, name: "base", value: "two.test" }, { id: 22, name: "token", value: "t" }] },
+  {
+    id: 2,
+    folders: [],
+    environments: [
+      { id: 21, name: "base", value: "two.test" },
+      { id: 22, name: "token", value: "t" },
+    ],
+  },
 ]);
 
 beforeEach(() => localStorage.clear());

@@ -1,4 +1,11 @@
-import { readAutoRequestHistory, rowsFromHistory, runProgress, writeAutoRequestHistory, idleRow, type AutoRequestRow } from "./rows";
+import {
+  readAutoRequestHistory,
+  rowsFromHistory,
+  runProgress,
+  writeAutoRequestHistory,
+  idleRow,
+  type AutoRequestRow,
+} from "./rows";
 import { autoRequestTargets } from "./targets";
 import { testTree } from "./testTree";
 
@@ -6,7 +13,14 @@ const tree = testTree([
   {
     id: 5,
     folders: [
-      { id: 10, requests: [{ id: 1, order: 2 }, { id: 2, order: 1 }], children: [{ id: 11, requests: [{ id: 3 }] }] },
+      {
+        id: 10,
+        requests: [
+          { id: 1, order: 2 },
+          { id: 2, order: 1 },
+        ],
+        children: [{ id: 11, requests: [{ id: 3 }] }],
+      },
       { id: 20, requests: [{ id: 4 }] },
     ],
   },
@@ -33,13 +47,34 @@ describe("history", () => {
 
   it("is stored per workspace and project as the saved request's own fields plus the outcome", () => {
     const storage = window.localStorage;
-    const rows: AutoRequestRow[] = [{ ...idleRow(targets[0]!), status: "running" }, { ...idleRow(targets[1]!), status: "success", statusCode: 201, message: "Created", durationMs: 12.5 }];
+    const rows: AutoRequestRow[] = [
+      { ...idleRow(targets[0]!), status: "running" },
+      { ...idleRow(targets[1]!), status: "success", statusCode: 201, message: "Created", durationMs: 12.5 },
+    ];
     writeAutoRequestHistory("1", 5, rows, storage);
     writeAutoRequestHistory(null, 5, rows, storage); // without both ids nothing is written
     expect(Object.keys(storage)).toEqual(["quvo-auto-request-history:1:5"]);
     expect(readAutoRequestHistory(1, "5", storage)).toEqual([
-      { requestId: 2, name: "r2", method: "GET", url: "http://h.test/2", status: "running", statusCode: null, message: null, durationMs: null },
-      { requestId: 1, name: "r1", method: "GET", url: "http://h.test/1", status: "success", statusCode: 201, message: "Created", durationMs: 12.5 },
+      {
+        requestId: 2,
+        name: "r2",
+        method: "GET",
+        url: "http://h.test/2",
+        status: "running",
+        statusCode: null,
+        message: null,
+        durationMs: null,
+      },
+      {
+        requestId: 1,
+        name: "r1",
+        method: "GET",
+        url: "http://h.test/1",
+        status: "success",
+        statusCode: 201,
+        message: "Created",
+        durationMs: 12.5,
+      },
     ]);
   });
 
@@ -54,7 +89,15 @@ describe("history", () => {
   });
 
   it("reads as empty when storage throws, and a refused write is dropped", () => {
-    const refusing = { getItem: () => { throw new Error("denied"); }, setItem: () => { throw new Error("full"); }, removeItem: () => {} };
+    const refusing = {
+      getItem: () => {
+        throw new Error("denied");
+      },
+      setItem: () => {
+        throw new Error("full");
+      },
+      removeItem: () => {},
+    };
     expect(readAutoRequestHistory(1, 5, refusing)).toEqual([]);
     expect(() => writeAutoRequestHistory(1, 5, [idleRow(targets[0]!)], refusing)).not.toThrow();
   });

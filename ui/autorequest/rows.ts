@@ -36,7 +36,11 @@ function historyKey(workspaceId: Id, projectId: Id): string | null {
   return w === undefined || p === undefined ? null : `${HISTORY_PREFIX}${w}:${p}`;
 }
 
-export function readAutoRequestHistory(workspaceId: Id, projectId: Id, storage: KeyValueStorage | undefined = browserStorage()): AutoRequestHistoryEntry[] {
+export function readAutoRequestHistory(
+  workspaceId: Id,
+  projectId: Id,
+  storage: KeyValueStorage | undefined = browserStorage(),
+): AutoRequestHistoryEntry[] {
   const key = historyKey(workspaceId, projectId);
   if (key === null) return [];
   try {
@@ -49,7 +53,8 @@ export function readAutoRequestHistory(workspaceId: Id, projectId: Id, storage: 
   }
 }
 
-const textOf = (value: unknown) => (typeof value === "string" ? value : value === undefined || value === null ? "" : String(value));
+const textOf = (value: unknown) =>
+  typeof value === "string" ? value : value === undefined || value === null ? "" : String(value);
 
 export function historyEntryOf(row: AutoRequestRow): AutoRequestHistoryEntry {
   const { request } = row.target;
@@ -66,12 +71,23 @@ export function historyEntryOf(row: AutoRequestRow): AutoRequestHistoryEntry {
 }
 
 /** A failed write is dropped: the run goes on. */
-export function writeAutoRequestHistory(workspaceId: Id, projectId: Id, rows: readonly AutoRequestRow[], storage: KeyValueStorage | undefined = browserStorage()): void {
+export function writeAutoRequestHistory(
+  workspaceId: Id,
+  projectId: Id,
+  rows: readonly AutoRequestRow[],
+  storage: KeyValueStorage | undefined = browserStorage(),
+): void {
   const key = historyKey(workspaceId, projectId);
   if (key !== null) writeKey(storage, key, JSON.stringify(rows.map(historyEntryOf)));
 }
 
-export const idleRow = (target: AutoRequestTarget): AutoRequestRow => ({ target, status: "idle", statusCode: null, message: null, durationMs: null });
+export const idleRow = (target: AutoRequestTarget): AutoRequestRow => ({
+  target,
+  status: "idle",
+  statusCode: null,
+  message: null,
+  durationMs: null,
+});
 
 const STATUSES = new Set<AutoRequestStatus>(["idle", "running", "success", "error", "skipped"]);
 const numberOrNull = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : null);
@@ -105,6 +121,12 @@ export interface AutoRequestProgress {
 }
 
 export function runProgress(rows: readonly AutoRequestRow[], targetCount: number): AutoRequestProgress {
-  const done = rows.filter((row) => row.status === "success" || row.status === "error" || row.status === "skipped").length;
-  return { done, total: rows.length || targetCount, percent: rows.length === 0 ? 0 : Math.round((done / rows.length) * 100) };
+  const done = rows.filter(
+    (row) => row.status === "success" || row.status === "error" || row.status === "skipped",
+  ).length;
+  return {
+    done,
+    total: rows.length || targetCount,
+    percent: rows.length === 0 ? 0 : Math.round((done / rows.length) * 100),
+  };
 }

@@ -5,9 +5,21 @@ import type { AutoRequestOutcome } from "./runTarget";
 import { autoRequestTargets, type AutoRequestTarget } from "./targets";
 import { testTree } from "./testTree";
 
-const targets = autoRequestTargets(testTree([{ id: 1, folders: [{ id: 9, requests: [1, 2, 3, 4, 5].map((id) => ({ id })) }] }]), 1);
+const targets = autoRequestTargets(
+  testTree([{ id: 1, folders: [{ id: 9, requests: [1, 2, 3, 4, 5].map((id) => ({ id })) }] }]),
+  1,
+);
 
-const answer = (status: number, timeMs = 7): ResponseSnapshot => ({ status, statusText: "S" + status, ok: status < 300, timeMs, sizeBytes: 0, headers: {}, body: "", contentType: "" });
+const answer = (status: number, timeMs = 7): ResponseSnapshot => ({
+  status,
+  statusText: "S" + status,
+  ok: status < 300,
+  timeMs,
+  sizeBytes: 0,
+  headers: {},
+  body: "",
+  contentType: "",
+});
 
 /** A run whose sends the test answers one by one; it records every step it sees. */
 function harness(options: { saveFails?: number[] } = {}) {
@@ -62,7 +74,16 @@ describe("runAutoRequestProject", () => {
     expect(run.inFlight()).toEqual([1]);
     for (let i = 0; i < 5; i++) await run.settle({ response: answer(200) });
     await run.done;
-    expect(run.log.slice(0, 8)).toEqual(["start", "1:running", "1:send", "1:success", "1:save", "2:running", "2:send", "2:success"]);
+    expect(run.log.slice(0, 8)).toEqual([
+      "start",
+      "1:running",
+      "1:send",
+      "1:success",
+      "1:save",
+      "2:running",
+      "2:send",
+      "2:success",
+    ]);
     expect(run.saved).toEqual([1, 2, 3, 4, 5]);
   });
 

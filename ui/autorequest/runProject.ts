@@ -23,7 +23,10 @@ export interface AutoRequestRunSteps {
   now(): number;
 }
 
-export async function runAutoRequestProject(targets: readonly AutoRequestTarget[], steps: AutoRequestRunSteps): Promise<void> {
+export async function runAutoRequestProject(
+  targets: readonly AutoRequestTarget[],
+  steps: AutoRequestRunSteps,
+): Promise<void> {
   steps.start(targets.map(idleRow));
   for (const target of targets) {
     const id = target.requestId;
@@ -41,7 +44,12 @@ export async function runAutoRequestProject(targets: readonly AutoRequestTarget[
     }
     const { response } = outcome;
     // Every answered status counts: a 500 is an outcome the user wants to keep.
-    steps.update(id, { status: "success", statusCode: response.status, message: response.statusText, durationMs: response.timeMs !== 0 ? response.timeMs : elapsed });
+    steps.update(id, {
+      status: "success",
+      statusCode: response.status,
+      message: response.statusText,
+      durationMs: response.timeMs !== 0 ? response.timeMs : elapsed,
+    });
     try {
       await steps.saveExample(target, response);
     } catch {

@@ -4,10 +4,24 @@ import { runAutoRequestTarget } from "./runTarget";
 import { autoRequestTargets } from "./targets";
 import { testTree, type RequestShape } from "./testTree";
 
-const PROXY = { useSystemProxy: true, customProxyUrl: "http://proxy.test:3128", customProxyUsername: "u", customProxyPassword: "p" };
-const info = (timeMs: number): NativeResponseInfo => ({ body: "{}", contentType: "application/json", status: 201, statusText: "Created", timeMs, sizeBytes: 2, headers: {} });
+const PROXY = {
+  useSystemProxy: true,
+  customProxyUrl: "http://proxy.test:3128",
+  customProxyUsername: "u",
+  customProxyPassword: "p",
+};
+const info = (timeMs: number): NativeResponseInfo => ({
+  body: "{}",
+  contentType: "application/json",
+  status: 201,
+  statusText: "Created",
+  timeMs,
+  sizeBytes: 2,
+  headers: {},
+});
 
-const targetOf = (shape: RequestShape) => autoRequestTargets(testTree([{ id: 1, folders: [{ id: 2, requests: [shape] }] }]), 1)[0]!;
+const targetOf = (shape: RequestShape) =>
+  autoRequestTargets(testTree([{ id: 1, folders: [{ id: 2, requests: [shape] }] }]), 1)[0]!;
 
 let bridge: FakeBridge;
 let sent: SendHttpRequestArgs[];
@@ -36,7 +50,14 @@ describe("runAutoRequestTarget", () => {
       auth_type: "bearer_token",
       auth: JSON.stringify({ token: "{{token}}" }),
     });
-    const outcome = await runAutoRequestTarget(target, [{ id: 1, name: "base", value: "api.test" }, { id: 2, name: "token", value: "T" }], PROXY);
+    const outcome = await runAutoRequestTarget(
+      target,
+      [
+        { id: 1, name: "base", value: "api.test" },
+        { id: 2, name: "token", value: "T" },
+      ],
+      PROXY,
+    );
     expect(outcome).toEqual({ response: expect.objectContaining({ status: 201, timeMs: 12 }) });
     expect(sent).toHaveLength(1);
     expect(sent[0]).toMatchObject({
@@ -52,17 +73,31 @@ describe("runAutoRequestTarget", () => {
 
   it("leaves out file fields without a stored path and sends no body text for multipart", async () => {
     shell(() => info(0));
-    const target = targetOf({ id: 1, method: "POST", body_type: "multipart_form", body: JSON.stringify([{ key: "file", value: "a.png", type: "file" }, { key: "note", value: "hi", type: "text" }]) });
+    const target = targetOf({
+      id: 1,
+      method: "POST",
+      body_type: "multipart_form",
+      body: JSON.stringify([
+        { key: "file", value: "a.png", type: "file" },
+        { key: "note", value: "hi", type: "text" },
+      ]),
+    });
     const outcome = await runAutoRequestTarget(target, [], PROXY);
     expect(sent[0]!.body).toBeNull();
-    expect(sent[0]!.multipartParts).toEqual([{ kind: "text", fieldName: "note", value: "hi", filePath: null, fileName: null }]);
+    expect(sent[0]!.multipartParts).toEqual([
+      { kind: "text", fieldName: "note", value: "hi", filePath: null, fileName: null },
+    ]);
     // The engine reported no time: the time measured around the call stands in.
     expect("response" in outcome && outcome.response.timeMs).toBeGreaterThanOrEqual(0);
   });
 
   it.each([
     ["an empty URL", { id: 1, url: "  " }, "Missing URL"],
-    ["a header the engine could not send", { id: 1, headers: JSON.stringify([{ key: "bad name", value: "x" }]) }, 'Invalid header name: "bad name"'],
+    [
+      "a header the engine could not send",
+      { id: 1, headers: JSON.stringify([{ key: "bad name", value: "x" }]) },
+      'Invalid header name: "bad name"',
+    ],
   ])("gives an error without sending for %s", async (_name, shape, error) => {
     shell(() => info(1));
     expect(await runAutoRequestTarget(targetOf(shape), [], PROXY)).toEqual({ error });
@@ -73,6 +108,8 @@ describe("runAutoRequestTarget", () => {
     shell(() => {
       throw "NetworkError: connection refused";
     });
-    expect(await runAutoRequestTarget(targetOf({ id: 1 }), [], PROXY)).toEqual({ error: "NetworkError: connection refused" });
+    expect(await runAutoRequestTarget(targetOf({ id: 1 }), [], PROXY)).toEqual({
+      error: "NetworkError: connection refused",
+    });
   });
 });

@@ -1,6 +1,14 @@
 // One request of a run, sent through the same assembly and transport as Send. It never fails:
 // every outcome is an answer or a text for the row.
-import { buildFinalUrl, buildOutgoingBody, buildRequestHeaders, draftFromRequest, substituteVariables, type Environment, type ResponseSnapshot } from "../request";
+import {
+  buildFinalUrl,
+  buildOutgoingBody,
+  buildRequestHeaders,
+  draftFromRequest,
+  substituteVariables,
+  type Environment,
+  type ResponseSnapshot,
+} from "../request";
 import { sendViaTransport } from "../foundation";
 import type { AutoRequestTarget } from "./targets";
 
@@ -13,7 +21,11 @@ export interface RunProxySettings {
   customProxyPassword: string;
 }
 
-export async function runAutoRequestTarget(target: AutoRequestTarget, environments: readonly Environment[], proxy: RunProxySettings): Promise<AutoRequestOutcome> {
+export async function runAutoRequestTarget(
+  target: AutoRequestTarget,
+  environments: readonly Environment[],
+  proxy: RunProxySettings,
+): Promise<AutoRequestOutcome> {
   try {
     const draft = draftFromRequest(target.request);
     const substitute = (text: string) => substituteVariables(text, environments);

@@ -13,13 +13,21 @@ export interface AutoRequestTarget {
 
 const asNumber = (id: unknown) => toNumericId(id) ?? Number.NaN;
 
-export function autoRequestTargets(workspace: WorkspaceTree | null | undefined, projectId: number | string | null | undefined): AutoRequestTarget[] {
+export function autoRequestTargets(
+  workspace: WorkspaceTree | null | undefined,
+  projectId: number | string | null | undefined,
+): AutoRequestTarget[] {
   const project = workspace?.projects.find((p) => sameId(p.id, projectId));
   if (!project) return [];
   const targets: AutoRequestTarget[] = [];
   const visit = (folder: Folder) => {
     for (const request of folder.requests) {
-      targets.push({ requestId: asNumber(request.id), folderId: asNumber(folder.id), projectId: asNumber(project.id), request });
+      targets.push({
+        requestId: asNumber(request.id),
+        folderId: asNumber(folder.id),
+        projectId: asNumber(project.id),
+        request,
+      });
     }
     folder.children.forEach(visit);
   };

@@ -22,7 +22,8 @@ const RESPONSE = {
 // Contrast of colours the design fixes: the accent (and the import dialog's own orange) and
 // the method colours wherever they stand, and a disabled variable's row drawn at 40 %.
 const DESIGN_COLOURS = ["#ff6c37", "#ff6b35", ...METHOD_COLOURS];
-const fixedByDesign = (v) => isImposed(v) || (v.rule === "color-contrast" && (DESIGN_COLOURS.includes(v.fg) || v.inDisabledRow));
+const fixedByDesign = (v) =>
+  isImposed(v) || (v.rule === "color-contrast" && (DESIGN_COLOURS.includes(v.fg) || v.inDisabledRow));
 
 // Rules about a whole document, which a page holding one component alone cannot meet.
 const DOCUMENT_RULES = ["landmark-one-main", "page-has-heading-one", "region"];
@@ -44,7 +45,11 @@ const SCREENS = [
       await page.getByLabel("Request name").waitFor();
     },
   },
-  { name: "request editor", path: "/browser-tests/pages/requestEditor.html", ready: (page) => page.getByLabel("Request name").waitFor() },
+  {
+    name: "request editor",
+    path: "/browser-tests/pages/requestEditor.html",
+    ready: (page) => page.getByLabel("Request name").waitFor(),
+  },
   {
     name: "response view",
     path: "/browser-tests/pages/response.html",
@@ -54,11 +59,27 @@ const SCREENS = [
       await page.locator(".pm-http-status__code").waitFor();
     },
   },
-  { name: "sidebar", path: "/browser-tests/pages/sidebar.html", ready: (page) => page.locator("[data-row-key]").first().waitFor() },
-  { name: "split", path: "/browser-tests/pages/split.html", ready: (page) => page.locator("#response-content").waitFor() },
+  {
+    name: "sidebar",
+    path: "/browser-tests/pages/sidebar.html",
+    ready: (page) => page.locator("[data-row-key]").first().waitFor(),
+  },
+  {
+    name: "split",
+    path: "/browser-tests/pages/split.html",
+    ready: (page) => page.locator("#response-content").waitFor(),
+  },
   { name: "variables", path: "/browser-tests/pages/variables.html", ready: (page) => page.locator("#url").waitFor() },
-  { name: "import dialog", path: "/browser-tests/pages/importRunner.html?dialog=import", ready: (page) => page.getByRole("dialog").waitFor() },
-  { name: "auto request dialog", path: "/browser-tests/pages/importRunner.html?dialog=run", ready: (page) => page.getByRole("dialog").waitFor() },
+  {
+    name: "import dialog",
+    path: "/browser-tests/pages/importRunner.html?dialog=import",
+    ready: (page) => page.getByRole("dialog").waitFor(),
+  },
+  {
+    name: "auto request dialog",
+    path: "/browser-tests/pages/importRunner.html?dialog=run",
+    ready: (page) => page.getByRole("dialog").waitFor(),
+  },
 ];
 
 // The accent, and the import dialog's own orange.
@@ -85,19 +106,23 @@ window.__noteMarks = () => {
   window.__marks = new Map([...focusable].map((el) => [el, window.__marksAround(el)]));
 };`;
 
-const nextFrames = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+const nextFrames = (page) =>
+  page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
 
 /** In the page: the focused element, and whether it draws an accent mark it lacked unfocused. */
 const focusedStop = (accents) => {
   const el = document.activeElement;
   if (!el || el === document.body) return null;
-  const label = el.getAttribute("aria-label") ?? el.getAttribute("placeholder") ?? el.textContent?.trim().slice(0, 30) ?? "";
+  const label =
+    el.getAttribute("aria-label") ?? el.getAttribute("placeholder") ?? el.textContent?.trim().slice(0, 30) ?? "";
   const name = `${el.tagName.toLowerCase()}${el.getAttribute("role") ? `[role=${el.getAttribute("role")}]` : ""} "${label}"`;
   el.__stop ??= Math.random();
   window.__settle();
   const was = window.__marks.get(el) ?? [];
   const colours = accents.map((c) => new RegExp(c));
-  const shown = window.__marksAround(el).some((mark, depth) => mark !== was[depth] && colours.some((c) => c.test(mark)));
+  const shown = window
+    .__marksAround(el)
+    .some((mark, depth) => mark !== was[depth] && colours.some((c) => c.test(mark)));
   return { name, key: el.__stop, inEditor: !!el.closest(".monaco-editor") || el.tagName === "IFRAME", shown };
 };
 
@@ -138,7 +163,9 @@ export default async function accessibility() {
             localStorage.setItem("quvo-theme", theme);
             if (signedIn) localStorage.setItem("memberSession", JSON.stringify({ member_token: "t" }));
             // Pages without the theme provider take the theme from the root class alone.
-            document.addEventListener("DOMContentLoaded", () => document.documentElement.classList.toggle("dark", theme === "dark"));
+            document.addEventListener("DOMContentLoaded", () =>
+              document.documentElement.classList.toggle("dark", theme === "dark"),
+            );
           },
           { theme, signedIn: !!screen.signedIn },
         );
@@ -148,7 +175,11 @@ export default async function accessibility() {
         const where = `${theme} ${screen.name}`;
         const violations = await axeViolations(page, screen.program ? PAGE_RULES : DOCUMENT_RULES);
         for (const v of violations) {
-          if (v.rule === "color-contrast") v.inDisabledRow = await page.evaluate((t) => !!document.querySelector(t)?.closest("[data-disabled]"), v.target);
+          if (v.rule === "color-contrast")
+            v.inDisabledRow = await page.evaluate(
+              (t) => !!document.querySelector(t)?.closest("[data-disabled]"),
+              v.target,
+            );
           if (!fixedByDesign(v)) findings.push(`${where}: ${describeViolation(v)}`);
         }
         for (const stop of await unmarkedStops(page)) findings.push(`${where}: focus on ${stop} draws no accent mark`);
@@ -159,8 +190,15 @@ export default async function accessibility() {
     const page = await browser.context.newPage();
     await page.goto(site.url + "/browser-tests/pages/requestEditor.html");
     await page.getByLabel("Request name").waitFor();
-    await page.addStyleTag({ content: ".pm-tab-btn:focus-visible, .pm-url-bar { outline: none !important; border-color: var(--pm-border) !important; box-shadow: none !important }" });
-    assert.deepEqual(await unmarkedStops(page), ['input "URL"', 'button[role=tab] "Params1"'], "the walk finds the stops without a ring");
+    await page.addStyleTag({
+      content:
+        ".pm-tab-btn:focus-visible, .pm-url-bar { outline: none !important; border-color: var(--pm-border) !important; box-shadow: none !important }",
+    });
+    assert.deepEqual(
+      await unmarkedStops(page),
+      ['input "URL"', 'button[role=tab] "Params1"'],
+      "the walk finds the stops without a ring",
+    );
     await page.close();
 
     assert.deepEqual(findings, [], `${findings.length} findings:\n${findings.join("\n")}`);
@@ -170,4 +208,3 @@ export default async function accessibility() {
     await service.close();
   }
 }
-

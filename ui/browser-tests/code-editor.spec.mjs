@@ -15,13 +15,18 @@ async function openEditorGallery(context, url, theme) {
   page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
   await page.addInitScript((t) => localStorage.setItem("quvo-theme", t), theme);
   await page.goto(url + "/editor-gallery.html");
-  await page.waitForFunction(() => document.querySelectorAll('.pm-code-editor[data-ready="true"] .view-line').length >= 2);
+  await page.waitForFunction(
+    () => document.querySelectorAll('.pm-code-editor[data-ready="true"] .view-line').length >= 2,
+  );
   return { page, errors };
 }
 
 const hooks = (page) => page.evaluate(() => ({ ...window.__editorGallery }));
 const editorBackground = (page, testId) =>
-  page.locator(`[data-testid="${testId}"] .monaco-editor-background`).first().evaluate((el) => getComputedStyle(el).backgroundColor);
+  page
+    .locator(`[data-testid="${testId}"] .monaco-editor-background`)
+    .first()
+    .evaluate((el) => getComputedStyle(el).backgroundColor);
 
 export default async function codeEditor() {
   const build = await testBuild();
@@ -65,7 +70,13 @@ export default async function codeEditor() {
     await findField.waitFor();
     await page.keyboard.type("x");
     await page.keyboard.press("Control+KeyF");
-    assert.equal(await findField.evaluate((el) => el === document.activeElement && el.selectionStart === 0 && el.selectionEnd === el.value.length), true, "Control+F in the find field selects its text");
+    assert.equal(
+      await findField.evaluate(
+        (el) => el === document.activeElement && el.selectionStart === 0 && el.selectionEnd === el.value.length,
+      ),
+      true,
+      "Control+F in the find field selects its text",
+    );
     await page.keyboard.press("Escape");
     await jsonEditor.click();
     await page.keyboard.press("Control+KeyA");
@@ -85,14 +96,27 @@ export default async function codeEditor() {
     // Theme from the palette, rebuilt when the theme changes.
     assert.equal(await editorBackground(page, "json-editor"), CODE_BG.dark);
     await page.evaluate(() => window.__editorGallery.setTheme("light"));
-    await page.waitForFunction((bg) => getComputedStyle(document.querySelector('[data-testid="code-sample"] .monaco-editor-background')).backgroundColor === bg, CODE_BG.light);
+    await page.waitForFunction(
+      (bg) =>
+        getComputedStyle(document.querySelector('[data-testid="code-sample"] .monaco-editor-background'))
+          .backgroundColor === bg,
+      CODE_BG.light,
+    );
     assert.equal(await editorBackground(page, "json-editor"), CODE_BG.light);
 
     // The Code sub-tab: curl first, another language, Copy.
     const sample = page.locator('[data-testid="code-sample"]');
-    assert.match(await sample.locator(".view-lines").innerText(), /curl\s+-X\s+POST\s+'https:\/\/api\.test\/users\?page=2'/);
+    assert.match(
+      await sample.locator(".view-lines").innerText(),
+      /curl\s+-X\s+POST\s+'https:\/\/api\.test\/users\?page=2'/,
+    );
     await sample.getByRole("button", { name: "Go" }).click();
-    await page.waitForFunction(() => document.querySelector('[data-testid="code-sample"] .view-lines').innerText.replace(/\u00a0/g, " ").includes("package main"));
+    await page.waitForFunction(() =>
+      document
+        .querySelector('[data-testid="code-sample"] .view-lines')
+        .innerText.replace(/\u00a0/g, " ")
+        .includes("package main"),
+    );
     await sample.getByRole("button", { name: "Copy" }).click();
     await sample.getByRole("button", { name: "Copied" }).waitFor();
     assert.match(await page.evaluate(() => navigator.clipboard.readText()), /^package main\n/);
@@ -100,10 +124,15 @@ export default async function codeEditor() {
     assert.deepEqual(errors, []);
     await page.close();
 
-    const outside = requests.filter((u) => !u.startsWith(server.url + "/") && !u.startsWith("blob:") && !u.startsWith("data:"));
+    const outside = requests.filter(
+      (u) => !u.startsWith(server.url + "/") && !u.startsWith("blob:") && !u.startsWith("data:"),
+    );
     assert.deepEqual(outside, [], "no request leaves the page's own server");
     for (const part of ["/assets/monacoSetup-", "/assets/editor.worker-", "/assets/json.worker-", "/assets/codicon-"]) {
-      assert.ok(requests.some((u) => u.includes(part)), `${part} loaded from the stored files`);
+      assert.ok(
+        requests.some((u) => u.includes(part)),
+        `${part} loaded from the stored files`,
+      );
     }
   } finally {
     await browser.close();

@@ -4,10 +4,11 @@ import { testBuild } from "./testBuild.mjs";
 
 // Layout of two surfaces in a real engine: the settings dialog keeps one size whichever section
 // is shown, and the network-failure card keeps its text off its edges.
-const box = (locator) => locator.evaluate((el) => {
-  const r = el.getBoundingClientRect();
-  return { left: r.left, top: r.top, width: r.width, height: r.height };
-});
+const box = (locator) =>
+  locator.evaluate((el) => {
+    const r = el.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
 
 export default async function dialogLayout() {
   const built = await testBuild();
@@ -33,23 +34,37 @@ export default async function dialogLayout() {
     await page.goto(server.url + "/browser-tests/pages/response.html");
     await page.waitForFunction(() => window.__responsePage);
     await page.evaluate(() =>
-      window.__responsePage.show({ errorMessage: "NetworkError: connection refused", failedRequest: { method: "GET", url: "http://127.0.0.1:1/x" } }),
+      window.__responsePage.show({
+        errorMessage: "NetworkError: connection refused",
+        failedRequest: { method: "GET", url: "http://127.0.0.1:1/x" },
+      }),
     );
     const card = page.locator(".pm-response-error-card");
     await card.waitFor();
     const outer = await box(card);
     const insets = {};
-    for (const [name, selector] of [["title", "h3"], ["hint", "p"], ["details", "h4"], ["method", ".pm-response-error-footer span"]]) {
+    for (const [name, selector] of [
+      ["title", "h3"],
+      ["hint", "p"],
+      ["details", "h4"],
+      ["method", ".pm-response-error-footer span"],
+    ]) {
       // Where the text itself starts, not its element's box.
-      const left = await card.locator(selector).first().evaluate((el) => {
-        const range = document.createRange();
-        range.selectNodeContents(el);
-        return range.getBoundingClientRect().left;
-      });
+      const left = await card
+        .locator(selector)
+        .first()
+        .evaluate((el) => {
+          const range = document.createRange();
+          range.selectNodeContents(el);
+          return range.getBoundingClientRect().left;
+        });
       insets[name] = Math.round(left - outer.left);
     }
-    for (const [name, inset] of Object.entries(insets)) assert.ok(inset >= 12, `the card's ${name} stands off its edge: ${JSON.stringify(insets)}`);
-    const terminal = await card.locator(".pm-response-error-terminal").evaluate((el) => parseFloat(getComputedStyle(el).paddingLeft));
+    for (const [name, inset] of Object.entries(insets))
+      assert.ok(inset >= 12, `the card's ${name} stands off its edge: ${JSON.stringify(insets)}`);
+    const terminal = await card
+      .locator(".pm-response-error-terminal")
+      .evaluate((el) => parseFloat(getComputedStyle(el).paddingLeft));
     assert.ok(terminal >= 8, `the details text stands off its frame: ${terminal}`);
     assert.deepEqual(errors, []);
   } finally {

@@ -61,6 +61,7 @@ export default async function distFiles() {
   const css = readdirSync(join(DIST, "assets")).find((f) => f.endsWith(".css"));
   const sheet = readFileSync(join(DIST, "assets", css), "utf8");
   for (const family of ["PlusJakartaSans", "JetBrainsMono"]) {
-    for (const name of ["Regular", "Medium", "SemiBold", "Bold"]) assert.ok(sheet.includes(`url(../assets/fonts/${family}-${name}.woff2)`), `${family} ${name}`);
+    for (const name of ["Regular", "Medium", "SemiBold", "Bold"])
+      assert.ok(sheet.includes(`url(../assets/fonts/${family}-${name}.woff2)`), `${family} ${name}`);
   }
 }

@@ -35,7 +35,10 @@ export default async function docsExport() {
     await page.getByText("billing-api.html").waitFor();
     await page.getByText("The document will be downloaded to your browser's download folder.").waitFor();
 
-    const [download] = await Promise.all([page.waitForEvent("download"), page.getByRole("button", { name: "Generate Document" }).click()]);
+    const [download] = await Promise.all([
+      page.waitForEvent("download"),
+      page.getByRole("button", { name: "Generate Document" }).click(),
+    ]);
     assert.equal(download.suggestedFilename(), "billing-api-docs.html");
     const file = join(downloads, download.suggestedFilename());
     await download.saveAs(file);
@@ -54,7 +57,10 @@ export default async function docsExport() {
     await docs.locator("#sidebar-link-ep-0-1").click();
     assert.equal(await docs.locator("#endpoint-card-ep-0-1 .sw-path").innerText(), "{{host}}/invoices");
     assert.match(await docs.locator("#pre-res-ep-0-1").innerText(), /"id": 5/);
-    assert.equal(await docs.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue("--a").trim()), "#10b981");
+    assert.equal(
+      await docs.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue("--a").trim()),
+      "#10b981",
+    );
     assert.deepEqual(outside, []);
     await browser.context.setOffline(false);
 

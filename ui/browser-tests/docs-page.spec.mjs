@@ -22,11 +22,17 @@ async function echoServer() {
       if (req.method === "OPTIONS") return res.writeHead(204, cors).end();
       received.push({ method: req.method, url: req.url, headers: req.headers, body });
       const answer = JSON.stringify({ code: 200, headers: {}, body: JSON.stringify({ echoed: req.url, got: body }) });
-      res.writeHead(req.url.startsWith("/missing") ? 404 : 200, { ...cors, "content-type": "application/json" }).end(answer);
+      res
+        .writeHead(req.url.startsWith("/missing") ? 404 : 200, { ...cors, "content-type": "application/json" })
+        .end(answer);
     });
   });
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-  return { origin: `http://127.0.0.1:${server.address().port}`, received, close: () => new Promise((ok) => server.close(ok)) };
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    received,
+    close: () => new Promise((ok) => server.close(ok)),
+  };
 }
 
 /** Opens a file and records everything a payload could do: dialogs, marker logs, navigations, requests. */
@@ -38,7 +44,10 @@ async function openWatched(context, file, marker) {
     dialog.dismiss().catch(() => {});
   });
   // A payload logs with console.log; the browser's own errors may quote a payload's text.
-  page.on("console", (message) => message.type() === "log" && message.text().includes(marker) && seen.marks.push(message.text()));
+  page.on(
+    "console",
+    (message) => message.type() === "log" && message.text().includes(marker) && seen.marks.push(message.text()),
+  );
   page.on("pageerror", (error) => seen.errors.push(error.message));
   page.on("request", (request) => seen.requests.push({ url: request.url(), type: request.resourceType() }));
   page.on("framenavigated", (frame) => seen.navigations.push(frame.url()));
@@ -56,7 +65,12 @@ function assertNothingRan(seen, fileUrl, allowedOrigins) {
   // path that resolves against the file's origin, to a file URL that the browser refuses).
   const loads = seen.requests.filter((r) => r.type !== "fetch" && r.url !== fileUrl);
   assert.deepEqual(loads, [], "nothing loaded beyond the page");
-  const sends = seen.requests.filter((r) => r.type === "fetch" && !r.url.startsWith("file:") && !allowedOrigins.some((origin) => r.url.startsWith(origin + "/")));
+  const sends = seen.requests.filter(
+    (r) =>
+      r.type === "fetch" &&
+      !r.url.startsWith("file:") &&
+      !allowedOrigins.some((origin) => r.url.startsWith(origin + "/")),
+  );
   assert.deepEqual(sends, [], "test requests go to the sandbox's origin only");
 }
 
@@ -68,11 +82,23 @@ export default async function docsPage() {
   const echo = await echoServer();
   const browser = await launchBrowser();
   try {
-    const { buildDocsHtml, hostileProject, hostileConfig, HOSTILE_LOGOS, MARKER, XSS_CORPUS, normalizeProject, defaultDocsConfig } = generator.modules;
+    const {
+      buildDocsHtml,
+      hostileProject,
+      hostileConfig,
+      HOSTILE_LOGOS,
+      MARKER,
+      XSS_CORPUS,
+      normalizeProject,
+      defaultDocsConfig,
+    } = generator.modules;
 
     // 1. Every field hostile; every card opened, sandboxed and sent; the token set.
     const file = join(dir, "hostile-docs.html");
-    writeFileSync(file, buildDocsHtml(hostileProject(echo.origin), hostileConfig({ baseUrl: "" }), { fontServiceUrl: "" }));
+    writeFileSync(
+      file,
+      buildDocsHtml(hostileProject(echo.origin), hostileConfig({ baseUrl: "" }), { fontServiceUrl: "" }),
+    );
     const fileUrl = pathToFileURL(file).href;
     const { page, seen } = await openWatched(browser.context, file, MARKER);
     assert.equal(await page.title(), `${hostileConfig().projectName} - Quvo Engine`);
@@ -93,7 +119,10 @@ export default async function docsPage() {
       await page.click(`#btn-try-${id}`);
       await page.locator(`#endpoint-card-${id} .p-input`).first().fill(XSS_CORPUS[3]);
       await page.click(`#btn-exec-${id}`);
-      await page.waitForFunction((i) => document.getElementById(`res-status-${i}`).textContent !== "Sending Dynamic Request...", id);
+      await page.waitForFunction(
+        (i) => document.getElementById(`res-status-${i}`).textContent !== "Sending Dynamic Request...",
+        id,
+      );
     }
     await page.fill("#api-search", XSS_CORPUS[0].slice(0, 12));
     await page.fill("#api-search", "");
@@ -134,8 +163,15 @@ export default async function docsPage() {
               name: "Rules",
               method: "DELETE",
               url: "{{origin}}/sub/{{a.b+[c]}}/{{abc}}/{{missing}}",
-              params: [{ key: "tag", value: "" }, { key: "tag", value: "" }],
-              headers: [{ key: "X-Mode", value: "" }, { key: "x-mode", value: "" }, { key: "Authorization", value: "" }],
+              params: [
+                { key: "tag", value: "" },
+                { key: "tag", value: "" },
+              ],
+              headers: [
+                { key: "X-Mode", value: "" },
+                { key: "x-mode", value: "" },
+                { key: "Authorization", value: "" },
+              ],
               body: '{"never":"sent"}',
             },
           ],
@@ -160,7 +196,8 @@ export default async function docsPage() {
     await rp.click("#sidebar-link-ep-0-0");
     await rp.click("#btn-try-ep-0-0");
     const inputs = rp.locator("#endpoint-card-ep-0-0 .p-input");
-    for (const [index, value] of ["a b", "c", "first", "second", "from-param"].entries()) await inputs.nth(index).fill(value);
+    for (const [index, value] of ["a b", "c", "first", "second", "from-param"].entries())
+      await inputs.nth(index).fill(value);
     let got = await sendRules();
     assert.equal(got.url, "/sub/$&$1/x/%7B%7Bmissing%7D%7D?tag=a+b&tag=c");
     assert.equal(got.headers["x-mode"], "second");
@@ -193,7 +230,10 @@ export default async function docsPage() {
               name: "Create",
               method: "POST",
               url: "{{origin}}/bodies",
-              headers: [{ key: "X-Access-Key", value: "ak-live-1" }, { key: "Ocp-Apim-Subscription-Key", value: "sub-2" }],
+              headers: [
+                { key: "X-Access-Key", value: "ak-live-1" },
+                { key: "Ocp-Apim-Subscription-Key", value: "sub-2" },
+              ],
               body: stored,
               examples: [{ id: 1, name: "Made", response: JSON.stringify({ status: 201, headers: {}, body: stored }) }],
             },
@@ -208,7 +248,10 @@ export default async function docsPage() {
     await bp.click("#sidebar-link-ep-0-0");
     assert.equal(await bp.locator("#pre-req-ep-0-0").innerText(), pretty);
     assert.equal(await bp.locator("#pre-res-ep-0-0").innerText(), pretty);
-    assert.deepEqual(await bp.$$eval("#endpoint-card-ep-0-0 .p-desc", (cells) => cells.map((c) => c.textContent)), ["••••••••", "••••••••"]);
+    assert.deepEqual(await bp.$$eval("#endpoint-card-ep-0-0 .p-desc", (cells) => cells.map((c) => c.textContent)), [
+      "••••••••",
+      "••••••••",
+    ]);
     assert.equal((await bp.content()).includes("ak-live-1"), false, "the key is nowhere in the page");
     await bp.click("#btn-try-ep-0-0");
     assert.equal(await bp.locator("#editor-req-ep-0-0").inputValue(), pretty);
@@ -222,7 +265,10 @@ export default async function docsPage() {
     // 2. Hostile logos.
     for (const logoFile of HOSTILE_LOGOS) {
       const logoPage = join(dir, "logo-docs.html");
-      writeFileSync(logoPage, buildDocsHtml(hostileProject(echo.origin), hostileConfig({ logoFile }), { fontServiceUrl: "" }));
+      writeFileSync(
+        logoPage,
+        buildDocsHtml(hostileProject(echo.origin), hostileConfig({ logoFile }), { fontServiceUrl: "" }),
+      );
       const opened = await openWatched(browser.context, logoPage, MARKER);
       await opened.page.waitForTimeout(200);
       assertNothingRan(opened.seen, pathToFileURL(logoPage).href, []);
@@ -239,14 +285,33 @@ export default async function docsPage() {
           id: 1,
           name: "Users",
           requests: [
-            { id: 1, name: "List users", method: "GET", url: "{{host}}/users", params: [{ key: "page", value: "", description: "Page" }] },
-            { id: 2, name: "Create user", method: "POST", url: "{{host}}/users", body: '{"name":"a","__proto__":{"x":1}}' },
+            {
+              id: 1,
+              name: "List users",
+              method: "GET",
+              url: "{{host}}/users",
+              params: [{ key: "page", value: "", description: "Page" }],
+            },
+            {
+              id: 2,
+              name: "Create user",
+              method: "POST",
+              url: "{{host}}/users",
+              body: '{"name":"a","__proto__":{"x":1}}',
+            },
           ],
         },
       ],
     });
     const offlineFile = join(dir, "billing-docs.html");
-    writeFileSync(offlineFile, buildDocsHtml(project, { ...defaultDocsConfig, projectName: "Billing" }, { fontServiceUrl: "http://127.0.0.1:9/fonts" }));
+    writeFileSync(
+      offlineFile,
+      buildDocsHtml(
+        project,
+        { ...defaultDocsConfig, projectName: "Billing" },
+        { fontServiceUrl: "http://127.0.0.1:9/fonts" },
+      ),
+    );
     await browser.context.setOffline(true);
     const offline = await openWatched(browser.context, offlineFile, MARKER);
     const { page: op } = offline;
@@ -257,18 +322,26 @@ export default async function docsPage() {
     await op.click("#endpoint-card-ep-0-1 .sw-header");
     assert.equal(await op.locator(".sw-item.expanded, .sb-ep-item.on").count(), 0);
     await op.fill("#api-search", "LIST");
-    assert.deepEqual([await op.locator("#endpoint-card-ep-0-0").isVisible(), await op.locator("#sidebar-link-ep-0-1").isVisible()], [true, false]);
+    assert.deepEqual(
+      [await op.locator("#endpoint-card-ep-0-0").isVisible(), await op.locator("#sidebar-link-ep-0-1").isVisible()],
+      [true, false],
+    );
     await op.fill("#api-search", "");
     await op.click("#sidebar-link-ep-0-1");
     await op.click("#btn-try-ep-0-1");
     // A "__proto__" key of the data is a key like any other.
-    assert.deepEqual(Object.keys(JSON.parse(await op.locator("#editor-req-ep-0-1").inputValue())), ["name", "__proto__"]);
+    assert.deepEqual(Object.keys(JSON.parse(await op.locator("#editor-req-ep-0-1").inputValue())), [
+      "name",
+      "__proto__",
+    ]);
     await op.fill("#editor-req-ep-0-1", "{broken");
     await op.click("#btn-exec-ep-0-1");
     assert.equal(await op.locator("#res-status-ep-0-1").innerText(), "Malformed Input JSON Body");
     await op.fill("#editor-req-ep-0-1", '{"name":"b"}');
     await op.click("#btn-exec-ep-0-1");
-    await op.waitForFunction(() => document.getElementById("res-status-ep-0-1").textContent === "Network Pipeline Failure");
+    await op.waitForFunction(
+      () => document.getElementById("res-status-ep-0-1").textContent === "Network Pipeline Failure",
+    );
     await op.click(".brand");
     assert.equal(await op.locator("#view-landing").isVisible(), true);
     assert.equal(offline.seen.errors.length, 0);

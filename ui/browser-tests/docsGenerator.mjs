@@ -21,7 +21,10 @@ export async function loadDocsGenerator() {
       server.ssrLoadModule("/service/index.ts"),
     ]);
     const config = await server.ssrLoadModule("/docs/generator/docsConfig.ts");
-    return { modules: { ...generator, ...fixtures, ...config, normalizeProject: service.normalizeProject }, close: () => server.close() };
+    return {
+      modules: { ...generator, ...fixtures, ...config, normalizeProject: service.normalizeProject },
+      close: () => server.close(),
+    };
   } catch (error) {
     await server.close();
     throw error;

@@ -37,7 +37,9 @@ export async function startFixtureService() {
         const [status, body] = ANSWERS[state.mode];
         return res.writeHead(status, { ...cors, "content-type": "application/json" }).end(JSON.stringify(body));
       }
-      res.writeHead(404, { ...cors, "content-type": "application/json" }).end(JSON.stringify({ status: false, message: "Not found" }));
+      res
+        .writeHead(404, { ...cors, "content-type": "application/json" })
+        .end(JSON.stringify({ status: false, message: "Not found" }));
     });
   });
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
@@ -70,8 +72,24 @@ export const BILLING_TREE = {
           id: 1,
           name: "Invoices",
           requests: [
-            { id: 1, order: 1, name: "List invoices", method: "GET", url: "{{host}}/invoices", auth_type: "bearer", headers: '[{"key":"Authorization","value":"Bearer live-token-123"}]' },
-            { id: 2, order: 2, name: "Create invoice", method: "post", url: "{{host}}/invoices", body: '{"amount":10}', examples: [{ id: 1, response: '{"id":5}' }] },
+            {
+              id: 1,
+              order: 1,
+              name: "List invoices",
+              method: "GET",
+              url: "{{host}}/invoices",
+              auth_type: "bearer",
+              headers: '[{"key":"Authorization","value":"Bearer live-token-123"}]',
+            },
+            {
+              id: 2,
+              order: 2,
+              name: "Create invoice",
+              method: "post",
+              url: "{{host}}/invoices",
+              body: '{"amount":10}',
+              examples: [{ id: 1, response: '{"id":5}' }],
+            },
           ],
           children: [],
         },
@@ -83,13 +101,22 @@ export const BILLING_TREE = {
 /** The two answers the workspace window needs: a list of one workspace and its tree. */
 export async function startTreeService(workspace, tree) {
   const server = createServer((req, res) => {
-    const cors = { "access-control-allow-origin": "*", "access-control-allow-headers": "authorization, content-type", "access-control-allow-methods": "GET, HEAD, OPTIONS" };
+    const cors = {
+      "access-control-allow-origin": "*",
+      "access-control-allow-headers": "authorization, content-type",
+      "access-control-allow-methods": "GET, HEAD, OPTIONS",
+    };
     if (req.method === "OPTIONS") return res.writeHead(204, cors).end();
     const path = new URL(req.url, "http://x").pathname;
-    const send = (data) => res.writeHead(200, { ...cors, "content-type": "application/json" }).end(JSON.stringify({ status: true, message: null, data }));
+    const send = (data) =>
+      res
+        .writeHead(200, { ...cors, "content-type": "application/json" })
+        .end(JSON.stringify({ status: true, message: null, data }));
     if (path === "/api/users/workspaces") return send({ workspaces: [workspace], invited_workspaces: [] });
     if (path === `/api/users/workspaces/${workspace.id}`) return send(tree);
-    res.writeHead(404, { ...cors, "content-type": "application/json" }).end(JSON.stringify({ status: false, message: "Not found" }));
+    res
+      .writeHead(404, { ...cors, "content-type": "application/json" })
+      .end(JSON.stringify({ status: false, message: "Not found" }));
   });
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
   return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((ok) => server.close(ok)) };

@@ -8,25 +8,63 @@ const SHOTS = resolve(import.meta.dirname, "../test-results");
 
 const PALETTE = {
   dark: {
-    "--pm-bg": "#1c1c1c", "--pm-bg-2": "#212121", "--pm-bg-3": "#2a2a2a", "--pm-panel": "#2d2d2d",
-    "--pm-input": "#2b2b2b", "--pm-input-2": "#333", "--pm-border": "#3a3a3a", "--pm-border-strong": "#4a4a4a",
-    "--pm-text": "#ededed", "--pm-text-muted": "#a0a0a0", "--pm-text-dim": "#777", "--pm-orange": "#ff6c37",
-    "--pm-orange-hover": "#ff8359", "--pm-orange-soft": "#ff6c371f", "--pm-success": "#6bbf59",
-    "--pm-warning": "#f0a93b", "--pm-danger": "#ef5b5b", "--pm-code-bg": "#1a1a1a",
+    "--pm-bg": "#1c1c1c",
+    "--pm-bg-2": "#212121",
+    "--pm-bg-3": "#2a2a2a",
+    "--pm-panel": "#2d2d2d",
+    "--pm-input": "#2b2b2b",
+    "--pm-input-2": "#333",
+    "--pm-border": "#3a3a3a",
+    "--pm-border-strong": "#4a4a4a",
+    "--pm-text": "#ededed",
+    "--pm-text-muted": "#a0a0a0",
+    "--pm-text-dim": "#777",
+    "--pm-orange": "#ff6c37",
+    "--pm-orange-hover": "#ff8359",
+    "--pm-orange-soft": "#ff6c371f",
+    "--pm-success": "#6bbf59",
+    "--pm-warning": "#f0a93b",
+    "--pm-danger": "#ef5b5b",
+    "--pm-code-bg": "#1a1a1a",
   },
   light: {
-    "--pm-bg": "#f0f0f0", "--pm-bg-2": "#fafafa", "--pm-bg-3": "#ececec", "--pm-panel": "#fff",
-    "--pm-input": "#fff", "--pm-input-2": "#f5f5f5", "--pm-border": "#e0e0e0", "--pm-border-strong": "#c8c8c8",
-    "--pm-text": "#1a1a1a", "--pm-text-muted": "#5c5c5c", "--pm-text-dim": "#888", "--pm-orange": "#ff6c37",
-    "--pm-orange-hover": "#ff8359", "--pm-orange-soft": "#ff6c3724", "--pm-success": "#3d8f2f",
-    "--pm-warning": "#c77d12", "--pm-danger": "#d13b3b", "--pm-code-bg": "#f3f4f6",
+    "--pm-bg": "#f0f0f0",
+    "--pm-bg-2": "#fafafa",
+    "--pm-bg-3": "#ececec",
+    "--pm-panel": "#fff",
+    "--pm-input": "#fff",
+    "--pm-input-2": "#f5f5f5",
+    "--pm-border": "#e0e0e0",
+    "--pm-border-strong": "#c8c8c8",
+    "--pm-text": "#1a1a1a",
+    "--pm-text-muted": "#5c5c5c",
+    "--pm-text-dim": "#888",
+    "--pm-orange": "#ff6c37",
+    "--pm-orange-hover": "#ff8359",
+    "--pm-orange-soft": "#ff6c3724",
+    "--pm-success": "#3d8f2f",
+    "--pm-warning": "#c77d12",
+    "--pm-danger": "#d13b3b",
+    "--pm-code-bg": "#f3f4f6",
   },
 };
 
 // What the elements actually paint with, per theme.
 const RENDERED = {
-  dark: { app: "rgb(33, 33, 33)", body: "rgb(9, 9, 11)", panel: "rgb(45, 45, 45)", text: "rgb(237, 237, 237)", cascade: "rgb(43, 43, 43)" },
-  light: { app: "rgb(250, 250, 250)", body: "rgb(250, 250, 250)", panel: "rgb(255, 255, 255)", text: "rgb(26, 26, 26)", cascade: "rgb(255, 255, 255)" },
+  dark: {
+    app: "rgb(33, 33, 33)",
+    body: "rgb(9, 9, 11)",
+    panel: "rgb(45, 45, 45)",
+    text: "rgb(237, 237, 237)",
+    cascade: "rgb(43, 43, 43)",
+  },
+  light: {
+    app: "rgb(250, 250, 250)",
+    body: "rgb(250, 250, 250)",
+    panel: "rgb(255, 255, 255)",
+    text: "rgb(26, 26, 26)",
+    cascade: "rgb(255, 255, 255)",
+  },
 };
 
 export default async function foundation() {
@@ -80,7 +118,8 @@ export default async function foundation() {
 
     // Fonts come from the stored files, and nothing leaves loopback.
     const fonts = requests.filter((u) => u.includes("/assets/fonts/")).map((u) => new URL(u).pathname);
-    for (const name of ["Regular", "Medium", "SemiBold", "Bold"]) assert.ok(fonts.includes(`/assets/fonts/PlusJakartaSans-${name}.woff2`), name);
+    for (const name of ["Regular", "Medium", "SemiBold", "Bold"])
+      assert.ok(fonts.includes(`/assets/fonts/PlusJakartaSans-${name}.woff2`), name);
     const outside = requests.filter((u) => !u.startsWith(server.url) && !u.startsWith("data:"));
     assert.deepEqual(outside, []);
 
@@ -100,11 +139,15 @@ export default async function foundation() {
     // The context menu opened at the bottom-right corner ends 8 px inside the window.
     await page.evaluate(() => {
       const region = document.querySelector('[data-testid="context-region"]');
-      region.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 1278, clientY: 798 }));
+      region.dispatchEvent(
+        new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 1278, clientY: 798 }),
+      );
     });
     const menu = page.getByRole("listbox", { name: "Context menu" });
     await menu.waitFor();
-    const box = await page.evaluate(() => document.querySelector('[data-slot="context-menu"]').getBoundingClientRect().toJSON());
+    const box = await page.evaluate(() =>
+      document.querySelector('[data-slot="context-menu"]').getBoundingClientRect().toJSON(),
+    );
     assert.equal(Math.round(box.right), 1280 - 8);
     assert.equal(Math.round(box.bottom), 800 - 8);
     await page.getByRole("option", { name: /Rename/ }).click();

@@ -16,7 +16,8 @@ function dropFile({ selector, name, text }) {
   const target = document.querySelector(selector);
   const data = new DataTransfer();
   data.items.add(new File([text], name, { type: "application/json" }));
-  for (const type of ["dragenter", "dragover", "drop"]) target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
+  for (const type of ["dragenter", "dragover", "drop"])
+    target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
 }
 
 export default async function importRunner() {
@@ -57,7 +58,10 @@ export default async function importRunner() {
     await runner.getByText("0/3 completed").waitFor();
     await runner.getByRole("button", { name: "Run all" }).click();
     await page.getByText("Auto request run finished").waitFor();
-    const rows = await runner.getByRole("list", { name: "Requests" }).getByRole("listitem").evaluateAll((items) => items.map((item) => item.getAttribute("data-status")));
+    const rows = await runner
+      .getByRole("list", { name: "Requests" })
+      .getByRole("listitem")
+      .evaluateAll((items) => items.map((item) => item.getAttribute("data-status")));
     assert.deepEqual(rows, ["success", "error", "success"]);
     await runner.getByText("Missing URL").waitFor();
     // No service is behind this page, so each example save fails and says so; the run went on.

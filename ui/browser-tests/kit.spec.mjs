@@ -60,10 +60,14 @@ export default async function kit() {
 
       // The caller's shape wins over the block's own rounding: a pill and a circle.
       const radii = await page.getByTestId("skeleton-shapes").evaluate((el) =>
-        [...el.querySelectorAll('[data-slot="skeleton"]')].map((s) => ({ radius: parseFloat(getComputedStyle(s).borderTopLeftRadius), height: s.getBoundingClientRect().height })),
+        [...el.querySelectorAll('[data-slot="skeleton"]')].map((s) => ({
+          radius: parseFloat(getComputedStyle(s).borderTopLeftRadius),
+          height: s.getBoundingClientRect().height,
+        })),
       );
       assert.equal(radii.length, 2);
-      for (const { radius, height } of radii) assert.ok(radius >= height / 2, `${theme}: skeleton radius ${radius} for height ${height}`);
+      for (const { radius, height } of radii)
+        assert.ok(radius >= height / 2, `${theme}: skeleton radius ${radius} for height ${height}`);
 
       // The context menu: the list box surface, the focus, arrows and Enter.
       const region = page.getByTestId("context-region");
@@ -72,9 +76,18 @@ export default async function kit() {
       await list.waitFor();
       const surface = await list.evaluate((el) => {
         const s = getComputedStyle(el);
-        return { border: s.borderTopWidth, style: s.borderTopStyle, radius: s.borderTopLeftRadius, shadow: s.boxShadow };
+        return {
+          border: s.borderTopWidth,
+          style: s.borderTopStyle,
+          radius: s.borderTopLeftRadius,
+          shadow: s.boxShadow,
+        };
       });
-      assert.deepEqual({ border: surface.border, style: surface.style, radius: surface.radius }, { border: "1px", style: "solid", radius: "10px" }, `${theme}: context menu surface`);
+      assert.deepEqual(
+        { border: surface.border, style: surface.style, radius: surface.radius },
+        { border: "1px", style: "solid", radius: "10px" },
+        `${theme}: context menu surface`,
+      );
       assert.match(surface.shadow, /0px 8px 32px/);
       assert.ok(await list.evaluate((el) => el.contains(document.activeElement)), `${theme}: the menu takes the focus`);
       await page.keyboard.press("ArrowDown"); // Rename → Duplicate
@@ -85,19 +98,28 @@ export default async function kit() {
       assert.equal(await page.getByTestId("context-result").innerText(), "→ delete");
       // Opened from the keyboard (the focus stays where it was), closed with Escape.
       await page.getByRole("button", { name: "Actions" }).focus();
-      await region.evaluate((el) => el.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 300, clientY: 300 })));
+      await region.evaluate((el) =>
+        el.dispatchEvent(
+          new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 300, clientY: 300 }),
+        ),
+      );
       await list.waitFor();
       assert.ok(await list.evaluate((el) => el.contains(document.activeElement)));
       await page.keyboard.press("Escape");
       await list.waitFor({ state: "detached" });
-      assert.ok(await page.getByRole("button", { name: "Actions" }).evaluate((el) => el === document.activeElement), `${theme}: focus comes back`);
+      assert.ok(
+        await page.getByRole("button", { name: "Actions" }).evaluate((el) => el === document.activeElement),
+        `${theme}: focus comes back`,
+      );
 
       // A menu keeps one icon column: labels with and without an icon start at the same place.
       await page.getByRole("button", { name: "Actions" }).click();
       const menu = page.getByRole("menu", { name: "Actions" });
       await menu.waitFor();
       const starts = await menu.evaluate((el) =>
-        [...el.querySelectorAll('[role="menuitem"]')].map((item) => Math.round(item.querySelector(".truncate").getBoundingClientRect().left)),
+        [...el.querySelectorAll('[role="menuitem"]')].map((item) =>
+          Math.round(item.querySelector(".truncate").getBoundingClientRect().left),
+        ),
       );
       assert.equal(new Set(starts).size, 1, `${theme}: menu labels start at ${starts}`);
       await page.keyboard.press("Escape");
@@ -114,20 +136,32 @@ export default async function kit() {
         document.querySelector(".pm-app").append(host);
         const el = (k) => host.querySelector(`[data-k="${k}"]`);
         const guide = (k) => getComputedStyle(el(k).querySelector(".pm-tree-guide")).opacity;
-        const out = { plainGuide: guide("plain"), activeGuide: guide("active"), both: getComputedStyle(el("both")).backgroundColor };
+        const out = {
+          plainGuide: guide("plain"),
+          activeGuide: guide("active"),
+          both: getComputedStyle(el("both")).backgroundColor,
+        };
         const replace = getComputedStyle(el("replace"));
-        Object.assign(out, { replaceTop: replace.top, replaceRight: replace.right, hidden: getComputedStyle(el("replace-hidden")).visibility });
+        Object.assign(out, {
+          replaceTop: replace.top,
+          replaceRight: replace.right,
+          hidden: getComputedStyle(el("replace-hidden")).visibility,
+        });
         host.remove();
         return out;
       });
-      assert.deepEqual(sheet, {
-        plainGuide: theme === "dark" ? "0.55" : "0.85",
-        activeGuide: "1",
-        both: theme === "dark" ? "rgba(255, 255, 255, 0.07)" : "rgba(0, 0, 0, 0.06)",
-        replaceTop: "72px",
-        replaceRight: "16px",
-        hidden: "hidden",
-      }, `${theme}: style-sheet rules`);
+      assert.deepEqual(
+        sheet,
+        {
+          plainGuide: theme === "dark" ? "0.55" : "0.85",
+          activeGuide: "1",
+          both: theme === "dark" ? "rgba(255, 255, 255, 0.07)" : "rgba(0, 0, 0, 0.06)",
+          replaceTop: "72px",
+          replaceRight: "16px",
+          hidden: "hidden",
+        },
+        `${theme}: style-sheet rules`,
+      );
 
       // Accessibility of the whole gallery, with a toast shown.
       await page.getByRole("button", { name: "Error toast" }).click();
@@ -137,19 +171,26 @@ export default async function kit() {
         icon: getComputedStyle(el.querySelector("[data-icon]")).color,
       }));
       assert.match(toastLook.font, /^PlusJakartaSans/, `${theme}: toast font`);
-      assert.equal(toastLook.icon, theme === "dark" ? "rgb(239, 91, 91)" : "rgb(209, 59, 59)", `${theme}: the error toast's icon in the danger colour`);
+      assert.equal(
+        toastLook.icon,
+        theme === "dark" ? "rgb(239, 91, 91)" : "rgb(209, 59, 59)",
+        `${theme}: the error toast's icon in the danger colour`,
+      );
       const violations = await axeViolations(page);
       const unexpected = violations.filter((v) => !isImposed(v));
       axeResults[theme] = {
         violations: violations.length,
-        imposed: IMPOSED.map((i) => `${violations.filter((v) => v.rule === "color-contrast" && i.test(v)).length} × ${i.reason}`),
+        imposed: IMPOSED.map(
+          (i) => `${violations.filter((v) => v.rule === "color-contrast" && i.test(v)).length} × ${i.reason}`,
+        ),
       };
       axeResults[theme].unexpected = unexpected.map(describeViolation);
       assert.deepEqual(errors, []);
       await page.close();
     }
     console.log(`     axe: ${JSON.stringify(axeResults, null, 1)}`);
-    for (const theme of ["dark", "light"]) assert.deepEqual(axeResults[theme].unexpected, [], `${theme}: axe violations`);
+    for (const theme of ["dark", "light"])
+      assert.deepEqual(axeResults[theme].unexpected, [], `${theme}: axe violations`);
   } finally {
     await browser.close();
     await server.close();

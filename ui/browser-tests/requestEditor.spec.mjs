@@ -66,7 +66,9 @@ export default async function requestEditor() {
     await page.getByRole("tab", { name: /^Body/ }).click();
     const fileName = page.getByLabel("file name");
     assert.equal(await fileName.inputValue(), "file");
-    await page.evaluate(() => (window.__dialogAnswers = [null, ["/a/one.txt", "/a/two.txt"], "/srv/data/report 1.pdf"]));
+    await page.evaluate(
+      () => (window.__dialogAnswers = [null, ["/a/one.txt", "/a/two.txt"], "/srv/data/report 1.pdf"]),
+    );
     for (let i = 0; i < 2; i++) {
       await page.getByRole("button", { name: "Browse" }).click();
       await page.waitForFunction((n) => window.__dialogCalls.length === n, i + 1);
@@ -86,7 +88,10 @@ export default async function requestEditor() {
 
     // JSON: rebuilt from the fields; Convert reports what it cannot repair; Beautify and the
     // editor's own shortcuts (format, send) act on the body.
-    await page.getByRole("radio", { name: "JSON" }).or(page.getByRole("button", { name: "JSON", exact: true })).click();
+    await page
+      .getByRole("radio", { name: "JSON" })
+      .or(page.getByRole("button", { name: "JSON", exact: true }))
+      .click();
     await page.locator(".monaco-editor .view-lines").waitFor();
     assert.equal((await draft(page)).body, '{"note":"hello","doc":"report 1.pdf"}');
     await page.getByRole("button", { name: "Beautify" }).click();
@@ -102,7 +107,9 @@ export default async function requestEditor() {
     assert.equal((await draft(page)).body, '{\n  "x": "http://h/a",\n  "n": 2\n}');
     assert.equal(await page.getByText("Could not convert — check syntax").count(), 0);
     await setBody('{"k":1}');
-    await page.waitForFunction(() => document.querySelector(".monaco-editor .view-lines").textContent.includes('"k":1'));
+    await page.waitForFunction(() =>
+      document.querySelector(".monaco-editor .view-lines").textContent.includes('"k":1'),
+    );
     await page.locator(".monaco-editor .view-lines").click();
     await page.keyboard.press("Shift+Alt+KeyF");
     await page.waitForFunction(() => window.__draft.body === '{\n  "k": 1\n}');

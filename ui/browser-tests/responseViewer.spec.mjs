@@ -20,7 +20,10 @@ const snapshot = (body, over = {}) => ({
 const show = (page, props) => page.evaluate((p) => window.__responsePage.show(p), props);
 const waitForEditorText = (page, text, timeout = 20_000) =>
   page.waitForFunction(
-    (t) => [...document.querySelectorAll(".pm-code-editor .view-line")].some((line) => line.textContent.replace(/\u00a0/g, " ").includes(t)),
+    (t) =>
+      [...document.querySelectorAll(".pm-code-editor .view-line")].some((line) =>
+        line.textContent.replace(/\u00a0/g, " ").includes(t),
+      ),
     text,
     { timeout },
   );
@@ -45,7 +48,11 @@ export default async function responseViewer() {
     await page.getByRole("tab", { name: "Raw" }).click();
     await waitForEditorText(page, "// note");
     await page.getByRole("tab", { name: "Headers (3)" }).click();
-    assert.deepEqual(await page.getByRole("row").allTextContents(), ["content-typeapplication/json", "x-one1", "x-two2"]);
+    assert.deepEqual(await page.getByRole("row").allTextContents(), [
+      "content-typeapplication/json",
+      "x-one1",
+      "x-two2",
+    ]);
     assert.ok(!fetched.some((p) => p.includes("formatWorker")), "a small body is formatted in place");
 
     // The preview's scripts run, in an opaque origin: no storage, no cookies, no page.
@@ -80,25 +87,39 @@ export default async function responseViewer() {
       `try { new WebSocket('${server.url.replace(/^http/, "ws")}/beacon-socket'); } catch {}` +
       "</script><head></head><body>" +
       `<iframe src="${server.url}/beacon-frame"></iframe></body>`;
-    await page.evaluate(() => { window.__frameSaid = []; });
+    await page.evaluate(() => {
+      window.__frameSaid = [];
+    });
     await page.getByRole("tab", { name: "Response" }).click();
     await show(page, { response: snapshot(hostile, { contentType: "text/html" }) });
     await page.getByRole("tab", { name: "Preview" }).click();
-    const refusedAll = () => window.__frameSaid.some((m) => m.hostile?.filter((d) => d === "connect-src").length === 2 && m.hostile.includes("frame-src"));
+    const refusedAll = () =>
+      window.__frameSaid.some(
+        (m) => m.hostile?.filter((d) => d === "connect-src").length === 2 && m.hostile.includes("frame-src"),
+      );
     await page.waitForFunction(refusedAll, null, { timeout: 10_000 });
-    assert.deepEqual(fetched.filter((p) => p.startsWith("/beacon")), [], "nothing reached the server");
+    assert.deepEqual(
+      fetched.filter((p) => p.startsWith("/beacon")),
+      [],
+      "nothing reached the server",
+    );
 
     // A large body: formatted in the worker, then shown; the page keeps answering meanwhile.
     const items = Array.from({ length: 60_000 }, (_, i) => ({ id: i, name: "item " + i, tags: ["x", "y"] }));
     await show(page, { response: snapshot(JSON.stringify(items)) });
     await page.getByRole("tab", { name: "Response" }).click();
     await waitForEditorText(page, '"name": "item 0"');
-    assert.ok(fetched.some((p) => p.includes("formatWorker")), "a large body is formatted in a worker");
+    assert.ok(
+      fetched.some((p) => p.includes("formatWorker")),
+      "a large body is formatted in a worker",
+    );
 
     // The body's editor stays from answer to answer: kept, hidden, while the next send runs and
     // while a large answer is formatted, then given the new text (an answer makes no editor).
     const kept = () => page.locator('.pm-code-editor[data-kept="1"]').count();
-    await page.evaluate(() => { document.querySelector(".pm-response-panel .pm-code-editor").dataset.kept = "1"; });
+    await page.evaluate(() => {
+      document.querySelector(".pm-response-panel .pm-code-editor").dataset.kept = "1";
+    });
     await show(page, { isSending: true });
     await page.waitForSelector('.pm-response-panel[data-state="loading"]');
     assert.equal(await kept(), 1, "the editor is kept while the send runs");
@@ -119,14 +140,21 @@ export default async function responseViewer() {
     await page.waitForFunction(() => window.__edits.some((e) => e.body === '{"a":1} '));
     await page.getByLabel("HTTP status code").fill("404");
     await page.getByLabel("HTTP status code").press("Enter");
-    assert.ok(await page.evaluate(() => window.__edits.some((e) => e.status === 404 && e.statusText === "Not Found" && e.ok === false)));
+    assert.ok(
+      await page.evaluate(() =>
+        window.__edits.some((e) => e.status === 404 && e.statusText === "Not Found" && e.ok === false),
+      ),
+    );
 
     // The Model tab: its worker comes only now, and generates from the response.
     assert.ok(!fetched.some((p) => p.includes("modelWorker")), "no type-model worker before the Model tab");
     await show(page, { response: snapshot('{"data":{"id":1,"name":"x"}}') });
     await page.getByRole("tab", { name: "Model" }).click();
     await waitForEditorText(page, "interface PingResponse", 30_000);
-    assert.ok(fetched.some((p) => p.includes("modelWorker")), "the type-model worker was fetched");
+    assert.ok(
+      fetched.some((p) => p.includes("modelWorker")),
+      "the type-model worker was fetched",
+    );
     await page.getByRole("button", { name: "Rust" }).click();
     await waitForEditorText(page, "pub struct PingResponse", 30_000);
     assert.deepEqual(errors, []);

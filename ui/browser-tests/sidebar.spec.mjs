@@ -11,7 +11,8 @@ const row = (page, key) => page.locator(`[data-row-key="${key}"]`);
 const rowKeys = (page) => page.$$eval("[data-row-key]", (rows) => rows.map((r) => r.getAttribute("data-row-key")));
 const calls = (page) => page.evaluate(() => window.__calls.splice(0));
 const focusedKey = (page) => page.evaluate(() => document.activeElement?.getAttribute("data-row-key") ?? null);
-const focusInMenu = (page) => page.evaluate(() => document.activeElement?.closest('[data-slot="context-menu"]') != null);
+const focusInMenu = (page) =>
+  page.evaluate(() => document.activeElement?.closest('[data-slot="context-menu"]') != null);
 
 /** Presses each key and answers the row that has the focus after each. */
 async function walk(page, keys) {
@@ -97,7 +98,10 @@ export default async function sidebar() {
       await row(p, "request:101").dblclick();
       await p.locator('input[aria-label="Name"]').fill("  Make user ");
       await p.keyboard.press("Enter");
-      assert.deepEqual((await calls(p)).filter(([name]) => name.startsWith("rename")), [["renameRequest", 10, 101, "Make user"]]);
+      assert.deepEqual(
+        (await calls(p)).filter(([name]) => name.startsWith("rename")),
+        [["renameRequest", 10, 101, "Make user"]],
+      );
       // Escape gives up.
       await row(p, "folder:20").dblclick();
       await p.locator('input[aria-label="Name"]').fill("Nope");
@@ -135,9 +139,14 @@ export default async function sidebar() {
       const workspaceLabels = await p.locator('[data-slot="context-menu"] [role="option"]').allTextContents();
       assert.equal(workspaceLabels.length, 5);
       await p.keyboard.press("Escape");
-      assert.deepEqual((await calls(p)).map(([name]) => name), ["addProject"]);
+      assert.deepEqual(
+        (await calls(p)).map(([name]) => name),
+        ["addProject"],
+      );
       // The rename event opens the named row's editor.
-      await p.evaluate(() => window.dispatchEvent(new CustomEvent("quvo-tree-rename", { detail: { key: "project:2" } })));
+      await p.evaluate(() =>
+        window.dispatchEvent(new CustomEvent("quvo-tree-rename", { detail: { key: "project:2" } })),
+      );
       assert.equal(await p.locator('input[aria-label="Name"]').inputValue(), "Blog");
       await p.keyboard.press("Escape");
     });
@@ -148,8 +157,36 @@ export default async function sidebar() {
       await p.focus('input[aria-label="Search collection"]');
       assert.deepEqual(await walk(p, ["Tab"]), ["project:1"]);
       assert.deepEqual(
-        await walk(p, ["ArrowDown", "ArrowDown", "ArrowRight", "ArrowRight", "ArrowLeft", "ArrowLeft", "ArrowDown", "ArrowRight", "ArrowRight", "End", "Home", "ArrowDown", "ArrowDown"]),
-        ["folder:10", "folder:11", "folder:11", "request:110", "folder:11", "folder:11", "request:100", "request:100", "example:1000", "project:2", "project:1", "folder:10", "folder:11"],
+        await walk(p, [
+          "ArrowDown",
+          "ArrowDown",
+          "ArrowRight",
+          "ArrowRight",
+          "ArrowLeft",
+          "ArrowLeft",
+          "ArrowDown",
+          "ArrowRight",
+          "ArrowRight",
+          "End",
+          "Home",
+          "ArrowDown",
+          "ArrowDown",
+        ]),
+        [
+          "folder:10",
+          "folder:11",
+          "folder:11",
+          "request:110",
+          "folder:11",
+          "folder:11",
+          "request:100",
+          "request:100",
+          "example:1000",
+          "project:2",
+          "project:1",
+          "folder:10",
+          "folder:11",
+        ],
       );
       assert.equal(await row(p, "folder:11").getAttribute("aria-expanded"), "false");
       assert.equal(await row(p, "request:100").getAttribute("aria-expanded"), "true");
@@ -170,7 +207,12 @@ export default async function sidebar() {
       assert.notEqual(await focusedKey(p), "folder:10");
       await p.keyboard.press("Shift+Tab");
       assert.equal(await focusedKey(p), "folder:10");
-      assert.deepEqual(await p.$$eval('[role="tree"] [tabindex="0"], [role="tree"] button:not([tabindex="-1"])', (els) => els.map((el) => el.getAttribute("data-row-key"))), ["folder:10"]);
+      assert.deepEqual(
+        await p.$$eval('[role="tree"] [tabindex="0"], [role="tree"] button:not([tabindex="-1"])', (els) =>
+          els.map((el) => el.getAttribute("data-row-key")),
+        ),
+        ["folder:10"],
+      );
       assert.equal(await row(p, "folder:10").getAttribute("aria-level"), "2");
 
       // The context-menu key and Shift+F10 open the row's menu with the focus in it; Escape, or a
@@ -196,8 +238,13 @@ export default async function sidebar() {
 
       // An accessibility checker finds nothing in the tree (contrast is the style sheet's own check).
       await p.addScriptTag({ path: AXE });
-      const result = await p.evaluate(() => window.axe.run("aside", { resultTypes: ["violations"], rules: { "color-contrast": { enabled: false } } }));
-      assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`), []);
+      const result = await p.evaluate(() =>
+        window.axe.run("aside", { resultTypes: ["violations"], rules: { "color-contrast": { enabled: false } } }),
+      );
+      assert.deepEqual(
+        result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`),
+        [],
+      );
     });
 
     await withPage(url, async (p) => {
@@ -206,7 +253,9 @@ export default async function sidebar() {
       await calls(p);
       await p.evaluate(() => {
         const range = document.createRange();
-        range.selectNodeContents([...document.querySelectorAll("aside span")].find((el) => el.textContent === "QUVO Team"));
+        range.selectNodeContents(
+          [...document.querySelectorAll("aside span")].find((el) => el.textContent === "QUVO Team"),
+        );
         getSelection().removeAllRanges();
         getSelection().addRange(range);
       });
@@ -239,7 +288,9 @@ export default async function sidebar() {
       assert.deepEqual(move.over, ["folder:20"]);
       const refused = await drag(p, "request:101", "project:1");
       assert.deepEqual(refused.over, []);
-      assert.deepEqual(await calls(p), [["move", { kind: "request", requestId: 101, folderId: 10 }, { kind: "folder", folderId: 20 }]]);
+      assert.deepEqual(await calls(p), [
+        ["move", { kind: "request", requestId: 101, folderId: 10 }, { kind: "folder", folderId: 20 }],
+      ]);
 
       // A folder onto its own sub-folder: refused; onto another project: moved.
       assert.deepEqual((await drag(p, "folder:10", "folder:11")).over, []);
@@ -251,7 +302,13 @@ export default async function sidebar() {
       await calls(p);
       assert.deepEqual((await drag(p, "example:1000", "request:100")).over, []);
       await drag(p, "example:1000", "request:102");
-      assert.deepEqual(await calls(p), [["move", { kind: "example", exampleId: 1000, requestId: 100, folderId: 10 }, { kind: "request", requestId: 102, folderId: 10 }]]);
+      assert.deepEqual(await calls(p), [
+        [
+          "move",
+          { kind: "example", exampleId: 1000, requestId: 100, folderId: 10 },
+          { kind: "request", requestId: 102, folderId: 10 },
+        ],
+      ]);
     });
   } finally {
     await server.close();

@@ -23,7 +23,11 @@ export default async function smoke() {
     assert.ok(!scripts.some((text) => text.includes("context-region")), "no gallery code");
     await page.goto(server.url + "/kit-gallery", { waitUntil: "networkidle" });
     await page.waitForSelector("#root > *", { state: "attached", timeout: 15000 });
-    assert.equal(await page.locator('[data-testid="context-region"]').count(), 0, "the old gallery path shows no gallery");
+    assert.equal(
+      await page.locator('[data-testid="context-region"]').count(),
+      0,
+      "the old gallery path shows no gallery",
+    );
   } finally {
     await browser.close();
     await server.close();

@@ -64,7 +64,11 @@ export default async function startup() {
       await page.getByRole("status", { name: "Loading application" }).waitFor({ state: "detached" });
       const calls = service.state.requests.filter((r) => r.path === "/api/users/workspaces");
       assert.equal(calls.at(-1).authorization, `Bearer ${TOKEN}`, "the stored token goes with the call");
-      assert.equal(await page.evaluate(() => localStorage.getItem("memberSession")), "{}", "no clear-text token stays behind");
+      assert.equal(
+        await page.evaluate(() => localStorage.getItem("memberSession")),
+        "{}",
+        "no clear-text token stays behind",
+      );
 
       // The clock runs on its own between jumps, so the first wait is bounded from both sides:
       // nothing 3 s after the answer, a call by 5 s.
@@ -103,7 +107,10 @@ export default async function startup() {
       await alert.getByText("Something went wrong").waitFor();
       await page.getByRole("button", { name: "Test Connection" }).click();
       await page.getByText("Server is reachable.").waitFor();
-      assert.ok(service.state.requests.some((r) => r.method === "HEAD" && r.path === "/api/users"), "HEAD to the base address");
+      assert.ok(
+        service.state.requests.some((r) => r.method === "HEAD" && r.path === "/api/users"),
+        "HEAD to the base address",
+      );
       // "Try again" brings the workspace window once the service answers.
       service.state.mode = "own";
       await page.getByRole("button", { name: "Try again" }).click();
@@ -156,7 +163,14 @@ export default async function startup() {
       });
       await until(() => errors.length >= 3, "the reported rejections");
       await settle();
-      assert.deepEqual(errors.sort(), ["Request Canceled by user", "fs.write_text_file not allowed by ACL", "login failed for Bearer sekrit-42"].sort());
+      assert.deepEqual(
+        errors.sort(),
+        [
+          "Request Canceled by user",
+          "fs.write_text_file not allowed by ACL",
+          "login failed for Bearer sekrit-42",
+        ].sort(),
+      );
       await until(() => service.state.reports.some((r) => r.includes("login failed for Bearer")), "the error report");
       await settle();
       const reports = service.state.reports.join("\n");

@@ -13,7 +13,11 @@ function alignment(id) {
   const style = getComputedStyle(input);
   const context = document.createElement("canvas").getContext("2d");
   context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
-  const origin = input.getBoundingClientRect().left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft) - input.scrollLeft;
+  const origin =
+    input.getBoundingClientRect().left +
+    parseFloat(style.borderLeftWidth) +
+    parseFloat(style.paddingLeft) -
+    input.scrollLeft;
   const spans = [...input.parentElement.querySelectorAll("[data-env-start]")];
   return spans.map((span) => {
     const start = Number(span.dataset.envStart);
@@ -54,10 +58,21 @@ export default async function variableInput() {
     const drawn = await page.evaluate(alignment, "url");
     assert.deepEqual(
       drawn.map((d) => [d.name, d.cls]),
-      [["baseUrl", "pm-env-ref-ok"], ["secret", "pm-env-ref-ok"], ["nope", "pm-env-ref-missing"], ["BAR", "pm-env-ref-empty"]],
+      [
+        ["baseUrl", "pm-env-ref-ok"],
+        ["secret", "pm-env-ref-ok"],
+        ["nope", "pm-env-ref-missing"],
+        ["BAR", "pm-env-ref-empty"],
+      ],
     );
-    for (const d of drawn) assert.ok(Math.abs(d.left) < 1 && Math.abs(d.right) < 1, `overlay of ${d.name} off by ${d.left}/${d.right} px`);
-    const colours = await page.evaluate(() => getComputedStyle(document.getElementById("url")).color + " / " + getComputedStyle(document.getElementById("url")).webkitTextFillColor);
+    for (const d of drawn)
+      assert.ok(Math.abs(d.left) < 1 && Math.abs(d.right) < 1, `overlay of ${d.name} off by ${d.left}/${d.right} px`);
+    const colours = await page.evaluate(
+      () =>
+        getComputedStyle(document.getElementById("url")).color +
+        " / " +
+        getComputedStyle(document.getElementById("url")).webkitTextFillColor,
+    );
     assert.match(colours, /rgba\(0, 0, 0, 0\)$/, "the input's own text is transparent");
 
     // A text longer than its input: after End it is scrolled, and the overlay with it.
@@ -67,10 +82,12 @@ export default async function variableInput() {
     await page.waitForTimeout(50);
     const scrolled = await page.evaluate(() => document.getElementById("narrow").scrollLeft);
     assert.ok(scrolled > 100, `the narrow input scrolled (${scrolled})`);
-    for (const d of await page.evaluate(alignment, "narrow")) assert.ok(Math.abs(d.left) < 1, `scrolled overlay of ${d.name} off by ${d.left} px`);
+    for (const d of await page.evaluate(alignment, "narrow"))
+      assert.ok(Math.abs(d.left) < 1, `scrolled overlay of ${d.name} off by ${d.left} px`);
     await page.keyboard.press("Home");
     await page.waitForTimeout(50);
-    for (const d of await page.evaluate(alignment, "narrow")) assert.ok(Math.abs(d.left) < 1, `overlay back at the start: ${d.name} off by ${d.left} px`);
+    for (const d of await page.evaluate(alignment, "narrow"))
+      assert.ok(Math.abs(d.left) < 1, `overlay back at the start: ${d.name} off by ${d.left} px`);
 
     // "{{" closes itself with the caret between; typing filters; arrows wrap; Enter inserts.
     await page.locator("#empty").click();
@@ -113,7 +130,10 @@ export default async function variableInput() {
     const editorValue = page.getByLabel("Value of {{nope}}");
     await editorValue.waitFor();
     assert.equal(await editorValue.getAttribute("placeholder"), "Enter value to create variable");
-    assert.ok(await editorValue.evaluate((el) => el === document.activeElement), "the editor's value input has the focus");
+    assert.ok(
+      await editorValue.evaluate((el) => el === document.activeElement),
+      "the editor's value input has the focus",
+    );
     assert.match(await popup(page).textContent(), /\{\{nope\}\} \(not defined\)/);
     await page.keyboard.type("n-1");
     await page.keyboard.press("Enter");
@@ -128,7 +148,10 @@ export default async function variableInput() {
     await page.waitForTimeout(250); // the fade-in's rise is over
     const [inputBox, popupBox] = [await page.locator("#bottom").boundingBox(), await popup(page).boundingBox()];
     assert.ok(Math.abs(popupBox.y - (inputBox.y - 284)) < 1.5, `popup top ${popupBox.y}, input top ${inputBox.y}`);
-    assert.ok(Math.abs(popupBox.width - inputBox.width) < 1, `as wide as the input: ${popupBox.width} against ${inputBox.width}`);
+    assert.ok(
+      Math.abs(popupBox.width - inputBox.width) < 1,
+      `as wide as the input: ${popupBox.width} against ${inputBox.width}`,
+    );
     await page.keyboard.press("Escape");
     await page.locator("[data-env-popup]").waitFor({ state: "detached" });
 
@@ -142,16 +165,24 @@ export default async function variableInput() {
     assert.equal(await page.getByLabel("Value of {{baseUrl}}").inputValue(), "https://api.example");
     await page.keyboard.press("Escape");
     await page.locator("[data-env-popup]").waitFor({ state: "detached" });
-    assert.ok(await page.locator("#click").evaluate((el) => el === document.activeElement), "Escape gives the focus back");
+    assert.ok(
+      await page.locator("#click").evaluate((el) => el === document.activeElement),
+      "Escape gives the focus back",
+    );
 
     // The panel's rows: four columns (20 px, flexible, 1.2 times that, 72 px), a switched-off
     // row at 40 %, and a changed row marked and saveable.
     const panel = page.getByTestId("panel");
-    const grid = await panel.locator('[data-variable-row="baseUrl"]').evaluate((el) => getComputedStyle(el).gridTemplateColumns.split(" ").map(parseFloat));
+    const grid = await panel
+      .locator('[data-variable-row="baseUrl"]')
+      .evaluate((el) => getComputedStyle(el).gridTemplateColumns.split(" ").map(parseFloat));
     assert.equal(grid[0], 20);
     assert.equal(grid[3], 72);
     assert.ok(Math.abs(grid[2] / grid[1] - 1.2) < 0.01, `value column ${grid[2]} against name column ${grid[1]}`);
-    assert.equal(await panel.locator('[data-variable-row="secret"]').evaluate((el) => getComputedStyle(el).opacity), "0.4");
+    assert.equal(
+      await panel.locator('[data-variable-row="secret"]').evaluate((el) => getComputedStyle(el).opacity),
+      "0.4",
+    );
     const save = panel.locator("header").getByRole("button", { name: "Save" });
     assert.equal(await save.isDisabled(), true);
     await panel.locator('[data-variable-row="BAR"]').getByLabel("Variable name").fill("BAR2");

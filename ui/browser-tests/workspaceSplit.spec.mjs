@@ -7,9 +7,15 @@ import { testBuild } from "./testBuild.mjs";
 // reload (clamped), the placement toggle turns the split and keeps its panes, a window resize
 // keeps the response's size, and a right-to-left sidebar grows when dragged to the left.
 
-const box = (page, selector) => page.locator(selector).evaluate((el) => el.closest("[data-panel]")?.getBoundingClientRect().toJSON() ?? el.getBoundingClientRect().toJSON());
+const box = (page, selector) =>
+  page
+    .locator(selector)
+    .evaluate(
+      (el) => el.closest("[data-panel]")?.getBoundingClientRect().toJSON() ?? el.getBoundingClientRect().toJSON(),
+    );
 const stored = (page, key) => page.evaluate((key) => localStorage.getItem(key), key);
-const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) <= 1.5, `${what}: ${actual} against ${expected}`);
+const near = (actual, expected, what) =>
+  assert.ok(Math.abs(actual - expected) <= 1.5, `${what}: ${actual} against ${expected}`);
 
 async function drag(page, handle, dx, dy, { midway } = {}) {
   const rect = await handle.boundingBox();
@@ -44,7 +50,9 @@ export default async function workspaceSplit() {
     assert.match(await divider.getAttribute("class"), /pm-split-divider--horizontal/);
 
     // Dragging up by 100 makes the response 100 higher, stored once the drag ends.
-    const cursor = await drag(page, divider, 0, -100, { midway: () => page.evaluate(() => getComputedStyle(document.body).cursor) });
+    const cursor = await drag(page, divider, 0, -100, {
+      midway: () => page.evaluate(() => getComputedStyle(document.body).cursor),
+    });
     assert.equal(cursor, "row-resize");
     near((await box(page, "#response-content")).height, 420, "after the drag");
     assert.equal(await stored(page, "quvo-pm-response-height"), "420");
@@ -99,7 +107,9 @@ export default async function workspaceSplit() {
     const rtl = page.locator("[data-resizable-panel='quvo-test-sidebar-rtl-width'] > [role=separator]");
     const width = (id) => page.locator(`#${id}`).evaluate((el) => el.parentElement.getBoundingClientRect().width);
     near(await width("sidebar-ltr"), 300, "sidebar default");
-    const sidebarCursor = await drag(page, ltr, 50, 0, { midway: () => page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect]) });
+    const sidebarCursor = await drag(page, ltr, 50, 0, {
+      midway: () => page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect]),
+    });
     assert.deepEqual(sidebarCursor, ["col-resize", "none"]);
     assert.deepEqual(await page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect]), ["", ""]);
     near(await width("sidebar-ltr"), 350, "sidebar dragged right");

@@ -35,7 +35,19 @@ function afterTwoFrames(apply: () => void): () => void {
   return () => cancelAnimationFrame(frame);
 }
 
-export function CodeEditor({ value, language, height = "100%", options, beforeMount, onMount, onChange, onFormat, onSend, className, ariaLabel }: CodeEditorProps) {
+export function CodeEditor({
+  value,
+  language,
+  height = "100%",
+  options,
+  beforeMount,
+  onMount,
+  onChange,
+  onFormat,
+  onSend,
+  className,
+  ariaLabel,
+}: CodeEditorProps) {
   const container = useRef<HTMLDivElement>(null);
   const [instance, setInstance] = useState<{ editor: CodeEditorInstance; monaco: Monaco } | null>(null);
   const [failed, setFailed] = useState<string | null>(null);
@@ -67,7 +79,10 @@ export function CodeEditor({ value, language, height = "100%", options, beforeMo
         });
         lastValue.current = props.value;
         appliedOptions.current = props.options;
-        const removeShortcuts = installEditorShortcuts(editor, host, () => ({ onFormat: latest.current.onFormat, onSend: latest.current.onSend }));
+        const removeShortcuts = installEditorShortcuts(editor, host, () => ({
+          onFormat: latest.current.onFormat,
+          onSend: latest.current.onSend,
+        }));
         const changes = editor.onDidChangeModelContent(() => {
           const text = editor.getValue();
           lastValue.current = text;
@@ -122,7 +137,8 @@ export function CodeEditor({ value, language, height = "100%", options, beforeMo
 
   useEffect(() => {
     const model = instance?.editor.getModel();
-    if (instance && model && model.getLanguageId() !== language) instance.monaco.editor.setModelLanguage(model, language);
+    if (instance && model && model.getLanguageId() !== language)
+      instance.monaco.editor.setModelLanguage(model, language);
   }, [instance, language]);
 
   // After creation and at each theme change, once the palette has switched.
@@ -135,7 +151,11 @@ export function CodeEditor({ value, language, height = "100%", options, beforeMo
   }, [instance, resolvedTheme]);
 
   return (
-    <div className={"pm-code-editor relative min-h-0 w-full overflow-hidden " + (className ?? "")} style={{ height }} data-ready={instance ? "true" : "false"}>
+    <div
+      className={"pm-code-editor relative min-h-0 w-full overflow-hidden " + (className ?? "")}
+      style={{ height }}
+      data-ready={instance ? "true" : "false"}
+    >
       <div ref={container} className="absolute inset-0" />
       {!instance && !failed && <Skeleton className="absolute inset-3 rounded-lg" />}
       {failed && (

@@ -14,7 +14,12 @@ const both = { onFormat: () => {}, onSend: () => {} };
 // Outside Apple systems the modifier is Control (the test runs on Linux).
 test.each<[string, ReturnType<typeof key>, object, unknown]>([
   ["Shift+Alt+F with a format handler", key("KeyF", { shift: true, alt: true }), both, { handler: "onFormat" }],
-  ["Shift+Alt+F without one formats the document", key("KeyF", { shift: true, alt: true }), {}, { command: "editor.action.formatDocument" }],
+  [
+    "Shift+Alt+F without one formats the document",
+    key("KeyF", { shift: true, alt: true }),
+    {},
+    { command: "editor.action.formatDocument" },
+  ],
   ["Control+Shift+Alt+F is not format", key("KeyF", { shift: true, alt: true, ctrl: true }), both, null],
   ["F1", key("F1"), {}, { command: "editor.action.quickCommand" }],
   ["Shift+F1 is nothing", key("F1", { shift: true }), {}, null],
@@ -22,7 +27,12 @@ test.each<[string, ReturnType<typeof key>, object, unknown]>([
   ["mod+Enter without one is left alone", key("Enter", { ctrl: true }), {}, null],
   ["mod+Shift+Enter is not send", key("NumpadEnter", { ctrl: true, shift: true }), both, null],
   ["mod+Shift+Z redoes", key("KeyZ", { ctrl: true, shift: true }), {}, { command: "redo" }],
-  ["mod+Shift+P opens the palette", key("KeyP", { ctrl: true, shift: true }), {}, { command: "editor.action.quickCommand" }],
+  [
+    "mod+Shift+P opens the palette",
+    key("KeyP", { ctrl: true, shift: true }),
+    {},
+    { command: "editor.action.quickCommand" },
+  ],
   ["mod+Shift+K is the editor's own", key("KeyK", { ctrl: true, shift: true }), {}, null],
   ["mod+Alt+Z is nothing", key("KeyZ", { ctrl: true, alt: true }), {}, null],
   ["mod+Z", key("KeyZ", { ctrl: true }), {}, { command: "undo" }],

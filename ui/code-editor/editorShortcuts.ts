@@ -46,7 +46,8 @@ export function editorShortcutCommand(event: KeyInput, handlers: EditorShortcutH
   return command ? { command } : null;
 }
 
-const within = (target: EventTarget | null, selector: string) => target instanceof Element && target.closest(selector) !== null;
+const within = (target: EventTarget | null, selector: string) =>
+  target instanceof Element && target.closest(selector) !== null;
 
 function focusFindField(container: HTMLElement): boolean {
   const widget = container.querySelector<HTMLElement>(".find-widget.visible");

@@ -20,8 +20,12 @@ export function isDarkRoot(): boolean {
 /** The palette colours the theme uses, as they are now. */
 export function editorThemeColours(dark = isDarkRoot()): Record<string, string> {
   const style = getComputedStyle(document.documentElement);
-  const read = ([property, darkFallback, lightFallback]: [string, string, string]) => style.getPropertyValue(property).trim() || (dark ? darkFallback : lightFallback);
-  const c = Object.fromEntries(Object.entries(COLOURS).map(([key, entry]) => [key, read(entry)])) as Record<keyof typeof COLOURS, string>;
+  const read = ([property, darkFallback, lightFallback]: [string, string, string]) =>
+    style.getPropertyValue(property).trim() || (dark ? darkFallback : lightFallback);
+  const c = Object.fromEntries(Object.entries(COLOURS).map(([key, entry]) => [key, read(entry)])) as Record<
+    keyof typeof COLOURS,
+    string
+  >;
   return {
     "editor.background": c.background!,
     "editorGutter.background": c.background!,
@@ -36,5 +40,10 @@ export function editorThemeColours(dark = isDarkRoot()): Record<string, string> 
 
 export function defineEditorTheme(monaco: Monaco): void {
   const dark = isDarkRoot();
-  monaco.editor.defineTheme(EDITOR_THEME, { base: dark ? "vs-dark" : "vs", inherit: true, rules: [], colors: editorThemeColours(dark) });
+  monaco.editor.defineTheme(EDITOR_THEME, {
+    base: dark ? "vs-dark" : "vs",
+    inherit: true,
+    rules: [],
+    colors: editorThemeColours(dark),
+  });
 }

@@ -8,7 +8,9 @@ import { jsonDefaults } from "monaco-editor/languages/features/json/register";
 import EditorWorker from "monaco-editor/editor/editor.worker?worker";
 import JsonWorker from "monaco-editor/languages/features/json/json.worker?worker";
 
-type MonacoEnvironmentHost = typeof globalThis & { MonacoEnvironment?: { getWorker(workerId: string, label: string): Worker } };
+type MonacoEnvironmentHost = typeof globalThis & {
+  MonacoEnvironment?: { getWorker(workerId: string, label: string): Worker };
+};
 
 (globalThis as MonacoEnvironmentHost).MonacoEnvironment = {
   getWorker: (_workerId, label) => (label === "json" ? new JsonWorker() : new EditorWorker()),

@@ -16,7 +16,13 @@ const tree = normalizeWorkspaceTree({
       name: "Billing API",
       color: "",
       environments: [{ id: 1, name: "host", value: "https://b.test" }],
-      folders: [{ id: 1, name: "Users", requests: [{ id: 1, name: "List users", method: "get", url: "{{host}}/users", auth_type: "bearer" }] }],
+      folders: [
+        {
+          id: 1,
+          name: "Users",
+          requests: [{ id: 1, name: "List users", method: "get", url: "{{host}}/users", auth_type: "bearer" }],
+        },
+      ],
     },
     { id: 2, name: "empty", color: "#3b82f6", folders: [] },
   ],
@@ -76,7 +82,10 @@ describe("DocsExportPage", () => {
     expect(screen.getAllByTestId("docs-sample").map((row) => row.textContent)).toEqual(["GET{{host}}/usersList users"]);
     await user.click(button("Generate Document"));
     await waitFor(() => expect(bridge.commands()).toEqual(["plugin:dialog|save"]));
-    expect(bridge.calls[0]!.args).toEqual({ defaultPath: "billing-api-docs.html", filters: [{ name: "HTML", extensions: ["html"] }] });
+    expect(bridge.calls[0]!.args).toEqual({
+      defaultPath: "billing-api-docs.html",
+      filters: [{ name: "HTML", extensions: ["html"] }],
+    });
     expect(success).not.toHaveBeenCalled();
     await waitFor(() => expect(button("Generate Document")).toBeEnabled());
 
@@ -88,7 +97,9 @@ describe("DocsExportPage", () => {
     expect(screen.getByTestId("docs-saved-path")).toHaveTextContent(chosen);
     expect(writes).toHaveLength(1);
     expect(writes[0]!.path).toBe(chosen);
-    expect(writes[0]!.contents).toMatch(/^<!DOCTYPE html>[\s\S]*<title id="page-title">Billing API API Explorer<\/title>/);
+    expect(writes[0]!.contents).toMatch(
+      /^<!DOCTYPE html>[\s\S]*<title id="page-title">Billing API API Explorer<\/title>/,
+    );
 
     await user.click(button("Export Another"));
     expect(button("Next")).toBeDisabled();
@@ -125,11 +136,16 @@ describe("DocsExportPage", () => {
     await user.click(button("Next"));
     const chooser = screen.getByTestId("logo-file");
     // The chooser's filter can be bypassed (all files): the reader checks the type itself.
-    await userEvent.setup({ applyAccept: false, delay: null }).upload(chooser, new File(["plain"], "notes.txt", { type: "text/plain" }));
+    await userEvent
+      .setup({ applyAccept: false, delay: null })
+      .upload(chooser, new File(["plain"], "notes.txt", { type: "text/plain" }));
     await new Promise((settle) => setTimeout(settle, 50));
     expect(screen.queryByAltText("Logo preview")).toBeNull();
     await user.upload(chooser, new File(["<svg/>"], "logo.svg", { type: "image/svg+xml" }));
-    expect(await screen.findByAltText("Logo preview")).toHaveAttribute("src", expect.stringMatching(/^data:image\/svg\+xml;base64,/));
+    expect(await screen.findByAltText("Logo preview")).toHaveAttribute(
+      "src",
+      expect.stringMatching(/^data:image\/svg\+xml;base64,/),
+    );
     await user.click(button("Remove logo"));
     expect(screen.getByLabelText("Logo letter")).toBeInTheDocument();
   }, 30_000);

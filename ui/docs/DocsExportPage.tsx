@@ -1,6 +1,16 @@
 // The documentation export page: pick a project of the active workspace, brand the page,
 // preview it, and save the generated HTML. Nothing here is stored: every visit starts afresh.
-import { ArrowLeft, ArrowRight, Check, Download, Eye, FolderOpen, Layers, Palette, type LucideIcon } from "lucide-react";
+import {
+  ArrowLeft,
+  ArrowRight,
+  Check,
+  Download,
+  Eye,
+  FolderOpen,
+  Layers,
+  Palette,
+  type LucideIcon,
+} from "lucide-react";
 import { useMemo, useState } from "react";
 import { useNavigate } from "react-router";
 import { BrandLogo, Button, cx, toast } from "../foundation";
@@ -17,15 +27,51 @@ import { docsFileName, projectCounts, sampleEndpoints } from "./wizard/projectSu
 
 type Step = "select" | "brand" | "preview";
 
-const STEPS: { key: Step; label: string; icon: LucideIcon; headingIcon: LucideIcon; title: string; sentence: string }[] = [
-  { key: "select", label: "Select Project", icon: Layers, headingIcon: FolderOpen, title: "Choose a Project", sentence: "Select the project you want to export as API documentation." },
-  { key: "brand", label: "Customize", icon: Palette, headingIcon: Palette, title: "Customize Your Docs", sentence: "Personalize the look and feel of your exported documentation." },
-  { key: "preview", label: "Preview", icon: Eye, headingIcon: Eye, title: "Preview & Export", sentence: "Review your documentation before exporting." },
+const STEPS: {
+  key: Step;
+  label: string;
+  icon: LucideIcon;
+  headingIcon: LucideIcon;
+  title: string;
+  sentence: string;
+}[] = [
+  {
+    key: "select",
+    label: "Select Project",
+    icon: Layers,
+    headingIcon: FolderOpen,
+    title: "Choose a Project",
+    sentence: "Select the project you want to export as API documentation.",
+  },
+  {
+    key: "brand",
+    label: "Customize",
+    icon: Palette,
+    headingIcon: Palette,
+    title: "Customize Your Docs",
+    sentence: "Personalize the look and feel of your exported documentation.",
+  },
+  {
+    key: "preview",
+    label: "Preview",
+    icon: Eye,
+    headingIcon: Eye,
+    title: "Preview & Export",
+    sentence: "Review your documentation before exporting.",
+  },
 ];
 
 const EMPTY_COUNTS = { endpoints: 0, folders: 0, secured: 0, environments: 0 };
 
-function StepIndicator({ current, isComplete, onGo }: { current: number; isComplete: boolean; onGo: (index: number) => void }) {
+function StepIndicator({
+  current,
+  isComplete,
+  onGo,
+}: {
+  current: number;
+  isComplete: boolean;
+  onGo: (index: number) => void;
+}) {
   return (
     <nav aria-label="Export steps" className="flex items-center justify-center gap-0 py-4">
       {STEPS.map((step, index) => {
@@ -147,21 +193,44 @@ export function DocsExportPage() {
               <p className="text-sm text-pm-muted">{current.sentence}</p>
             </div>
           </div>
-          {step === "select" && <DocsProjectPicker workspace={tree.data} isLoading={tree.isPending} selectedProjectId={project?.id ?? null} onSelect={pick} />}
+          {step === "select" && (
+            <DocsProjectPicker
+              workspace={tree.data}
+              isLoading={tree.isPending}
+              selectedProjectId={project?.id ?? null}
+              onSelect={pick}
+            />
+          )}
           {step === "brand" && <DocsBrandingForm config={config} onChange={change} />}
           {step === "preview" && project && <DocsPreview config={config} counts={counts} samples={samples} />}
         </div>
       </main>
       <footer className="flex h-16 shrink-0 items-center justify-between border-t border-pm-border px-4">
-        <Button variant="flat" startContent={<ArrowLeft size={14} />} isDisabled={index === 0} onPress={() => setStep(STEPS[index - 1]!.key)}>
+        <Button
+          variant="flat"
+          startContent={<ArrowLeft size={14} />}
+          isDisabled={index === 0}
+          onPress={() => setStep(STEPS[index - 1]!.key)}
+        >
           Previous
         </Button>
         {step === "preview" ? (
-          <Button color="primary" startContent={<Download size={14} />} isLoading={generating} isDisabled={generating} onPress={() => void generate()}>
+          <Button
+            color="primary"
+            startContent={<Download size={14} />}
+            isLoading={generating}
+            isDisabled={generating}
+            onPress={() => void generate()}
+          >
             Generate Document
           </Button>
         ) : (
-          <Button color="primary" endContent={<ArrowRight size={14} />} isDisabled={!complete} onPress={() => setStep(STEPS[index + 1]!.key)}>
+          <Button
+            color="primary"
+            endContent={<ArrowRight size={14} />}
+            isDisabled={!complete}
+            onPress={() => setStep(STEPS[index + 1]!.key)}
+          >
             Next
           </Button>
         )}

@@ -8,7 +8,13 @@ import { Button, ConfirmDialog, isEnterKey, Spinner, toast } from "../foundation
 import { VariableActionsContext, VariableInput, type Environment, type VariableActions } from "../request";
 import { apiErrorText } from "../service";
 import { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "../sync";
-import { createEnvironmentsPanelController, given, rowAfterArrow, type EnvironmentsPanelController, type PanelCalls } from "./environmentsPanelController";
+import {
+  createEnvironmentsPanelController,
+  given,
+  rowAfterArrow,
+  type EnvironmentsPanelController,
+  type PanelCalls,
+} from "./environmentsPanelController";
 import { changeDraft, draftScope, isDraftDirty, keptDraft, usePanelDraft } from "./panelDrafts";
 import { isRowChanged, type EditableVariableRow } from "./panelRows";
 import type { EnvDiscard, EnvSaveShortcut } from "./useEnvironmentState";
@@ -32,8 +38,10 @@ export interface EnvironmentsPanelProps {
 }
 
 const GRID = { gridTemplateColumns: "20px minmax(0, 1fr) minmax(0, 1.2fr) 72px" };
-const NAME_INPUT = "h-8 w-full rounded-md border border-transparent bg-transparent px-2 font-mono text-xs text-pm-text outline-none focus:border-pm-orange focus:bg-pm-input";
-const VALUE_INPUT = "h-8 rounded-md border border-transparent px-2 font-mono text-xs focus-within:border-pm-orange focus-within:bg-pm-input";
+const NAME_INPUT =
+  "h-8 w-full rounded-md border border-transparent bg-transparent px-2 font-mono text-xs text-pm-text outline-none focus:border-pm-orange focus:bg-pm-input";
+const VALUE_INPUT =
+  "h-8 rounded-md border border-transparent px-2 font-mono text-xs focus-within:border-pm-orange focus-within:bg-pm-input";
 
 export function EnvironmentsPanel({
   workspaceId,
@@ -54,7 +62,11 @@ export function EnvironmentsPanel({
   const update = useUpdateEnvironment(workspaceId, projectId);
   const remove = useDeleteEnvironment(workspaceId, projectId);
   const calls = useRef<PanelCalls | null>(null);
-  calls.current = { create: (body) => create.mutateAsync(body), update: (body) => update.mutateAsync(body), remove: (id) => remove.mutateAsync(id) };
+  calls.current = {
+    create: (body) => create.mutateAsync(body),
+    update: (body) => update.mutateAsync(body),
+    remove: (id) => remove.mutateAsync(id),
+  };
 
   // The rows and the new row live in the drafts store, so they outlive the panel.
   const scope = draftScope(workspaceId, projectId);
@@ -77,7 +89,10 @@ export function EnvironmentsPanel({
   const [deleting, setDeleting] = useState<EditableVariableRow | null>(null);
   const nameRefs = useRef(new Map<number, HTMLInputElement>());
 
-  useEffect(() => controller.load(), [controller, scope, workspaceId, projectId, workspaceLoading, environmentsRevision, environmentsPayload]);
+  useEffect(
+    () => controller.load(),
+    [controller, scope, workspaceId, projectId, workspaceLoading, environmentsRevision, environmentsPayload],
+  );
 
   const saving = running || create.isPending || update.isPending;
   const dirty = isDraftDirty({ rows, adding, newName, newValue });
@@ -105,7 +120,10 @@ export function EnvironmentsPanel({
     return () => registerDiscard?.(null);
   }, [registerDiscard, discard]);
 
-  const highlightRows = useMemo<Environment[]>(() => rows.map((row) => ({ id: row.id, name: row.name.trim(), value: row.value })), [rows]);
+  const highlightRows = useMemo<Environment[]>(
+    () => rows.map((row) => ({ id: row.id, name: row.name.trim(), value: row.value })),
+    [rows],
+  );
   const inputActions = useMemo<VariableActions>(
     () => ({
       workspaceActive: given(workspaceId),
@@ -132,8 +150,14 @@ export function EnvironmentsPanel({
 
   return (
     <VariableActionsContext.Provider value={inputActions}>
-      <section className="flex h-full min-h-0 flex-col bg-pm-bg-2 text-pm-text" aria-label="Environments" data-environments-panel="">
-        <header className={"flex items-center gap-3 border-b border-pm-border px-4 " + (compactHeader ? "py-1.5" : "py-3")}>
+      <section
+        className="flex h-full min-h-0 flex-col bg-pm-bg-2 text-pm-text"
+        aria-label="Environments"
+        data-environments-panel=""
+      >
+        <header
+          className={"flex items-center gap-3 border-b border-pm-border px-4 " + (compactHeader ? "py-1.5" : "py-3")}
+        >
           <Layers size={18} className="text-pm-orange" aria-hidden />
           <div className="min-w-0 flex-1">
             <h2 className="text-sm font-semibold">Environments</h2>
@@ -144,16 +168,28 @@ export function EnvironmentsPanel({
               </p>
             )}
           </div>
-          <Button size="sm" color="primary" isDisabled={!canSave} isLoading={saving} startContent={!saving && <Save size={14} aria-hidden />} onPress={save}>
+          <Button
+            size="sm"
+            color="primary"
+            isDisabled={!canSave}
+            isLoading={saving}
+            startContent={!saving && <Save size={14} aria-hidden />}
+            onPress={save}
+          >
             Save
           </Button>
         </header>
 
         {!given(projectId) && !workspaceLoading ? (
-          <p className="p-6 text-center text-sm text-pm-muted">Open a request or select a project to manage environment variables.</p>
+          <p className="p-6 text-center text-sm text-pm-muted">
+            Open a request or select a project to manage environment variables.
+          </p>
         ) : (
           <div className="min-h-0 flex-1 overflow-y-auto px-3 py-2">
-            <div className="grid items-center gap-2 px-1 pb-1 text-[11px] font-semibold uppercase tracking-wide text-pm-muted" style={GRID}>
+            <div
+              className="grid items-center gap-2 px-1 pb-1 text-[11px] font-semibold uppercase tracking-wide text-pm-muted"
+              style={GRID}
+            >
               <span />
               <span>Variable</span>
               <span>Current Value</span>
@@ -166,7 +202,13 @@ export function EnvironmentsPanel({
             ) : showEmpty ? (
               <div className="flex flex-col items-center gap-3 p-8 text-sm text-pm-muted">
                 <span>No variables yet</span>
-                <Button size="sm" variant="flat" color="primary" startContent={<Plus size={14} aria-hidden />} onPress={() => controller.editNewRow({ adding: true })}>
+                <Button
+                  size="sm"
+                  variant="flat"
+                  color="primary"
+                  startContent={<Plus size={14} aria-hidden />}
+                  onPress={() => controller.editNewRow({ adding: true })}
+                >
                   Add variable
                 </Button>
               </div>
@@ -178,7 +220,11 @@ export function EnvironmentsPanel({
                   return (
                     <div
                       key={row.id}
-                      className={"group grid items-center gap-2 rounded-md px-1 py-0.5 " + (changed ? "bg-pm-orange/5 " : "") + (active ? "" : "opacity-40")}
+                      className={
+                        "group grid items-center gap-2 rounded-md px-1 py-0.5 " +
+                        (changed ? "bg-pm-orange/5 " : "") +
+                        (active ? "" : "opacity-40")
+                      }
                       style={GRID}
                       data-variable-row={row.name}
                       data-changed={changed || undefined}
@@ -191,7 +237,11 @@ export function EnvironmentsPanel({
                         title={active ? "Active — click to disable" : "Disabled — click to enable"}
                         onClick={() => onToggleEnvironmentActive(row.id, !active)}
                       >
-                        <span className={"h-2.5 w-2.5 rounded-full " + (active ? "bg-(--pm-success)" : "border border-pm-dim")} />
+                        <span
+                          className={
+                            "h-2.5 w-2.5 rounded-full " + (active ? "bg-(--pm-success)" : "border border-pm-dim")
+                          }
+                        />
                       </button>
                       <input
                         ref={(el) => {
@@ -212,7 +262,10 @@ export function EnvironmentsPanel({
                         aria-label={`Value of ${row.name || "variable"}`}
                         placeholder="(empty)"
                         className={VALUE_INPUT}
-                        inputClassName={"h-full bg-transparent outline-none " + (row.value.trim() === "" ? "italic text-pm-muted" : "")}
+                        inputClassName={
+                          "h-full bg-transparent outline-none " +
+                          (row.value.trim() === "" ? "italic text-pm-muted" : "")
+                        }
                         deferBackendSync
                         onDeferredEnvSave={controller.applyDeferred}
                         environmentOverrides={highlightRows}
@@ -269,7 +322,16 @@ export function EnvironmentsPanel({
                       openPopoverOnFocus={false}
                     />
                     <div className="flex items-center justify-end gap-1">
-                      <Button size="sm" isIconOnly color="primary" variant="flat" aria-label="Save variable" isDisabled={!canSave} isLoading={saving} onPress={save}>
+                      <Button
+                        size="sm"
+                        isIconOnly
+                        color="primary"
+                        variant="flat"
+                        aria-label="Save variable"
+                        isDisabled={!canSave}
+                        isLoading={saving}
+                        onPress={save}
+                      >
                         {!saving && <Save size={14} aria-hidden />}
                       </Button>
                       <Button size="sm" isIconOnly variant="light" aria-label="Cancel" onPress={controller.closeNewRow}>

@@ -16,7 +16,13 @@ export interface WorkspaceVariablesProps {
   children: ReactNode;
 }
 
-export function WorkspaceVariables({ workspaceId, projectId, environments, allEnvironments, children }: WorkspaceVariablesProps) {
+export function WorkspaceVariables({
+  workspaceId,
+  projectId,
+  environments,
+  allEnvironments,
+  children,
+}: WorkspaceVariablesProps) {
   return (
     <VariableServiceProvider workspaceId={workspaceId} projectId={projectId}>
       <EnvironmentProvider environments={environments} allEnvironments={allEnvironments} projectId={projectId}>

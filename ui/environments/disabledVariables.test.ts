@@ -1,5 +1,11 @@
 import { memoryStorage } from "./testStorage";
-import { DISABLED_VARIABLES_KEY, disabledIdsFor, readDisabledVariables, setVariableActive, writeDisabledVariables } from "./disabledVariables";
+import {
+  DISABLED_VARIABLES_KEY,
+  disabledIdsFor,
+  readDisabledVariables,
+  setVariableActive,
+  writeDisabledVariables,
+} from "./disabledVariables";
 
 describe("the disabled-variables record", () => {
   it.each([

@@ -48,7 +48,13 @@ export function disabledIdsFor(record: DisabledVariables, workspaceId: MaybeId, 
 }
 
 /** Enabling removes the id from the project's list, disabling adds it; without both ids nothing changes. */
-export function setVariableActive(record: DisabledVariables, workspaceId: MaybeId, projectId: MaybeId, variableId: MaybeId, active: boolean): DisabledVariables {
+export function setVariableActive(
+  record: DisabledVariables,
+  workspaceId: MaybeId,
+  projectId: MaybeId,
+  variableId: MaybeId,
+  active: boolean,
+): DisabledVariables {
   const w = keyOf(workspaceId);
   const p = keyOf(projectId);
   const id = toNumericId(variableId);

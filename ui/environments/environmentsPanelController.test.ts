@@ -1,7 +1,8 @@
 import { createEnvironmentsPanelController, type PanelCalls, type PanelView } from "./environmentsPanelController";
 import { changeDraft, draftScope, keptDraft, PanelDrafts } from "./panelDrafts";
 
-const payload = (...rows: Array<[number, string, string]>) => JSON.stringify(rows.map(([id, name, value]) => ({ id, name, value })));
+const payload = (...rows: Array<[number, string, string]>) =>
+  JSON.stringify(rows.map(([id, name, value]) => ({ id, name, value })));
 
 function deferred<T>() {
   let resolve!: (value: T) => void;
@@ -14,7 +15,13 @@ function panel(view: PanelView) {
   const calls = { create: vi.fn(), update: vi.fn(), remove: vi.fn() } satisfies Record<keyof PanelCalls, unknown>;
   const toast = { error: vi.fn(), success: vi.fn() };
   const controller = createEnvironmentsPanelController(
-    { drafts: { change: changeDraft, kept: keptDraft }, calls: () => calls as unknown as PanelCalls, toast, errorText: (e) => String((e as Error).message), now: () => 1000 },
+    {
+      drafts: { change: changeDraft, kept: keptDraft },
+      calls: () => calls as unknown as PanelCalls,
+      toast,
+      errorText: (e) => String((e as Error).message),
+      now: () => 1000,
+    },
     view,
   );
   controller.load();
@@ -26,14 +33,22 @@ function panel(view: PanelView) {
   return { controller, calls, toast, show };
 }
 
-const rowsOf = (workspaceId: number, projectId: number) => keptDraft(draftScope(workspaceId, projectId))?.rows.map((r) => `${r.name}=${r.value}${r.value !== r.origValue ? "*" : ""}`);
+const rowsOf = (workspaceId: number, projectId: number) =>
+  keptDraft(draftScope(workspaceId, projectId))?.rows.map(
+    (r) => `${r.name}=${r.value}${r.value !== r.origValue ? "*" : ""}`,
+  );
 
 beforeEach(() => PanelDrafts.setState({ drafts: {} }));
 
 describe("the environments panel's controller", () => {
   it("holds a refresh that comes during a save until the save settles, keeping what was typed meanwhile", async () => {
     const first = payload([1, "a", "1"], [2, "b", "2"]);
-    const { controller, calls, show } = panel({ workspaceId: 4, projectId: 8, workspaceLoading: false, payload: first });
+    const { controller, calls, show } = panel({
+      workspaceId: 4,
+      projectId: 8,
+      workspaceLoading: false,
+      payload: first,
+    });
     controller.editRow(1, { value: "1-new" });
     const answer = deferred<unknown>();
     calls.update.mockReturnValueOnce(answer.promise);
@@ -52,7 +67,12 @@ describe("the environments panel's controller", () => {
   });
 
   it("writes a save's answers into the project saved, though another is shown by then", async () => {
-    const { controller, calls, show } = panel({ workspaceId: 4, projectId: 8, workspaceLoading: false, payload: payload([1, "a", "1"]) });
+    const { controller, calls, show } = panel({
+      workspaceId: 4,
+      projectId: 8,
+      workspaceLoading: false,
+      payload: payload([1, "a", "1"]),
+    });
     controller.editNewRow({ adding: true, newName: " token ", newValue: "t" });
     const answer = deferred<unknown>();
     calls.create.mockReturnValueOnce(answer.promise);
@@ -67,7 +87,12 @@ describe("the environments panel's controller", () => {
   });
 
   it("sends nothing without a change, and a failed delete is told and leaves the row", async () => {
-    const { controller, calls, toast } = panel({ workspaceId: 4, projectId: 8, workspaceLoading: false, payload: payload([1, "a", "1"]) });
+    const { controller, calls, toast } = panel({
+      workspaceId: 4,
+      projectId: 8,
+      workspaceLoading: false,
+      payload: payload([1, "a", "1"]),
+    });
     await expect(controller.save()).resolves.toBe(false);
     expect(calls.update).not.toHaveBeenCalled();
 
@@ -78,7 +103,12 @@ describe("the environments panel's controller", () => {
   });
 
   it("loads nothing while the workspace loads, and a discard goes back to the service's rows", () => {
-    const { controller, show } = panel({ workspaceId: 4, projectId: 8, workspaceLoading: true, payload: payload([1, "a", "1"]) });
+    const { controller, show } = panel({
+      workspaceId: 4,
+      projectId: 8,
+      workspaceLoading: true,
+      payload: payload([1, "a", "1"]),
+    });
     expect(keptDraft(draftScope(4, 8))).toBeUndefined();
     show({ workspaceLoading: false });
     controller.applyDeferred({ kind: "create", name: "fresh", value: "f" });

@@ -6,7 +6,13 @@
 import { createStore } from "zustand/vanilla";
 import type { DeferredVariableSave } from "../request";
 import { draftScope, emptyDraft, isDraftDirty, type PanelDraft } from "./panelDrafts";
-import { applyDeferredSave, rebuildKeepingUnsaved, reconcileRows, rowsFromPayload, type EditableVariableRow } from "./panelRows";
+import {
+  applyDeferredSave,
+  rebuildKeepingUnsaved,
+  reconcileRows,
+  rowsFromPayload,
+  type EditableVariableRow,
+} from "./panelRows";
 import { saveVariableRows, type VariableCalls } from "./saveVariables";
 
 type Id = number | string;
@@ -43,7 +49,11 @@ export interface EnvironmentsPanelState {
 export const given = (id: Id | null | undefined): id is Id => id !== null && id !== undefined && id !== "";
 
 /** The row an arrow key moves the focus to from the row at `index`, if any. */
-export function rowAfterArrow(rows: readonly EditableVariableRow[], index: number, key: string): EditableVariableRow | undefined {
+export function rowAfterArrow(
+  rows: readonly EditableVariableRow[],
+  index: number,
+  key: string,
+): EditableVariableRow | undefined {
   const step = key === "ArrowDown" ? 1 : key === "ArrowUp" ? -1 : 0;
   return step ? rows[index + step] : undefined;
 }
@@ -58,7 +68,8 @@ export function createEnvironmentsPanelController(deps: EnvironmentsPanelDeps, i
   const set = (patch: Partial<EnvironmentsPanelState>) => store.setState(patch);
   const scope = () => draftScope(view.workspaceId, view.projectId);
   const draft = () => deps.drafts.kept(scope()) ?? emptyDraft;
-  const changeRows = (change: (rows: EditableVariableRow[]) => EditableVariableRow[]) => deps.drafts.change(scope(), (d) => ({ ...d, rows: change(d.rows) }));
+  const changeRows = (change: (rows: EditableVariableRow[]) => EditableVariableRow[]) =>
+    deps.drafts.change(scope(), (d) => ({ ...d, rows: change(d.rows) }));
 
   /** Runs one of our own writes; the rebuild its refresh causes waits and keeps unsaved rows. */
   async function holdingRebuilds<T>(write: () => Promise<T>): Promise<T> {
@@ -119,10 +130,25 @@ export function createEnvironmentsPanelController(deps: EnvironmentsPanelDeps, i
               deps.drafts.change(saved, (d) => ({
                 ...d,
                 rows: d.rows.map((row) =>
-                  row.id === formerId ? { ...row, id: done.id, name: row.name.trim() === done.name ? done.name : row.name, origName: done.name, origValue: done.value } : row,
+                  row.id === formerId
+                    ? {
+                        ...row,
+                        id: done.id,
+                        name: row.name.trim() === done.name ? done.name : row.name,
+                        origName: done.name,
+                        origValue: done.value,
+                      }
+                    : row,
                 ),
               })),
-            newRowSaved: (row) => deps.drafts.change(saved, (d) => ({ ...d, rows: [...d.rows, row], adding: false, newName: "", newValue: "" })),
+            newRowSaved: (row) =>
+              deps.drafts.change(saved, (d) => ({
+                ...d,
+                rows: [...d.rows, row],
+                adding: false,
+                newName: "",
+                newValue: "",
+              })),
             error: deps.toast.error,
             success: deps.toast.success,
           },
@@ -153,7 +179,10 @@ export function createEnvironmentsPanelController(deps: EnvironmentsPanelDeps, i
   /** Back to the service's rows, the new row closed. */
   function discard(): void {
     const { workspaceId, projectId, payload } = view;
-    deps.drafts.change(scope(), () => ({ ...emptyDraft, rows: given(workspaceId) && given(projectId) && payload ? rowsFromPayload(payload) : [] }));
+    deps.drafts.change(scope(), () => ({
+      ...emptyDraft,
+      rows: given(workspaceId) && given(projectId) && payload ? rowsFromPayload(payload) : [],
+    }));
   }
 
   return {
@@ -165,7 +194,8 @@ export function createEnvironmentsPanelController(deps: EnvironmentsPanelDeps, i
     save,
     remove,
     discard,
-    editRow: (id: number, patch: Partial<EditableVariableRow>) => changeRows((rows) => rows.map((row) => (row.id === id ? { ...row, ...patch } : row))),
+    editRow: (id: number, patch: Partial<EditableVariableRow>) =>
+      changeRows((rows) => rows.map((row) => (row.id === id ? { ...row, ...patch } : row))),
     editNewRow: (patch: Partial<PanelDraft>) => deps.drafts.change(scope(), (d) => ({ ...d, ...patch })),
     closeNewRow: () => deps.drafts.change(scope(), (d) => ({ ...d, adding: false, newName: "", newValue: "" })),
     /** A value input's deferred change; nothing reaches the service until Save. */

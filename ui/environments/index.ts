@@ -1,8 +1,22 @@
 // Environments: the project's variables as the workspace window reads them, which ones the user
 // enabled (kept on this machine), and the panel where they are edited and saved.
-export { DISABLED_VARIABLES_KEY, disabledIdsFor, readDisabledVariables, setVariableActive, writeDisabledVariables } from "./disabledVariables";
+export {
+  DISABLED_VARIABLES_KEY,
+  disabledIdsFor,
+  readDisabledVariables,
+  setVariableActive,
+  writeDisabledVariables,
+} from "./disabledVariables";
 export type { DisabledVariables } from "./disabledVariables";
-export { applyDeferredSave, environmentsPayloadOf, explainedBySavedRows, isRowChanged, rebuildKeepingUnsaved, reconcileRows, rowsFromPayload } from "./panelRows";
+export {
+  applyDeferredSave,
+  environmentsPayloadOf,
+  explainedBySavedRows,
+  isRowChanged,
+  rebuildKeepingUnsaved,
+  reconcileRows,
+  rowsFromPayload,
+} from "./panelRows";
 export type { EditableVariableRow } from "./panelRows";
 export { saveVariableRows } from "./saveVariables";
 export type { SaveProgress, VariableCalls } from "./saveVariables";

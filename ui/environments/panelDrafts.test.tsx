@@ -5,8 +5,20 @@ import { EnvironmentsPanel } from "./EnvironmentsPanel";
 import { hasUnsavedVariables, isDraftDirty, PanelDrafts, type PanelDraft } from "./panelDrafts";
 import type { EnvDiscard } from "./useEnvironmentState";
 
-const row = (id: number, name: string, value: string, origName = name, origValue = value) => ({ id, name, value, origName, origValue });
-const draft = (patch: Partial<PanelDraft>): PanelDraft => ({ rows: [], adding: false, newName: "", newValue: "", ...patch });
+const row = (id: number, name: string, value: string, origName = name, origValue = value) => ({
+  id,
+  name,
+  value,
+  origName,
+  origValue,
+});
+const draft = (patch: Partial<PanelDraft>): PanelDraft => ({
+  rows: [],
+  adding: false,
+  newName: "",
+  newValue: "",
+  ...patch,
+});
 
 describe("a draft is unsaved", () => {
   test.each([
@@ -45,7 +57,8 @@ describe("the panel's unsaved rows", { timeout: 20_000 }, () => {
       />
     </QueryClientProvider>
   );
-  const valueOf = (name: string) => within(document.querySelector(`[data-variable-row="${name}"]`) as HTMLElement).getByLabelText(`Value of ${name}`);
+  const valueOf = (name: string) =>
+    within(document.querySelector(`[data-variable-row="${name}"]`) as HTMLElement).getByLabelText(`Value of ${name}`);
 
   beforeEach(() => PanelDrafts.setState({ drafts: {} }));
 

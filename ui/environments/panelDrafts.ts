@@ -16,7 +16,8 @@ export interface PanelDraft {
 
 export const emptyDraft: PanelDraft = { rows: [], adding: false, newName: "", newValue: "" };
 
-export const draftScope = (workspaceId: Id | null | undefined, projectId: Id | null | undefined) => `${workspaceId ?? ""}:${projectId ?? ""}`;
+export const draftScope = (workspaceId: Id | null | undefined, projectId: Id | null | undefined) =>
+  `${workspaceId ?? ""}:${projectId ?? ""}`;
 
 /** A changed row, or a new row with a name: something Save would send. */
 export const isDraftDirty = (draft: PanelDraft | undefined): boolean =>
@@ -30,7 +31,9 @@ interface PanelDraftsState {
 export const PanelDrafts = create<PanelDraftsState>()(() => ({ drafts: {} }));
 
 export function changeDraft(scope: string, change: (draft: PanelDraft) => PanelDraft): void {
-  PanelDrafts.setState((state) => ({ drafts: { ...state.drafts, [scope]: change(state.drafts[scope] ?? emptyDraft) } }));
+  PanelDrafts.setState((state) => ({
+    drafts: { ...state.drafts, [scope]: change(state.drafts[scope] ?? emptyDraft) },
+  }));
 }
 
 export const keptDraft = (scope: string): PanelDraft | undefined => PanelDrafts.getState().drafts[scope];

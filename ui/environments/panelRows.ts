@@ -39,11 +39,19 @@ export function rowsFromPayload(payload: string): EditableVariableRow[] {
 }
 
 /** A deferred change reported by a value input; nothing reaches the service until Save. */
-export function applyDeferredSave(rows: EditableVariableRow[], save: DeferredVariableSave, now: number): EditableVariableRow[] {
-  if (save.kind === "update") return rows.map((row) => (row.id === Number(save.envId) || row.name === save.name ? { ...row, value: save.value } : row));
+export function applyDeferredSave(
+  rows: EditableVariableRow[],
+  save: DeferredVariableSave,
+  now: number,
+): EditableVariableRow[] {
+  if (save.kind === "update")
+    return rows.map((row) =>
+      row.id === Number(save.envId) || row.name === save.name ? { ...row, value: save.value } : row,
+    );
   const name = save.name.trim();
   if (!name) return rows;
-  if (rows.some((row) => row.name === name)) return rows.map((row) => (row.name === name ? { ...row, value: save.value } : row));
+  if (rows.some((row) => row.name === name))
+    return rows.map((row) => (row.name === name ? { ...row, value: save.value } : row));
   return [...rows, { id: -now, name, value: save.value, origName: "", origValue: "" }];
 }
 
@@ -51,7 +59,10 @@ export function applyDeferredSave(rows: EditableVariableRow[], save: DeferredVar
  * The service's rows, with every row the user has still not saved (a failed or skipped one, one
  * typed into during a save, one not yet created) kept as it is.
  */
-export function rebuildKeepingUnsaved(fresh: EditableVariableRow[], current: EditableVariableRow[]): EditableVariableRow[] {
+export function rebuildKeepingUnsaved(
+  fresh: EditableVariableRow[],
+  current: EditableVariableRow[],
+): EditableVariableRow[] {
   const unsaved = new Map(current.filter(isRowChanged).map((row) => [row.id, row]));
   const rows = fresh.map((row) => {
     const mine = unsaved.get(row.id);
@@ -68,7 +79,10 @@ export function rebuildKeepingUnsaved(fresh: EditableVariableRow[], current: Edi
  * variable matches a row's saved name and value. A refresh that follows our own writes is of
  * this kind; a change made elsewhere is not.
  */
-export function explainedBySavedRows(fresh: readonly EditableVariableRow[], current: readonly EditableVariableRow[]): boolean {
+export function explainedBySavedRows(
+  fresh: readonly EditableVariableRow[],
+  current: readonly EditableVariableRow[],
+): boolean {
   const saved = new Map(current.map((row) => [row.id, row]));
   return fresh.every((row) => {
     const mine = saved.get(row.id);

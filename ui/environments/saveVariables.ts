@@ -45,7 +45,13 @@ export async function saveVariableRows(
     const name = newRow?.name.trim() ?? "";
     if (newRow && name) {
       const answer = await calls.create({ name, value: newRow.value });
-      progress.newRowSaved({ id: createdId(answer) ?? -now(), name, value: newRow.value, origName: name, origValue: newRow.value });
+      progress.newRowSaved({
+        id: createdId(answer) ?? -now(),
+        name,
+        value: newRow.value,
+        origName: name,
+        origValue: newRow.value,
+      });
     }
   } catch (error) {
     progress.error(errorText(error));

@@ -11,7 +11,16 @@ const tree = {
   name: "W",
   environments: [],
   projects: [
-    { id: 8, name: "P", color: "", folders: [], environments: [{ id: "12", name: "b", value: "2" }, { id: 3, name: "a", value: "1" }] },
+    {
+      id: 8,
+      name: "P",
+      color: "",
+      folders: [],
+      environments: [
+        { id: "12", name: "b", value: "2" },
+        { id: 3, name: "a", value: "1" },
+      ],
+    },
     { id: 9, name: "Q", color: "", folders: [], environments: [{ id: 12, name: "other", value: "" }] },
   ],
 } as unknown as WorkspaceTree;
@@ -19,8 +28,13 @@ const tree = {
 describe("the environments state", () => {
   it("sends and suggests only enabled variables, keeps the choice per project, and stores it", () => {
     const storage = memoryStorage();
-    const { result, rerender } = renderHook(({ project }) => useEnvironmentState(4, tree, true, 100, project, storage), { initialProps: { project: "8" as string | number } });
-    expect(result.current.environmentsPayload).toBe('[{"id":3,"name":"a","value":"1"},{"id":12,"name":"b","value":"2"}]');
+    const { result, rerender } = renderHook(
+      ({ project }) => useEnvironmentState(4, tree, true, 100, project, storage),
+      { initialProps: { project: "8" as string | number } },
+    );
+    expect(result.current.environmentsPayload).toBe(
+      '[{"id":3,"name":"a","value":"1"},{"id":12,"name":"b","value":"2"}]',
+    );
     act(() => result.current.handleToggleEnvironmentActive("12", false));
     expect(result.current.envs.map((v) => v.name)).toEqual(["a"]);
     expect(result.current.allCurrentProjectEnvironments.map((v) => v.name)).toEqual(["b", "a"]);
@@ -56,14 +70,24 @@ describe("the environments state", () => {
     act(() => result.current.setEnvironmentsTabActive(false));
     act(() => result.current.setEnvDirty(true));
     act(() => result.current.requestCloseEnvironmentsManager());
-    expect([result.current.environmentsOpen, result.current.environmentsTabActive, result.current.pendingCloseEnv]).toEqual([true, true, true]);
+    expect([
+      result.current.environmentsOpen,
+      result.current.environmentsTabActive,
+      result.current.pendingCloseEnv,
+    ]).toEqual([true, true, true]);
   });
 });
 
 describe("variables outside a project's window", () => {
   it("are the first project's, else the tree's own, else none", () => {
     expect(fallbackVariables(tree).map((v) => v.id)).toEqual([12, 3]);
-    expect(fallbackVariables({ ...tree, projects: [], environments: [{ id: 1, name: "w", value: "" }] } as WorkspaceTree).map((v) => v.name)).toEqual(["w"]);
+    expect(
+      fallbackVariables({
+        ...tree,
+        projects: [],
+        environments: [{ id: 1, name: "w", value: "" }],
+      } as WorkspaceTree).map((v) => v.name),
+    ).toEqual(["w"]);
     expect(fallbackVariables(null)).toEqual([]);
   });
 });

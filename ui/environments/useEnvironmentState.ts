@@ -67,15 +67,30 @@ export function useEnvironmentState(
   const envSaveShortcutRef = useRef<EnvSaveShortcut | null>(null);
 
   const currentProject = useMemo(
-    () => (tree && currentProjectId !== null && currentProjectId !== undefined ? (tree.projects.find((p) => sameId(p.id, currentProjectId)) ?? null) : null),
+    () =>
+      tree && currentProjectId !== null && currentProjectId !== undefined
+        ? (tree.projects.find((p) => sameId(p.id, currentProjectId)) ?? null)
+        : null,
     [tree, currentProjectId],
   );
   const all = useMemo(() => projectVariables(currentProject), [currentProject]);
-  const disabledIds = useMemo(() => disabledIdsFor(disabled, activeWorkspaceId, currentProjectId), [disabled, activeWorkspaceId, currentProjectId]);
-  const envs = useMemo(() => (disabledIds.length === 0 ? all : all.filter((v) => !disabledIds.includes(v.id))), [all, disabledIds]);
-  const environmentsPayload = useMemo(() => (treeIsActive && currentProject ? environmentsPayloadOf(all) : ""), [treeIsActive, currentProject, all]);
+  const disabledIds = useMemo(
+    () => disabledIdsFor(disabled, activeWorkspaceId, currentProjectId),
+    [disabled, activeWorkspaceId, currentProjectId],
+  );
+  const envs = useMemo(
+    () => (disabledIds.length === 0 ? all : all.filter((v) => !disabledIds.includes(v.id))),
+    [all, disabledIds],
+  );
+  const environmentsPayload = useMemo(
+    () => (treeIsActive && currentProject ? environmentsPayloadOf(all) : ""),
+    [treeIsActive, currentProject, all],
+  );
 
-  const isEnvironmentActive = useCallback((id: Id) => !disabledIds.includes(toNumericId(id) ?? Number.NaN), [disabledIds]);
+  const isEnvironmentActive = useCallback(
+    (id: Id) => !disabledIds.includes(toNumericId(id) ?? Number.NaN),
+    [disabledIds],
+  );
   const handleToggleEnvironmentActive = useCallback(
     (id: Id, active: boolean) =>
       setDisabled((record) => {

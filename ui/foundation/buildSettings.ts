@@ -39,7 +39,8 @@ export function readBuildSettings(raw: RawSettings): BuildSettings {
   };
 }
 
-const baked: RawSettings = typeof __QUVO_BUILD_SETTINGS__ === "object" && __QUVO_BUILD_SETTINGS__ ? __QUVO_BUILD_SETTINGS__ : {};
+const baked: RawSettings =
+  typeof __QUVO_BUILD_SETTINGS__ === "object" && __QUVO_BUILD_SETTINGS__ ? __QUVO_BUILD_SETTINGS__ : {};
 
 /** The settings of this build. */
 export const buildSettings: Readonly<BuildSettings> = Object.freeze(readBuildSettings(baked));

@@ -1,5 +1,13 @@
 // What the rest of the interface uses of the foundation, under one import.
-export { isDesktopShell, pluginCommand, errorText, listen, emit, createChannel, NO_SHELL_MESSAGE } from "./shell/bridge";
+export {
+  isDesktopShell,
+  pluginCommand,
+  errorText,
+  listen,
+  emit,
+  createChannel,
+  NO_SHELL_MESSAGE,
+} from "./shell/bridge";
 export type { NativeChannel, Unlisten } from "./shell/bridge";
 export { callNative, NATIVE_COMMANDS } from "./shell/nativeCommands";
 export type {
@@ -32,7 +40,13 @@ export {
   webviewPlugin,
   windowPlugin,
 } from "./shell/plugins";
-export type { CloseRequestedEvent, DialogFilter, DragDropEvent, OpenDialogOptions, SaveDialogOptions } from "./shell/plugins";
+export type {
+  CloseRequestedEvent,
+  DialogFilter,
+  DragDropEvent,
+  OpenDialogOptions,
+  SaveDialogOptions,
+} from "./shell/plugins";
 export type { UpdateInfo, UpdaterEvent } from "./shell/plugins";
 export { closeApp } from "./desktop/closeApp";
 export { CloseGuard } from "./desktop/CloseGuard";

@@ -12,7 +12,12 @@ function Host({ workspaceId = 7 as number | null }) {
   return (
     <>
       <button onClick={() => setOpen(true)}>reopen</button>
-      <CollectionImportDialog isOpen={open} workspaceId={workspaceId} workspaceName="Team" onClose={() => setOpen(false)} />
+      <CollectionImportDialog
+        isOpen={open}
+        workspaceId={workspaceId}
+        workspaceName="Team"
+        onClose={() => setOpen(false)}
+      />
     </>
   );
 }
@@ -106,7 +111,9 @@ describe("CollectionImportDialog", () => {
 
     await act(() => bridge!.emitEvent(SHELL_EVENTS.dragDrop, { type: "enter", paths: [] }));
     expect(screen.getByText("Drop your collection here").closest("button")).toHaveAttribute("data-drag-active");
-    await act(() => bridge!.emitEvent(SHELL_EVENTS.dragDrop, { type: "drop", paths: ["/tmp/b.txt", "/home/u/Collection.JSON"] }));
+    await act(() =>
+      bridge!.emitEvent(SHELL_EVENTS.dragDrop, { type: "drop", paths: ["/tmp/b.txt", "/home/u/Collection.JSON"] }),
+    );
     expect(await screen.findByText("Collection.JSON")).toBeInTheDocument();
     expect(screen.getByText("File ready to import").closest("button")).not.toHaveAttribute("data-drag-active");
     expect(errorBox()).toBeNull();
@@ -129,7 +136,9 @@ describe("CollectionImportDialog", () => {
     await userEvent.click(area);
     expect(await screen.findByText("Team.json")).toBeInTheDocument();
     expect(screen.getByText("0.0 KB")).toBeInTheDocument();
-    expect(bridge.calls.filter((c) => c.command === "plugin:fs|read_text_file").map((c) => c.args.path)).toEqual(["/home/u/Team.json"]);
+    expect(bridge.calls.filter((c) => c.command === "plugin:fs|read_text_file").map((c) => c.args.path)).toEqual([
+      "/home/u/Team.json",
+    ]);
     await userEvent.click(area); // dismissed: nothing changes
     expect(screen.getByText("Team.json")).toBeInTheDocument();
     errors.mockRestore();

@@ -148,15 +148,27 @@ export function CollectionImportDialog({ isOpen, workspaceId, workspaceName, onC
   const canImport = workspaceId !== null && workspaceId !== "" && text.trim() !== "" && !busy;
 
   return (
-    <Modal isOpen={isOpen} onOpenChange={(open) => !open && close()} isBusy={busy} size="xl" aria-label="Import collection">
+    <Modal
+      isOpen={isOpen}
+      onOpenChange={(open) => !open && close()}
+      isBusy={busy}
+      size="xl"
+      aria-label="Import collection"
+    >
       <ModalBody className="gap-4 pt-6">
         <div className="flex flex-col gap-1.5">
-          <span className="w-fit rounded-full px-2 py-0.5 text-[11px] font-semibold" style={{ color: ORANGE, backgroundColor: `${ORANGE}1f` }}>
+          <span
+            className="w-fit rounded-full px-2 py-0.5 text-[11px] font-semibold"
+            style={{ color: ORANGE, backgroundColor: `${ORANGE}1f` }}
+          >
             Import collection
           </span>
-          <h2 className="text-[17px] font-semibold text-pm-text">{workspaceName ? "Into " + workspaceName : "Import JSON"}</h2>
+          <h2 className="text-[17px] font-semibold text-pm-text">
+            {workspaceName ? "Into " + workspaceName : "Import JSON"}
+          </h2>
           <p className="text-xs">
-            Postman v2.1 JSON sent as request body to <code className="font-mono text-pm-text">{"workspace/{workspace}/import"}</code>
+            Postman v2.1 JSON sent as request body to{" "}
+            <code className="font-mono text-pm-text">{"workspace/{workspace}/import"}</code>
           </p>
         </div>
 
@@ -173,7 +185,10 @@ export function CollectionImportDialog({ isOpen, workspaceId, workspaceName, onC
               role="radio"
               aria-checked={mode === value}
               onClick={() => setMode(value)}
-              className={cx("rounded-md px-3 py-1.5 text-[13px] font-medium", mode === value ? "bg-pm-panel text-pm-text shadow-sm" : "text-pm-muted")}
+              className={cx(
+                "rounded-md px-3 py-1.5 text-[13px] font-medium",
+                mode === value ? "bg-pm-panel text-pm-text shadow-sm" : "text-pm-muted",
+              )}
             >
               {label}
             </button>
@@ -199,18 +214,35 @@ export function CollectionImportDialog({ isOpen, workspaceId, workspaceName, onC
               onDrop={areaDrop}
               data-drag-active={dragActive || undefined}
               className="flex flex-col items-center gap-1.5 rounded-xl border-2 border-dashed px-4 py-8 text-center"
-              style={{ borderColor: fileName ? GREEN : ORANGE, backgroundColor: dragActive ? `${ORANGE}1a` : undefined }}
+              style={{
+                borderColor: fileName ? GREEN : ORANGE,
+                backgroundColor: dragActive ? `${ORANGE}1a` : undefined,
+              }}
             >
               {fileName ? <FileJson size={28} color={GREEN} /> : <Upload size={28} color={ORANGE} />}
-              <span className="text-sm font-medium text-pm-text">{fileName ? "File ready to import" : "Drop your collection here"}</span>
-              <span className="text-xs">{fileName ? "Click to swap with a different file" : "or click to browse — .json files only"}</span>
+              <span className="text-sm font-medium text-pm-text">
+                {fileName ? "File ready to import" : "Drop your collection here"}
+              </span>
+              <span className="text-xs">
+                {fileName ? "Click to swap with a different file" : "or click to browse — .json files only"}
+              </span>
             </button>
             {fileName && (
-              <div className="flex items-center gap-2 rounded-lg border px-3 py-2 text-xs" style={{ borderColor: `${GREEN}66` }}>
+              <div
+                className="flex items-center gap-2 rounded-lg border px-3 py-2 text-xs"
+                style={{ borderColor: `${GREEN}66` }}
+              >
                 <FileJson size={14} color={GREEN} />
                 <span className="truncate text-pm-text">{fileName}</span>
                 {sizeLabel && <span className="shrink-0">{sizeLabel}</span>}
-                <Button isIconOnly size="sm" variant="light" aria-label="Remove file" className="ml-auto" onPress={reset}>
+                <Button
+                  isIconOnly
+                  size="sm"
+                  variant="light"
+                  aria-label="Remove file"
+                  className="ml-auto"
+                  onPress={reset}
+                >
                   <X size={14} />
                 </Button>
               </div>
@@ -231,11 +263,16 @@ export function CollectionImportDialog({ isOpen, workspaceId, workspaceName, onC
         )}
 
         <p className="text-xs">
-          Supports <strong className="text-pm-text">Postman v2.1</strong> collections. OpenAPI and Insomnia formats are not supported.
+          Supports <strong className="text-pm-text">Postman v2.1</strong> collections. OpenAPI and Insomnia formats are
+          not supported.
         </p>
 
         {error && (
-          <div role="alert" className="rounded-lg border px-3 py-2 text-xs" style={{ color: RED, borderColor: `${RED_SOFT}66`, backgroundColor: `${RED_SOFT}14` }}>
+          <div
+            role="alert"
+            className="rounded-lg border px-3 py-2 text-xs"
+            style={{ color: RED, borderColor: `${RED_SOFT}66`, backgroundColor: `${RED_SOFT}14` }}
+          >
             {error}
           </div>
         )}

@@ -1,9 +1,21 @@
-import { bearerTokenOf, droppedFileName, fileSizeLabel, normalizeCollectionAuth, parseCollectionText } from "./collectionAuth";
+import {
+  bearerTokenOf,
+  droppedFileName,
+  fileSizeLabel,
+  normalizeCollectionAuth,
+  parseCollectionText,
+} from "./collectionAuth";
 
 type Item = { name: string; auth?: unknown; request?: { url: string; auth?: unknown }; item?: Item[] };
-const bearer = (value: unknown, extra: object = {}) => ({ type: "bearer", bearer: [{ key: "token", value, type: "string", ...extra }] });
+const bearer = (value: unknown, extra: object = {}) => ({
+  type: "bearer",
+  bearer: [{ key: "token", value, type: "string", ...extra }],
+});
 const explicit = (token: string) => ({ type: "bearer", bearer: [{ key: "token", value: token, type: "string" }] });
-const request = (name: string, auth?: unknown): Item => ({ name, request: { url: "https://api.test/" + name, ...(auth === undefined ? {} : { auth }) } });
+const request = (name: string, auth?: unknown): Item => ({
+  name,
+  request: { url: "https://api.test/" + name, ...(auth === undefined ? {} : { auth }) },
+});
 
 /** The auth of every request in the normalised document, by request name. */
 function authsAfter(collection: object): Record<string, unknown> {
@@ -46,10 +58,27 @@ describe("bearerTokenOf", () => {
     ["the token entry trimmed", bearer("  abc "), "abc"],
     [
       "a disabled first entry and a Token entry after it",
-      { type: "bearer", bearer: [{ key: "token", value: "off", disabled: true }, { key: "other", value: "x" }, { key: " Token ", value: " second " }] },
+      {
+        type: "bearer",
+        bearer: [
+          { key: "token", value: "off", disabled: true },
+          { key: "other", value: "x" },
+          { key: " Token ", value: " second " },
+        ],
+      },
       "second",
     ],
-    ["any enabled entry when none is named token", { type: "bearer", bearer: [{ key: "other", value: "" }, { key: "secret", value: "s1" }] }, "s1"],
+    [
+      "any enabled entry when none is named token",
+      {
+        type: "bearer",
+        bearer: [
+          { key: "other", value: "" },
+          { key: "secret", value: "s1" },
+        ],
+      },
+      "s1",
+    ],
   ])("%s", (_name, auth, token) => {
     expect(bearerTokenOf(auth)).toBe(token);
   });
@@ -61,18 +90,38 @@ describe("normalizeCollectionAuth", () => {
       auth: bearer("outer"),
       item: [
         request("top"),
-        { name: "Folder", auth: bearer("inner"), item: [request("inFolder"), { name: "Sub", item: [request("deep")] }] },
+        {
+          name: "Folder",
+          auth: bearer("inner"),
+          item: [request("inFolder"), { name: "Sub", item: [request("deep")] }],
+        },
         { name: "Tokenless", auth: bearer(""), item: [request("fallsToDefault")] },
       ],
     });
-    expect(auths).toEqual({ top: explicit("outer"), inFolder: explicit("inner"), deep: explicit("inner"), fallsToDefault: undefined });
+    expect(auths).toEqual({
+      top: explicit("outer"),
+      inFolder: explicit("inner"),
+      deep: explicit("inner"),
+      fallsToDefault: undefined,
+    });
   });
 
   it("fills an own bearer without a token and keeps every other own authorisation", () => {
     const basic = { type: "basic", basic: [{ key: "username", value: "ann" }] };
     const noauth = { type: "noauth" };
     const auths = authsAfter({
-      item: [{ name: "F", auth: bearer("folder"), item: [request("emptyBearer", { type: "bearer", bearer: [{ key: "token", value: "", type: "string" }], extra: 1 }), request("basic", basic), request("noauth", noauth), request("own", bearer("mine"))] }],
+      item: [
+        {
+          name: "F",
+          auth: bearer("folder"),
+          item: [
+            request("emptyBearer", { type: "bearer", bearer: [{ key: "token", value: "", type: "string" }], extra: 1 }),
+            request("basic", basic),
+            request("noauth", noauth),
+            request("own", bearer("mine")),
+          ],
+        },
+      ],
     });
     expect(auths).toEqual({
       emptyBearer: { ...explicit("folder"), extra: 1 },
@@ -88,12 +137,19 @@ describe("normalizeCollectionAuth", () => {
       item: [request("plain"), { name: "Basic folder", auth: { type: "basic" }, item: [request("below")] }],
     });
     expect(auths).toEqual({ plain: explicit("{{token}}"), below: explicit("{{token}}") });
-    expect(authsAfter({ variable: [{ key: "Token" }], item: [request("caseMatters")] })).toEqual({ caseMatters: undefined });
+    expect(authsAfter({ variable: [{ key: "Token" }], item: [request("caseMatters")] })).toEqual({
+      caseMatters: undefined,
+    });
   });
 
   it("leaves non-objects and the collection's own auth alone, and passes unknown members through", () => {
     expect(normalizeCollectionAuth("[1, 2]")).toBe("[1, 2]");
-    const document = { info: { name: "C", _postman_id: "x" }, auth: bearer("c"), item: [request("r"), "stray", { name: "no request" }], event: [{ listen: "test" }] };
+    const document = {
+      info: { name: "C", _postman_id: "x" },
+      auth: bearer("c"),
+      item: [request("r"), "stray", { name: "no request" }],
+      event: [{ listen: "test" }],
+    };
     const result = JSON.parse(normalizeCollectionAuth(JSON.stringify(document))) as typeof document;
     expect(result.auth).toEqual(bearer("c"));
     expect(result.info).toEqual({ name: "C", _postman_id: "x" });

@@ -27,7 +27,9 @@ export function parseCollectionText(text: string): unknown {
 /** The token of a bearer authorisation: the enabled "token" entry first, else any enabled entry with a value. */
 export function bearerTokenOf(auth: unknown): string | undefined {
   if (!isObject(auth) || !Array.isArray(auth.bearer) || auth.bearer.length === 0) return undefined;
-  const usable = auth.bearer.filter((entry): entry is JsonObject => isObject(entry) && entry.disabled !== true && isNonBlankText(entry.value));
+  const usable = auth.bearer.filter(
+    (entry): entry is JsonObject => isObject(entry) && entry.disabled !== true && isNonBlankText(entry.value),
+  );
   const named = usable.find((entry) => typeof entry.key === "string" && entry.key.trim().toLowerCase() === "token");
   const chosen = named ?? usable[0];
   return chosen ? (chosen.value as string).trim() : undefined;
@@ -59,7 +61,9 @@ function setMember(object: Node, key: string, content: string): Edit {
   if (existing) return { offset: existing.offset, length: existing.length, content };
   const last = object.children?.at(-1);
   const member = JSON.stringify(key) + ":" + content;
-  return last ? { offset: last.offset + last.length, length: 0, content: "," + member } : { offset: object.offset + 1, length: 0, content: member };
+  return last
+    ? { offset: last.offset + last.length, length: 0, content: "," + member }
+    : { offset: object.offset + 1, length: 0, content: member };
 }
 
 /** The edit that makes the inherited token explicit on a request, or none when its auth stays. */
@@ -73,14 +77,21 @@ function explicitAuth(request: Node, token: string): Edit | undefined {
 
 function defaultTokenOf(collection: Node): string | undefined {
   const variables = memberNode(collection, "variable");
-  const definesToken = variables?.type === "array" && (variables.children ?? []).some((v) => {
-    const key = objectValue(v)?.key;
-    return typeof key === "string" && key.trim() === "token";
-  });
+  const definesToken =
+    variables?.type === "array" &&
+    (variables.children ?? []).some((v) => {
+      const key = objectValue(v)?.key;
+      return typeof key === "string" && key.trim() === "token";
+    });
   return definesToken ? "{{token}}" : undefined;
 }
 
-function walkItems(items: Node, inherited: JsonObject | undefined, defaultToken: string | undefined, edits: Edit[]): void {
+function walkItems(
+  items: Node,
+  inherited: JsonObject | undefined,
+  defaultToken: string | undefined,
+  edits: Edit[],
+): void {
   for (const item of items.children ?? []) {
     if (item.type !== "object") continue;
     const effective = objectValue(memberNode(item, "auth")) ?? inherited;

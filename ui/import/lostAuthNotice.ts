@@ -24,6 +24,9 @@ export function lostAuthNotice(answer: unknown): string | null {
     .filter((entry): entry is [string, number] => typeof entry[1] === "number" && entry[1] > 0)
     .map(([kind, count]) => `${KIND_LABELS[kind.toLowerCase()] ?? kind} on ${requests(count)}`);
   if (parts.length === 0) return null;
-  const total = Object.values(lost).reduce((sum: number, count) => sum + (typeof count === "number" && count > 0 ? count : 0), 0);
+  const total = Object.values(lost).reduce(
+    (sum: number, count) => sum + (typeof count === "number" && count > 0 ? count : 0),
+    0,
+  );
   return `Auth not kept on import: ${parts.join(", ")}. ${total === 1 ? "This request now has" : "These requests now have"} no auth.`;
 }

@@ -4,7 +4,11 @@
 import { useEffect, useRef } from "react";
 import { isDesktopShell, webviewPlugin, type DragDropEvent } from "../foundation";
 
-export function useWindowFileDrop(active: boolean, onDragActive: (dragging: boolean) => void, onDrop: (paths: string[]) => void): void {
+export function useWindowFileDrop(
+  active: boolean,
+  onDragActive: (dragging: boolean) => void,
+  onDrop: (paths: string[]) => void,
+): void {
   const handlers = useRef({ onDragActive, onDrop });
   handlers.current = { onDragActive, onDrop };
 

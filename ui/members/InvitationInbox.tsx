@@ -35,15 +35,29 @@ export function InvitationInbox({ triggerClassName }: InvitationInboxProps) {
 
   return (
     <DialogTrigger>
-      <Button isIconOnly radius="full" variant="light" size="sm" aria-label="Invitations" className={cx(triggerClassName, "pm-header-action-btn")}>
+      <Button
+        isIconOnly
+        radius="full"
+        variant="light"
+        size="sm"
+        aria-label="Invitations"
+        className={cx(triggerClassName, "pm-header-action-btn")}
+      >
         {pending > 0 ? <BellRing size={16} className="text-pm-orange" /> : <Bell size={16} />}
         {pending > 0 && (
-          <span className="absolute -right-0.5 -top-0.5 flex h-4 min-w-4 items-center justify-center rounded-full bg-danger px-1 text-[10px] font-semibold text-white" data-slot="pending-badge">
+          <span
+            className="absolute -right-0.5 -top-0.5 flex h-4 min-w-4 items-center justify-center rounded-full bg-danger px-1 text-[10px] font-semibold text-white"
+            data-slot="pending-badge"
+          >
             {pending}
           </span>
         )}
       </Button>
-      <PopoverSurface placement="bottom end" offset={10} className="w-[360px] min-w-0 rounded-xl border border-pm-border bg-pm-panel shadow-xl">
+      <PopoverSurface
+        placement="bottom end"
+        offset={10}
+        className="w-[360px] min-w-0 rounded-xl border border-pm-border bg-pm-panel shadow-xl"
+      >
         <Dialog aria-label="Notifications" className="flex flex-col outline-none">
           <div className="flex items-center gap-3 border-b border-pm-border px-4 py-3">
             <div className={bellTile}>
@@ -53,13 +67,30 @@ export function InvitationInbox({ triggerClassName }: InvitationInboxProps) {
               <div className="text-[13px] font-semibold text-pm-text">Notifications</div>
               <div className="text-[11px] text-pm-muted">Workspace invitations</div>
             </div>
-            {pending > 0 && <span className="rounded-full bg-primary-50 px-2 py-0.5 text-[11px] font-medium text-pm-orange">{pending}</span>}
-            <Button isIconOnly size="sm" variant="light" radius="full" aria-label="Refresh notifications" isDisabled={coolingDown || query.isFetching} onPress={press}>
+            {pending > 0 && (
+              <span className="rounded-full bg-primary-50 px-2 py-0.5 text-[11px] font-medium text-pm-orange">
+                {pending}
+              </span>
+            )}
+            <Button
+              isIconOnly
+              size="sm"
+              variant="light"
+              radius="full"
+              aria-label="Refresh notifications"
+              isDisabled={coolingDown || query.isFetching}
+              onPress={press}
+            >
               <RefreshCw size={14} className={cx(query.isFetching && "animate-spin")} />
             </Button>
           </div>
           <div className="max-h-[380px] overflow-y-auto p-2">
-            <InboxBody query={query} invitations={invitations} isAnswering={answer.isPending} onAnswer={(invitation, status) => void reply(invitation, status)} />
+            <InboxBody
+              query={query}
+              invitations={invitations}
+              isAnswering={answer.isPending}
+              onAnswer={(invitation, status) => void reply(invitation, status)}
+            />
           </div>
         </Dialog>
       </PopoverSurface>
@@ -100,7 +131,11 @@ function InboxBody({ query, invitations, isAnswering, onAnswer }: InboxBodyProps
   return (
     <ul className="flex flex-col gap-1" aria-label="Workspace invitations">
       {invitations.map((invitation) => (
-        <li key={String(invitation.id)} className="flex items-start gap-3 rounded-lg px-2 py-2" data-slot="received-invitation">
+        <li
+          key={String(invitation.id)}
+          className="flex items-start gap-3 rounded-lg px-2 py-2"
+          data-slot="received-invitation"
+        >
           <div className={bellTile}>
             <Bell size={14} />
           </div>
@@ -109,16 +144,32 @@ function InboxBody({ query, invitations, isAnswering, onAnswer }: InboxBodyProps
             <div className="text-[11px] text-pm-muted">{formatInvitationTime(invitation.created_at)}</div>
             {invitation.status === "pending" ? (
               <div className="mt-2 flex gap-2">
-                <Button size="sm" color="primary" startContent={<Check size={13} />} isDisabled={isAnswering} onPress={() => onAnswer(invitation, "accepted")}>
+                <Button
+                  size="sm"
+                  color="primary"
+                  startContent={<Check size={13} />}
+                  isDisabled={isAnswering}
+                  onPress={() => onAnswer(invitation, "accepted")}
+                >
                   Accept
                 </Button>
-                <Button size="sm" color="danger" variant="flat" startContent={<X size={13} />} isDisabled={isAnswering} onPress={() => onAnswer(invitation, "rejected")}>
+                <Button
+                  size="sm"
+                  color="danger"
+                  variant="flat"
+                  startContent={<X size={13} />}
+                  isDisabled={isAnswering}
+                  onPress={() => onAnswer(invitation, "rejected")}
+                >
                   Reject
                 </Button>
               </div>
             ) : (
               <span
-                className={cx("mt-1 inline-block rounded px-1.5 py-0.5 text-[10px] font-medium", invitation.status === "accepted" ? "bg-success/15 text-success" : "bg-danger/15 text-danger")}
+                className={cx(
+                  "mt-1 inline-block rounded px-1.5 py-0.5 text-[10px] font-medium",
+                  invitation.status === "accepted" ? "bg-success/15 text-success" : "bg-danger/15 text-danger",
+                )}
                 data-slot="invitation-status"
                 data-tone={invitation.status === "accepted" ? "success" : "danger"}
               >

@@ -1,6 +1,17 @@
 import { Mail, Phone, UserPlus, Users, X } from "lucide-react";
 import { useState } from "react";
-import { Button, ConfirmDialog, Modal, ModalBody, ModalFooter, Spinner, TextField, Tooltip, isEnterKey, toast } from "../foundation";
+import {
+  Button,
+  ConfirmDialog,
+  Modal,
+  ModalBody,
+  ModalFooter,
+  Spinner,
+  TextField,
+  Tooltip,
+  isEnterKey,
+  toast,
+} from "../foundation";
 import { apiErrorText, type RecordId, type WorkspaceInvitation } from "../service";
 import { useDeleteWorkspaceInvitation, useInviteMember } from "../sync";
 import { formatInvitationTime, inviteeName, removalWords } from "./invitationText";
@@ -20,7 +31,14 @@ const pill = "rounded-full bg-pm-bg-3 px-2 py-0.5 text-[11px] font-medium text-p
  * Invites a mobile number to the workspace and lists, cancels or revokes what the workspace has
  * sent. The typed number lives here, so it survives closing while the caller keeps this mounted.
  */
-export function InviteMembersDialog({ isOpen, workspaceId, workspaceName, invitations, invitationsLoading = false, onClose }: InviteMembersDialogProps) {
+export function InviteMembersDialog({
+  isOpen,
+  workspaceId,
+  workspaceName,
+  invitations,
+  invitationsLoading = false,
+  onClose,
+}: InviteMembersDialogProps) {
   const [mobile, setMobile] = useState("");
   const [waiting, setWaiting] = useState<WorkspaceInvitation | null>(null);
   const invite = useInviteMember(workspaceId);
@@ -57,16 +75,35 @@ export function InviteMembersDialog({ isOpen, workspaceId, workspaceName, invita
   const words = waiting ? removalWords(waiting) : null;
   return (
     <>
-      <Modal isOpen={isOpen} onOpenChange={(open) => !open && onClose()} hideCloseButton size="lg" aria-label="Invite members">
+      <Modal
+        isOpen={isOpen}
+        onOpenChange={(open) => !open && onClose()}
+        hideCloseButton
+        size="lg"
+        aria-label="Invite members"
+      >
         <div className="flex items-center gap-3 px-6 py-4">
-          <div className="flex h-9 w-9 shrink-0 items-center justify-center rounded-lg text-white" style={{ background: "var(--pm-accent-gradient)" }}>
+          <div
+            className="flex h-9 w-9 shrink-0 items-center justify-center rounded-lg text-white"
+            style={{ background: "var(--pm-accent-gradient)" }}
+          >
             <Users size={18} />
           </div>
           <div className="min-w-0 flex-1">
             <h2 className="text-[15px] font-semibold text-pm-text">Invite members</h2>
-            <p className="truncate text-[12px] text-pm-muted">{workspaceName ? `Workspace · ${workspaceName}` : "Current workspace"}</p>
+            <p className="truncate text-[12px] text-pm-muted">
+              {workspaceName ? `Workspace · ${workspaceName}` : "Current workspace"}
+            </p>
           </div>
-          <Button isIconOnly size="sm" variant="light" radius="full" aria-label="Close" onPress={onClose} className="text-pm-muted">
+          <Button
+            isIconOnly
+            size="sm"
+            variant="light"
+            radius="full"
+            aria-label="Close"
+            onPress={onClose}
+            className="text-pm-muted"
+          >
             <X size={16} />
           </Button>
         </div>
@@ -85,7 +122,14 @@ export function InviteMembersDialog({ isOpen, workspaceId, workspaceName, invita
                 startContent={<Phone size={14} className="text-pm-muted" />}
                 size="sm"
               />
-              <Button color="primary" size="sm" isDisabled={!hasWorkspace} isLoading={invite.isPending} startContent={<UserPlus size={14} />} onPress={() => void sendInvite()}>
+              <Button
+                color="primary"
+                size="sm"
+                isDisabled={!hasWorkspace}
+                isLoading={invite.isPending}
+                startContent={<UserPlus size={14} />}
+                onPress={() => void sendInvite()}
+              >
                 Invite
               </Button>
             </div>
@@ -107,7 +151,12 @@ export function InviteMembersDialog({ isOpen, workspaceId, workspaceName, invita
             ) : (
               <ul className="flex max-h-[280px] flex-col gap-1 overflow-y-auto" aria-label="Invitations">
                 {invitations.map((invitation) => (
-                  <InvitationRow key={String(invitation.id)} invitation={invitation} isRemoving={remove.isPending} onRemove={() => setWaiting(invitation)} />
+                  <InvitationRow
+                    key={String(invitation.id)}
+                    invitation={invitation}
+                    isRemoving={remove.isPending}
+                    onRemove={() => setWaiting(invitation)}
+                  />
                 ))}
               </ul>
             )}
@@ -134,7 +183,15 @@ export function InviteMembersDialog({ isOpen, workspaceId, workspaceName, invita
   );
 }
 
-function InvitationRow({ invitation, isRemoving, onRemove }: { invitation: WorkspaceInvitation; isRemoving: boolean; onRemove: () => void }) {
+function InvitationRow({
+  invitation,
+  isRemoving,
+  onRemove,
+}: {
+  invitation: WorkspaceInvitation;
+  isRemoving: boolean;
+  onRemove: () => void;
+}) {
   const mobile = invitation.user?.mobile ?? "";
   return (
     <li className="flex items-center gap-3 rounded-lg border border-pm-border px-3 py-2" data-slot="sent-invitation">
@@ -147,7 +204,15 @@ function InvitationRow({ invitation, isRemoving, onRemove }: { invitation: Works
         {invitation.status}
       </span>
       <Tooltip content={removalWords(invitation).tooltip}>
-        <Button isIconOnly size="sm" variant="light" color="danger" aria-label="Cancel invitation" isDisabled={isRemoving} onPress={onRemove}>
+        <Button
+          isIconOnly
+          size="sm"
+          variant="light"
+          color="danger"
+          aria-label="Cancel invitation"
+          isDisabled={isRemoving}
+          onPress={onRemove}
+        >
           <X size={14} />
         </Button>
       </Tooltip>

@@ -1,7 +1,8 @@
 // How an invitation reads: its time, who it names, and the words for removing it.
 import type { WorkspaceInvitation } from "../service";
 
-const timeFormat = (locale?: string) => new Intl.DateTimeFormat(locale, { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" });
+const timeFormat = (locale?: string) =>
+  new Intl.DateTimeFormat(locale, { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" });
 
 /** "Mar 5, 02:07 PM" in the user's locale; the text as it came when it is no time. */
 export function formatInvitationTime(createdAt: string | undefined, locale?: string): string {
@@ -23,6 +24,18 @@ export function inviteeName(invitation: WorkspaceInvitation): string {
 /** An accepted invitation is a member: removing it revokes access; any other is cancelled. */
 export function removalWords(invitation: WorkspaceInvitation) {
   return invitation.status === "accepted"
-    ? { tooltip: "Revoke access", title: "Revoke member access?", text: "This user will immediately lose access to the workspace.", confirm: "Revoke access", done: "Access revoked" }
-    : { tooltip: "Cancel invitation", title: "Cancel this invitation?", text: "They will lose access unless you send a new invite.", confirm: "Cancel invitation", done: "Invitation removed" };
+    ? {
+        tooltip: "Revoke access",
+        title: "Revoke member access?",
+        text: "This user will immediately lose access to the workspace.",
+        confirm: "Revoke access",
+        done: "Access revoked",
+      }
+    : {
+        tooltip: "Cancel invitation",
+        title: "Cancel this invitation?",
+        text: "They will lose access unless you send a new invite.",
+        confirm: "Cancel invitation",
+        done: "Invitation removed",
+      };
 }

@@ -13,7 +13,11 @@ type Call = { method: string; url: string; body: unknown };
 let calls: Call[];
 let answer: (call: Call) => unknown;
 const fakeService: AxiosAdapter = async (config) => {
-  const call = { method: (config.method ?? "get").toUpperCase(), url: config.url ?? "", body: config.data ? JSON.parse(config.data as string) : undefined };
+  const call = {
+    method: (config.method ?? "get").toUpperCase(),
+    url: config.url ?? "",
+    body: config.data ? JSON.parse(config.data as string) : undefined,
+  };
   calls.push(call);
   return { data: answer(call), status: 200, statusText: "OK", headers: {}, config };
 };
@@ -22,7 +26,9 @@ const refused = (message: string) => ({ status: false, message });
 const callsTo = (method: string, url: string) => calls.filter((c) => c.method === method && c.url === url);
 
 let client: QueryClient;
-const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+const wrapper = ({ children }: { children: ReactNode }) => (
+  <QueryClientProvider client={client}>{children}</QueryClientProvider>
+);
 
 beforeEach(() => {
   calls = [];
@@ -63,7 +69,17 @@ const sent: WorkspaceInvitation[] = [
   { id: 8, status: "pending", user: { mobile: "0922" } },
 ];
 const renderDialog = (props: Partial<Parameters<typeof InviteMembersDialog>[0]> = {}) =>
-  render(<InviteMembersDialog isOpen workspaceId={5} workspaceName="Team" invitations={sent} onClose={() => {}} {...props} />, { wrapper });
+  render(
+    <InviteMembersDialog
+      isOpen
+      workspaceId={5}
+      workspaceName="Team"
+      invitations={sent}
+      onClose={() => {}}
+      {...props}
+    />,
+    { wrapper },
+  );
 const mobileField = () => screen.getByRole("textbox", { name: "Mobile number" });
 
 describe("InviteMembersDialog", () => {
@@ -125,7 +141,11 @@ describe("InviteMembersDialog", () => {
     answer = () => refused("Not allowed");
     renderDialog();
     await userEvent.click(screen.getAllByRole("button", { name: "Cancel invitation" })[1]!);
-    await userEvent.click(within(screen.getByRole("dialog", { name: "Cancel this invitation?" })).getByRole("button", { name: "Cancel invitation" }));
+    await userEvent.click(
+      within(screen.getByRole("dialog", { name: "Cancel this invitation?" })).getByRole("button", {
+        name: "Cancel invitation",
+      }),
+    );
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Not allowed"));
     const dialog = screen.getByRole("dialog", { name: "Cancel this invitation?" });
     await userEvent.click(within(dialog).getByRole("button", { name: "Keep" }));

@@ -41,7 +41,12 @@ export function FolderOverview({ folder, onAddRequest, onAddSubFolder, onOpenReq
             {folder.requests.map((request) => {
               return (
                 <li key={String(request.id)}>
-                  <button type="button" onClick={() => onOpenRequest(request.id)} className="flex w-full items-center gap-3 rounded-lg px-2 py-2 text-left hover:bg-pm-bg-3" data-slot="request-row">
+                  <button
+                    type="button"
+                    onClick={() => onOpenRequest(request.id)}
+                    className="flex w-full items-center gap-3 rounded-lg px-2 py-2 text-left hover:bg-pm-bg-3"
+                    data-slot="request-row"
+                  >
                     <MethodLabel request={request} />
                     <span className="min-w-0 flex-1 truncate text-[13px] text-pm-text">{requestName(request)}</span>
                     <span className="max-w-[260px] truncate font-mono text-[11px] text-pm-muted">{request.url}</span>

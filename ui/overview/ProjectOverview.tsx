@@ -16,7 +16,11 @@ export function ProjectOverview({ project, onAddFolder, onSelectFolder }: Projec
     <div className="h-full overflow-y-auto" data-slot="project-overview">
       <div className="mx-auto flex max-w-4xl flex-col gap-5 px-6 py-8">
         <header className="flex items-center gap-3">
-          <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-lg" style={{ color, backgroundColor: `color-mix(in srgb, ${color} 12%, transparent)` }} data-slot="project-tile">
+          <div
+            className="flex h-10 w-10 shrink-0 items-center justify-center rounded-lg"
+            style={{ color, backgroundColor: `color-mix(in srgb, ${color} 12%, transparent)` }}
+            data-slot="project-tile"
+          >
             <FolderIcon size={18} />
           </div>
           <div className="min-w-0 flex-1">

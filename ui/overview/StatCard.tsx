@@ -15,7 +15,11 @@ export function StatCard({ icon, label, value, tint, accent = false }: StatCardP
   const tileStyle = accent || !tint ? undefined : { color: tint, backgroundColor: `${tint}1f` };
   return (
     <div className="flex items-center gap-3 rounded-xl border border-pm-border bg-pm-bg-2 p-4" data-slot="stat-card">
-      <div className={cx("flex h-9 w-9 items-center justify-center rounded-lg", accent && "bg-primary-50 text-pm-orange")} style={tileStyle} data-slot="stat-icon">
+      <div
+        className={cx("flex h-9 w-9 items-center justify-center rounded-lg", accent && "bg-primary-50 text-pm-orange")}
+        style={tileStyle}
+        data-slot="stat-icon"
+      >
         {icon}
       </div>
       <div className="min-w-0">

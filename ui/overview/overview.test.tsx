@@ -1,27 +1,60 @@
 import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { normalizeWorkspaceTree, type Folder, type Project } from "../service";
-import { FolderOverview, ProjectOverview, WorkspaceOverview, flattenWorkspaceRequests, nestedRequestCount, workspaceCounts } from ".";
+import {
+  FolderOverview,
+  ProjectOverview,
+  WorkspaceOverview,
+  flattenWorkspaceRequests,
+  nestedRequestCount,
+  workspaceCounts,
+} from ".";
 
 type FolderShape = { id: number; name?: string; requests?: number[]; children?: FolderShape[] };
 const req = (id: number) => ({ id, name: `R${id}`, method: id % 2 ? "post" : "", url: `https://api.test/${id}` });
-const folder = ({ id, name, requests = [], children = [] }: FolderShape): Record<string, unknown> => ({ id, name: name ?? `F${id}`, requests: requests.map(req), children: children.map(folder) });
-const tree = (projects: Record<string, unknown>[], environments: unknown[] = []) => normalizeWorkspaceTree({ id: 1, name: "Team", environments, projects });
-const project = (id: number, folders: FolderShape[], extra: Record<string, unknown> = {}) => ({ id, name: `P${id}`, color: "#112233", environments: [], folders: folders.map(folder), ...extra });
+const folder = ({ id, name, requests = [], children = [] }: FolderShape): Record<string, unknown> => ({
+  id,
+  name: name ?? `F${id}`,
+  requests: requests.map(req),
+  children: children.map(folder),
+});
+const tree = (projects: Record<string, unknown>[], environments: unknown[] = []) =>
+  normalizeWorkspaceTree({ id: 1, name: "Team", environments, projects });
+const project = (id: number, folders: FolderShape[], extra: Record<string, unknown> = {}) => ({
+  id,
+  name: `P${id}`,
+  color: "#112233",
+  environments: [],
+  folders: folders.map(folder),
+  ...extra,
+});
 
 // Two projects, three folders at three depths, seven requests.
 const sample = () =>
   tree(
-    [project(1, [{ id: 10, requests: [1, 2], children: [{ id: 11, requests: [3], children: [{ id: 12, requests: [4, 5] }] }] }]), project(2, [], { color: "  " })],
-    [{ id: 1, name: "a", value: "1" }, { id: 2, name: "b", value: "2" }],
+    [
+      project(1, [
+        { id: 10, requests: [1, 2], children: [{ id: 11, requests: [3], children: [{ id: 12, requests: [4, 5] }] }] },
+      ]),
+      project(2, [], { color: "  " }),
+    ],
+    [
+      { id: 1, name: "a", value: "1" },
+      { id: 2, name: "b", value: "2" },
+    ],
   );
 
 describe("workspace summaries", () => {
   test("counts folders at every depth, requests depth-first, and workspace variables when projects have none", () => {
     const ws = sample();
-    ws.projects[1]!.folders.push(normalizeWorkspaceTree({ projects: [{ folders: [folder({ id: 20, requests: [6, 7] })] }] }).projects[0]!.folders[0]!);
+    ws.projects[1]!.folders.push(
+      normalizeWorkspaceTree({ projects: [{ folders: [folder({ id: 20, requests: [6, 7] })] }] }).projects[0]!
+        .folders[0]!,
+    );
     expect(workspaceCounts(ws)).toEqual({ projects: 2, folders: 4, requests: 7, environments: 2 });
-    expect(flattenWorkspaceRequests(ws).map((e) => [e.request.id, e.folderName, e.projectName, e.projectColor])).toEqual([
+    expect(
+      flattenWorkspaceRequests(ws).map((e) => [e.request.id, e.folderName, e.projectName, e.projectColor]),
+    ).toEqual([
       [1, "F10", "P1", "#112233"],
       [2, "F10", "P1", "#112233"],
       [3, "F11", "P1", "#112233"],
@@ -40,8 +73,20 @@ describe("workspace summaries", () => {
 });
 
 const noop = () => {};
-const renderWorkspace = (ws: ReturnType<typeof tree>, handlers: Partial<Parameters<typeof WorkspaceOverview>[0]> = {}) =>
-  render(<WorkspaceOverview workspace={ws} onAddProject={noop} onOpenEnvironments={noop} onOpenRequest={noop} onOpenFolder={noop} {...handlers} />);
+const renderWorkspace = (
+  ws: ReturnType<typeof tree>,
+  handlers: Partial<Parameters<typeof WorkspaceOverview>[0]> = {},
+) =>
+  render(
+    <WorkspaceOverview
+      workspace={ws}
+      onAddProject={noop}
+      onOpenEnvironments={noop}
+      onOpenRequest={noop}
+      onOpenFolder={noop}
+      {...handlers}
+    />,
+  );
 const statValues = () => [...document.querySelectorAll("[data-slot=stat-card]")].map((card) => card.textContent);
 
 describe("WorkspaceOverview", () => {
@@ -50,7 +95,13 @@ describe("WorkspaceOverview", () => {
     renderWorkspace(sample(), { onOpenRequest, onOpenFolder });
     expect(statValues()).toEqual(["Projects2", "Folders3", "Requests5", "Environments2"]);
     const rows = screen.getAllByRole("button", { name: /R\d/ });
-    expect(rows.map((row) => row.textContent)).toEqual(["POSTR1P1 / F10", "GETR2P1 / F10", "POSTR3P1 / F11", "GETR4P1 / F12", "POSTR5P1 / F12"]);
+    expect(rows.map((row) => row.textContent)).toEqual([
+      "POSTR1P1 / F10",
+      "GETR2P1 / F10",
+      "POSTR3P1 / F11",
+      "GETR4P1 / F12",
+      "POSTR5P1 / F12",
+    ]);
     await userEvent.click(rows[3]!);
     expect(onOpenRequest).toHaveBeenCalledWith({ requestId: 4, folderId: 12 });
     await userEvent.click(screen.getByRole("button", { name: "F10" }));
@@ -58,14 +109,24 @@ describe("WorkspaceOverview", () => {
   });
 
   test("lists the first 25 of 30 requests while the pill counts all, and six folder chips then the rest as text", () => {
-    const roots = Array.from({ length: 8 }, (_, i) => ({ id: 100 + i, requests: Array.from({ length: i < 6 ? 5 : 0 }, (_, j) => i * 10 + j + 1) }));
+    const roots = Array.from({ length: 8 }, (_, i) => ({
+      id: 100 + i,
+      requests: Array.from({ length: i < 6 ? 5 : 0 }, (_, j) => i * 10 + j + 1),
+    }));
     renderWorkspace(tree([project(1, roots)]));
     const requests = within(screen.getByRole("region", { name: "Requests" }));
     expect(requests.getByText("30")).toBeInTheDocument();
     expect(requests.getAllByRole("button")).toHaveLength(25);
     expect(requests.getAllByRole("button").at(-1)).toHaveTextContent("R45");
     const projects = within(screen.getByRole("region", { name: "Projects" }));
-    expect(projects.getAllByRole("button", { name: /^F\d+$/ }).map((b) => b.textContent)).toEqual(["F100", "F101", "F102", "F103", "F104", "F105"]);
+    expect(projects.getAllByRole("button", { name: /^F\d+$/ }).map((b) => b.textContent)).toEqual([
+      "F100",
+      "F101",
+      "F102",
+      "F103",
+      "F104",
+      "F105",
+    ]);
     expect(projects.getByText("+2 more")).toBeInTheDocument();
   });
 
@@ -85,7 +146,15 @@ describe("WorkspaceOverview", () => {
     await userEvent.click(screen.getByRole("button", { name: "Create your first project" }));
     expect(onAddProject).toHaveBeenCalledTimes(1);
     unmount();
-    const { container } = render(<WorkspaceOverview workspace={null} onAddProject={noop} onOpenEnvironments={noop} onOpenRequest={noop} onOpenFolder={noop} />);
+    const { container } = render(
+      <WorkspaceOverview
+        workspace={null}
+        onAddProject={noop}
+        onOpenEnvironments={noop}
+        onOpenRequest={noop}
+        onOpenFolder={noop}
+      />,
+    );
     expect(container).toBeEmptyDOMElement();
   });
 });
@@ -106,7 +175,13 @@ describe("ProjectOverview and FolderOverview", () => {
 
   test("a project's cards select their folder and the dashed card adds one", async () => {
     const [onAddFolder, onSelectFolder] = [vi.fn(), vi.fn()];
-    render(<ProjectOverview project={oneProject([{ id: 4 }, { id: 5 }])} onAddFolder={onAddFolder} onSelectFolder={onSelectFolder} />);
+    render(
+      <ProjectOverview
+        project={oneProject([{ id: 4 }, { id: 5 }])}
+        onAddFolder={onAddFolder}
+        onSelectFolder={onSelectFolder}
+      />,
+    );
     expect(screen.getByText("2 folders")).toBeInTheDocument();
     await userEvent.click(screen.getByRole("button", { name: /F5/ }));
     expect(onSelectFolder).toHaveBeenCalledWith(5);
@@ -117,13 +192,27 @@ describe("ProjectOverview and FolderOverview", () => {
 
   test("a folder lists only its own requests, and none when it has only sub-folders", async () => {
     const onOpenRequest = vi.fn();
-    const { unmount } = render(<FolderOverview folder={oneFolder({ id: 1, requests: [3], children: [{ id: 2, requests: [4] }] })} onAddRequest={noop} onAddSubFolder={noop} onOpenRequest={onOpenRequest} />);
+    const { unmount } = render(
+      <FolderOverview
+        folder={oneFolder({ id: 1, requests: [3], children: [{ id: 2, requests: [4] }] })}
+        onAddRequest={noop}
+        onAddSubFolder={noop}
+        onOpenRequest={onOpenRequest}
+      />,
+    );
     const list = within(screen.getByRole("list", { name: "Requests" }));
     expect(list.getAllByRole("button").map((b) => b.textContent)).toEqual(["POSTR3https://api.test/3"]);
     await userEvent.click(list.getByRole("button"));
     expect(onOpenRequest).toHaveBeenCalledWith(3);
     unmount();
-    render(<FolderOverview folder={oneFolder({ id: 1, children: [{ id: 2, requests: [4] }] })} onAddRequest={noop} onAddSubFolder={noop} onOpenRequest={noop} />);
+    render(
+      <FolderOverview
+        folder={oneFolder({ id: 1, children: [{ id: 2, requests: [4] }] })}
+        onAddRequest={noop}
+        onAddSubFolder={noop}
+        onOpenRequest={noop}
+      />,
+    );
     expect(screen.queryByRole("list", { name: "Requests" })).toBeNull();
     expect(screen.getByText("0 requests · 1 sub-folder")).toBeInTheDocument();
   });
@@ -142,10 +231,20 @@ describe("method labels", () => {
     ["purge", "PURGE"],
     ["PROPFIND", "PROPFIND"],
   ])("a stored method %j shows as %s in its own colour class on both pages", (stored, shown) => {
-    const folderPage = render(<FolderOverview folder={withMethod(stored)} onAddRequest={noop} onAddSubFolder={noop} onOpenRequest={noop} />);
+    const folderPage = render(
+      <FolderOverview folder={withMethod(stored)} onAddRequest={noop} onAddSubFolder={noop} onOpenRequest={noop} />,
+    );
     const workspace = tree([project(1, [])]);
     workspace.projects[0]!.folders.push(withMethod(stored));
-    const workspacePage = render(<WorkspaceOverview workspace={workspace} onAddProject={noop} onOpenEnvironments={noop} onOpenRequest={noop} onOpenFolder={noop} />);
+    const workspacePage = render(
+      <WorkspaceOverview
+        workspace={workspace}
+        onAddProject={noop}
+        onOpenEnvironments={noop}
+        onOpenRequest={noop}
+        onOpenFolder={noop}
+      />,
+    );
     for (const page of [folderPage, workspacePage]) {
       const label = within(page.container).getByText(shown, { selector: "span" });
       expect(label).toHaveClass(`pm-method-${shown}`);

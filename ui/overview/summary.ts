@@ -31,7 +31,8 @@ export function flattenWorkspaceRequests(workspace: WorkspaceTree): WorkspaceReq
   for (const project of workspace.projects) {
     const [projectName, color] = [project.name, projectColor(project)];
     const visit = (folder: Folder) => {
-      for (const request of folder.requests) entries.push({ request, folderId: folder.id, folderName: folder.name, projectName, projectColor: color });
+      for (const request of folder.requests)
+        entries.push({ request, folderId: folder.id, folderName: folder.name, projectName, projectColor: color });
       folder.children.forEach(visit);
     };
     project.folders.forEach(visit);
@@ -49,7 +50,8 @@ export function projectRequestCount(project: Project): number {
   return project.folders.reduce((sum, folder) => sum + folder.requests.length + nestedRequestCount(folder), 0);
 }
 
-const folderCount = (folders: Folder[]): number => folders.reduce((sum, folder) => sum + 1 + folderCount(folder.children), 0);
+const folderCount = (folders: Folder[]): number =>
+  folders.reduce((sum, folder) => sum + 1 + folderCount(folder.children), 0);
 
 export function workspaceCounts(workspace: WorkspaceTree): WorkspaceCounts {
   const projectVariables = workspace.projects.reduce((sum, project) => sum + project.environments.length, 0);

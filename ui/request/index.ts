@@ -66,7 +66,12 @@ export { applyTypedChange, caretIndexAtX, insertVariableReference, suggestionsFo
 export type { UndoEntry, UndoHistory } from "./variables/inputHistory";
 export { InputHistory } from "./variables/inputHistory";
 export type { EnvironmentContextValue, EnvironmentProviderProps } from "./variables/environmentContext";
-export { EnvironmentProvider, useAllContextEnvironments, useContextEnvironments, useContextProjectId } from "./variables/environmentContext";
+export {
+  EnvironmentProvider,
+  useAllContextEnvironments,
+  useContextEnvironments,
+  useContextProjectId,
+} from "./variables/environmentContext";
 export type { VariableActions } from "./variables/variableActions";
 export { VariableActionsContext, noVariableActions } from "./variables/variableActions";
 export type { DeferredVariableSave } from "./variables/deferredSave";
@@ -80,7 +85,15 @@ export { jsonQuote, shellQuote } from "./code/quoting";
 export type { CodeSamplePanelProps } from "./code/CodeSamplePanel";
 export { CodeSamplePanel, NO_URL_SAMPLE } from "./code/CodeSamplePanel";
 export type { EditorSubTab, PresetHeader } from "./panes/options";
-export { applyPresetHeader, authTypeOptions, bodyTypeOptions, defaultEditorSubTab, presetHeaders, subTabCounts, switchAuthType } from "./panes/options";
+export {
+  applyPresetHeader,
+  authTypeOptions,
+  bodyTypeOptions,
+  defaultEditorSubTab,
+  presetHeaders,
+  subTabCounts,
+  switchAuthType,
+} from "./panes/options";
 export { CONVERT_FAILED_MESSAGE, beautifyBody, convertToJson, switchBodyType } from "./panes/bodyEditing";
 export {
   FilePathMemory,

@@ -42,12 +42,14 @@ export const onboardingTourSteps: { target: string; title: string; content: stri
   {
     target: "export-docs-btn",
     title: "Generate documentation",
-    content: "Still in that same toolbar — next to Environments — click Generate docs to export shareable HTML documentation from your workspace tree.",
+    content:
+      "Still in that same toolbar — next to Environments — click Generate docs to export shareable HTML documentation from your workspace tree.",
   },
   {
     target: "auto-request-btn",
     title: "Auto request",
-    content: "In the top header, use the lightning icon to run every request in a folder or project sequentially — great for smoke-testing a whole API surface.",
+    content:
+      "In the top header, use the lightning icon to run every request in a folder or project sequentially — great for smoke-testing a whole API surface.",
   },
   {
     target: "account-menu",
@@ -117,27 +119,68 @@ function TourTooltip({ look, props }: { look: TourLook; props: TooltipRenderProp
         {...closeProps}
         aria-label="Close"
         title="Close"
-        style={{ position: "absolute", top: 12, right: 12, width: 14, height: 14, color: look.faint, background: "none", border: 0, padding: 0, cursor: "pointer" }}
+        style={{
+          position: "absolute",
+          top: 12,
+          right: 12,
+          width: 14,
+          height: 14,
+          color: look.faint,
+          background: "none",
+          border: 0,
+          padding: 0,
+          cursor: "pointer",
+        }}
       >
         <X size={14} aria-hidden="true" />
       </button>
-      <div style={{ fontSize: 13, fontWeight: 700, letterSpacing: "-0.01em", marginBottom: 6, color: look.title }}>{step.title}</div>
+      <div style={{ fontSize: 13, fontWeight: 700, letterSpacing: "-0.01em", marginBottom: 6, color: look.title }}>
+        {step.title}
+      </div>
       <div style={{ fontSize: 12, lineHeight: 1.7, padding: 0, color: look.content }}>{step.content}</div>
       <div style={{ marginTop: 14, padding: 0, display: "flex", alignItems: "center" }}>
         {!isLastStep && (
-          <button {...skipProps} aria-label="Skip tour" title="Skip tour" style={{ fontSize: 11, color: look.faint, background: "none", border: 0, padding: 0, cursor: "pointer" }}>
+          <button
+            {...skipProps}
+            aria-label="Skip tour"
+            title="Skip tour"
+            style={{ fontSize: 11, color: look.faint, background: "none", border: 0, padding: 0, cursor: "pointer" }}
+          >
             Skip tour
           </button>
         )}
         <span style={{ flex: 1 }} />
         {index > 0 && (
-          <button {...backProps} aria-label="Back" title="Back" style={{ fontSize: 12, marginRight: 6, color: look.content, background: "none", border: 0, padding: "6px 8px", cursor: "pointer" }}>
+          <button
+            {...backProps}
+            aria-label="Back"
+            title="Back"
+            style={{
+              fontSize: 12,
+              marginRight: 6,
+              color: look.content,
+              background: "none",
+              border: 0,
+              padding: "6px 8px",
+              cursor: "pointer",
+            }}
+          >
             Back
           </button>
         )}
         <button
           {...primaryProps}
-          style={{ background: ACCENT, borderRadius: 8, color: "#fff", fontSize: 12, fontWeight: 700, padding: "6px 14px", outline: "none", border: 0, cursor: "pointer" }}
+          style={{
+            background: ACCENT,
+            borderRadius: 8,
+            color: "#fff",
+            fontSize: 12,
+            fontWeight: 700,
+            padding: "6px 14px",
+            outline: "none",
+            border: 0,
+            cursor: "pointer",
+          }}
         >
           {isLastStep ? "Finish" : `Next (Step ${index + 1} of ${size})`}
         </button>
@@ -218,7 +261,14 @@ export function OnboardingTour() {
       styles={{
         spotlight: { stroke: `${ACCENT_HEX}${look.ringAlpha}`, strokeWidth: 2 },
       }}
-      locale={{ back: "Back", close: "Close", last: "Finish", next: "Next", skip: "Skip tour", nextWithProgress: "Next (Step {current} of {total})" }}
+      locale={{
+        back: "Back",
+        close: "Close",
+        last: "Finish",
+        next: "Next",
+        skip: "Skip tour",
+        nextWithProgress: "Next (Step {current} of {total})",
+      }}
     />
   );
 }

@@ -53,7 +53,9 @@ export function ReferralPage() {
       <section className="flex w-full max-w-[28rem] flex-col items-center gap-4 rounded-2xl border border-pm-border bg-pm-bg-2 p-8 text-center shadow-2xl">
         <LogoImage size={48} />
         <h1 className="text-xl font-bold text-pm-text">Have a referral code?</h1>
-        <p className="text-sm text-pm-muted">Enter a friend&apos;s code to link your account. You can skip this step anytime.</p>
+        <p className="text-sm text-pm-muted">
+          Enter a friend&apos;s code to link your account. You can skip this step anytime.
+        </p>
         {mobile && (
           <p className="text-xs text-pm-dim">
             Account: <span className="font-mono">{mobile}</span>
@@ -73,7 +75,12 @@ export function ReferralPage() {
             onChange={setCode}
             startContent={<Gift size={16} className="text-pm-orange" aria-hidden="true" />}
           />
-          <Button type="submit" fullWidth className="bg-pm-orange font-semibold text-white" isLoading={applyReferral.isPending}>
+          <Button
+            type="submit"
+            fullWidth
+            className="bg-pm-orange font-semibold text-white"
+            isLoading={applyReferral.isPending}
+          >
             Apply code
           </Button>
         </form>

@@ -17,9 +17,18 @@ const CODE_LENGTH = 6;
 export const SEND_CODE_FAILED = "We couldn\u2019t send the verification code.";
 export const VERIFY_FAILED = "Invalid or expired code.";
 
-const accentButton = "h-14 w-full rounded-xl bg-pm-orange text-[15px] font-semibold text-white hover:bg-[#e05520] data-hovered:bg-[#e05520] disabled:opacity-60";
+const accentButton =
+  "h-14 w-full rounded-xl bg-pm-orange text-[15px] font-semibold text-white hover:bg-[#e05520] data-hovered:bg-[#e05520] disabled:opacity-60";
 
-function PhoneStep({ phone, onPhoneChange, onSent }: { phone: string; onPhoneChange: (phone: string) => void; onSent: () => void }) {
+function PhoneStep({
+  phone,
+  onPhoneChange,
+  onSent,
+}: {
+  phone: string;
+  onPhoneChange: (phone: string) => void;
+  onSent: () => void;
+}) {
   const sendCode = useSendLoginCode();
   const [fieldError, setFieldError] = useState<string | null>(null);
   const pending = sendCode.isPending;
@@ -64,7 +73,11 @@ function PhoneStep({ phone, onPhoneChange, onSent }: { phone: string; onPhoneCha
           {fieldError}
         </p>
       )}
-      <button type="submit" className={cx(accentButton, "flex items-center justify-center gap-2")} disabled={pending || phone.length < MIN_PHONE_LENGTH}>
+      <button
+        type="submit"
+        className={cx(accentButton, "flex items-center justify-center gap-2")}
+        disabled={pending || phone.length < MIN_PHONE_LENGTH}
+      >
         {pending && <Spinner size="sm" color="current" />}
         Send verification code
       </button>
@@ -163,7 +176,11 @@ function CodeStep({ phone, onBack, onDone }: { phone: string; onBack: () => void
           </Button>
         )}
       </div>
-      <button type="submit" className={cx(accentButton, "flex h-12 items-center justify-center gap-2")} disabled={code.length !== CODE_LENGTH || pending}>
+      <button
+        type="submit"
+        className={cx(accentButton, "flex h-12 items-center justify-center gap-2")}
+        disabled={code.length !== CODE_LENGTH || pending}
+      >
         {pending && <Spinner size="sm" color="current" />}
         Verify &amp; continue
       </button>
@@ -182,7 +199,10 @@ export function SignInPage() {
   }, [navigate]);
 
   return (
-    <main className="fixed inset-0 flex items-center justify-center overflow-hidden bg-white dark:bg-black" data-page="sign-in">
+    <main
+      className="fixed inset-0 flex items-center justify-center overflow-hidden bg-white dark:bg-black"
+      data-page="sign-in"
+    >
       <div aria-hidden="true" className="pointer-events-none absolute inset-0">
         <div className="absolute -top-32 -left-24 h-96 w-96 animate-pulse rounded-full bg-orange-500/30 blur-3xl [animation-duration:6s]" />
         <div className="absolute top-1/3 -right-32 h-[28rem] w-[28rem] animate-pulse rounded-full bg-amber-400/25 blur-3xl [animation-duration:8s]" />

@@ -3,12 +3,26 @@ import { createServiceApiClient, NO_SERVICE_MESSAGE } from "./client";
 import { apiErrorText, unwrapData, unwrapEnvelope } from "./envelope";
 import { readLoginFailure } from "./loginAnswers";
 import { joinServiceUrl, nativeHttpRequest } from "./nativeAdapter";
-import { MEMBER_SESSION_KEY, SessionExpiredStore, getMemberToken, memberTokenReady, resetSessionGuard } from "./session";
+import {
+  MEMBER_SESSION_KEY,
+  SessionExpiredStore,
+  getMemberToken,
+  memberTokenReady,
+  resetSessionGuard,
+} from "./session";
 
 const BASE = "https://service.test/api/users";
 
 function answer(status: number, body: unknown) {
-  return { body: typeof body === "string" ? body : JSON.stringify(body), contentType: "application/json", status, statusText: "", timeMs: 1, sizeBytes: 1, headers: {} };
+  return {
+    body: typeof body === "string" ? body : JSON.stringify(body),
+    contentType: "application/json",
+    status,
+    statusText: "",
+    timeMs: 1,
+    sizeBytes: 1,
+    headers: {},
+  };
 }
 
 describe("in the shell the client goes through the native engine", () => {
@@ -58,7 +72,9 @@ describe("in the shell the client goes through the native engine", () => {
   test("a failing status carries the service's message; a 401 ends the session with the dialog", async () => {
     const client = createServiceApiClient(BASE);
     next = answer(500, { status: false, message: "Database down" });
-    expect(apiErrorText(await unwrapEnvelope(client.get("/workspaces")).catch((e: unknown) => e))).toBe("Database down");
+    expect(apiErrorText(await unwrapEnvelope(client.get("/workspaces")).catch((e: unknown) => e))).toBe(
+      "Database down",
+    );
     expect(SessionExpiredStore.getState().isOpen).toBe(false);
 
     next = answer(401, { message: "Unauthenticated." });
@@ -82,18 +98,27 @@ describe("a call the engine gets no answer to", () => {
   });
   afterAll(() => bridge.uninstall());
 
-  test("reads as \"Network error\" through every reader, never the engine's own text", async () => {
+  test('reads as "Network error" through every reader, never the engine\'s own text', async () => {
     const client = createServiceApiClient(BASE);
-    const failure = (call: Promise<unknown>) => call.then(() => null, (e: unknown) => e);
+    const failure = (call: Promise<unknown>) =>
+      call.then(
+        () => null,
+        (e: unknown) => e,
+      );
     expect(apiErrorText(await failure(unwrapEnvelope(client.get("/workspaces"))))).toBe("Network error");
     expect(apiErrorText(await failure(unwrapData(client.get("/export"))))).toBe("Network error");
-    expect(readLoginFailure(await failure(client.post("/login", { mobile: "0912" })))).toEqual({ status: false, message: "Network error" });
+    expect(readLoginFailure(await failure(client.post("/login", { mobile: "0912" })))).toEqual({
+      status: false,
+      message: "Network error",
+    });
   });
 });
 
 test("without a service address every call fails with a clear message", async () => {
   const client = createServiceApiClient("");
-  expect(apiErrorText(await unwrapEnvelope(client.get("/workspaces")).catch((e: unknown) => e))).toBe(NO_SERVICE_MESSAGE);
+  expect(apiErrorText(await unwrapEnvelope(client.get("/workspaces")).catch((e: unknown) => e))).toBe(
+    NO_SERVICE_MESSAGE,
+  );
 });
 
 test.each([
@@ -111,12 +136,32 @@ describe("a plain request through the native engine", () => {
   afterAll(() => bridge.uninstall());
 
   test.each([
-    ["JSON by content type", { ...answer(403, { a: 1 }), contentType: "Application/JSON; charset=utf-8" }, { status: 403, ok: false, data: { a: 1 } }],
-    ["JSON that does not decode stays text", { ...answer(200, "{oops"), contentType: "application/json" }, { ok: true, data: "{oops" }],
-    ["other content stays text", { ...answer(204, '{"a":1}'), contentType: "text/plain" }, { ok: true, data: '{"a":1}', body: '{"a":1}' }],
+    [
+      "JSON by content type",
+      { ...answer(403, { a: 1 }), contentType: "Application/JSON; charset=utf-8" },
+      { status: 403, ok: false, data: { a: 1 } },
+    ],
+    [
+      "JSON that does not decode stays text",
+      { ...answer(200, "{oops"), contentType: "application/json" },
+      { ok: true, data: "{oops" },
+    ],
+    [
+      "other content stays text",
+      { ...answer(204, '{"a":1}'), contentType: "text/plain" },
+      { ok: true, data: '{"a":1}', body: '{"a":1}' },
+    ],
   ])("%s, never failing on a status", async (_name, reply, expected) => {
     next = reply;
-    await expect(nativeHttpRequest({ method: "post", url: "https://h/broadcasting/auth" })).resolves.toMatchObject(expected);
-    expect(bridge.calls.at(-1)!.args).toMatchObject({ method: "POST", headers: {}, body: null, logRequest: false, customProxyUrl: null });
+    await expect(nativeHttpRequest({ method: "post", url: "https://h/broadcasting/auth" })).resolves.toMatchObject(
+      expected,
+    );
+    expect(bridge.calls.at(-1)!.args).toMatchObject({
+      method: "POST",
+      headers: {},
+      body: null,
+      logRequest: false,
+      customProxyUrl: null,
+    });
   });
 });

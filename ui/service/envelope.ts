@@ -15,7 +15,8 @@ const isRecord = isPlainObject;
 /** Reads an answer body; anything but a JSON object is a failed envelope with nothing else. */
 export function readEnvelope(body: unknown): ApiEnvelope {
   if (!isRecord(body)) return { status: false, message: null };
-  const status = typeof body.status === "boolean" ? body.status : typeof body.success === "boolean" ? body.success : false;
+  const status =
+    typeof body.status === "boolean" ? body.status : typeof body.success === "boolean" ? body.success : false;
   const envelope: ApiEnvelope = { status, message: typeof body.message === "string" ? body.message : null };
   if ("data" in body) envelope.data = body.data;
   if (isRecord(body.errors)) envelope.errors = body.errors;
@@ -65,7 +66,8 @@ export async function unwrapEnvelope(call: Promise<{ data: unknown }>): Promise<
 
 function errorTexts(value: unknown): string[] {
   if (typeof value === "string") return value.trim() ? [value.trim()] : [];
-  if (Array.isArray(value)) return value.flatMap((item) => (typeof item === "string" && item.trim() ? [item.trim()] : []));
+  if (Array.isArray(value))
+    return value.flatMap((item) => (typeof item === "string" && item.trim() ? [item.trim()] : []));
   return [];
 }
 

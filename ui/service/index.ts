@@ -1,12 +1,28 @@
 // The remote service subsystem's public entry: the client, its envelope, the member session and
 // the pages of signing in.
 export { ServiceApiClient, createServiceApiClient, serviceBaseUrl, NO_SERVICE_MESSAGE } from "./client";
-export { ApiError, apiErrorText, isRefusedToken, readEnvelope, toApiError, unwrapData, unwrapEnvelope } from "./envelope";
+export {
+  ApiError,
+  apiErrorText,
+  isRefusedToken,
+  readEnvelope,
+  toApiError,
+  unwrapData,
+  unwrapEnvelope,
+} from "./envelope";
 export { nativeHttpRequest } from "./nativeAdapter";
 export * from "./endpoints";
 export type { MemberInfoResult } from "./endpoints";
 export * from "./queryKeys";
-export { useAppVersions, useExampleDetail, useMemberInfo, useMyInvitations, useWorkspaceInvitations, useWorkspaceTree, workspaceTreeQuery } from "./queries";
+export {
+  useAppVersions,
+  useExampleDetail,
+  useMemberInfo,
+  useMyInvitations,
+  useWorkspaceInvitations,
+  useWorkspaceTree,
+  workspaceTreeQuery,
+} from "./queries";
 export { hasMeaningfulAuth, mergeSavedRequest, preferSentAuth, preferSentBody } from "./savedRecords";
 export type { PlainHttpAnswer } from "./nativeAdapter";
 export {
@@ -56,7 +72,14 @@ export {
   signOut,
 } from "./session";
 export type { EndSessionOptions, SessionEndedListener, SessionExpiredState, SessionListener } from "./session";
-export { findLoginToken, joinAllErrors, joinFieldMessages, loginFailureText, normalizeLoginResponse, readLoginFailure } from "./loginAnswers";
+export {
+  findLoginToken,
+  joinAllErrors,
+  joinFieldMessages,
+  loginFailureText,
+  normalizeLoginResponse,
+  readLoginFailure,
+} from "./loginAnswers";
 export type { LoginFieldErrors, LoginResult } from "./loginAnswers";
 export { useApplyReferral, useSendLoginCode, useVerifyLoginCode } from "./accountHooks";
 export {

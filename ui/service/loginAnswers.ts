@@ -27,7 +27,8 @@ export function findLoginToken(body: unknown): string | undefined {
 
 function messagePieces(value: unknown): string[] {
   if (typeof value === "string") return value.trim() ? [value.trim()] : [];
-  if (Array.isArray(value)) return value.flatMap((item) => (typeof item === "string" && item.trim() ? [item.trim()] : []));
+  if (Array.isArray(value))
+    return value.flatMap((item) => (typeof item === "string" && item.trim() ? [item.trim()] : []));
   return [];
 }
 
@@ -50,12 +51,15 @@ const codeKeys = ["code", "otp", "verification_code"] as const;
 
 export function normalizeLoginResponse(body: unknown): LoginResult {
   if (!isRecord(body)) return { status: false, message: "Unexpected response" };
-  const status = typeof body.success === "boolean" ? body.success : typeof body.status === "boolean" ? body.status : false;
+  const status =
+    typeof body.success === "boolean" ? body.success : typeof body.status === "boolean" ? body.status : false;
   const token = findLoginToken(body);
   // Only a text is a message: anything else reads as none, so the page's own text shows.
   const result: LoginResult = { status, message: typeof body.message === "string" ? body.message : null };
   if (typeof body.data === "object" && body.data !== null) {
-    const data: Record<string, unknown> | unknown[] = Array.isArray(body.data) ? [...(body.data as unknown[])] : { ...body.data };
+    const data: Record<string, unknown> | unknown[] = Array.isArray(body.data)
+      ? [...(body.data as unknown[])]
+      : { ...body.data };
     if (token !== undefined) (data as Record<string, unknown>).token = token;
     result.data = data;
   } else if (token !== undefined) {
@@ -64,7 +68,8 @@ export function normalizeLoginResponse(body: unknown): LoginResult {
   if ("errors" in body) result.errors = body.errors;
   const own = isRecord(body.fieldErrors) ? body.fieldErrors : {};
   const fieldErrors: LoginFieldErrors = {};
-  const mobile = joinFieldMessages(body.errors, mobileKeys) ?? (typeof own.mobile === "string" ? own.mobile : undefined);
+  const mobile =
+    joinFieldMessages(body.errors, mobileKeys) ?? (typeof own.mobile === "string" ? own.mobile : undefined);
   const code = joinFieldMessages(body.errors, codeKeys) ?? (typeof own.code === "string" ? own.code : undefined);
   if (mobile !== undefined) fieldErrors.mobile = mobile;
   if (code !== undefined) fieldErrors.code = code;
@@ -82,7 +87,8 @@ export function readLoginFailure(failure: unknown): LoginResult {
 /** The one text shown for a failed step: the service's texts first, then the fallback. */
 export function loginFailureText(result: LoginResult, fallback: string): string {
   const fields = [result.fieldErrors?.mobile, result.fieldErrors?.code].filter((text): text is string => !!text);
-  const text = joinAllErrors(result.errors) ?? (fields.length ? fields.join("\n") : undefined) ?? result.message ?? fallback;
+  const text =
+    joinAllErrors(result.errors) ?? (fields.length ? fields.join("\n") : undefined) ?? result.message ?? fallback;
   return text.trim();
 }
 

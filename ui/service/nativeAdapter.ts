@@ -23,7 +23,14 @@ function bodyText(data: unknown): string | null {
 // Service calls are never written to the request log and never use the custom proxy; the
 // system-proxy switch is read afresh on every call.
 function sendAsService(method: string, url: string, headers: Record<string, string>, body: string | null) {
-  return sendThroughEngine({ method, url, headers, body, useSystemProxy: appSettingsSnapshot().useSystemProxyForApp, logRequest: false });
+  return sendThroughEngine({
+    method,
+    url,
+    headers,
+    body,
+    useSystemProxy: appSettingsSnapshot().useSystemProxyForApp,
+    logRequest: false,
+  });
 }
 
 /**
@@ -40,7 +47,12 @@ async function answerOf(...args: Parameters<typeof sendAsService>) {
 }
 
 export const nativeHttpAdapter: AxiosAdapter = async (config) => {
-  const info = await answerOf((config.method ?? "get").toUpperCase(), joinServiceUrl(config.baseURL, config.url), headerMap(AxiosHeaders.from(config.headers).toJSON()), bodyText(config.data));
+  const info = await answerOf(
+    (config.method ?? "get").toUpperCase(),
+    joinServiceUrl(config.baseURL, config.url),
+    headerMap(AxiosHeaders.from(config.headers).toJSON()),
+    bodyText(config.data),
+  );
   // The body stays text here: the client decodes JSON (and keeps other text) as it does for
   // its own browser transport.
   const response: AxiosResponse = {
@@ -65,8 +77,18 @@ export interface PlainHttpAnswer {
 }
 
 /** One plain request through the native engine: no base address, no token, no hooks; never fails on a status. */
-export async function nativeHttpRequest(request: { method: string; url: string; headers?: Record<string, string>; body?: string | null }): Promise<PlainHttpAnswer> {
-  const info = await sendAsService(request.method.toUpperCase(), request.url, request.headers ?? {}, request.body ?? null);
+export async function nativeHttpRequest(request: {
+  method: string;
+  url: string;
+  headers?: Record<string, string>;
+  body?: string | null;
+}): Promise<PlainHttpAnswer> {
+  const info = await sendAsService(
+    request.method.toUpperCase(),
+    request.url,
+    request.headers ?? {},
+    request.body ?? null,
+  );
   const contentType = (info.contentType ?? "").toLowerCase();
   let data: unknown = info.body;
   if (contentType.includes("application/json") && info.body) {

@@ -43,7 +43,15 @@ beforeAll(() => {
   bridge = installFakeBridge({
     send_http_request: () => {
       const text = JSON.stringify(referralReply.body);
-      return { body: text, contentType: "application/json", status: referralReply.status, statusText: "", timeMs: 1, sizeBytes: text.length, headers: {} };
+      return {
+        body: text,
+        contentType: "application/json",
+        status: referralReply.status,
+        statusText: "",
+        timeMs: 1,
+        sizeBytes: text.length,
+        headers: {},
+      };
     },
     "plugin:secrets|get": () => null,
   });
@@ -53,7 +61,8 @@ beforeAll(() => {
 afterAll(() => bridge.uninstall());
 afterEach(() => localStorage.clear());
 
-const referralCalls = () => bridge.calls.filter((c) => c.command === "send_http_request" && String(c.args.url).endsWith("/referrals"));
+const referralCalls = () =>
+  bridge.calls.filter((c) => c.command === "send_http_request" && String(c.args.url).endsWith("/referrals"));
 
 function Where() {
   return <output data-testid="where">{useLocation().pathname}</output>;
@@ -100,7 +109,10 @@ describe("the referral page", () => {
     await user.type(screen.getByLabelText("Referral code"), " ab12 ");
     await user.click(screen.getByRole("button", { name: "Apply code" }));
     expect(await screen.findByText("This referral code does not exist.")).toBeInTheDocument();
-    expect(JSON.parse(String(referralCalls().at(-1)!.args.body))).toEqual({ mobile: "09121112233", referral_code: "ab12" });
+    expect(JSON.parse(String(referralCalls().at(-1)!.args.body))).toEqual({
+      mobile: "09121112233",
+      referral_code: "ab12",
+    });
     expect(screen.queryByTestId("where")).toBeNull();
     expect(localStorage.getItem(PENDING_REFERRAL_KEY)).toBe("1");
     expect(localStorage.getItem(PENDING_TOUR_KEY)).toBeNull();

@@ -4,11 +4,17 @@ import type { ReactNode } from "react";
 import { useMemberInfo, useMyInvitations, useWorkspaceTree } from "./queries";
 import { exampleKey, workspaceInvitationsKey, workspaceTreeKey } from "./queryKeys";
 
-const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={new QueryClient()}>{children}</QueryClientProvider>;
+const wrapper = ({ children }: { children: ReactNode }) => (
+  <QueryClientProvider client={new QueryClient()}>{children}</QueryClientProvider>
+);
 
 test("no query starts while no member is signed in", () => {
   localStorage.clear();
-  const hooks: (() => { fetchStatus: string; data: unknown })[] = [() => useMemberInfo(), () => useMyInvitations(), () => useWorkspaceTree(5)];
+  const hooks: (() => { fetchStatus: string; data: unknown })[] = [
+    () => useMemberInfo(),
+    () => useMyInvitations(),
+    () => useWorkspaceTree(5),
+  ];
   for (const use of hooks) {
     const { result } = renderHook(use, { wrapper });
     expect(result.current.fetchStatus).toBe("idle");

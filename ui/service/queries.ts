@@ -1,8 +1,22 @@
 // The query hooks: service data fetched and cached under fixed keys with fixed freshness, only
 // while a member is signed in.
 import { queryOptions, useQuery } from "@tanstack/react-query";
-import { getExample, getMemberInfo, getWorkspace, listAppVersions, listMyInvitations, listWorkspaceInvitations } from "./endpoints";
-import { appVersionsKey, exampleKey, memberInfoKey, myInvitationsKey, workspaceInvitationsKey, workspaceTreeKey } from "./queryKeys";
+import {
+  getExample,
+  getMemberInfo,
+  getWorkspace,
+  listAppVersions,
+  listMyInvitations,
+  listWorkspaceInvitations,
+} from "./endpoints";
+import {
+  appVersionsKey,
+  exampleKey,
+  memberInfoKey,
+  myInvitationsKey,
+  workspaceInvitationsKey,
+  workspaceTreeKey,
+} from "./queryKeys";
 import type { AppRelease, MemberInfo, MyInvitation, WorkspaceInvitation, WorkspaceTree } from "./records";
 import { isSessionStored } from "./session";
 
@@ -52,7 +66,8 @@ export function useExampleDetail(requestId: Id | null | undefined, exampleId: Id
 export function useWorkspaceInvitations(workspaceId: Id | null | undefined) {
   return useQuery<WorkspaceInvitation[]>({
     queryKey: workspaceInvitationsKey(workspaceId ?? ""),
-    queryFn: async () => (hasId(workspaceId) ? listOr<WorkspaceInvitation>(await listWorkspaceInvitations(workspaceId)) : []),
+    queryFn: async () =>
+      hasId(workspaceId) ? listOr<WorkspaceInvitation>(await listWorkspaceInvitations(workspaceId)) : [],
     enabled: isSessionStored() && hasId(workspaceId),
     staleTime: 20_000,
     retry: 1,

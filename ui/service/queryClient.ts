@@ -3,7 +3,9 @@
 import { QueryClient } from "@tanstack/react-query";
 
 export function createQueryClient(): QueryClient {
-  return new QueryClient({ defaultOptions: { queries: { retry: 1, refetchOnWindowFocus: false }, mutations: { retry: false } } });
+  return new QueryClient({
+    defaultOptions: { queries: { retry: 1, refetchOnWindowFocus: false }, mutations: { retry: false } },
+  });
 }
 
 /** The program's one cache, created as the script loads. */

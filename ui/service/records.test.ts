@@ -24,7 +24,11 @@ test.each([
   ["id that is not a number stays", { id: "tmp-1" }, { id: "tmp-1" }],
   ["id 0 stays as received", { id: "0" }, { id: "0" }],
   ["escaped braces", { id: 1, url: "https://h/\\{\\{base\\}\\}/x" }, { url: "https://h/{{base}}/x", examples: [] }],
-  ["lossless JSON texts pass through", { id: 1, body: '{"n": 12345678901234567890}', params: "[]", auth: { token: "t" } }, { body: '{"n": 12345678901234567890}', params: "[]", auth: { token: "t" }, url: "", order: 0 }],
+  [
+    "lossless JSON texts pass through",
+    { id: 1, body: '{"n": 12345678901234567890}', params: "[]", auth: { token: "t" } },
+    { body: '{"n": 12345678901234567890}', params: "[]", auth: { token: "t" }, url: "", order: 0 },
+  ],
 ])("normalizeRequest: %s", (_name, input, expected) => {
   const request = normalizeRequest(input);
   const { folder_id: folderId, ...rest } = expected as { folder_id?: unknown };
@@ -34,19 +38,38 @@ test.each([
 });
 
 test.each([
-  [{ id: "3", status: "" }, { id: 3, url: "" }],
-  [{ id: 3, status: null, response: "{}", response_info: { status: 200 } }, { id: 3, url: "", response: "{}", response_info: { status: 200 } }],
-  [{ id: 3, status: 201, url: "a\\{b" }, { id: 3, url: "a{b", status: 201 }],
+  [
+    { id: "3", status: "" },
+    { id: 3, url: "" },
+  ],
+  [
+    { id: 3, status: null, response: "{}", response_info: { status: 200 } },
+    { id: 3, url: "", response: "{}", response_info: { status: 200 } },
+  ],
+  [
+    { id: 3, status: 201, url: "a\\{b" },
+    { id: 3, url: "a{b", status: 201 },
+  ],
 ])("normalizeExample(%j)", (input, expected) => expect(normalizeExample(input)).toEqual(expected));
 
 test.each([
-  [{ id: "2", name: "base", value: "x", enabled: true }, { id: 2, name: "base", value: "x" }],
-  [{ id: 2, name: 5, value: 42 }, { id: 2, name: "", value: "" }],
-])("normalizeEnvironment keeps exactly three keys: %j", (input, expected) => expect(normalizeEnvironment(input)).toEqual(expected));
+  [
+    { id: "2", name: "base", value: "x", enabled: true },
+    { id: 2, name: "base", value: "x" },
+  ],
+  [
+    { id: 2, name: 5, value: 42 },
+    { id: 2, name: "", value: "" },
+  ],
+])("normalizeEnvironment keeps exactly three keys: %j", (input, expected) =>
+  expect(normalizeEnvironment(input)).toEqual(expected),
+);
 
 describe("folder and project child lists under every alias", () => {
   test.each([["children"], ["subfolders"], ["sub_folders"]])("sub-folders under %s", (key) => {
-    expect(normalizeFolder({ id: 1, [key]: [{ id: "2" }] }).children).toMatchObject([{ id: 2, children: [], requests: [] }]);
+    expect(normalizeFolder({ id: 1, [key]: [{ id: "2" }] }).children).toMatchObject([
+      { id: 2, children: [], requests: [] },
+    ]);
   });
   test.each([["requests"], ["folder_requests"], ["items"]])("requests under %s, sorted", (key) => {
     const folder = normalizeFolder({ id: 1, [key]: [{ id: 5, order: 2 }, { id: 3 }, { id: 4, order: 1 }] });
@@ -56,19 +79,35 @@ describe("folder and project child lists under every alias", () => {
     expect(normalizeProject({ id: 1, [key]: [{ id: 9 }] }).folders).toMatchObject([{ id: 9 }]);
   });
   test("a project without lists, name as number, color absent", () => {
-    expect(normalizeProject({ id: "1", name: 7, folders: "no" })).toEqual({ id: 1, name: "7", color: "", environments: [], folders: [] });
+    expect(normalizeProject({ id: "1", name: 7, folders: "no" })).toEqual({
+      id: 1,
+      name: "7",
+      color: "",
+      environments: [],
+      folders: [],
+    });
   });
   test("project environments under the singular alias", () => {
-    expect(normalizeProject({ id: 1, environment: [{ id: 1, name: "a", value: "b" }] }).environments).toEqual([{ id: 1, name: "a", value: "b" }]);
+    expect(normalizeProject({ id: 1, environment: [{ id: 1, name: "a", value: "b" }] }).environments).toEqual([
+      { id: 1, name: "a", value: "b" },
+    ]);
   });
   test("a workspace's projects under collections", () => {
     const tree = normalizeWorkspaceTree({ id: "5", collections: [{ id: 1, collections: [{ id: 2 }] }] });
-    expect(tree).toMatchObject({ id: 5, slug: "", name: "", environments: [], projects: [{ id: 1, folders: [{ id: 2 }] }] });
+    expect(tree).toMatchObject({
+      id: 5,
+      slug: "",
+      name: "",
+      environments: [],
+      projects: [{ id: 1, folders: [{ id: 2 }] }],
+    });
   });
 });
 
 test("sortRequests: absent order counts as 0, ties by numeric id", () => {
-  expect(sortRequests([{ id: 5, order: 2 }, { id: 3 }, { id: 4, order: 1 }, { id: "10", order: 1 }]).map((r) => r.id)).toEqual([3, 4, "10", 5]);
+  expect(
+    sortRequests([{ id: 5, order: 2 }, { id: 3 }, { id: 4, order: 1 }, { id: "10", order: 1 }]).map((r) => r.id),
+  ).toEqual([3, 4, "10", 5]);
 });
 
 test.each([
@@ -78,7 +117,11 @@ test.each([
   ["unknown id", [9, 1], [1, 2, 3]],
   ["same id", [2, 2], [1, 2, 3]],
 ])("moveIdInOrder: %s", (_name, [moved, target], ids) => {
-  const requests = [{ id: 3, order: 2 }, { id: 1, order: 0 }, { id: 2, order: 1 }];
+  const requests = [
+    { id: 3, order: 2 },
+    { id: 1, order: 0 },
+    { id: 2, order: 1 },
+  ];
   expect(moveIdInOrder(requests, moved, target)).toEqual(ids);
 });
 
@@ -98,7 +141,11 @@ test.each([
 
 test.each([
   ["top level, trimmed", { name: " Ana ", mobile: "0912" }, { name: "Ana", mobile: "0912" }],
-  ["under data, aliases", { data: { full_name: " ", display_name: "Bo", phone: "1", email: "b@x" } }, { name: "Bo", mobile: "1", email: "b@x" }],
+  [
+    "under data, aliases",
+    { data: { full_name: " ", display_name: "Bo", phone: "1", email: "b@x" } },
+    { name: "Bo", mobile: "1", email: "b@x" },
+  ],
   ["cellphone alias", { cellphone: "7" }, { mobile: "7" }],
   ["nothing readable", { name: "  ", data: [] }, null],
   ["not an object", "oops", null],
@@ -107,7 +154,10 @@ test.each([
 test.each([
   [{ data: null }, null],
   [{ status: false, data: 4 }, 4],
-  [[1, 2], [1, 2]],
+  [
+    [1, 2],
+    [1, 2],
+  ],
   ["text", "text"],
 ])("unwrapData(%j) reads no status", async (body, expected) => {
   await expect(unwrapData(Promise.resolve({ data: body }))).resolves.toEqual(expected);

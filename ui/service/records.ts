@@ -88,7 +88,8 @@ export function readId(value: unknown): RecordId {
 }
 
 const text = (value: unknown) => (typeof value === "string" ? value : "");
-const nameText = (value: unknown) => (value === undefined || value === null ? "" : typeof value === "string" ? value : String(value));
+const nameText = (value: unknown) =>
+  value === undefined || value === null ? "" : typeof value === "string" ? value : String(value);
 
 function firstPresent(record: Json, keys: string[]): unknown {
   for (const key of keys) if (record[key] !== undefined) return record[key];
@@ -111,7 +112,11 @@ export function normalizeEnvironment(value: unknown): Environment {
 
 export function normalizeExample(value: unknown): Example {
   const record = asObject(value);
-  const example: Example = { ...record, id: readId(record.id), url: unescapeUrlBraces(record.url === undefined ? "" : (record.url as string)) };
+  const example: Example = {
+    ...record,
+    id: readId(record.id),
+    url: unescapeUrlBraces(record.url === undefined ? "" : (record.url as string)),
+  };
   if (example.status === null || example.status === "") delete example.status;
   return example;
 }
@@ -153,11 +158,17 @@ const numericId = (id: unknown) => {
 
 /** A new list ordered by `order` (absent counts as 0), ties by numeric id. */
 export function sortRequests<T extends { order?: unknown; id?: unknown }>(requests: readonly T[]): T[] {
-  return [...requests].sort((a, b) => numericId(a.order ?? 0) - numericId(b.order ?? 0) || numericId(a.id) - numericId(b.id));
+  return [...requests].sort(
+    (a, b) => numericId(a.order ?? 0) - numericId(b.order ?? 0) || numericId(a.id) - numericId(b.id),
+  );
 }
 
 /** The sorted ids with the moved one inserted where the target stood; unchanged when either is missing. */
-export function moveIdInOrder(requests: readonly { order?: unknown; id?: unknown }[], movedId: unknown, targetId: unknown): number[] {
+export function moveIdInOrder(
+  requests: readonly { order?: unknown; id?: unknown }[],
+  movedId: unknown,
+  targetId: unknown,
+): number[] {
   const ids = sortRequests(requests).map((request) => Number(request.id));
   const from = ids.indexOf(Number(movedId));
   const to = ids.indexOf(Number(targetId));

@@ -29,7 +29,12 @@ function meaningful(auth: unknown): boolean {
 
 /** Whether a saved request really carries authorisation. */
 export function hasMeaningfulAuth(authType: unknown, auth: unknown): boolean {
-  const kind = typeof authType === "string" ? authType.toLowerCase() : authType === null || authType === undefined ? "none" : String(authType).toLowerCase();
+  const kind =
+    typeof authType === "string"
+      ? authType.toLowerCase()
+      : authType === null || authType === undefined
+        ? "none"
+        : String(authType).toLowerCase();
   if (NO_AUTH_KINDS.has(kind)) return false;
   return meaningful(auth);
 }

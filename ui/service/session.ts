@@ -31,7 +31,9 @@ function legacyToken(): string | null {
   if (text === null) return null;
   try {
     const record: unknown = JSON.parse(text);
-    return typeof record === "object" && record !== null ? trimmedOrNull((record as Record<string, unknown>).member_token) : null;
+    return typeof record === "object" && record !== null
+      ? trimmedOrNull((record as Record<string, unknown>).member_token)
+      : null;
   } catch {
     return null;
   }
@@ -91,7 +93,8 @@ export async function saveMemberToken(token: string): Promise<boolean> {
   try {
     await memberTokenReady();
     await secretStore.set(MEMBER_TOKEN_SECRET, trimmed);
-    saved = writeKey(browserStorage(), MEMBER_SESSION_KEY, "{}") && (await secretStore.get(MEMBER_TOKEN_SECRET)) === trimmed;
+    saved =
+      writeKey(browserStorage(), MEMBER_SESSION_KEY, "{}") && (await secretStore.get(MEMBER_TOKEN_SECRET)) === trimmed;
   } catch {
     saved = false;
   }

@@ -37,9 +37,19 @@ beforeAll(async () => {
   document.elementFromPoint ??= () => null;
   bridge = installFakeBridge({
     send_http_request: ({ url, body }) => {
-      const reply = String(url).endsWith("/login") ? loginReply(JSON.parse(String(body)) as Record<string, unknown>) : otherReply;
+      const reply = String(url).endsWith("/login")
+        ? loginReply(JSON.parse(String(body)) as Record<string, unknown>)
+        : otherReply;
       const text = JSON.stringify(reply.body);
-      return { body: text, contentType: "application/json", status: reply.status, statusText: "", timeMs: 1, sizeBytes: text.length, headers: {} };
+      return {
+        body: text,
+        contentType: "application/json",
+        status: reply.status,
+        statusText: "",
+        timeMs: 1,
+        sizeBytes: text.length,
+        headers: {},
+      };
     },
     "plugin:secrets|get": ({ name }) => {
       const value = secrets.get(String(name)) ?? null;
@@ -60,7 +70,8 @@ afterEach(() => {
   secrets.clear();
 });
 
-const logins = () => bridge.calls.filter((c) => c.command === "send_http_request" && String(c.args.url).endsWith("/login"));
+const logins = () =>
+  bridge.calls.filter((c) => c.command === "send_http_request" && String(c.args.url).endsWith("/login"));
 
 describe("saving the token", () => {
   test("the trimmed token goes to the credential store, the marker holds none, and the start is announced", async () => {
@@ -95,7 +106,9 @@ test("many calls refused at once end the session once: one dialog, one cache cle
   const clear = vi.spyOn(queryClient, "clear");
   const open = vi.spyOn(SessionExpiredStore.getState(), "open");
   try {
-    const calls = Array.from({ length: 6 }, () => unwrapEnvelope(ServiceApiClient.get("/workspaces")).catch((e: unknown) => e));
+    const calls = Array.from({ length: 6 }, () =>
+      unwrapEnvelope(ServiceApiClient.get("/workspaces")).catch((e: unknown) => e),
+    );
     const failures = await Promise.all(calls);
     expect(failures.every((f) => f instanceof Error)).toBe(true);
     expect(ended).toHaveBeenCalledTimes(1);
@@ -149,7 +162,14 @@ describe("the sign-in page", () => {
   });
 
   test("a refused number shows the service's text under the field, and typing clears it", async () => {
-    loginReply = () => ({ status: 422, body: { status: false, message: "The given data was invalid.", errors: { phone: ["The phone format is invalid."] } } });
+    loginReply = () => ({
+      status: 422,
+      body: {
+        status: false,
+        message: "The given data was invalid.",
+        errors: { phone: ["The phone format is invalid."] },
+      },
+    });
     const user = userEvent.setup();
     renderSignIn();
     await user.type(screen.getByPlaceholderText("Phone number"), "0912000000{Enter}");
@@ -162,7 +182,8 @@ describe("the sign-in page", () => {
   test("a code request with no answer toasts Network error; a message that is not text gives the page's own", async () => {
     const user = userEvent.setup();
     renderSignIn();
-    const toastOf = async (text: string) => (await screen.findByText(text)).closest("[data-sonner-toast]") as HTMLElement;
+    const toastOf = async (text: string) =>
+      (await screen.findByText(text)).closest("[data-sonner-toast]") as HTMLElement;
     loginReply = () => {
       throw "NetworkError: Connection timed out after 20000 milliseconds";
     };
@@ -175,9 +196,16 @@ describe("the sign-in page", () => {
     expect(await toastOf("We couldn’t send the verification code.")).not.toBeNull();
 
     // The service's texts, one a line, stay one a line in the toast.
-    loginReply = () => ({ status: 422, body: { status: false, errors: { phone: ["Too short."], code: "Too many tries." } } });
+    loginReply = () => ({
+      status: 422,
+      body: { status: false, errors: { phone: ["Too short."], code: "Too many tries." } },
+    });
     await user.keyboard("{Enter}");
-    const listed = await waitFor(() => [...document.querySelectorAll<HTMLElement>("[data-sonner-toast]")].find((t) => t.textContent?.includes("Too short.")));
+    const listed = await waitFor(() =>
+      [...document.querySelectorAll<HTMLElement>("[data-sonner-toast]")].find((t) =>
+        t.textContent?.includes("Too short."),
+      ),
+    );
     expect(listed?.textContent).toContain("Too short.\nToo many tries.");
     expect(listed?.style.whiteSpace).toBe("pre-line");
   });
@@ -187,7 +215,10 @@ describe("the sign-in page", () => {
       body.step === 1
         ? { status: 200, body: { status: true, message: "Code sent." } }
         : body.code === "123456"
-          ? { status: 200, body: { status: true, message: "Welcome!", data: { access_token: "tok-new", is_new: true } } }
+          ? {
+              status: 200,
+              body: { status: true, message: "Welcome!", data: { access_token: "tok-new", is_new: true } },
+            }
           : { status: 422, body: { status: false, message: "Invalid code." } };
     const user = userEvent.setup();
     renderSignIn();
@@ -212,7 +243,10 @@ describe("the sign-in page", () => {
   });
 
   test("a 401 from the code step shows the service's text under the code and opens no dialog", async () => {
-    loginReply = (body) => (body.step === 1 ? { status: 200, body: { status: true } } : { status: 401, body: { status: false, message: "Code expired." } });
+    loginReply = (body) =>
+      body.step === 1
+        ? { status: 200, body: { status: true } }
+        : { status: 401, body: { status: false, message: "Code expired." } };
     const user = userEvent.setup();
     renderSignIn();
     await user.type(screen.getByPlaceholderText("Phone number"), "09121112233{Enter}");

@@ -22,7 +22,8 @@ export { workspacesQueryKey };
 const listOf = (value: unknown): WorkspaceListItem[] => (Array.isArray(value) ? (value as WorkspaceListItem[]) : []);
 
 export async function fetchWorkspaces(): Promise<WorkspaceList> {
-  const data = (await unwrapEnvelope(ServiceApiClient.get("/workspaces"))) as Partial<Record<keyof WorkspaceList, unknown>> | null | undefined;
+  const data = (await unwrapEnvelope(ServiceApiClient.get("/workspaces"))) as
+    Partial<Record<keyof WorkspaceList, unknown>> | null | undefined;
   return { workspaces: listOf(data?.workspaces), invited_workspaces: listOf(data?.invited_workspaces) };
 }
 
@@ -31,7 +32,12 @@ export function holdsNoWorkspace(list: WorkspaceList | undefined): boolean {
   return !list || (list.workspaces.length === 0 && list.invited_workspaces.length === 0);
 }
 
-export const workspacesQuery = queryOptions({ queryKey: workspacesQueryKey, queryFn: fetchWorkspaces, staleTime: 30_000, retry: 1 });
+export const workspacesQuery = queryOptions({
+  queryKey: workspacesQueryKey,
+  queryFn: fetchWorkspaces,
+  staleTime: 30_000,
+  retry: 1,
+});
 
 /** The workspace list; runs only while a member is signed in, stale after 30 s, retried once. */
 export function useWorkspaces() {

@@ -106,7 +106,14 @@ export function CustomProxyForm({ isOpen }: { isOpen: boolean }) {
       <div className="grid grid-cols-2 gap-2">
         <div className="flex flex-col gap-1.5">
           <FieldCaption text="Username" />
-          <TextField aria-label="Custom proxy username" placeholder="Optional" value={username} onChange={edit(setUsername)} autoComplete="off" size="sm" />
+          <TextField
+            aria-label="Custom proxy username"
+            placeholder="Optional"
+            value={username}
+            onChange={edit(setUsername)}
+            autoComplete="off"
+            size="sm"
+          />
         </div>
         <div className="flex flex-col gap-1.5">
           <FieldCaption text="Password" />

@@ -25,7 +25,9 @@ export function HelpSection({ onClose, onStartOnboarding }: { onClose: () => voi
           <CircleHelp size={18} className="mt-0.5 shrink-0 text-pm-orange" aria-hidden="true" />
           <div className="flex flex-col gap-0.5">
             <span className="text-[13px] font-semibold text-pm-text">Quick onboarding tour</span>
-            <span className="text-[11px] text-pm-muted">Guided walkthrough for workspace, project tree, folder, request, and sending.</span>
+            <span className="text-[11px] text-pm-muted">
+              Guided walkthrough for workspace, project tree, folder, request, and sending.
+            </span>
           </div>
         </div>
         <Button size="sm" className="bg-pm-orange text-white" startContent={<Play size={14} />} onPress={start}>

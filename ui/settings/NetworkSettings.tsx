@@ -26,14 +26,24 @@ export function NetworkSettings({ isOpen }: { isOpen: boolean }) {
         title="System proxy — requests"
         help="Route Send and Auto request HTTP traffic through OS proxy settings. Off by default for faster requests."
       >
-        <Switch size="sm" aria-label="Use system proxy for requests" isSelected={forRequests} onChange={setUseSystemProxyForRequests} />
+        <Switch
+          size="sm"
+          aria-label="Use system proxy for requests"
+          isSelected={forRequests}
+          onChange={setUseSystemProxyForRequests}
+        />
       </SettingCard>
       <CustomProxyForm isOpen={isOpen} />
       <SettingCard
         title="System proxy — app"
         help="Route the app's own service calls (sign-in, workspaces and the like) through OS proxy settings. Off by default."
       >
-        <Switch size="sm" aria-label="Use system proxy for app" isSelected={forApp} onChange={setUseSystemProxyForApp} />
+        <Switch
+          size="sm"
+          aria-label="Use system proxy for app"
+          isSelected={forApp}
+          onChange={setUseSystemProxyForApp}
+        />
       </SettingCard>
     </div>
   );

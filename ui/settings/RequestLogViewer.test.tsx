@@ -54,7 +54,15 @@ afterEach(() => vi.restoreAllMocks());
 describe("RequestLogViewer", () => {
   test("shows each entry's three lines in the stored zone", async () => {
     const logs = [
-      entry(1, { status: 0, statusText: "", method: "POST", error: "NetworkError: Couldn't connect to server", useProxy: true, clientIp: "198.51.100.7", userLabel: "Ana" }),
+      entry(1, {
+        status: 0,
+        statusText: "",
+        method: "POST",
+        error: "NetworkError: Couldn't connect to server",
+        useProxy: true,
+        clientIp: "198.51.100.7",
+        userLabel: "Ana",
+      }),
       entry(2, { status: 404, timeMs: 0.6 }),
       entry(3, { status: 302 }),
     ];
@@ -66,7 +74,9 @@ describe("RequestLogViewer", () => {
     expect(within(failed!).getByText("198.51.100.7")).toBeInTheDocument();
     expect(within(failed!).getByText("· Ana")).toBeInTheDocument();
     expect(within(failed!).getByText(formatLogTime(logs[0]!.timestampUtc, "America/New_York"))).toBeInTheDocument();
-    expect(within(failed!).getByText("12 ms · 321 B · proxy · NetworkError: Couldn't connect to server")).toBeInTheDocument();
+    expect(
+      within(failed!).getByText("12 ms · 321 B · proxy · NetworkError: Couldn't connect to server"),
+    ).toBeInTheDocument();
     expect(within(missing!).getByText("404")).toHaveClass("text-danger");
     expect(within(missing!).getByText("1 ms · 321 B")).toBeInTheDocument();
     expect(within(moved!).getByText("302")).toHaveClass("text-pm-muted");
@@ -126,11 +136,18 @@ describe("RequestLogViewer", () => {
     const file = JSON.parse(written[0]!);
     expect(written[0]).toBe(JSON.stringify(file, null, 2));
     expect(file).toMatchObject({ timeZone: "America/New_York", count: 2 });
-    expect(file.logs.map((l: RequestLogEntry) => l.url)).toEqual(["https://origin.test/item/2", "https://origin.test/item/1"]);
+    expect(file.logs.map((l: RequestLogEntry) => l.url)).toEqual([
+      "https://origin.test/item/2",
+      "https://origin.test/item/1",
+    ]);
   });
 
   test("a failed export says so", async () => {
-    viewer({ get_request_logs: () => [entry(1)], "plugin:dialog|save": () => "/x.json", "plugin:fs|write_text_file": refuseWith("fs.write_text_file not allowed by ACL") });
+    viewer({
+      get_request_logs: () => [entry(1)],
+      "plugin:dialog|save": () => "/x.json",
+      "plugin:fs|write_text_file": refuseWith("fs.write_text_file not allowed by ACL"),
+    });
     await waitFor(() => expect(rows()).toHaveLength(1));
     await userEvent.click(button("Export logs"));
     expect(await screen.findByText("Could not export request logs")).toBeInTheDocument();
@@ -148,7 +165,9 @@ describe("RequestLogViewer", () => {
     await waitFor(() => expect(rows()).toHaveLength(2));
     await userEvent.click(button("Clear logs"));
     const confirm = await screen.findByRole("dialog", { name: "Clear all request logs?" });
-    expect(confirm).toHaveTextContent("This permanently removes all saved request logs from this device. This action cannot be undone.");
+    expect(confirm).toHaveTextContent(
+      "This permanently removes all saved request logs from this device. This action cannot be undone.",
+    );
     await userEvent.click(within(confirm).getByRole("button", { name: "Cancel" }));
     expect(bridge!.commands()).not.toContain("clear_request_logs_cmd");
 

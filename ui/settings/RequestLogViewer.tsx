@@ -4,7 +4,17 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { Download, RefreshCw, Trash2 } from "lucide-react";
-import { AppSettingsStore, Button, ConfirmDialog, Spinner, Tooltip, cx, isDesktopShell, toast, type RequestLogEntry } from "../foundation";
+import {
+  AppSettingsStore,
+  Button,
+  ConfirmDialog,
+  Spinner,
+  Tooltip,
+  cx,
+  isDesktopShell,
+  toast,
+  type RequestLogEntry,
+} from "../foundation";
 import { formatLogTime } from "./logTime";
 import { clearRequestLogs, exportRequestLogs, getRequestLogs } from "./requestLogs";
 
@@ -31,7 +41,9 @@ function LogRow({ entry, zone }: { entry: RequestLogEntry; zone: string }) {
     <div className="flex flex-col gap-0.5 border-b border-pm-border px-3 py-2">
       <div className="flex min-w-0 items-center gap-2 text-[11px]">
         <span className="shrink-0 font-mono text-pm-dim">{formatLogTime(entry.timestampUtc, zone)}</span>
-        <span className={cx("shrink-0 font-mono font-semibold", logStatusClass(entry.status))}>{entry.status === 0 ? "ERR" : entry.status}</span>
+        <span className={cx("shrink-0 font-mono font-semibold", logStatusClass(entry.status))}>
+          {entry.status === 0 ? "ERR" : entry.status}
+        </span>
         <span className="shrink-0 font-mono font-bold text-pm-orange">{entry.method}</span>
         {entry.clientIp && <span className="shrink-0 font-mono text-pm-muted">{entry.clientIp}</span>}
         {entry.userLabel && <span className="min-w-0 truncate text-pm-muted">· {entry.userLabel}</span>}
@@ -63,7 +75,12 @@ function LogList({ entries, zone }: { entries: RequestLogEntry[]; zone: string }
       {entries.length === 0 ? (
         <div className="flex h-24 items-center justify-center text-[12px] text-pm-muted">No requests logged yet.</div>
       ) : (
-        <div role="list" aria-label="Request log" className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+        <div
+          role="list"
+          aria-label="Request log"
+          className="relative w-full"
+          style={{ height: virtualizer.getTotalSize() }}
+        >
           {virtualizer.getVirtualItems().map((item) => {
             const entry = entries[item.index];
             if (!entry) return null;
@@ -86,7 +103,14 @@ function LogList({ entries, zone }: { entries: RequestLogEntry[]; zone: string }
   );
 }
 
-function IconAction({ label, onPress, isDisabled, isLoading, danger, children }: {
+function IconAction({
+  label,
+  onPress,
+  isDisabled,
+  isLoading,
+  danger,
+  children,
+}: {
   label: string;
   onPress: () => void;
   isDisabled?: boolean;
@@ -173,11 +197,16 @@ export function RequestLogViewer() {
     <div className="flex flex-col gap-2">
       <div className="flex items-center justify-between gap-3">
         <p className="text-[11px] text-pm-muted">
-          Only HTTP requests you send (Send and Auto Request) are logged; the app&apos;s own service calls are not. Times are shown in{" "}
-          <span className="font-mono">{zone}</span>.
+          Only HTTP requests you send (Send and Auto Request) are logged; the app&apos;s own service calls are not.
+          Times are shown in <span className="font-mono">{zone}</span>.
         </p>
         <div className="flex shrink-0 items-center gap-1">
-          <IconAction label="Export logs" onPress={() => void exportLogs()} isDisabled={entries.length === 0 || exporting} isLoading={exporting}>
+          <IconAction
+            label="Export logs"
+            onPress={() => void exportLogs()}
+            isDisabled={entries.length === 0 || exporting}
+            isLoading={exporting}
+          >
             <Download size={15} />
           </IconAction>
           <IconAction label="Refresh logs" onPress={() => void load()} isDisabled={loading} isLoading={loading}>

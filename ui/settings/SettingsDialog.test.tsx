@@ -9,7 +9,15 @@ vi.mock("../foundation", async (importOriginal) => {
   return { ...foundation, buildSettings: { ...foundation.buildSettings, proxyTestUrl: "https://probe.test/" } };
 });
 
-const answer = (status: number): NativeResponseInfo => ({ status, statusText: "", body: "", contentType: "", timeMs: 1, sizeBytes: 0, headers: {} });
+const answer = (status: number): NativeResponseInfo => ({
+  status,
+  statusText: "",
+  body: "",
+  contentType: "",
+  timeMs: 1,
+  sizeBytes: 0,
+  headers: {},
+});
 
 /** A shell whose credential store is a map, so a test sees where the password went. */
 function shell(handlers: FakeHandlers = {}) {
@@ -43,7 +51,11 @@ async function openNetwork() {
 }
 
 async function typeProxy(url: string, username = "", password = "") {
-  for (const [input, text] of [[field("Custom proxy URL for requests"), url], [field("Custom proxy username"), username], [passwordField(), password]] as const) {
+  for (const [input, text] of [
+    [field("Custom proxy URL for requests"), url],
+    [field("Custom proxy username"), username],
+    [passwordField(), password],
+  ] as const) {
     await userEvent.clear(input);
     if (text) await userEvent.type(input, text);
   }
@@ -83,7 +95,11 @@ describe("SettingsDialog", () => {
     await typeProxy("  http://proxy.test:3128 ", " ana ", " pw ");
     await userEvent.click(screen.getByRole("button", { name: "Confirm" }));
     await waitFor(() => expect(status()).toHaveTextContent("Connected. probe.test responded with HTTP 502."));
-    expect(AppSettingsStore.getState()).toMatchObject({ customProxyUrl: "http://proxy.test:3128", customProxyUsername: "ana", customProxyPassword: " pw " });
+    expect(AppSettingsStore.getState()).toMatchObject({
+      customProxyUrl: "http://proxy.test:3128",
+      customProxyUsername: "ana",
+      customProxyPassword: " pw ",
+    });
     await AppSettingsStore.credentialWritesSettled();
     expect(shell_.secrets.get("custom-proxy-password")).toBe(" pw ");
     expect(localStorage.getItem(APP_SETTINGS_KEY)).not.toContain("pw");
@@ -97,9 +113,15 @@ describe("SettingsDialog", () => {
     expect(status()).toHaveTextContent("Active: http://old.test:1");
     await typeProxy("http://new.test:2", "new", "bad");
     await userEvent.click(screen.getByRole("button", { name: "Confirm" }));
-    await waitFor(() => expect(status()).toHaveTextContent("Proxy authentication failed. Check username and password."));
+    await waitFor(() =>
+      expect(status()).toHaveTextContent("Proxy authentication failed. Check username and password."),
+    );
     expect(status()).toHaveAttribute("data-ok", "false");
-    expect(AppSettingsStore.getState()).toMatchObject({ customProxyUrl: "http://old.test:1", customProxyUsername: "old", customProxyPassword: "old-pw" });
+    expect(AppSettingsStore.getState()).toMatchObject({
+      customProxyUrl: "http://old.test:1",
+      customProxyUsername: "old",
+      customProxyPassword: "old-pw",
+    });
     // Typing clears the last result.
     await userEvent.type(field("Custom proxy username"), "x");
     expect(status()).toHaveTextContent("Active: http://old.test:1");
@@ -154,7 +176,11 @@ describe("SettingsDialog", () => {
     await typeProxy("   ", "still typed", "typed");
     await userEvent.click(screen.getByRole("button", { name: "Confirm" }));
     await waitFor(() => expect(status()).toHaveTextContent("Custom proxy cleared."));
-    expect(AppSettingsStore.getState()).toMatchObject({ customProxyUrl: "", customProxyUsername: "", customProxyPassword: "" });
+    expect(AppSettingsStore.getState()).toMatchObject({
+      customProxyUrl: "",
+      customProxyUsername: "",
+      customProxyPassword: "",
+    });
     expect(bridge.commands()).not.toContain("send_http_request");
     await AppSettingsStore.credentialWritesSettled();
     expect(made.secrets.has("custom-proxy-password")).toBe(false);
@@ -170,7 +196,13 @@ describe("SettingsDialog", () => {
     await waitFor(() => expect(bridge!.commands()).toContain("send_http_request"));
     unmount();
     pass(answer(200));
-    await waitFor(() => expect(AppSettingsStore.getState()).toMatchObject({ customProxyUrl: "http://late.test:8080", customProxyUsername: "ana", customProxyPassword: "pw" }));
+    await waitFor(() =>
+      expect(AppSettingsStore.getState()).toMatchObject({
+        customProxyUrl: "http://late.test:8080",
+        customProxyUsername: "ana",
+        customProxyPassword: "pw",
+      }),
+    );
   });
 
   test("outside the desktop app the test says so and nothing is stored", async () => {
@@ -192,7 +224,10 @@ describe("SettingsDialog", () => {
     expect(AppSettingsStore.getState()).toMatchObject({ useSystemProxyForRequests: true, useSystemProxyForApp: false });
     await userEvent.click(screen.getByRole("switch", { name: "Use system proxy for app" }));
     expect(AppSettingsStore.getState().useSystemProxyForApp).toBe(true);
-    expect(JSON.parse(localStorage.getItem(APP_SETTINGS_KEY)!).state).toMatchObject({ useSystemProxyForRequests: true, useSystemProxyForApp: true });
+    expect(JSON.parse(localStorage.getItem(APP_SETTINGS_KEY)!).state).toMatchObject({
+      useSystemProxyForRequests: true,
+      useSystemProxyForApp: true,
+    });
   });
 
   test("the log's time zone: a stored zone outside the list selects nothing; a choice is stored", async () => {

@@ -1,6 +1,17 @@
 // The settings dialog: appearance, network, the request log and help. Every change is stored
 // at once; only the custom proxy waits for its live test. The content exists only while open.
-import { Modal, ModalBody, ModalHeader, Select, ListBoxItem, Tab, TabList, TabPanel, Tabs, AppSettingsStore } from "../foundation";
+import {
+  Modal,
+  ModalBody,
+  ModalHeader,
+  Select,
+  ListBoxItem,
+  Tab,
+  TabList,
+  TabPanel,
+  Tabs,
+  AppSettingsStore,
+} from "../foundation";
 import { HelpSection } from "./HelpSection";
 import { logTimeZones } from "./logTime";
 import { NetworkSettings } from "./NetworkSettings";
@@ -45,7 +56,12 @@ export function SettingsDialog({ isOpen, onClose, onStartOnboarding }: SettingsD
   return (
     // One height for every section, so switching sections never resizes the dialog; the body
     // scrolls when a section is taller.
-    <Modal isOpen={isOpen} onOpenChange={(open) => !open && onClose()} size="2xl" className="h-[min(640px,calc(100dvh-2rem))]">
+    <Modal
+      isOpen={isOpen}
+      onOpenChange={(open) => !open && onClose()}
+      size="2xl"
+      className="h-[min(640px,calc(100dvh-2rem))]"
+    >
       <ModalHeader>Settings</ModalHeader>
       <ModalBody>
         <Tabs defaultSelectedKey="appearance">

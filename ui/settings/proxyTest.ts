@@ -27,9 +27,13 @@ export function errorToText(failure: unknown): string {
 export function isProxyAuthFailure(status: number | null | undefined, text: string): boolean {
   if (status === 407) return true;
   const lower = text.toLowerCase();
-  return ["407", "proxy authentication", "authentication required", "authentication failed", "tunnel failed, response 401"].some((part) =>
-    lower.includes(part),
-  );
+  return [
+    "407",
+    "proxy authentication",
+    "authentication required",
+    "authentication failed",
+    "tunnel failed, response 401",
+  ].some((part) => lower.includes(part));
 }
 
 const malformedProxyTexts = ["invalid custom proxy", "unsupported proxy scheme", "missing a host", "custom proxy url"];
@@ -68,13 +72,15 @@ export async function testCustomProxy(
       logRequest: false,
     });
     if (isProxyAuthFailure(answer.status, answer.statusText ?? "")) return authFailed();
-    if (answer.status === 0) return { ok: false, reason: "unreachable", message: `No response from ${host} through this proxy.` };
+    if (answer.status === 0)
+      return { ok: false, reason: "unreachable", message: `No response from ${host} through this proxy.` };
     return { ok: true, message: `Connected. ${host} responded with HTTP ${answer.status}.` };
   } catch (failure) {
     const text = errorToText(failure);
     if (isProxyAuthFailure(null, text)) return authFailed();
     const lower = text.toLowerCase();
-    if (malformedProxyTexts.some((part) => lower.includes(part))) return { ok: false, reason: "invalid", message: text };
+    if (malformedProxyTexts.some((part) => lower.includes(part)))
+      return { ok: false, reason: "invalid", message: text };
     return { ok: false, reason: "unreachable", message: `Could not reach ${host} through this proxy. ${text}` };
   }
 }

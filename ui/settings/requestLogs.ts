@@ -26,7 +26,11 @@ export interface RequestLogExport {
 }
 
 /** The export file's content: the entries in the order given, each with its local time last. */
-export function buildRequestLogExport(entries: readonly RequestLogEntry[], timeZone: string, now = new Date()): RequestLogExport {
+export function buildRequestLogExport(
+  entries: readonly RequestLogEntry[],
+  timeZone: string,
+  now = new Date(),
+): RequestLogExport {
   return {
     exportedAt: now.toISOString(),
     timeZone,

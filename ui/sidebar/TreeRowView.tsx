@@ -1,12 +1,32 @@
 // One row of the sidebar tree: project, folder, request, example or placeholder, with its guides,
 // drag handle, chevron, name (or name editor), menu and drop key.
 import { useDraggable } from "@dnd-kit/core";
-import { ChevronDown, ChevronRight, Folder as FolderIcon, FolderOpen, GripVertical, Layers, Loader2, MoreHorizontal } from "lucide-react";
+import {
+  ChevronDown,
+  ChevronRight,
+  Folder as FolderIcon,
+  FolderOpen,
+  GripVertical,
+  Layers,
+  Loader2,
+  MoreHorizontal,
+} from "lucide-react";
 import { memo, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 import { ContextMenuRegion, useAppContextMenu, type ContextMenuItem } from "../foundation";
 import { exampleStatus, methodClass } from "../request";
 import { sameId } from "../sync";
-import { TREE_DROP_ATTRIBUTE, rowExpansionKey, treeDropKey, treeMenuEntries, type DragItem, type ExpansionKey, type TreeAction, type TreeNode, type TreeRow, type TreeSelection } from "../tree";
+import {
+  TREE_DROP_ATTRIBUTE,
+  rowExpansionKey,
+  treeDropKey,
+  treeMenuEntries,
+  type DragItem,
+  type ExpansionKey,
+  type TreeAction,
+  type TreeNode,
+  type TreeRow,
+  type TreeSelection,
+} from "../tree";
 import { NameEditor } from "./NameEditor";
 import { HttpStatusBadge } from "../response";
 
@@ -43,7 +63,8 @@ const text = (value: unknown) => (typeof value === "string" ? value : "");
 const methodText = (value: unknown) => text(value).toUpperCase() || "GET";
 
 /** Clicks on these parts of a row do their own thing and do not select the row. */
-const ignoresRowClick = (event: MouseEvent) => event.target instanceof Element && event.target.closest("input, a, [data-row-control]") !== null;
+const ignoresRowClick = (event: MouseEvent) =>
+  event.target instanceof Element && event.target.closest("input, a, [data-row-control]") !== null;
 
 export function nodeOfRow(row: TreeRow): TreeNode | null {
   switch (row.kind) {
@@ -63,7 +84,8 @@ export function nodeOfRow(row: TreeRow): TreeNode | null {
 function dragItemOf(row: TreeRow): DragItem | null {
   if (row.kind === "folder") return { kind: "folder", folderId: row.folderId };
   if (row.kind === "request") return { kind: "request", requestId: row.requestId, folderId: row.folderId };
-  if (row.kind === "example") return { kind: "example", exampleId: row.exampleId, requestId: row.requestId, folderId: row.folderId };
+  if (row.kind === "example")
+    return { kind: "example", exampleId: row.exampleId, requestId: row.requestId, folderId: row.folderId };
   return null;
 }
 
@@ -190,11 +212,23 @@ function TreeRowViewInner({ row, ctx }: { row: TreeRow; ctx: RowContext }) {
   const onAction = (key: string) => ctx.onTreeAction(key as TreeAction, node);
   const name = rowName(row);
   const editing = ctx.editingKey === row.key;
-  const dropKey = row.kind === "example" ? null : row.kind === "project" ? treeDropKey({ kind: "project", projectId: row.projectId }) : row.kind === "folder" ? treeDropKey({ kind: "folder", folderId: row.folderId }) : treeDropKey({ kind: "request", requestId: row.requestId, folderId: row.folderId });
+  const dropKey =
+    row.kind === "example"
+      ? null
+      : row.kind === "project"
+        ? treeDropKey({ kind: "project", projectId: row.projectId })
+        : row.kind === "folder"
+          ? treeDropKey({ kind: "folder", folderId: row.folderId })
+          : treeDropKey({ kind: "request", requestId: row.requestId, folderId: row.folderId });
   const item = dragItemOf(row);
   const selected = isSelected(row, ctx.selection);
   const nameView: ReactNode = editing ? (
-    <NameEditor name={name} autoFocus={row.kind !== "example"} onCommit={(next) => ctx.onRename(row, next)} onClose={(refocus) => ctx.closeEditor(row.key, refocus)} />
+    <NameEditor
+      name={name}
+      autoFocus={row.kind !== "example"}
+      onCommit={(next) => ctx.onRename(row, next)}
+      onClose={(refocus) => ctx.closeEditor(row.key, refocus)}
+    />
   ) : (
     <span className="min-w-0 flex-1 truncate">{name}</span>
   );
@@ -223,7 +257,11 @@ function TreeRowViewInner({ row, ctx }: { row: TreeRow; ctx: RowContext }) {
       };
       body = (
         <>
-          {ctx.dragEnabled && item ? <DragHandle row={row} item={item} title="Drag to move" /> : <span className="w-4 shrink-0" />}
+          {ctx.dragEnabled && item ? (
+            <DragHandle row={row} item={item} title="Drag to move" />
+          ) : (
+            <span className="w-4 shrink-0" />
+          )}
           <Chevron open={row.expanded} onPress={() => ctx.onToggle(`folder:${row.folderId}`)} />
           {row.expanded ? (
             <FolderOpen size={14} className="mx-1 shrink-0" style={{ color: row.color ?? "var(--pm-orange)" }} />
@@ -239,8 +277,16 @@ function TreeRowViewInner({ row, ctx }: { row: TreeRow; ctx: RowContext }) {
       onClick = () => ctx.onSelectRequest({ requestId: row.requestId, folderId: row.folderId });
       body = (
         <>
-          {ctx.dragEnabled && item ? <DragHandle row={row} item={item} title={row.siblings >= 2 ? "Drag to reorder" : "Drag to move"} /> : <span className="w-4 shrink-0" />}
-          {row.request.examples.length > 0 ? <Chevron open={row.expanded} onPress={() => ctx.onToggle(`req:${row.requestId}`)} /> : <span className="w-4 shrink-0" />}
+          {ctx.dragEnabled && item ? (
+            <DragHandle row={row} item={item} title={row.siblings >= 2 ? "Drag to reorder" : "Drag to move"} />
+          ) : (
+            <span className="w-4 shrink-0" />
+          )}
+          {row.request.examples.length > 0 ? (
+            <Chevron open={row.expanded} onPress={() => ctx.onToggle(`req:${row.requestId}`)} />
+          ) : (
+            <span className="w-4 shrink-0" />
+          )}
           <MethodLabel method={methodText(row.request.method)} />
           {nameView}
           {saving && <Loader2 size={12} aria-label="Saving order" className="ml-1 shrink-0 animate-spin text-pm-dim" />}
@@ -250,12 +296,19 @@ function TreeRowViewInner({ row, ctx }: { row: TreeRow; ctx: RowContext }) {
     }
     case "example": {
       const method = methodText(row.example.method || row.request.method);
-      const status = typeof row.example.status === "number" && row.example.status > 0 ? row.example.status : exampleStatus(row.example);
+      const status =
+        typeof row.example.status === "number" && row.example.status > 0
+          ? row.example.status
+          : exampleStatus(row.example);
       onClick = () => ctx.onOpenExample({ exampleId: row.exampleId, requestId: row.requestId, folderId: row.folderId });
       title = `${method} · ${name}`;
       body = (
         <>
-          {ctx.dragEnabled && item ? <DragHandle row={row} item={item} title="Drag to move" /> : <span className="w-4 shrink-0" />}
+          {ctx.dragEnabled && item ? (
+            <DragHandle row={row} item={item} title="Drag to move" />
+          ) : (
+            <span className="w-4 shrink-0" />
+          )}
           <MethodLabel method={method} />
           <span title="Example" className="mr-1 shrink-0 rounded bg-pm-bg-3 px-1 text-[9px] font-semibold text-pm-dim">
             EX

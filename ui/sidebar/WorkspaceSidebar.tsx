@@ -5,7 +5,15 @@
 import { DndContext } from "@dnd-kit/core";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { MoreHorizontal, Plus, Search } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+} from "react";
 import {
   Button,
   ContextMenuRegion,
@@ -86,9 +94,17 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
   latest.current = props;
 
   const filtered = useMemo(() => (workspace ? filterWorkspaceTree(workspace, search) : null), [workspace, search]);
-  const rows = useMemo(() => (filtered ? treeRows(filtered, props.expanded, searching) : []), [filtered, props.expanded, searching]);
+  const rows = useMemo(
+    () => (filtered ? treeRows(filtered, props.expanded, searching) : []),
+    [filtered, props.expanded, searching],
+  );
 
-  const drag = useTreeDrag({ workspace, canReorder: props.canReorder, onMoveTreeItem: props.onMoveTreeItem, onReorderRequests: props.onReorderRequests });
+  const drag = useTreeDrag({
+    workspace,
+    canReorder: props.canReorder,
+    onMoveTreeItem: props.onMoveTreeItem,
+    onReorderRequests: props.onReorderRequests,
+  });
 
   const scroller = useRef<HTMLDivElement>(null);
   const virtualizer = useVirtualizer({
@@ -147,8 +163,14 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
   const [focusKey, setFocusKey] = useState<string | null>(null);
   const pendingFocus = useRef<string | null>(null);
   const virtualItems = virtualizer.getVirtualItems();
-  const drawnKeys = virtualItems.map((item) => rows[item.index]).filter(isNavigableRow).map((row) => row.key);
-  const preferred = [focusKey, treeItemKey(selection)].find((key) => key != null && rows.some((row) => row.key === key)) ?? rows.find(isNavigableRow)?.key ?? null;
+  const drawnKeys = virtualItems
+    .map((item) => rows[item.index])
+    .filter(isNavigableRow)
+    .map((row) => row.key);
+  const preferred =
+    [focusKey, treeItemKey(selection)].find((key) => key != null && rows.some((row) => row.key === key)) ??
+    rows.find(isNavigableRow)?.key ??
+    null;
   const tabKey = preferred !== null && drawnKeys.includes(preferred) ? preferred : (drawnKeys[0] ?? null);
 
   const focusRow = useCallback(
@@ -190,7 +212,12 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       const node = nodeOfRow(row);
       if (!node) return;
       const box = el.getBoundingClientRect();
-      menu.openAt(box.left + ROW_MENU_INSET_PX, box.bottom, treeMenuEntries(node.type, latest.current.canPaste), (key) => latest.current.onTreeAction(key as TreeAction, node));
+      menu.openAt(
+        box.left + ROW_MENU_INSET_PX,
+        box.bottom,
+        treeMenuEntries(node.type, latest.current.canPaste),
+        (key) => latest.current.onTreeAction(key as TreeAction, node),
+      );
     },
     [menu],
   );
@@ -209,7 +236,8 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       if (event.key === "Enter") {
         event.preventDefault();
         if (row.kind === "request") p.onSelectRequest({ requestId: row.requestId, folderId: row.folderId });
-        else if (row.kind === "example") p.onOpenExample({ exampleId: row.exampleId, requestId: row.requestId, folderId: row.folderId });
+        else if (row.kind === "example")
+          p.onOpenExample({ exampleId: row.exampleId, requestId: row.requestId, folderId: row.folderId });
         else if (row.kind === "project" || row.kind === "folder") {
           if (row.kind === "project") p.onSelectProject(row.projectId);
           else p.onSelectFolder(row.folderId);
@@ -219,7 +247,11 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
         return;
       }
       const all = rowsRef.current;
-      const outcome = treeKeyOutcome(all, all.findIndex((r) => r.key === row.key), event.key);
+      const outcome = treeKeyOutcome(
+        all,
+        all.findIndex((r) => r.key === row.key),
+        event.key,
+      );
       if (!outcome) return;
       event.preventDefault();
       if (outcome.kind === "toggle") p.onToggle(outcome.key);
@@ -253,7 +285,8 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       onSelectProject: (projectId: number) => latest.current.onSelectProject(projectId),
       onSelectFolder: (folderId: number) => latest.current.onSelectFolder(folderId),
       onSelectRequest: (ref: { requestId: number; folderId: number }) => latest.current.onSelectRequest(ref),
-      onOpenExample: (ref: { exampleId: number; requestId: number; folderId: number }) => latest.current.onOpenExample(ref),
+      onOpenExample: (ref: { exampleId: number; requestId: number; folderId: number }) =>
+        latest.current.onOpenExample(ref),
       onTreeAction: (action: TreeAction, node: TreeNode) => latest.current.onTreeAction(action, node),
     }),
     [],
@@ -282,7 +315,21 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
       ...handlers,
       savingFolders,
     }),
-    [selection, canPaste, workspace, searching, drag.dragged, drag.overKey, editingKey, tabKey, closeEditor, onRowKeyDown, onRename, handlers, savingFolders],
+    [
+      selection,
+      canPaste,
+      workspace,
+      searching,
+      drag.dragged,
+      drag.overKey,
+      editingKey,
+      tabKey,
+      closeEditor,
+      onRowKeyDown,
+      onRename,
+      handlers,
+      savingFolders,
+    ],
   );
 
   const workspaceItems = treeMenuEntries("workspace", canPaste);
@@ -312,12 +359,28 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
     );
   else
     content = (
-      <DndContext sensors={drag.sensors} onDragStart={drag.onDragStart} onDragMove={drag.onDragMove} onDragEnd={drag.onDragEnd} onDragCancel={drag.onDragCancel}>
+      <DndContext
+        sensors={drag.sensors}
+        onDragStart={drag.onDragStart}
+        onDragMove={drag.onDragMove}
+        onDragEnd={drag.onDragEnd}
+        onDragCancel={drag.onDragCancel}
+      >
         <div role="tree" aria-label="Collection" style={{ height: virtualizer.getTotalSize(), position: "relative" }}>
           {virtualItems.map((item) => {
             const row = rows[item.index] as TreeRow;
             return (
-              <div key={item.key} style={{ position: "absolute", top: 0, left: 0, right: 0, height: item.size, transform: `translateY(${item.start}px)` }}>
+              <div
+                key={item.key}
+                style={{
+                  position: "absolute",
+                  top: 0,
+                  left: 0,
+                  right: 0,
+                  height: item.size,
+                  transform: `translateY(${item.start}px)`,
+                }}
+              >
                 <TreeRowView row={row} ctx={ctx} />
               </div>
             );
@@ -348,7 +411,15 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
             </button>
           )}
           <Tooltip content="New project" delay={500}>
-            <Button color="primary" size="sm" isIconOnly aria-label="New project" data-tour="new-project-btn" isDisabled={!workspace} onPress={props.onAddProject}>
+            <Button
+              color="primary"
+              size="sm"
+              isIconOnly
+              aria-label="New project"
+              data-tour="new-project-btn"
+              isDisabled={!workspace}
+              onPress={props.onAddProject}
+            >
               <Plus size={14} />
             </Button>
           </Tooltip>

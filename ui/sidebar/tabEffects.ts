@@ -15,10 +15,20 @@ export interface TabsAfter {
  * gone closes too. When the active tab closed, the last remaining visible tab of its project
  * becomes active.
  */
-export function closeTabsWhere(tabs: readonly OpenTab[], activeTabId: string | null, closes: (tab: OpenTab) => boolean): TabsAfter {
+export function closeTabsWhere(
+  tabs: readonly OpenTab[],
+  activeTabId: string | null,
+  closes: (tab: OpenTab) => boolean,
+): TabsAfter {
   let kept = tabs.filter((tab) => !closes(tab));
   kept = kept.filter(
-    (tab) => !(tab.isHidden === true && tab.exampleId == null && tab.requestId != null && !kept.some((t) => t.exampleId != null && Number(t.requestId) === Number(tab.requestId))),
+    (tab) =>
+      !(
+        tab.isHidden === true &&
+        tab.exampleId == null &&
+        tab.requestId != null &&
+        !kept.some((t) => t.exampleId != null && Number(t.requestId) === Number(tab.requestId))
+      ),
   );
   if (kept.length === tabs.length) return { tabs: [...tabs], activeTabId };
   if (kept.some((tab) => tab.id === activeTabId)) return { tabs: kept, activeTabId };
@@ -28,6 +38,10 @@ export function closeTabsWhere(tabs: readonly OpenTab[], activeTabId: string | n
 }
 
 /** The tabs with `patch` applied to those `picks` chooses; the active tab stays. */
-export function patchTabsWhere(tabs: readonly OpenTab[], picks: (tab: OpenTab) => boolean, patch: Partial<OpenTab>): OpenTab[] {
+export function patchTabsWhere(
+  tabs: readonly OpenTab[],
+  picks: (tab: OpenTab) => boolean,
+  patch: Partial<OpenTab>,
+): OpenTab[] {
   return tabs.map((tab) => (picks(tab) ? { ...tab, ...patch } : tab));
 }

@@ -104,7 +104,12 @@ const messageOf = (error: unknown) => (error instanceof Error && error.message ?
  * The shape every change shares: one service call; when it succeeds, its effects on the cache,
  * the tabs and the selection, then its toast; when it fails, the failure's toast and nothing else.
  */
-async function attempt(call: () => Promise<unknown>, success: string, effects: () => void = () => {}, onError: (error: unknown) => void = fail): Promise<void> {
+async function attempt(
+  call: () => Promise<unknown>,
+  success: string,
+  effects: () => void = () => {},
+  onError: (error: unknown) => void = fail,
+): Promise<void> {
   try {
     await call();
   } catch (error) {
@@ -138,16 +143,20 @@ function nodeSelection(node: Exclude<TreeNode, { type: "workspace" }>): TreeSele
 const NOTHING_UNDER = () => ({ requestIds: new Set<number>(), folderIds: new Set<number>() });
 
 export function createTreeActionsController(read: () => TreeActionsDeps) {
-  const expand = (...keys: ExpansionKey[]) => read().setExpanded((map) => ({ ...map, ...Object.fromEntries(keys.map((k) => [k, true])) }));
+  const expand = (...keys: ExpansionKey[]) =>
+    read().setExpanded((map) => ({ ...map, ...Object.fromEntries(keys.map((k) => [k, true])) }));
   const refetchTree = () => {
     const { activeId, queryClient } = read();
     if (activeId != null) void queryClient.invalidateQueries({ queryKey: workspaceTreeKey(activeId) });
   };
   const cachedTree = () => {
     const { activeId, queryClient } = read();
-    return activeId != null ? (queryClient.getQueryData<WorkspaceTree | null>(workspaceTreeKey(activeId)) ?? null) : null;
+    return activeId != null
+      ? (queryClient.getQueryData<WorkspaceTree | null>(workspaceTreeKey(activeId)) ?? null)
+      : null;
   };
-  const updateTree = (update: (tree: WorkspaceTree) => WorkspaceTree) => WorkspaceCache.updateWorkspaceTree(read().queryClient, read().activeId, update);
+  const updateTree = (update: (tree: WorkspaceTree) => WorkspaceTree) =>
+    WorkspaceCache.updateWorkspaceTree(read().queryClient, read().activeId, update);
 
   /** Closes the tabs `closes` picks; when the active tab went, the selection follows the new one. */
   const closeTabs = (closes: (tab: OpenTab) => boolean) => {
@@ -185,12 +194,23 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
     const pendingId = `pending-${Date.now()}`;
     const projectId = before ? findProjectIdOfFolder(before, folderId) : null;
     expand(`folder:${folderId}`);
-    deps.addTab({ id: pendingId, title: name, request: draft, isDirty: false, folderId, ...(projectId != null ? { projectId } : {}), sourceExamples: [] });
+    deps.addTab({
+      id: pendingId,
+      title: name,
+      request: draft,
+      isDirty: false,
+      folderId,
+      ...(projectId != null ? { projectId } : {}),
+      sourceExamples: [],
+    });
     deps.setSelection(null);
     deps.restoreResponseState(null);
     let answer: unknown;
     try {
-      answer = await deps.createRequestM.mutateAsync({ folderId, payload: { ...requestPayloadFromDraft(draft) } as Record<string, unknown> });
+      answer = await deps.createRequestM.mutateAsync({
+        folderId,
+        payload: { ...requestPayloadFromDraft(draft) } as Record<string, unknown>,
+      });
     } catch (error) {
       deps.closeTab(pendingId);
       return fail(error);
@@ -210,7 +230,11 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
     attempt(
       () => read().updateProject.mutateAsync({ projectId, name }),
       "Project Updated",
-      () => updateTree((tree) => ({ ...tree, projects: tree.projects.map((p) => (sameId(p.id, projectId) ? { ...p, name } : p)) })),
+      () =>
+        updateTree((tree) => ({
+          ...tree,
+          projects: tree.projects.map((p) => (sameId(p.id, projectId) ? { ...p, name } : p)),
+        })),
     );
 
   const handleRenameFolder = async (folderId: number, name: string) => {
@@ -238,11 +262,19 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
   const handleDeleteProject = (projectId: number) => {
     const { workspace } = read();
     const under = workspace ? idsUnderProject(workspace, projectId) : NOTHING_UNDER();
-    return attempt(() => read().deleteProject.mutateAsync(projectId), "Project deleted", () => {
-      updateTree((tree) => ({ ...tree, projects: tree.projects.filter((p) => !sameId(p.id, projectId)) }));
-      clearSelectionIf((s) => s.kind === "project" && sameId(s.projectId, projectId));
-      closeTabs((tab) => (tab.requestId != null && under.requestIds.has(Number(tab.requestId))) || (tab.folderId != null && under.folderIds.has(Number(tab.folderId))));
-    });
+    return attempt(
+      () => read().deleteProject.mutateAsync(projectId),
+      "Project deleted",
+      () => {
+        updateTree((tree) => ({ ...tree, projects: tree.projects.filter((p) => !sameId(p.id, projectId)) }));
+        clearSelectionIf((s) => s.kind === "project" && sameId(s.projectId, projectId));
+        closeTabs(
+          (tab) =>
+            (tab.requestId != null && under.requestIds.has(Number(tab.requestId))) ||
+            (tab.folderId != null && under.folderIds.has(Number(tab.folderId))),
+        );
+      },
+    );
   };
 
   const handleDeleteFolder = (folderId: number, parent: FolderParent) => {
@@ -250,7 +282,10 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
     const folder = workspace ? findFolderInTree(workspace, folderId) : null;
     const under = folder ? idsUnderFolder(folder) : { ...NOTHING_UNDER(), folderIds: new Set<number>([folderId]) };
     return attempt(
-      () => (parent.kind === "project" ? deleteFolderM.mutateAsync({ projectId: parent.projectId, folderId }) : deleteChildM.mutateAsync({ folderId: parent.folderId, childId: folderId })),
+      () =>
+        parent.kind === "project"
+          ? deleteFolderM.mutateAsync({ projectId: parent.projectId, folderId })
+          : deleteChildM.mutateAsync({ folderId: parent.folderId, childId: folderId }),
       "Folder deleted",
       () => {
         clearSelectionIf((s) => s.kind === "folder" && sameId(s.folderId, folderId));
@@ -260,16 +295,22 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
   };
 
   const handleDeleteRequest = (folderId: number, requestId: number) =>
-    attempt(() => read().deleteRequestM.mutateAsync({ folderId, requestId }), "Request deleted", () =>
-      closeTabs((tab) => tab.requestId != null && sameId(tab.requestId, requestId)),
+    attempt(
+      () => read().deleteRequestM.mutateAsync({ folderId, requestId }),
+      "Request deleted",
+      () => closeTabs((tab) => tab.requestId != null && sameId(tab.requestId, requestId)),
     );
 
   const handleDeleteExample = ({ requestId, exampleId }: { folderId: number; requestId: number; exampleId: number }) =>
-    attempt(() => read().deleteExampleM.mutateAsync({ requestId, exampleId }), "Example deleted", () => {
-      closeTabs((tab) => tab.exampleId != null && sameId(tab.exampleId, exampleId));
-      const { tabs, activeTabId } = TabStore.getState();
-      read().setSelection(selectionForTab(tabs.find((t) => t.id === activeTabId)));
-    });
+    attempt(
+      () => read().deleteExampleM.mutateAsync({ requestId, exampleId }),
+      "Example deleted",
+      () => {
+        closeTabs((tab) => tab.exampleId != null && sameId(tab.exampleId, exampleId));
+        const { tabs, activeTabId } = TabStore.getState();
+        read().setSelection(selectionForTab(tabs.find((t) => t.id === activeTabId)));
+      },
+    );
 
   // ---- move ---------------------------------------------------------------------------------
 
@@ -281,18 +322,29 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
   };
   const moved = (call: () => Promise<unknown>, success: string) => attempt(call, success, undefined, moveFailed);
 
-  const moveFolder = (tree: WorkspaceTree, activeId: RecordId, dragged: Extract<DragItem, { kind: "folder" }>, target: DropTarget) => {
+  const moveFolder = (
+    tree: WorkspaceTree,
+    activeId: RecordId,
+    dragged: Extract<DragItem, { kind: "folder" }>,
+    target: DropTarget,
+  ) => {
     const { queryClient, updateFolderM, updateChildM } = read();
     const parent = findFolderParent(tree, dragged.folderId);
     if (!parent) return;
     const sourceProject = parent.kind === "project" ? parent.projectId : findProjectIdOfFolder(tree, parent.folderId);
     let body: { parent_id: number | null; project_id: number };
     if (target.kind === "project") {
-      WorkspaceCache.moveFolder(queryClient, activeId, dragged.folderId, { kind: "project", projectId: target.projectId });
+      WorkspaceCache.moveFolder(queryClient, activeId, dragged.folderId, {
+        kind: "project",
+        projectId: target.projectId,
+      });
       expand(`project:${target.projectId}`);
       body = { parent_id: null, project_id: target.projectId };
     } else {
-      const into = target.kind === "folder" ? target.folderId : (findRequestInTree(tree, target.requestId)?.folderId ?? target.folderId);
+      const into =
+        target.kind === "folder"
+          ? target.folderId
+          : (findRequestInTree(tree, target.requestId)?.folderId ?? target.folderId);
       const project = findProjectIdOfFolder(tree, into);
       if (project === null) return;
       WorkspaceCache.moveFolder(queryClient, activeId, dragged.folderId, { kind: "folder", parentFolderId: into });
@@ -302,36 +354,78 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
     return moved(
       () =>
         parent.kind === "project"
-          ? updateFolderM.mutateAsync({ projectId: sourceProject ?? parent.projectId, folderId: dragged.folderId, body })
+          ? updateFolderM.mutateAsync({
+              projectId: sourceProject ?? parent.projectId,
+              folderId: dragged.folderId,
+              body,
+            })
           : updateChildM.mutateAsync({ folderId: parent.folderId, childId: dragged.folderId, body }),
       "Folder moved",
     );
   };
 
-  const moveRequest = (tree: WorkspaceTree, activeId: RecordId, dragged: Extract<DragItem, { kind: "request" }>, target: DropTarget) => {
+  const moveRequest = (
+    tree: WorkspaceTree,
+    activeId: RecordId,
+    dragged: Extract<DragItem, { kind: "request" }>,
+    target: DropTarget,
+  ) => {
     if (target.kind !== "folder") return;
     const { queryClient, selection, setSelection } = read();
     const from = findRequestInTree(tree, dragged.requestId)?.folderId ?? dragged.folderId;
     WorkspaceCache.moveRequest(queryClient, activeId, dragged.requestId, target.folderId);
     expand(`folder:${target.folderId}`);
-    patchTabs((t) => t.requestId != null && sameId(t.requestId, dragged.requestId), { folderId: target.folderId, ...projectOf(tree, target.folderId) });
-    if (selection && selection.kind !== "project" && selection.kind !== "folder" && sameId(selection.requestId, dragged.requestId)) {
+    patchTabs((t) => t.requestId != null && sameId(t.requestId, dragged.requestId), {
+      folderId: target.folderId,
+      ...projectOf(tree, target.folderId),
+    });
+    if (
+      selection &&
+      selection.kind !== "project" &&
+      selection.kind !== "folder" &&
+      sameId(selection.requestId, dragged.requestId)
+    ) {
       setSelection({ ...selection, folderId: target.folderId });
     }
-    return moved(() => read().updateRequestM.mutateAsync({ folderId: from, requestId: dragged.requestId, body: { folder_id: target.folderId } }), "Request moved");
+    return moved(
+      () =>
+        read().updateRequestM.mutateAsync({
+          folderId: from,
+          requestId: dragged.requestId,
+          body: { folder_id: target.folderId },
+        }),
+      "Request moved",
+    );
   };
 
-  const moveExample = (tree: WorkspaceTree, activeId: RecordId, dragged: Extract<DragItem, { kind: "example" }>, target: DropTarget) => {
+  const moveExample = (
+    tree: WorkspaceTree,
+    activeId: RecordId,
+    dragged: Extract<DragItem, { kind: "example" }>,
+    target: DropTarget,
+  ) => {
     if (target.kind !== "request") return;
     const { queryClient, selection, setSelection } = read();
     const toFolder = findRequestInTree(tree, target.requestId)?.folderId ?? target.folderId;
     WorkspaceCache.moveExample(queryClient, activeId, dragged.exampleId, dragged.requestId, target.requestId);
     expand(`req:${target.requestId}`);
-    patchTabs((t) => t.exampleId != null && sameId(t.exampleId, dragged.exampleId), { requestId: target.requestId, folderId: toFolder, ...projectOf(tree, toFolder) });
+    patchTabs((t) => t.exampleId != null && sameId(t.exampleId, dragged.exampleId), {
+      requestId: target.requestId,
+      folderId: toFolder,
+      ...projectOf(tree, toFolder),
+    });
     if (selection?.kind === "example" && sameId(selection.exampleId, dragged.exampleId)) {
       setSelection({ kind: "example", exampleId: dragged.exampleId, requestId: target.requestId, folderId: toFolder });
     }
-    return moved(() => read().updateExampleM.mutateAsync({ requestId: dragged.requestId, exampleId: dragged.exampleId, body: { request_id: target.requestId } }), "Example moved");
+    return moved(
+      () =>
+        read().updateExampleM.mutateAsync({
+          requestId: dragged.requestId,
+          exampleId: dragged.exampleId,
+          body: { request_id: target.requestId },
+        }),
+      "Example moved",
+    );
   };
 
   const handleMoveTreeItem = async (dragged: DragItem, target: DropTarget) => {
@@ -382,10 +476,12 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
     const deps = read();
     const item = getClipboardItem();
     const tree = deps.workspace;
-    if (!item || !target || !tree || deps.activeId == null) return failText("Select a folder or project to paste into.");
+    if (!item || !target || !tree || deps.activeId == null)
+      return failText("Select a folder or project to paste into.");
     try {
       await pasteClipboardItem(item, target, tree, {
-        duplicateRequest: ({ folderId, requestId, folder_id }) => deps.duplicateRequestM.mutateAsync({ folderId, requestId, body: { folder_id } }),
+        duplicateRequest: ({ folderId, requestId, folder_id }) =>
+          deps.duplicateRequestM.mutateAsync({ folderId, requestId, body: { folder_id } }),
         createProject: (body) => deps.createProject.mutateAsync(body),
         duplicateFolder: (args) => deps.duplicateFolderM.mutateAsync(args),
         duplicateChildFolder: (args) => deps.duplicateChildFolderM.mutateAsync(args),
@@ -454,7 +550,12 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
     const id = Number(found.request.id);
     const isActive = activeTab?.requestId != null && activeTab.exampleId == null && sameId(activeTab.requestId, id);
     if (openInEditor && !isActive) onSelectRequest({ requestId: id, folderId: found.folderId });
-    setNamePromptTarget({ kind: "example", requestId: id, folderId: found.folderId, payload: examplePayloadFromDraft(draftFromRequest(found.request)) });
+    setNamePromptTarget({
+      kind: "example",
+      requestId: id,
+      folderId: found.folderId,
+      payload: examplePayloadFromDraft(draftFromRequest(found.request)),
+    });
   };
 
   const handleTreeAction = (action: TreeAction, node: TreeNode) => {
@@ -508,12 +609,24 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
         }
         return;
       case "duplicate":
-        if (node.type === "request") return read().setNamePromptTarget({ kind: "duplicate-request", folderId: node.folderId, requestId: node.requestId });
+        if (node.type === "request")
+          return read().setNamePromptTarget({
+            kind: "duplicate-request",
+            folderId: node.folderId,
+            requestId: node.requestId,
+          });
         if (node.type === "example") {
-          const example = findRequestInTree(tree, node.requestId)?.request.examples.find((e) => sameId(e.id, node.exampleId));
+          const example = findRequestInTree(tree, node.requestId)?.request.examples.find((e) =>
+            sameId(e.id, node.exampleId),
+          );
           if (example) {
             const name = typeof example.name === "string" ? example.name : "";
-            read().setNamePromptTarget({ kind: "duplicate-example", requestId: node.requestId, exampleId: node.exampleId, initialValue: `${name} (copy)` });
+            read().setNamePromptTarget({
+              kind: "duplicate-example",
+              requestId: node.requestId,
+              exampleId: node.exampleId,
+              initialValue: `${name} (copy)`,
+            });
           }
         }
         return;

@@ -114,10 +114,23 @@ beforeEach(() => {
 });
 
 test("a request dropped on another folder moves in the cache at once, its tabs and selection follow, and the service is told", async () => {
-  const { hook, mutations, tree } = setup({ selection: { kind: "request", requestId: 101, folderId: 10 }, tabs: [tab("a", { requestId: 101, folderId: 10 })], active: "a" });
-  await act(() => hook.result.current.actions.handleMoveTreeItem({ kind: "request", requestId: 101, folderId: 10 }, { kind: "folder", folderId: 30 }));
+  const { hook, mutations, tree } = setup({
+    selection: { kind: "request", requestId: 101, folderId: 10 },
+    tabs: [tab("a", { requestId: 101, folderId: 10 })],
+    active: "a",
+  });
+  await act(() =>
+    hook.result.current.actions.handleMoveTreeItem(
+      { kind: "request", requestId: 101, folderId: 10 },
+      { kind: "folder", folderId: 30 },
+    ),
+  );
   expect(tree().projects[1]!.folders[0]!.requests.map((r) => Number(r.id))).toEqual([101]);
-  expect(mutations.updateRequestM!.mutateAsync).toHaveBeenCalledWith({ folderId: 10, requestId: 101, body: { folder_id: 30 } });
+  expect(mutations.updateRequestM!.mutateAsync).toHaveBeenCalledWith({
+    folderId: 10,
+    requestId: 101,
+    body: { folder_id: 30 },
+  });
   expect(TabStore.getState().tabs[0]).toMatchObject({ folderId: 30 });
   expect(TabStore.getState().activeTabId).toBe("a");
   expect(hook.result.current.selection).toEqual({ kind: "request", requestId: 101, folderId: 30 });
@@ -126,8 +139,18 @@ test("a request dropped on another folder moves in the cache at once, its tabs a
 });
 
 test.each([
-  ["a sub-folder onto a project", { kind: "project", projectId: 2 } as const, "updateChildM", { folderId: 10, childId: 11, body: { parent_id: null, project_id: 2 } }],
-  ["a sub-folder onto a request row of another project's folder", { kind: "request", requestId: 100, folderId: 10 } as const, "updateChildM", { folderId: 10, childId: 11, body: { parent_id: 10, project_id: 1 } }],
+  [
+    "a sub-folder onto a project",
+    { kind: "project", projectId: 2 } as const,
+    "updateChildM",
+    { folderId: 10, childId: 11, body: { parent_id: null, project_id: 2 } },
+  ],
+  [
+    "a sub-folder onto a request row of another project's folder",
+    { kind: "request", requestId: 100, folderId: 10 } as const,
+    "updateChildM",
+    { folderId: 10, childId: 11, body: { parent_id: 10, project_id: 1 } },
+  ],
 ])("a folder move: %s", async (_name, target, call, args) => {
   const { hook, mutations } = setup();
   await act(() => hook.result.current.actions.handleMoveTreeItem({ kind: "folder", folderId: 11 }, target));
@@ -138,21 +161,39 @@ test("a move the service refuses shows the error and fetches the tree again", as
   const { hook, mutations, client } = setup();
   mutations.updateFolderM!.mutateAsync.mockRejectedValueOnce(new Error("Folder cannot move there"));
   const refetch = vi.spyOn(client, "invalidateQueries");
-  await act(() => hook.result.current.actions.handleMoveTreeItem({ kind: "folder", folderId: 20 }, { kind: "folder", folderId: 30 }));
+  await act(() =>
+    hook.result.current.actions.handleMoveTreeItem({ kind: "folder", folderId: 20 }, { kind: "folder", folderId: 30 }),
+  );
   expect(toast.error).toHaveBeenCalled();
   expect(refetch).toHaveBeenCalledWith({ queryKey: workspaceTreeKey(WS) });
 });
 
 test("an example dropped on another request moves with its tabs", async () => {
-  const { hook, mutations, tree } = setup({ tabs: [tab("e", { requestId: 100, exampleId: 1000, folderId: 10 })], active: "e" });
-  await act(() => hook.result.current.actions.handleMoveTreeItem({ kind: "example", exampleId: 1000, requestId: 100, folderId: 10 }, { kind: "request", requestId: 110, folderId: 11 }));
+  const { hook, mutations, tree } = setup({
+    tabs: [tab("e", { requestId: 100, exampleId: 1000, folderId: 10 })],
+    active: "e",
+  });
+  await act(() =>
+    hook.result.current.actions.handleMoveTreeItem(
+      { kind: "example", exampleId: 1000, requestId: 100, folderId: 10 },
+      { kind: "request", requestId: 110, folderId: 11 },
+    ),
+  );
   expect(tree().projects[0]!.folders[0]!.children[0]!.requests[0]!.examples.map((e) => Number(e.id))).toEqual([1000]);
-  expect(mutations.updateExampleM!.mutateAsync).toHaveBeenCalledWith({ requestId: 100, exampleId: 1000, body: { request_id: 110 } });
+  expect(mutations.updateExampleM!.mutateAsync).toHaveBeenCalledWith({
+    requestId: 100,
+    exampleId: 1000,
+    body: { request_id: 110 },
+  });
   expect(TabStore.getState().tabs[0]).toMatchObject({ requestId: 110, folderId: 11 });
 });
 
 test("deleting the folder that holds the active tab's request closes its tabs and activates the last visible tab left", async () => {
-  const tabs = [tab("keep", { requestId: 200, folderId: 20 }), tab("other", { requestId: 300, folderId: 30 }), tab("gone", { requestId: 110, folderId: 11 })];
+  const tabs = [
+    tab("keep", { requestId: 200, folderId: 20 }),
+    tab("other", { requestId: 300, folderId: 30 }),
+    tab("gone", { requestId: 110, folderId: 11 }),
+  ];
   const { hook, mutations } = setup({ tabs, active: "gone", selection: { kind: "folder", folderId: 10 } });
   await act(() => hook.result.current.actions.handleDeleteFolder(10, { kind: "project", projectId: 1 }));
   expect(mutations.deleteFolderM!.mutateAsync).toHaveBeenCalledWith({ projectId: 1, folderId: 10 });
@@ -162,7 +203,11 @@ test("deleting the folder that holds the active tab's request closes its tabs an
 });
 
 test("deleting a project removes it from the cache and closes the tabs under it; a failed delete keeps everything", async () => {
-  const { hook, mutations, tree } = setup({ tabs: [tab("a", { requestId: 100, folderId: 10 })], active: "a", selection: { kind: "project", projectId: 1 } });
+  const { hook, mutations, tree } = setup({
+    tabs: [tab("a", { requestId: 100, folderId: 10 })],
+    active: "a",
+    selection: { kind: "project", projectId: 1 },
+  });
   mutations.deleteProject!.mutateAsync.mockRejectedValueOnce(new Error("no"));
   await act(() => hook.result.current.actions.handleDeleteProject(1));
   expect(tree().projects).toHaveLength(2);
@@ -177,7 +222,11 @@ test("renaming a folder or a project shows the new name in the cache; a sub-fold
   const { hook, mutations, tree } = setup();
   await act(() => hook.result.current.actions.handleRenameFolder(11, "Staff"));
   await act(() => hook.result.current.actions.handleRenameProject(2, "Journal"));
-  expect(mutations.updateChildM!.mutateAsync).toHaveBeenCalledWith({ folderId: 10, childId: 11, body: { name: "Staff" } });
+  expect(mutations.updateChildM!.mutateAsync).toHaveBeenCalledWith({
+    folderId: 10,
+    childId: 11,
+    body: { name: "Staff" },
+  });
   expect(tree().projects[0]!.folders[0]!.children[0]!.name).toBe("Staff");
   expect(tree().projects[1]!.name).toBe("Journal");
   expect(toast.success).toHaveBeenCalledWith("Folder Updated");
@@ -193,7 +242,10 @@ test("a new request is named after its folder, opens in a pending tab at once an
   expect(pending.id).toMatch(/^pending-\d+$/);
   expect(pending).toMatchObject({ title: "Orders", folderId: 20, projectId: 1, isDirty: false });
   expect(calls.restoreResponseState).toHaveBeenCalledWith(null);
-  expect(mutations.createRequestM!.mutateAsync.mock.calls[0]![0]).toMatchObject({ folderId: 20, payload: { name: "Orders", method: "GET" } });
+  expect(mutations.createRequestM!.mutateAsync.mock.calls[0]![0]).toMatchObject({
+    folderId: 20,
+    payload: { name: "Orders", method: "GET" },
+  });
   await act(async () => {
     resolve({ id: 555, name: "Orders" });
     await done;
@@ -224,7 +276,11 @@ test("copy and paste: a project cannot be copied; a pasted request is duplicated
     hook.result.current.actions.handleTreeAction("paste", { type: "folder", folderId: 30 });
     await Promise.resolve();
   });
-  expect(mutations.duplicateRequestM!.mutateAsync).toHaveBeenCalledWith({ folderId: 10, requestId: 101, body: { folder_id: 30 } });
+  expect(mutations.duplicateRequestM!.mutateAsync).toHaveBeenCalledWith({
+    folderId: 10,
+    requestId: 101,
+    body: { folder_id: 30 },
+  });
   expect(refetch).toHaveBeenCalledWith({ queryKey: workspaceTreeKey(WS) });
   expect(toast.success).toHaveBeenCalledWith("Pasted");
 });
@@ -247,8 +303,10 @@ test("a paste that fails half way takes back the copy, shows the error and refet
 
 test("menu actions open their dialogs, or say what is missing", () => {
   const { hook, calls } = setup();
-  const act1 = (action: Parameters<typeof hook.result.current.actions.handleTreeAction>[0], node: Parameters<typeof hook.result.current.actions.handleTreeAction>[1]) =>
-    act(() => hook.result.current.actions.handleTreeAction(action, node));
+  const act1 = (
+    action: Parameters<typeof hook.result.current.actions.handleTreeAction>[0],
+    node: Parameters<typeof hook.result.current.actions.handleTreeAction>[1],
+  ) => act(() => hook.result.current.actions.handleTreeAction(action, node));
   act1("new-folder", { type: "workspace" });
   expect(hook.result.current.actions.namePromptTarget).toEqual({ kind: "folder", projectId: 1 });
   act1("new-folder", { type: "folder", folderId: 10 });
@@ -258,11 +316,26 @@ test("menu actions open their dialogs, or say what is missing", () => {
   expect(toast.error).toHaveBeenCalledWith("Add a request in this folder first.");
   act1("new-example", { type: "request", requestId: 101, folderId: 10 });
   expect(calls.onSelectRequest).toHaveBeenCalledWith({ requestId: 101, folderId: 10 });
-  expect(hook.result.current.actions.namePromptTarget).toMatchObject({ kind: "example", requestId: 101, folderId: 10, payload: { method: "GET" } });
+  expect(hook.result.current.actions.namePromptTarget).toMatchObject({
+    kind: "example",
+    requestId: 101,
+    folderId: 10,
+    payload: { method: "GET" },
+  });
   act1("duplicate", { type: "example", exampleId: 1000, requestId: 100, folderId: 10 });
-  expect(hook.result.current.actions.namePromptTarget).toEqual({ kind: "duplicate-example", requestId: 100, exampleId: 1000, initialValue: "Ok (copy)" });
+  expect(hook.result.current.actions.namePromptTarget).toEqual({
+    kind: "duplicate-example",
+    requestId: 100,
+    exampleId: 1000,
+    initialValue: "Ok (copy)",
+  });
   act1("delete", { type: "folder", folderId: 11 });
-  expect(hook.result.current.actions.treeDeleteIntent).toEqual({ kind: "folder", folderId: 11, parent: { kind: "folder", folderId: 10 }, name: "Admin" });
+  expect(hook.result.current.actions.treeDeleteIntent).toEqual({
+    kind: "folder",
+    folderId: 11,
+    parent: { kind: "folder", folderId: 10 },
+    name: "Admin",
+  });
   act1("import-collection", { type: "workspace" });
   expect(calls.setImportOpen).toHaveBeenCalledWith(true);
   const heard: unknown[] = [];
@@ -279,11 +352,14 @@ test("a project export saves the answer under a safe name and opens the exported
   client.setQueryData(workspaceTreeKey(WS), { ...seed(), projects: [{ ...seed().projects[0]!, name: "a/b" }] });
   hook.rerender();
   mutations.exportProjectM!.mutateAsync.mockResolvedValue({ info: { name: "doc" } });
-  vi.mocked(saveJsonFile).mockResolvedValueOnce({ status: "cancelled" }).mockResolvedValueOnce({ status: "saved", path: "/tmp/ab-export.json" });
-  const run = () => act(async () => {
-    hook.result.current.actions.handleTreeAction("export-project", { type: "project", projectId: 1 });
-    await new Promise((done) => setTimeout(done, 0));
-  });
+  vi.mocked(saveJsonFile)
+    .mockResolvedValueOnce({ status: "cancelled" })
+    .mockResolvedValueOnce({ status: "saved", path: "/tmp/ab-export.json" });
+  const run = () =>
+    act(async () => {
+      hook.result.current.actions.handleTreeAction("export-project", { type: "project", projectId: 1 });
+      await new Promise((done) => setTimeout(done, 0));
+    });
   await run();
   expect(vi.mocked(saveJsonFile)).toHaveBeenLastCalledWith("ab-export.json", { info: { name: "doc" } });
   expect(calls.setExportDoneOpen).not.toHaveBeenCalled();

@@ -1,7 +1,13 @@
 // The React binding of the tree actions: the two pending dialogs as state, whether the clipboard
 // holds an item, and the controller made once, reading the latest input at every call.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { hasClipboardItem, namePromptConfig, subscribeClipboard, type NamePromptTarget, type TreeDeleteIntent } from "../tree";
+import {
+  hasClipboardItem,
+  namePromptConfig,
+  subscribeClipboard,
+  type NamePromptTarget,
+  type TreeDeleteIntent,
+} from "../tree";
 import { createTreeActionsController, type TreeActionsDeps, type TreeActionsInput } from "./treeActionsController";
 
 export { TREE_RENAME_EVENT } from "./treeActionsController";

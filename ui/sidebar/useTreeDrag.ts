@@ -8,7 +8,17 @@
 import { PointerSensor, useSensor, useSensors, type DragStartEvent } from "@dnd-kit/core";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { moveIdInOrder, type WorkspaceTree } from "../service";
-import { TREE_DROP_ATTRIBUTE, canDropOn, findFolderInTree, isReorderDrop, parseTreeDropKey, treeDropKey, type DragItem, type DropTarget, type TreeDropKey } from "../tree";
+import {
+  TREE_DROP_ATTRIBUTE,
+  canDropOn,
+  findFolderInTree,
+  isReorderDrop,
+  parseTreeDropKey,
+  treeDropKey,
+  type DragItem,
+  type DropTarget,
+  type TreeDropKey,
+} from "../tree";
 
 export const DRAG_START_DISTANCE_PX = 6;
 export const DND_BODY_CLASS = "pm-tree-dnd-active";

@@ -21,7 +21,9 @@ export function workspaceParam(value: string | null | undefined): number | null 
 export function mergeWorkspaceList(list: WorkspaceList | undefined): MergedWorkspace[] {
   if (!list) return [];
   const own = list.workspaces.map((w) => ({ ...w, isInvited: false }));
-  const invited = list.invited_workspaces.filter((w) => !own.some((o) => sameId(o.id, w.id))).map((w) => ({ ...w, isInvited: true }));
+  const invited = list.invited_workspaces
+    .filter((w) => !own.some((o) => sameId(o.id, w.id)))
+    .map((w) => ({ ...w, isInvited: true }));
   return [...own, ...invited];
 }
 
@@ -88,7 +90,10 @@ export function useActiveWorkspace(): ActiveWorkspace {
     writeParam(activeId);
   }, [loaded, activeId, writeParam]);
 
-  const active = useMemo(() => (activeId === null ? null : (merged.find((w) => sameId(w.id, activeId)) ?? null)), [merged, activeId]);
+  const active = useMemo(
+    () => (activeId === null ? null : (merged.find((w) => sameId(w.id, activeId)) ?? null)),
+    [merged, activeId],
+  );
   return {
     activeId,
     active,

@@ -1,15 +1,33 @@
 // The workspace sync's public entry: the cached workspace tree and its edits, the active
 // workspace, the realtime connection and its channel events, and request reordering.
-export { WORKSPACE_PARAM, chooseActiveId, mergeWorkspaceList, useActiveWorkspace, workspaceParam } from "./activeWorkspace";
+export {
+  WORKSPACE_PARAM,
+  chooseActiveId,
+  mergeWorkspaceList,
+  useActiveWorkspace,
+  workspaceParam,
+} from "./activeWorkspace";
 export type { ActiveWorkspace, MergedWorkspace } from "./activeWorkspace";
 export { RealtimeStatusStore, isDownStatus, statusFromConnectionState } from "./realtimeStatus";
 export type { RealtimeStatus, RealtimeStatusState } from "./realtimeStatus";
-export { RealtimeClient, connectRealtime, realtimeConnection, reconnectRealtime, stopRealtime, teardownRealtime } from "./realtimeClient";
+export {
+  RealtimeClient,
+  connectRealtime,
+  realtimeConnection,
+  reconnectRealtime,
+  stopRealtime,
+  teardownRealtime,
+} from "./realtimeClient";
 export type { RealtimeConnection } from "./realtimeClient";
 export { HeartbeatMonitor, socketProblem, startHeartbeat, stopHeartbeat } from "./heartbeat";
 export { startRealtimeSupervisor, useRealtimeSupervisor } from "./realtimeSupervisor";
 export { RealtimeSupervisor } from "./RealtimeSupervisor";
-export { WORKSPACE_EVENTS, applyWorkspaceEvent, normalizeEventEnvironment, workspaceChannelName } from "./workspaceEvents";
+export {
+  WORKSPACE_EVENTS,
+  applyWorkspaceEvent,
+  normalizeEventEnvironment,
+  workspaceChannelName,
+} from "./workspaceEvents";
 export type { WorkspaceEventName } from "./workspaceEvents";
 export { useWorkspaceRealtime } from "./useWorkspaceRealtime";
 export { REORDER_SAVE_DELAY_MS, createRequestReorder, useRequestReorder } from "./requestReorder";
@@ -44,7 +62,13 @@ export {
   subscribeExampleEvents,
   subscribeRequestEvents,
 } from "./syncListeners";
-export type { ExampleEvent, ExampleEventListener, ReorderCoordinator, RequestEvent, RequestEventListener } from "./syncListeners";
+export type {
+  ExampleEvent,
+  ExampleEventListener,
+  ReorderCoordinator,
+  RequestEvent,
+  RequestEventListener,
+} from "./syncListeners";
 export { useCreateEnvironment, useDeleteEnvironment, useUpdateEnvironment } from "./mutations";
 export { useCreateWorkspace, useDeleteWorkspace, useRenameWorkspace } from "./mutations";
 export { useAnswerInvitation, useDeleteWorkspaceInvitation, useInviteMember } from "./mutations";

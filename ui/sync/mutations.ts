@@ -62,7 +62,13 @@ function requireId<T extends Id>(id: T | null | undefined, text: string): T {
 /** A saved request's id must be a positive whole number before anything is sent. */
 function requireRequestId(requestId: unknown): number {
   const id = toNumericId(requestId);
-  if (id === undefined || !Number.isInteger(id) || id <= 0 || (typeof requestId !== "number" && typeof requestId !== "string")) throw new Error(INVALID_REQUEST_ID);
+  if (
+    id === undefined ||
+    !Number.isInteger(id) ||
+    id <= 0 ||
+    (typeof requestId !== "number" && typeof requestId !== "string")
+  )
+    throw new Error(INVALID_REQUEST_ID);
   return id;
 }
 
@@ -75,31 +81,46 @@ function inWorkspace(workspaceId: MaybeId, effect: (id: Id) => void): void {
 
 export function useCreateWorkspace() {
   const client = useQueryClient();
-  return useMutation({ mutationFn: (body: { name: string }) => createWorkspace(body), onSuccess: () => invalidate(client, workspacesQueryKey) });
+  return useMutation({
+    mutationFn: (body: { name: string }) => createWorkspace(body),
+    onSuccess: () => invalidate(client, workspacesQueryKey),
+  });
 }
 
 export function useRenameWorkspace() {
   const client = useQueryClient();
-  return useMutation({ mutationFn: ({ id, name }: { id: Id; name: string }) => renameWorkspace(id, { name }), onSuccess: () => invalidate(client, workspacesQueryKey) });
+  return useMutation({
+    mutationFn: ({ id, name }: { id: Id; name: string }) => renameWorkspace(id, { name }),
+    onSuccess: () => invalidate(client, workspacesQueryKey),
+  });
 }
 
 export function useDeleteWorkspace() {
   const client = useQueryClient();
-  return useMutation({ mutationFn: (id: Id) => deleteWorkspace(id), onSuccess: () => invalidate(client, workspacesQueryKey) });
+  return useMutation({
+    mutationFn: (id: Id) => deleteWorkspace(id),
+    onSuccess: () => invalidate(client, workspacesQueryKey),
+  });
 }
 
 export function useCreateProject(workspaceId: MaybeId) {
-  return useMutation({ mutationFn: async (body: { name: string; color: string }) => createProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), body) });
+  return useMutation({
+    mutationFn: async (body: { name: string; color: string }) =>
+      createProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), body),
+  });
 }
 
 export function useUpdateProject(workspaceId: MaybeId) {
   return useMutation({
-    mutationFn: async ({ projectId, name }: { projectId: Id; name: string }) => updateProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), projectId, { name }),
+    mutationFn: async ({ projectId, name }: { projectId: Id; name: string }) =>
+      updateProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), projectId, { name }),
   });
 }
 
 export function useDeleteProject(workspaceId: MaybeId) {
-  return useMutation({ mutationFn: async (projectId: Id) => deleteProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), projectId) });
+  return useMutation({
+    mutationFn: async (projectId: Id) => deleteProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), projectId),
+  });
 }
 
 export function useCreateFolder(workspaceId: MaybeId) {
@@ -114,21 +135,26 @@ export function useCreateFolder(workspaceId: MaybeId) {
 }
 
 export function useUpdateFolder() {
-  return useMutation({ mutationFn: ({ projectId, folderId, body }: { projectId: Id; folderId: Id; body: Body }) => updateFolder(projectId, folderId, body) });
+  return useMutation({
+    mutationFn: ({ projectId, folderId, body }: { projectId: Id; folderId: Id; body: Body }) =>
+      updateFolder(projectId, folderId, body),
+  });
 }
 
 export function useDeleteFolder(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: ({ projectId, folderId }: { projectId: Id; folderId: Id }) => deleteFolder(projectId, folderId),
-    onSuccess: (_answer, { folderId }) => inWorkspace(workspaceId, (id) => WorkspaceCache.removeFolder(client, id, folderId)),
+    onSuccess: (_answer, { folderId }) =>
+      inWorkspace(workspaceId, (id) => WorkspaceCache.removeFolder(client, id, folderId)),
   });
 }
 
 export function useDuplicateFolder(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: ({ projectId, folderId, parent_id }: { projectId: Id; folderId: Id; parent_id: Id | null }) => duplicateFolder(projectId, folderId, { parent_id }),
+    mutationFn: ({ projectId, folderId, parent_id }: { projectId: Id; folderId: Id; parent_id: Id | null }) =>
+      duplicateFolder(projectId, folderId, { parent_id }),
     onSuccess: () => inWorkspace(workspaceId, (id) => invalidate(client, workspaceTreeKey(id))),
   });
 }
@@ -145,21 +171,26 @@ export function useCreateChild(workspaceId: MaybeId) {
 }
 
 export function useUpdateChild() {
-  return useMutation({ mutationFn: ({ folderId, childId, body }: { folderId: Id; childId: Id; body: Body }) => updateChild(folderId, childId, body) });
+  return useMutation({
+    mutationFn: ({ folderId, childId, body }: { folderId: Id; childId: Id; body: Body }) =>
+      updateChild(folderId, childId, body),
+  });
 }
 
 export function useDeleteChild(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: ({ folderId, childId }: { folderId: Id; childId: Id }) => deleteChild(folderId, childId),
-    onSuccess: (_answer, { childId }) => inWorkspace(workspaceId, (id) => WorkspaceCache.removeFolder(client, id, childId)),
+    onSuccess: (_answer, { childId }) =>
+      inWorkspace(workspaceId, (id) => WorkspaceCache.removeFolder(client, id, childId)),
   });
 }
 
 export function useDuplicateChildFolder(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: ({ folderId, childId, parent_id }: { folderId: Id; childId: Id; parent_id: Id | null }) => duplicateChildFolder(folderId, childId, { parent_id }),
+    mutationFn: ({ folderId, childId, parent_id }: { folderId: Id; childId: Id; parent_id: Id | null }) =>
+      duplicateChildFolder(folderId, childId, { parent_id }),
     onSuccess: () => inWorkspace(workspaceId, (id) => invalidate(client, workspaceTreeKey(id))),
   });
 }
@@ -178,13 +209,20 @@ export function useCreateRequest(workspaceId: MaybeId) {
 export function useUpdateRequest(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: async ({ folderId, requestId, body }: { folderId: Id; requestId: unknown; body: Body }) => updateRequest(folderId, requireRequestId(requestId), body),
+    mutationFn: async ({ folderId, requestId, body }: { folderId: Id; requestId: unknown; body: Body }) =>
+      updateRequest(folderId, requireRequestId(requestId), body),
     onSuccess: (answer, { folderId, requestId, body }) =>
       inWorkspace(workspaceId, (id) => {
         const saved = readCreatedRecord(answer) ?? body;
         const merged = mergeSavedRequest(body, saved);
         const destination = "folder_id" in body ? toNumericId(body.folder_id) : undefined;
-        WorkspaceCache.mergeRequestUpdate(client, id, requestId, merged, destination !== undefined ? { toFolderId: destination } : {});
+        WorkspaceCache.mergeRequestUpdate(
+          client,
+          id,
+          requestId,
+          merged,
+          destination !== undefined ? { toFolderId: destination } : {},
+        );
         if (destination !== undefined && destination !== toNumericId(folderId)) {
           invalidate(client, ["example", toNumericId(requestId)]);
         }
@@ -195,15 +233,18 @@ export function useUpdateRequest(workspaceId: MaybeId) {
 export function useDeleteRequest(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: async ({ folderId, requestId }: { folderId: Id; requestId: unknown }) => deleteRequest(folderId, requireRequestId(requestId)),
-    onSuccess: (_answer, { folderId, requestId }) => inWorkspace(workspaceId, (id) => WorkspaceCache.removeRequest(client, id, folderId, requestId)),
+    mutationFn: async ({ folderId, requestId }: { folderId: Id; requestId: unknown }) =>
+      deleteRequest(folderId, requireRequestId(requestId)),
+    onSuccess: (_answer, { folderId, requestId }) =>
+      inWorkspace(workspaceId, (id) => WorkspaceCache.removeRequest(client, id, folderId, requestId)),
   });
 }
 
 export function useDuplicateRequest(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: ({ folderId, requestId, body }: { folderId: Id; requestId: Id; body: Body }) => duplicateRequest(folderId, requestId, body),
+    mutationFn: ({ folderId, requestId, body }: { folderId: Id; requestId: Id; body: Body }) =>
+      duplicateRequest(folderId, requestId, body),
     onSuccess: (answer, { folderId }) =>
       inWorkspace(workspaceId, (id) => {
         const record = readCreatedRecord(answer);
@@ -228,7 +269,8 @@ export function useCreateExample(workspaceId: MaybeId) {
 export function useUpdateExample(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: ({ requestId, exampleId, body }: { requestId: Id; exampleId: Id; body: Body }) => updateExample(requestId, exampleId, body),
+    mutationFn: ({ requestId, exampleId, body }: { requestId: Id; exampleId: Id; body: Body }) =>
+      updateExample(requestId, exampleId, body),
     onSuccess: (answer, { requestId, exampleId, body }) =>
       inWorkspace(workspaceId, (id) => {
         const movedTo = "request_id" in body ? toNumericId(body.request_id) : undefined;
@@ -268,7 +310,8 @@ export function useDeleteExample(workspaceId: MaybeId) {
 export function useDuplicateExample(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: ({ requestId, exampleId, body }: { requestId: Id; exampleId: Id; body: Body }) => duplicateExample(requestId, exampleId, body),
+    mutationFn: ({ requestId, exampleId, body }: { requestId: Id; exampleId: Id; body: Body }) =>
+      duplicateExample(requestId, exampleId, body),
     onSuccess: (answer, { requestId }) =>
       inWorkspace(workspaceId, (id) => {
         const record = readCreatedRecord(answer);
@@ -282,16 +325,23 @@ export function useImportCollection(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
     // The collection's JSON text goes out as written: no number text is read into a number.
-    mutationFn: async (collectionText: string) => importCollection(requireId(workspaceId, NO_WORKSPACE_SELECTED), collectionText),
+    mutationFn: async (collectionText: string) =>
+      importCollection(requireId(workspaceId, NO_WORKSPACE_SELECTED), collectionText),
     onSuccess: () => inWorkspace(workspaceId, (id) => invalidate(client, workspaceTreeKey(id))),
   });
 }
 
 export function useExportProject(workspaceId: MaybeId) {
-  return useMutation({ mutationFn: async (projectId: Id) => exportProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), projectId) });
+  return useMutation({
+    mutationFn: async (projectId: Id) => exportProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), projectId),
+  });
 }
 
-function useVariableMutation<V>(workspaceId: MaybeId, projectId: MaybeId, call: (projectId: Id, variables: V) => Promise<unknown>) {
+function useVariableMutation<V>(
+  workspaceId: MaybeId,
+  projectId: MaybeId,
+  call: (projectId: Id, variables: V) => Promise<unknown>,
+) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: async (variables: V) => call(requireId(projectId, NO_PROJECT_SELECTED), variables),
@@ -300,11 +350,16 @@ function useVariableMutation<V>(workspaceId: MaybeId, projectId: MaybeId, call: 
 }
 
 export const useCreateEnvironment = (workspaceId: MaybeId, projectId: MaybeId) =>
-  useVariableMutation(workspaceId, projectId, (project, body: { name: string; value: string }) => createEnvironment(project, body));
+  useVariableMutation(workspaceId, projectId, (project, body: { name: string; value: string }) =>
+    createEnvironment(project, body),
+  );
 
 export const useUpdateEnvironment = (workspaceId: MaybeId, projectId: MaybeId) =>
-  useVariableMutation(workspaceId, projectId, (project, { envId, name, value }: { envId: Id; name: string; value: string }) =>
-    updateEnvironment(project, envId, { name, value }),
+  useVariableMutation(
+    workspaceId,
+    projectId,
+    (project, { envId, name, value }: { envId: Id; name: string; value: string }) =>
+      updateEnvironment(project, envId, { name, value }),
   );
 
 export const useDeleteEnvironment = (workspaceId: MaybeId, projectId: MaybeId) =>
@@ -321,7 +376,8 @@ export function useInviteMember(workspaceId: MaybeId) {
 export function useDeleteWorkspaceInvitation(workspaceId: MaybeId) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: async (invitationId: Id) => deleteWorkspaceInvitation(requireId(workspaceId, NO_WORKSPACE_SELECTED), invitationId),
+    mutationFn: async (invitationId: Id) =>
+      deleteWorkspaceInvitation(requireId(workspaceId, NO_WORKSPACE_SELECTED), invitationId),
     onSuccess: () => inWorkspace(workspaceId, (id) => invalidate(client, workspaceInvitationsKey(id))),
   });
 }
@@ -329,7 +385,8 @@ export function useDeleteWorkspaceInvitation(workspaceId: MaybeId) {
 export function useAnswerInvitation() {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: ({ invitationId, status }: { invitationId: Id; status: "accepted" | "rejected" }) => answerInvitation(invitationId, { status }),
+    mutationFn: ({ invitationId, status }: { invitationId: Id; status: "accepted" | "rejected" }) =>
+      answerInvitation(invitationId, { status }),
     onSuccess: () => {
       invalidate(client, myInvitationsKey);
       invalidate(client, workspacesQueryKey);

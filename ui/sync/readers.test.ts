@@ -1,5 +1,15 @@
 import { exampleResponseFields } from "../request";
-import { mergeExample, openRecordWrapper, readCreatedId, readCreatedRecord, readEventRecord, readParentId, resolveActiveExample, toNumericId, unwrapEventPayload } from "./readers";
+import {
+  mergeExample,
+  openRecordWrapper,
+  readCreatedId,
+  readCreatedRecord,
+  readEventRecord,
+  readParentId,
+  resolveActiveExample,
+  toNumericId,
+  unwrapEventPayload,
+} from "./readers";
 
 test.each([
   [5, 5],
@@ -30,7 +40,10 @@ test.each([
 
 describe("readEventRecord", () => {
   test("the payload's parent id wins; request fields come from the wrapper; the payload is not changed", () => {
-    const payload = { folder_id: 1, request: { folderId: 2, headers: {}, method: "GET", original: { data: { id: 9, folder_id: 3, method: null } } } };
+    const payload = {
+      folder_id: 1,
+      request: { folderId: 2, headers: {}, method: "GET", original: { data: { id: 9, folder_id: 3, method: null } } },
+    };
     const copy = structuredClone(payload);
     const { record, meta } = readEventRecord(JSON.stringify(payload), "request");
     expect(record).toEqual({ id: 9, folder_id: 3, method: "GET" });
@@ -39,7 +52,10 @@ describe("readEventRecord", () => {
   });
   test("falls back to data, model, item, then the payload itself", () => {
     expect(readEventRecord({ model: { id: 4 } }, "folder").record).toEqual({ id: 4 });
-    expect(readEventRecord({ id: 5, project_id: 2 }, "folder")).toEqual({ record: { id: 5, project_id: 2 }, meta: { project_id: 2 } });
+    expect(readEventRecord({ id: 5, project_id: 2 }, "folder")).toEqual({
+      record: { id: 5, project_id: 2 },
+      meta: { project_id: 2 },
+    });
     expect(readEventRecord({ nothing: 1 }, "folder").record).toBeNull();
     expect(readEventRecord(7, "folder")).toEqual({ record: null, meta: {} });
   });
@@ -51,7 +67,9 @@ test.each([
   ["camelCase digits", { parentId: "5" }, {}, 5],
   ["the meta's", {}, { parentId: 8 }, 8],
   ["nothing", {}, {}, undefined],
-])("readParentId: %s", (_name, record, meta, parent) => expect(readParentId(record, meta, "parent_id", "parentId")).toBe(parent));
+])("readParentId: %s", (_name, record, meta, parent) =>
+  expect(readParentId(record, meta, "parent_id", "parentId")).toBe(parent),
+);
 
 test.each([
   ["inner folder, id as text", '{"folder":{"id":"12","name":"a"}}', { id: "12", name: "a" }, 12],
@@ -64,7 +82,15 @@ test.each([
 });
 
 describe("mergeExample", () => {
-  const stored = exampleResponseFields({ status: 200, statusText: "OK", headers: {}, body: '{"a":1}', timeMs: 3, sizeBytes: 7, contentType: "application/json" } as never);
+  const stored = exampleResponseFields({
+    status: 200,
+    statusText: "OK",
+    headers: {},
+    body: '{"a":1}',
+    timeMs: 3,
+    sizeBytes: 7,
+    contentType: "application/json",
+  } as never);
   const cached = { id: 1, name: "old", method: "GET", url: "u", body: '{\n  // note\n  "x": 1\n}', ...stored };
 
   test("a bare status rewrites the stored response with its phrase", () => {
@@ -80,7 +106,9 @@ describe("mergeExample", () => {
   });
 
   test("resolveActiveExample merges the tree copy over the detail", () => {
-    expect(resolveActiveExample("1", { treeExamples: [{ id: 1, name: "tree", method: "GET", url: "u" }], detail: cached })).toMatchObject({ name: "tree", status: "200" });
+    expect(
+      resolveActiveExample("1", { treeExamples: [{ id: 1, name: "tree", method: "GET", url: "u" }], detail: cached }),
+    ).toMatchObject({ name: "tree", status: "200" });
     expect(resolveActiveExample(2, { treeExamples: [], detail: null })).toBeNull();
   });
 });

@@ -36,7 +36,8 @@ export function openRecordWrapper(value: unknown): unknown {
   }
   if (!isObject(value)) return value;
   if (isObject(value.data) && !("original" in value)) return openRecordWrapper(value.data);
-  if (isObject(value.original) && value.original.data !== null && value.original.data !== undefined) return value.original.data;
+  if (isObject(value.original) && value.original.data !== null && value.original.data !== undefined)
+    return value.original.data;
   return value;
 }
 
@@ -54,7 +55,16 @@ export function unwrapEventPayload(value: unknown): unknown {
   return value;
 }
 
-export const PARENT_SPELLINGS = ["folder_id", "folderId", "project_id", "projectId", "parent_id", "parentId", "request_id", "requestId"] as const;
+export const PARENT_SPELLINGS = [
+  "folder_id",
+  "folderId",
+  "project_id",
+  "projectId",
+  "parent_id",
+  "parentId",
+  "request_id",
+  "requestId",
+] as const;
 export type EventMeta = Partial<Record<(typeof PARENT_SPELLINGS)[number], unknown>>;
 
 function collectParents(meta: EventMeta, source: unknown): void {
@@ -68,7 +78,18 @@ function collectParents(meta: EventMeta, source: unknown): void {
   }
 }
 
-const REQUEST_FIELDS = ["headers", "params", "body", "auth", "auth_type", "auth_send", "body_type", "method", "url", "name"] as const;
+const REQUEST_FIELDS = [
+  "headers",
+  "params",
+  "body",
+  "auth",
+  "auth_type",
+  "auth_send",
+  "body_type",
+  "method",
+  "url",
+  "name",
+] as const;
 
 export function readEventRecord(payload: unknown, kindKey: string): { record: Json | null; meta: EventMeta } {
   const meta: EventMeta = {};
@@ -77,7 +98,15 @@ export function readEventRecord(payload: unknown, kindKey: string): { record: Js
   collectParents(meta, opened);
   let wrapper: unknown = opened[kindKey];
   if (wrapper === null || wrapper === undefined) {
-    wrapper = isObject(opened.data) ? opened.data : isObject(opened.model) ? opened.model : isObject(opened.item) ? opened.item : opened.id !== null && opened.id !== undefined ? opened : undefined;
+    wrapper = isObject(opened.data)
+      ? opened.data
+      : isObject(opened.model)
+        ? opened.model
+        : isObject(opened.item)
+          ? opened.item
+          : opened.id !== null && opened.id !== undefined
+            ? opened
+            : undefined;
   }
   collectParents(meta, wrapper);
   const inner = openRecordWrapper(wrapper);
@@ -153,7 +182,10 @@ function searchRequest(folder: Folder, requestId: unknown, path: Folder[]): Fold
   return null;
 }
 
-export function findRequestLocation(tree: WorkspaceTree | null | undefined, requestId: unknown): RequestLocation | null {
+export function findRequestLocation(
+  tree: WorkspaceTree | null | undefined,
+  requestId: unknown,
+): RequestLocation | null {
   if (!tree) return null;
   for (const [projectIndex, project] of tree.projects.entries()) {
     for (const root of project.folders) {
@@ -187,14 +219,16 @@ export function folderPlacementsFromRecord(record: unknown, meta: EventMeta): Fo
       if (typeof folder.name === "string") placement.name = folder.name;
       out.push(placement);
     }
-    const nested = [folder.children, folder.subfolders, folder.sub_folders].find(Array.isArray) as unknown[] | undefined;
+    const nested = [folder.children, folder.subfolders, folder.sub_folders].find(Array.isArray) as
+      unknown[] | undefined;
     nested?.forEach(walk);
   };
   walk(record);
   return out;
 }
 
-export type FolderPlace = { kind: "project"; projectId: number } | { kind: "folder"; parentFolderId: number; projectId: number };
+export type FolderPlace =
+  { kind: "project"; projectId: number } | { kind: "folder"; parentFolderId: number; projectId: number };
 
 function searchParent(folder: Folder, folderId: unknown): Folder | null {
   for (const child of folder.children) {
@@ -223,9 +257,11 @@ export function normalizeExampleStatus<T extends Json>(example: T): T {
   return status === null ? example : { ...example, status: String(status) };
 }
 
-const snapshotStatus = (fields: { response?: unknown; response_info?: unknown }) => snapshotFromExample(fields.response, fields.response_info)?.status ?? 0;
+const snapshotStatus = (fields: { response?: unknown; response_info?: unknown }) =>
+  snapshotFromExample(fields.response, fields.response_info)?.status ?? 0;
 
-const hasContent = (example: Json) => ["body", "response", "response_info", "params", "headers"].some((key) => isNonEmptyValue(example[key]));
+const hasContent = (example: Json) =>
+  ["body", "response", "response_info", "params", "headers"].some((key) => isNonEmptyValue(example[key]));
 
 /** The cached (older) example brought up to date by an incoming copy without losing what it lacks. */
 export function mergeExample(cached: Json, incomingRaw: unknown): Example {
@@ -249,7 +285,8 @@ export function mergeExample(cached: Json, incomingRaw: unknown): Example {
     name: incoming.name,
     method: incoming.method,
     url: incoming.url,
-    status: responseStatus > 0 ? String(responseStatus) : incoming.status !== undefined ? incoming.status : cached.status,
+    status:
+      responseStatus > 0 ? String(responseStatus) : incoming.status !== undefined ? incoming.status : cached.status,
   };
   const cachedHas = hasContent(cached);
   const incomingHas = hasContent(incoming);
@@ -276,11 +313,13 @@ export function mergeExample(cached: Json, incomingRaw: unknown): Example {
   return normalizeExampleStatus(merged) as Example;
 }
 
-export function resolveActiveExample(exampleId: unknown, sources: { treeExamples?: readonly Json[] | null; detail?: Json | null }): Example | null {
+export function resolveActiveExample(
+  exampleId: unknown,
+  sources: { treeExamples?: readonly Json[] | null; detail?: Json | null },
+): Example | null {
   const tree = sources.treeExamples?.find((example) => sameId(example.id, exampleId));
   const detail = sources.detail ?? undefined;
   if (tree && detail) return mergeExample(detail, tree);
   const one = tree ?? detail;
   return one ? (normalizeExampleStatus(one) as Example) : null;
 }
-

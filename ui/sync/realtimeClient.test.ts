@@ -6,10 +6,15 @@ import FakePusher from "./testing/fakePusher";
 import { resetRealtime, session, settings } from "./testing/realtimeMocks";
 
 vi.mock("pusher-js", () => import("./testing/fakePusher"));
-vi.mock("../service", async (importOriginal) => (await import("./testing/realtimeMocks")).mockedService(importOriginal));
+vi.mock("../service", async (importOriginal) =>
+  (await import("./testing/realtimeMocks")).mockedService(importOriginal),
+);
 vi.mock("./realtimeSettings", async (importOriginal) => {
   const mocks = await import("./testing/realtimeMocks");
-  return { ...(await importOriginal<typeof import("./realtimeSettings")>()), realtimeSettings: () => ({ ...mocks.settings }) };
+  return {
+    ...(await importOriginal<typeof import("./realtimeSettings")>()),
+    realtimeSettings: () => ({ ...mocks.settings }),
+  };
 });
 
 const status = () => RealtimeStatusStore.getState().status;
@@ -21,10 +26,16 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-type Authorize = (params: { socketId: string; channelName: string }, callback: (error: Error | null, auth: unknown) => void) => void;
-const authorizer = (client: FakePusher) => (client.options.channelAuthorization as { customHandler: Authorize }).customHandler;
+type Authorize = (
+  params: { socketId: string; channelName: string },
+  callback: (error: Error | null, auth: unknown) => void,
+) => void;
+const authorizer = (client: FakePusher) =>
+  (client.options.channelAuthorization as { customHandler: Authorize }).customHandler;
 const authorize = (client: FakePusher) =>
-  new Promise<{ error: Error | null; auth: unknown }>((done) => authorizer(client)({ socketId: "1.2", channelName: "private-workspace.7" }, (error, auth) => done({ error, auth })));
+  new Promise<{ error: Error | null; auth: unknown }>((done) =>
+    authorizer(client)({ socketId: "1.2", channelName: "private-workspace.7" }, (error, auth) => done({ error, auth })),
+  );
 
 test("the client is made once per token, over TLS with the WebSocket transport only", () => {
   const first = connectRealtime();
@@ -155,14 +166,29 @@ describe("channel authorisation", () => {
 
   test("in the desktop shell it goes through the native engine, never logged", async () => {
     const bridge = installFakeBridge({
-      send_http_request: () => ({ status: 200, statusText: "OK", ok: true, headers: { "content-type": "application/json" }, body: '{"auth":"k:s"}', timeMs: 1, sizeBytes: 14, contentType: "application/json" }) as never,
+      send_http_request: () =>
+        ({
+          status: 200,
+          statusText: "OK",
+          ok: true,
+          headers: { "content-type": "application/json" },
+          body: '{"auth":"k:s"}',
+          timeMs: 1,
+          sizeBytes: 14,
+          contentType: "application/json",
+        }) as never,
     });
     try {
       connectRealtime();
       expect(await authorize(FakePusher.latest())).toEqual({ error: null, auth: { auth: "k:s" } });
       expect(bridge.calls[0]).toMatchObject({
         command: "send_http_request",
-        args: { method: "POST", url: "https://service.test/api/users/broadcasting/auth", headers: { Authorization: "Bearer t1" }, logRequest: false },
+        args: {
+          method: "POST",
+          url: "https://service.test/api/users/broadcasting/auth",
+          headers: { Authorization: "Bearer t1" },
+          logRequest: false,
+        },
       });
     } finally {
       bridge.uninstall();

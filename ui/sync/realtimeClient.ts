@@ -77,7 +77,12 @@ function parsedJson(value: unknown): unknown {
 }
 
 /** Asks the service to sign a subscription of this socket to the channel. */
-export async function authorizeChannel(endpoint: string, token: string, socketId: string, channelName: string): Promise<ChannelAuthorizationData> {
+export async function authorizeChannel(
+  endpoint: string,
+  token: string,
+  socketId: string,
+  channelName: string,
+): Promise<ChannelAuthorizationData> {
   const headers = { Authorization: `Bearer ${token}`, Accept: "application/json", "Content-Type": "application/json" };
   const body = JSON.stringify({ socket_id: socketId, channel_name: channelName });
   let status: number;
@@ -97,7 +102,10 @@ export async function authorizeChannel(endpoint: string, token: string, socketId
 }
 
 function channelAuthorizer(token: string, endpoint: string) {
-  return ({ socketId, channelName }: { socketId: string; channelName: string }, callback: ChannelAuthorizationCallback) => {
+  return (
+    { socketId, channelName }: { socketId: string; channelName: string },
+    callback: ChannelAuthorizationCallback,
+  ) => {
     if (isSessionExpiredOpen() || !getMemberToken()) {
       callback(new Error("Session expired"), null);
       return;
@@ -201,7 +209,15 @@ export function leaveChannel(target: Pusher, name: string): void {
 }
 
 /** The realtime connection's operations, under one name. */
-export const RealtimeClient = { connectRealtime, reconnectRealtime, teardownRealtime, stopRealtime, realtimeConnection, joinChannel, leaveChannel };
+export const RealtimeClient = {
+  connectRealtime,
+  reconnectRealtime,
+  teardownRealtime,
+  stopRealtime,
+  realtimeConnection,
+  joinChannel,
+  leaveChannel,
+};
 
 // The end of a session closes the connection and leaves no status behind.
 onSessionEnded(() => {

@@ -2,7 +2,8 @@
 // makes the workspace channel join again after every reconnect.
 import { create } from "zustand";
 
-export type RealtimeStatus = "idle" | "unconfigured" | "connecting" | "connected" | "disconnected" | "failed" | "unavailable";
+export type RealtimeStatus =
+  "idle" | "unconfigured" | "connecting" | "connected" | "disconnected" | "failed" | "unavailable";
 
 const DOWN: ReadonlySet<RealtimeStatus> = new Set(["disconnected", "failed", "unavailable"]);
 

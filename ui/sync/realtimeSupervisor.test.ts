@@ -8,7 +8,9 @@ import FakePusher from "./testing/fakePusher";
 import { resetRealtime, session, signIn } from "./testing/realtimeMocks";
 
 vi.mock("pusher-js", () => import("./testing/fakePusher"));
-vi.mock("../service", async (importOriginal) => (await import("./testing/realtimeMocks")).mockedService(importOriginal));
+vi.mock("../service", async (importOriginal) =>
+  (await import("./testing/realtimeMocks")).mockedService(importOriginal),
+);
 vi.mock("./realtimeSettings", async (importOriginal) => {
   const { settings } = await import("./testing/realtimeMocks");
   return { ...(await importOriginal<typeof import("./realtimeSettings")>()), realtimeSettings: () => settings };

@@ -4,7 +4,14 @@
 // announced while the connection was down is missed.
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useEffect, useRef } from "react";
-import { SessionExpiredStore, hasMemberToken, memberTokenReady, onSessionEnded, onSessionStarted, workspaceTreeKey } from "../service";
+import {
+  SessionExpiredStore,
+  hasMemberToken,
+  memberTokenReady,
+  onSessionEnded,
+  onSessionStarted,
+  workspaceTreeKey,
+} from "../service";
 import { socketProblem, startHeartbeat, stopHeartbeat } from "./heartbeat";
 import { connectRealtime, realtimeConnection, reconnectRealtime } from "./realtimeClient";
 import { RealtimeStatusStore, isDownStatus, setRealtimeStatus, type RealtimeStatus } from "./realtimeStatus";

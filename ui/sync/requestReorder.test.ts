@@ -12,7 +12,22 @@ function setUp(save: RequestReorderOptions["save"] = async () => undefined, work
     workspaceTreeKey(1),
     normalizeWorkspaceTree({
       id: 1,
-      projects: [{ id: 10, folders: [{ id: 20, requests: [{ id: 1, order: 0 }, { id: 2, order: 1 }, { id: 3, order: 2 }] }, { id: 21, requests: [{ id: 4 }, { id: 5, order: 1 }] }] }],
+      projects: [
+        {
+          id: 10,
+          folders: [
+            {
+              id: 20,
+              requests: [
+                { id: 1, order: 0 },
+                { id: 2, order: 1 },
+                { id: 3, order: 2 },
+              ],
+            },
+            { id: 21, requests: [{ id: 4 }, { id: 5, order: 1 }] },
+          ],
+        },
+      ],
     }),
   );
   const calls: [number, number[]][] = [];
@@ -100,7 +115,10 @@ test("folders are saved independently", async () => {
   await vi.advanceTimersByTimeAsync(100);
   expect(calls).toEqual([[20, [3, 2, 1]]]);
   await vi.advanceTimersByTimeAsync(200);
-  expect(calls).toEqual([[20, [3, 2, 1]], [21, [5, 4]]]);
+  expect(calls).toEqual([
+    [20, [3, 2, 1]],
+    [21, [5, 4]],
+  ]);
 });
 
 test("as the coordinator: an announced reorder of a waiting or saving folder is ignored, a new request cancels the wait", async () => {

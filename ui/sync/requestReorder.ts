@@ -40,7 +40,13 @@ function readIds(ids: readonly unknown[]): number[] | null {
   return new Set(order).size === order.length ? (order as number[]) : null;
 }
 
-export function createRequestReorder({ cache, workspaceId, save, onSaveFailed, onSavingChange }: RequestReorderOptions): RequestReorder {
+export function createRequestReorder({
+  cache,
+  workspaceId,
+  save,
+  onSaveFailed,
+  onSavingChange,
+}: RequestReorderOptions): RequestReorder {
   const pending = new Map<number, PendingOrder>();
   const marked = new Set<number>();
   const saving = new Set<number>();
@@ -137,7 +143,10 @@ export function useRequestReorder(workspaceId: number | null | undefined) {
     };
   }, [reorder]);
   return {
-    reorderRequests: useCallback((folderId: unknown, ids: readonly unknown[]) => reorder.reorderRequests(folderId, ids), [reorder]),
+    reorderRequests: useCallback(
+      (folderId: unknown, ids: readonly unknown[]) => reorder.reorderRequests(folderId, ids),
+      [reorder],
+    ),
     cancelPending: useCallback((folderId: number) => reorder.cancelPending(folderId), [reorder]),
     isSavingFolder: useCallback((folderId: unknown) => reorder.isSavingFolder(folderId), [reorder]),
   };

@@ -9,16 +9,25 @@ import { resetRealtime } from "./testing/realtimeMocks";
 import { useWorkspaceRealtime } from "./useWorkspaceRealtime";
 
 vi.mock("pusher-js", () => import("./testing/fakePusher"));
-vi.mock("../service", async (importOriginal) => (await import("./testing/realtimeMocks")).mockedService(importOriginal));
+vi.mock("../service", async (importOriginal) =>
+  (await import("./testing/realtimeMocks")).mockedService(importOriginal),
+);
 vi.mock("./realtimeSettings", async (importOriginal) => {
   const { settings } = await import("./testing/realtimeMocks");
   return { ...(await importOriginal<typeof import("./realtimeSettings")>()), realtimeSettings: () => settings };
 });
 
 let cache: QueryClient;
-const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={cache}>{children}</QueryClientProvider>;
-const tree = (id: number, requests: number[] = []) => normalizeWorkspaceTree({ id, projects: [{ id: 1, folders: [{ id: 10, requests: requests.map((r) => ({ id: r, order: r })) }] }] });
-const requestIds = (id = 1) => cache.getQueryData<WorkspaceTree>(workspaceTreeKey(id))?.projects[0]?.folders[0]?.requests.map((r) => r.id);
+const wrapper = ({ children }: { children: ReactNode }) => (
+  <QueryClientProvider client={cache}>{children}</QueryClientProvider>
+);
+const tree = (id: number, requests: number[] = []) =>
+  normalizeWorkspaceTree({
+    id,
+    projects: [{ id: 1, folders: [{ id: 10, requests: requests.map((r) => ({ id: r, order: r })) }] }],
+  });
+const requestIds = (id = 1) =>
+  cache.getQueryData<WorkspaceTree>(workspaceTreeKey(id))?.projects[0]?.folders[0]?.requests.map((r) => r.id);
 const channel = (id = 1) => FakePusher.latest().channels.get(`private-workspace.${id}`)!;
 const send = (event: string, payload: unknown, id = 1) => act(() => channel(id).emit(event, payload));
 const created = (requestId: number) => ({ request: { id: requestId, folder_id: 10, order: requestId } });
@@ -31,7 +40,10 @@ beforeEach(() => {
 afterEach(() => stopRealtime());
 
 test("the channel is joined with the twenty events; events before the tree loads wait and are applied in order, project.imported at once", () => {
-  const { rerender } = renderHook(({ enabled }) => useWorkspaceRealtime(1, { enabled }), { wrapper, initialProps: { enabled: false } });
+  const { rerender } = renderHook(({ enabled }) => useWorkspaceRealtime(1, { enabled }), {
+    wrapper,
+    initialProps: { enabled: false },
+  });
   expect(FakePusher.latest().channels.has("private-workspace.1")).toBe(true);
   expect(channel().count("request.created")).toBe(1);
   send("request.created", created(2));
@@ -48,7 +60,10 @@ test("the channel is joined with the twenty events; events before the tree loads
 });
 
 test("switching workspaces leaves the old channel and drops what waited; a reconnect joins again without doubling the listeners", () => {
-  const { rerender } = renderHook(({ id, enabled }) => useWorkspaceRealtime(id, { enabled }), { wrapper, initialProps: { id: 1, enabled: false } });
+  const { rerender } = renderHook(({ id, enabled }) => useWorkspaceRealtime(id, { enabled }), {
+    wrapper,
+    initialProps: { id: 1, enabled: false },
+  });
   send("request.created", created(2));
   rerender({ id: 2, enabled: false });
   expect(FakePusher.latest().left).toEqual(["private-workspace.1"]);
@@ -80,7 +95,11 @@ test("events that arrive while the tree is fetched again wait for the fetched tr
   renderHook(
     () => {
       useWorkspaceRealtime(1, { enabled: true });
-      return useQuery({ queryKey: workspaceTreeKey(1), queryFn: () => new Promise<WorkspaceTree>((done) => (answer = done)), staleTime: Infinity });
+      return useQuery({
+        queryKey: workspaceTreeKey(1),
+        queryFn: () => new Promise<WorkspaceTree>((done) => (answer = done)),
+        staleTime: Infinity,
+      });
     },
     { wrapper },
   );

@@ -20,7 +20,8 @@ function treeCached(cache: QueryClient, workspaceId: number): boolean {
   return !!tree && sameId(tree.id, workspaceId);
 }
 
-const treeFetching = (cache: QueryClient, workspaceId: number) => cache.isFetching({ queryKey: workspaceTreeKey(workspaceId), exact: true }) > 0;
+const treeFetching = (cache: QueryClient, workspaceId: number) =>
+  cache.isFetching({ queryKey: workspaceTreeKey(workspaceId), exact: true }) > 0;
 
 export function useWorkspaceRealtime(workspaceId: number | null | undefined, { enabled }: { enabled: boolean }): void {
   const cache = useQueryClient();
@@ -40,7 +41,8 @@ export function useWorkspaceRealtime(workspaceId: number | null | undefined, { e
     const channel = joinChannel(client, name);
     const receive = (event: string, raw: unknown) => {
       const payload = unwrapEventPayload(raw);
-      const waits = event !== "project.imported" && (!enabledNow.current || !treeCached(cache, id) || treeFetching(cache, id));
+      const waits =
+        event !== "project.imported" && (!enabledNow.current || !treeCached(cache, id) || treeFetching(cache, id));
       if (waits) queue.current.push({ event, payload });
       else applyWorkspaceEvent(cache, id, event, payload);
     };

@@ -17,7 +17,14 @@ function cachedTree(id: number | string = 1): { client: QueryClient; tree: () =>
             id: 10,
             requests: [
               { id: 5, order: 1 },
-              { id: 3, order: 0, auth_type: "bearer", auth: { token: "t" }, auth_send: "header", body: '{\n  // c\n  "a": 1\n}' },
+              {
+                id: 3,
+                order: 0,
+                auth_type: "bearer",
+                auth: { token: "t" },
+                auth_send: "header",
+                body: '{\n  // c\n  "a": 1\n}',
+              },
               { id: 7, order: 2 },
             ],
             children: [{ id: 11, requests: [{ id: 8, examples: [{ id: 80, name: "e" }] }] }],
@@ -31,7 +38,8 @@ function cachedTree(id: number | string = 1): { client: QueryClient; tree: () =>
   return { client, tree: () => client.getQueryData<WorkspaceTree>(workspaceTreeKey(1))! };
 }
 
-const requestIds = (tree: WorkspaceTree, folderIndex = 0) => tree.projects[0]!.folders[folderIndex]!.requests.map((r) => r.id);
+const requestIds = (tree: WorkspaceTree, folderIndex = 0) =>
+  tree.projects[0]!.folders[folderIndex]!.requests.map((r) => r.id);
 
 test("an edit of a workspace not cached, or cached under another id, changes nothing", () => {
   const other = cachedTree(2);
@@ -77,14 +85,22 @@ describe("requests", () => {
     const { client, tree } = cachedTree();
     const first = tree();
     expect(WorkspaceCache.reorderFolderRequests(client, 1, 10, [7, 99, 3, 7])).toEqual([3, 5, 7]);
-    expect(tree().projects[0]!.folders[0]!.requests.map((r) => [r.id, r.order])).toEqual([[7, 0], [3, 1], [5, 2]]);
+    expect(tree().projects[0]!.folders[0]!.requests.map((r) => [r.id, r.order])).toEqual([
+      [7, 0],
+      [3, 1],
+      [5, 2],
+    ]);
     expect(WorkspaceCache.reorderFolderRequests(client, 1, 10, [3, 5, 7])).toEqual([7, 3, 5]);
     expect(tree()).toEqual(first);
   });
 
   test.each([
     ["a noauth kind clears auth", { auth_type: " NoAuth " }, { auth_type: null, auth: null, auth_send: null }],
-    ["no auth_type and an empty auth keep the bearer token", { auth: {} }, { auth_type: "bearer", auth: { token: "t" }, auth_send: "header" }],
+    [
+      "no auth_type and an empty auth keep the bearer token",
+      { auth: {} },
+      { auth_type: "bearer", auth: { token: "t" }, auth_send: "header" },
+    ],
     ["an equivalent body keeps the comments", { body: '{"a":1}' }, { body: '{\n  // c\n  "a": 1\n}' }],
     ["a changed body wins", { body: '{"a":2}' }, { body: '{"a":2}' }],
   ])("mergeRequestUpdate: %s", (_name, record, expected) => {
@@ -97,7 +113,9 @@ describe("requests", () => {
     const { client, tree } = cachedTree();
     WorkspaceCache.mergeRequestUpdate(client, 1, 3, { folder_id: "20", name: "moved" });
     expect(requestIds(tree())).toEqual([5, 7]);
-    expect(tree().projects[0]!.folders[1]!.requests).toMatchObject([{ id: 3, name: "moved", folder_id: 20, auth_type: "bearer" }]);
+    expect(tree().projects[0]!.folders[1]!.requests).toMatchObject([
+      { id: 3, name: "moved", folder_id: 20, auth_type: "bearer" },
+    ]);
   });
 });
 
@@ -140,7 +158,10 @@ describe("examples and variables", () => {
     const { client, tree } = cachedTree();
     WorkspaceCache.upsertExample(client, 1, 8, { id: "80", name: "renamed", method: "GET", url: "" });
     WorkspaceCache.upsertExample(client, 1, 8, { id: 81, name: "second" });
-    expect(examplesOf8(tree()).map((e) => [e.id, e.name])).toEqual([[80, "renamed"], [81, "second"]]);
+    expect(examplesOf8(tree()).map((e) => [e.id, e.name])).toEqual([
+      [80, "renamed"],
+      [81, "second"],
+    ]);
     WorkspaceCache.removeExample(client, 1, 8, 81);
     WorkspaceCache.upsertExample(client, 1, 3, { id: 80, name: "twin" });
     WorkspaceCache.moveExample(client, 1, 80, 8, 3);

@@ -20,13 +20,25 @@ import {
   type WorkspaceList,
   type WorkspaceTree,
 } from "../service";
-import { findFolderPlacement, findRequestLocation, mergeExample, sameId, toNumericId, type FolderDestination, type FolderPlacement } from "./readers";
+import {
+  findFolderPlacement,
+  findRequestLocation,
+  mergeExample,
+  sameId,
+  toNumericId,
+  type FolderDestination,
+  type FolderPlacement,
+} from "./readers";
 
 type Json = Record<string, unknown>;
 type WorkspaceId = number | string | null | undefined;
 
 /** The primitive under every tree edit; nothing happens when the workspace's tree is not cached. */
-export function updateWorkspaceTree(client: QueryClient, workspaceId: WorkspaceId, edit: (tree: WorkspaceTree) => WorkspaceTree): void {
+export function updateWorkspaceTree(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  edit: (tree: WorkspaceTree) => WorkspaceTree,
+): void {
   if (workspaceId === null || workspaceId === undefined) return;
   const key = workspaceTreeKey(workspaceId);
   const tree = client.getQueryData<WorkspaceTree | null>(key);
@@ -51,7 +63,11 @@ function mapKeep<T>(list: T[], edit: (item: T) => T): T[] {
 }
 
 /** The items with their normal form: those the old list holds stay, others are normalised against their old self. */
-function settleList<T extends { id: unknown }>(items: T[], old: readonly T[] | undefined, settle: (item: T, before: T | undefined) => T): T[] {
+function settleList<T extends { id: unknown }>(
+  items: T[],
+  old: readonly T[] | undefined,
+  settle: (item: T, before: T | undefined) => T,
+): T[] {
   if (items === old) return items;
   const kept = new Set(old);
   const byId = new Map((old ?? []).map((item) => [String(item.id), item]));
@@ -62,15 +78,25 @@ function settleList<T extends { id: unknown }>(items: T[], old: readonly T[] | u
 // again would take one more backslash off an escaped brace); here they are only sorted.
 function settleFolder(folder: Folder, before: Folder | undefined): Folder {
   const requests = folder.requests === before?.requests ? folder.requests : sortRequests(folder.requests);
-  return { ...normalizeFolder({ ...folder, children: [], requests: [] }), children: settleList(folder.children, before?.children, settleFolder), requests };
+  return {
+    ...normalizeFolder({ ...folder, children: [], requests: [] }),
+    children: settleList(folder.children, before?.children, settleFolder),
+    requests,
+  };
 }
 
 function settleProject(project: Project, before: Project | undefined): Project {
-  return { ...normalizeProject({ ...project, folders: [] }), folders: settleList(project.folders, before?.folders, settleFolder) };
+  return {
+    ...normalizeProject({ ...project, folders: [] }),
+    folders: settleList(project.folders, before?.folders, settleFolder),
+  };
 }
 
 function settleTree(tree: WorkspaceTree, before: WorkspaceTree): WorkspaceTree {
-  return { ...normalizeWorkspaceTree({ ...tree, projects: [] }), projects: settleList(tree.projects, before.projects, settleProject) };
+  return {
+    ...normalizeWorkspaceTree({ ...tree, projects: [] }),
+    projects: settleList(tree.projects, before.projects, settleProject),
+  };
 }
 
 const editProjectFolders = (tree: WorkspaceTree, edit: (folders: Folder[]) => Folder[]): WorkspaceTree => {
@@ -94,7 +120,11 @@ function editFolder(tree: WorkspaceTree, folderId: unknown, edit: (folder: Folde
   return editProjectFolders(tree, (folders) => mapFolders(folders, (f) => (sameId(f.id, folderId) ? edit(f) : f)));
 }
 
-function editRequest(tree: WorkspaceTree, requestId: unknown, edit: (request: ServiceRequest) => ServiceRequest): WorkspaceTree {
+function editRequest(
+  tree: WorkspaceTree,
+  requestId: unknown,
+  edit: (request: ServiceRequest) => ServiceRequest,
+): WorkspaceTree {
   const inFolder = (folder: Folder): Folder => {
     const requests = mapKeep(folder.requests, (request) => (sameId(request.id, requestId) ? edit(request) : request));
     const children = mapKeep(folder.children, inFolder);
@@ -116,12 +146,22 @@ const addRequest = (folder: Folder, request: ServiceRequest): Folder => ({
 
 export function upsertRequest(client: QueryClient, workspaceId: WorkspaceId, folderId: unknown, record: unknown): void {
   const request = normalizeRequest(record);
-  updateWorkspaceTree(client, workspaceId, (tree) => editFolder(tree, folderId, (folder) => addRequest(folder, request)));
+  updateWorkspaceTree(client, workspaceId, (tree) =>
+    editFolder(tree, folderId, (folder) => addRequest(folder, request)),
+  );
 }
 
-export function removeRequest(client: QueryClient, workspaceId: WorkspaceId, folderId: unknown, requestId: unknown): void {
+export function removeRequest(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  folderId: unknown,
+  requestId: unknown,
+): void {
   updateWorkspaceTree(client, workspaceId, (tree) =>
-    editFolder(tree, folderId, (folder) => ({ ...folder, requests: folder.requests.filter((r) => !sameId(r.id, requestId)) })),
+    editFolder(tree, folderId, (folder) => ({
+      ...folder,
+      requests: folder.requests.filter((r) => !sameId(r.id, requestId)),
+    })),
   );
 }
 
@@ -129,18 +169,29 @@ function moveRequestInTree(tree: WorkspaceTree, requestId: unknown, targetFolder
   const location = findRequestLocation(tree, requestId);
   if (!location) return tree;
   const request = location.folder.requests.find((r) => sameId(r.id, requestId))!;
-  const removed = editFolder(tree, location.folder.id, (folder) => ({ ...folder, requests: folder.requests.filter((r) => !sameId(r.id, requestId)) }));
+  const removed = editFolder(tree, location.folder.id, (folder) => ({
+    ...folder,
+    requests: folder.requests.filter((r) => !sameId(r.id, requestId)),
+  }));
   return editFolder(removed, targetFolderId, (folder) => addRequest(folder, request));
 }
 
-export function moveRequest(client: QueryClient, workspaceId: WorkspaceId, requestId: unknown, targetFolderId: unknown): void {
+export function moveRequest(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  requestId: unknown,
+  targetFolderId: unknown,
+): void {
   updateWorkspaceTree(client, workspaceId, (tree) => moveRequestInTree(tree, requestId, targetFolderId));
 }
 
 const CLEARED_AUTH_KINDS = new Set(["none", "no_auth", "noauth", "null"]);
 
 function authCleared(authType: unknown): boolean {
-  return authType === null || (typeof authType === "string" && (!authType.trim() || CLEARED_AUTH_KINDS.has(authType.trim().toLowerCase())));
+  return (
+    authType === null ||
+    (typeof authType === "string" && (!authType.trim() || CLEARED_AUTH_KINDS.has(authType.trim().toLowerCase())))
+  );
 }
 
 const present = (record: Json, key: string) => key in record && record[key] !== undefined;
@@ -168,12 +219,19 @@ function updatedRequest(old: ServiceRequest, record: Json): ServiceRequest {
 }
 
 /** A saved request merged into the cached one, moved first when it now lives in another folder. */
-export function mergeRequestUpdate(client: QueryClient, workspaceId: WorkspaceId, requestId: unknown, record: Json, options: { toFolderId?: number } = {}): void {
+export function mergeRequestUpdate(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  requestId: unknown,
+  record: Json,
+  options: { toFolderId?: number } = {},
+): void {
   updateWorkspaceTree(client, workspaceId, (tree) => {
     const target = options.toFolderId ?? toNumericId(record.folder_id) ?? toNumericId(record.folderId);
     let current = tree;
     const location = findRequestLocation(current, requestId);
-    if (target !== undefined && location && !sameId(location.folder.id, target)) current = moveRequestInTree(current, requestId, target);
+    if (target !== undefined && location && !sameId(location.folder.id, target))
+      current = moveRequestInTree(current, requestId, target);
     return editRequest(current, requestId, (old) => updatedRequest(old, record));
   });
 }
@@ -196,7 +254,12 @@ function findFolderInTree(tree: WorkspaceTree, folderId: unknown): Folder | null
 }
 
 /** Renumbers a folder's requests in the given order; answers the previous order for a rollback. */
-export function reorderFolderRequests(client: QueryClient, workspaceId: WorkspaceId, folderId: unknown, ids: readonly unknown[]): number[] | null {
+export function reorderFolderRequests(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  folderId: unknown,
+  ids: readonly unknown[],
+): number[] | null {
   if (workspaceId === null || workspaceId === undefined) return null;
   const tree = client.getQueryData<WorkspaceTree | null>(workspaceTreeKey(workspaceId));
   if (!tree || !sameId(tree.id, workspaceId)) return null;
@@ -221,7 +284,12 @@ export function reorderFolderRequests(client: QueryClient, workspaceId: Workspac
 
 const mergeFolder = (old: Folder, incoming: Folder): Folder => ({ ...old, ...incoming });
 
-export function upsertRootFolder(client: QueryClient, workspaceId: WorkspaceId, projectId: unknown, record: unknown): void {
+export function upsertRootFolder(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  projectId: unknown,
+  record: unknown,
+): void {
   const folder = normalizeFolder(record);
   updateWorkspaceTree(client, workspaceId, (tree) => addRootFolder(tree, projectId, folder));
 }
@@ -229,15 +297,27 @@ export function upsertRootFolder(client: QueryClient, workspaceId: WorkspaceId, 
 function addRootFolder(tree: WorkspaceTree, projectId: unknown, folder: Folder): WorkspaceTree {
   return {
     ...tree,
-    projects: tree.projects.map((project): Project => (sameId(project.id, projectId) ? { ...project, folders: upsertInto(project.folders, folder, mergeFolder) } : project)),
+    projects: tree.projects.map((project): Project =>
+      sameId(project.id, projectId)
+        ? { ...project, folders: upsertInto(project.folders, folder, mergeFolder) }
+        : project,
+    ),
   };
 }
 
 function addChildFolder(tree: WorkspaceTree, parentFolderId: unknown, folder: Folder): WorkspaceTree {
-  return editFolder(tree, parentFolderId, (parent) => ({ ...parent, children: upsertInto(parent.children, folder, mergeFolder) }));
+  return editFolder(tree, parentFolderId, (parent) => ({
+    ...parent,
+    children: upsertInto(parent.children, folder, mergeFolder),
+  }));
 }
 
-export function upsertChildFolder(client: QueryClient, workspaceId: WorkspaceId, parentFolderId: unknown, record: unknown): void {
+export function upsertChildFolder(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  parentFolderId: unknown,
+  record: unknown,
+): void {
   const folder = normalizeFolder(record);
   updateWorkspaceTree(client, workspaceId, (tree) => addChildFolder(tree, parentFolderId, folder));
 }
@@ -262,19 +342,35 @@ function moveFolderInTree(tree: WorkspaceTree, folderId: unknown, destination: F
   const folder = findFolderInTree(tree, folderId);
   if (!folder) return tree;
   const detached = removeFolderFromTree(tree, folderId);
-  return destination.kind === "project" ? addRootFolder(detached, destination.projectId, folder) : addChildFolder(detached, destination.parentFolderId, folder);
+  return destination.kind === "project"
+    ? addRootFolder(detached, destination.projectId, folder)
+    : addChildFolder(detached, destination.parentFolderId, folder);
 }
 
-export function moveFolder(client: QueryClient, workspaceId: WorkspaceId, folderId: unknown, destination: FolderDestination): void {
+export function moveFolder(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  folderId: unknown,
+  destination: FolderDestination,
+): void {
   updateWorkspaceTree(client, workspaceId, (tree) => moveFolderInTree(tree, folderId, destination));
 }
 
-export function renameFolderInTree(client: QueryClient, workspaceId: WorkspaceId, folderId: unknown, name: string): void {
+export function renameFolderInTree(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  folderId: unknown,
+  name: string,
+): void {
   updateWorkspaceTree(client, workspaceId, (tree) => editFolder(tree, folderId, (folder) => ({ ...folder, name })));
 }
 
 /** Moves a folder where an event says it now sits; true when it moved. */
-export function applyFolderPlacement(client: QueryClient, workspaceId: WorkspaceId, placement: FolderPlacement): boolean {
+export function applyFolderPlacement(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  placement: FolderPlacement,
+): boolean {
   if (placement.parentId === undefined || workspaceId === null || workspaceId === undefined) return false;
   const tree = client.getQueryData<WorkspaceTree | null>(workspaceTreeKey(workspaceId));
   const current = tree && sameId(tree.id, workspaceId) ? findFolderPlacement(tree, placement.folderId) : null;
@@ -296,20 +392,46 @@ export function applyFolderPlacement(client: QueryClient, workspaceId: Workspace
   return true;
 }
 
-function editExamples(tree: WorkspaceTree, requestId: unknown, edit: (examples: Example[]) => Example[]): WorkspaceTree {
+function editExamples(
+  tree: WorkspaceTree,
+  requestId: unknown,
+  edit: (examples: Example[]) => Example[],
+): WorkspaceTree {
   return editRequest(tree, requestId, (request) => ({ ...request, examples: edit(request.examples ?? []) }));
 }
 
-export function upsertExample(client: QueryClient, workspaceId: WorkspaceId, requestId: unknown, record: unknown): void {
+export function upsertExample(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  requestId: unknown,
+  record: unknown,
+): void {
   const example = normalizeExample(record);
-  updateWorkspaceTree(client, workspaceId, (tree) => editExamples(tree, requestId, (examples) => upsertInto(examples, example, (old, incoming) => mergeExample(old, incoming))));
+  updateWorkspaceTree(client, workspaceId, (tree) =>
+    editExamples(tree, requestId, (examples) =>
+      upsertInto(examples, example, (old, incoming) => mergeExample(old, incoming)),
+    ),
+  );
 }
 
-export function removeExample(client: QueryClient, workspaceId: WorkspaceId, requestId: unknown, exampleId: unknown): void {
-  updateWorkspaceTree(client, workspaceId, (tree) => editExamples(tree, requestId, (examples) => examples.filter((e) => !sameId(e.id, exampleId))));
+export function removeExample(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  requestId: unknown,
+  exampleId: unknown,
+): void {
+  updateWorkspaceTree(client, workspaceId, (tree) =>
+    editExamples(tree, requestId, (examples) => examples.filter((e) => !sameId(e.id, exampleId))),
+  );
 }
 
-export function moveExample(client: QueryClient, workspaceId: WorkspaceId, exampleId: unknown, fromRequestId: unknown, toRequestId: unknown): void {
+export function moveExample(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  exampleId: unknown,
+  fromRequestId: unknown,
+  toRequestId: unknown,
+): void {
   updateWorkspaceTree(client, workspaceId, (tree) => {
     const source = findRequestLocation(tree, fromRequestId)?.folder.requests.find((r) => sameId(r.id, fromRequestId));
     const example = source?.examples?.find((e) => sameId(e.id, exampleId));
@@ -319,14 +441,20 @@ export function moveExample(client: QueryClient, workspaceId: WorkspaceId, examp
   });
 }
 
-export function updateProjectEnvironments(client: QueryClient, workspaceId: WorkspaceId, projectId: unknown, edit: (variables: ProjectVariable[]) => ProjectVariable[]): void {
+export function updateProjectEnvironments(
+  client: QueryClient,
+  workspaceId: WorkspaceId,
+  projectId: unknown,
+  edit: (variables: ProjectVariable[]) => ProjectVariable[],
+): void {
   updateWorkspaceTree(client, workspaceId, (tree) => ({
     ...tree,
-    projects: tree.projects.map((project) => (sameId(project.id, projectId) ? { ...project, environments: edit(project.environments ?? []) } : project)),
+    projects: tree.projects.map((project) =>
+      sameId(project.id, projectId) ? { ...project, environments: edit(project.environments ?? []) } : project,
+    ),
   }));
 }
 
 export function setWorkspaceList(client: QueryClient, edit: (list: WorkspaceList | undefined) => WorkspaceList): void {
   client.setQueryData<WorkspaceList>(workspacesQueryKey, (list) => edit(list));
 }
-

@@ -15,7 +15,16 @@ import {
   type WorkspaceListItem,
   type WorkspaceTree,
 } from "../service";
-import { findRequestLocation, folderPlacementsFromRecord, mergeExample, readEventRecord, readParentId, sameId, toNumericId, unwrapEventPayload } from "./readers";
+import {
+  findRequestLocation,
+  folderPlacementsFromRecord,
+  mergeExample,
+  readEventRecord,
+  readParentId,
+  sameId,
+  toNumericId,
+  unwrapEventPayload,
+} from "./readers";
 import { cancelPending, emitExampleEvent, emitRequestEvent, shouldSkipBroadcast } from "./syncListeners";
 import * as WorkspaceCache from "./workspaceCache";
 
@@ -58,7 +67,8 @@ interface EventContext {
 }
 
 /** Text as it stands, another value converted, empty for absent or null. */
-const textOf = (value: unknown): string => (value === undefined || value === null ? "" : typeof value === "string" ? value : String(value));
+const textOf = (value: unknown): string =>
+  value === undefined || value === null ? "" : typeof value === "string" ? value : String(value);
 
 /** A new value for a text field: absent or null keep the old one. */
 const textOr = (value: unknown, old: string): string => (value === undefined || value === null ? old : textOf(value));
@@ -74,7 +84,12 @@ function firstId(...values: unknown[]): number | undefined {
   return undefined;
 }
 
-const parent = (record: Json | null, meta: ReturnType<typeof readEventRecord>["meta"], a: string, b: string): number | undefined => {
+const parent = (
+  record: Json | null,
+  meta: ReturnType<typeof readEventRecord>["meta"],
+  a: string,
+  b: string,
+): number | undefined => {
   const id = readParentId(record, meta, a, b);
   return typeof id === "number" ? id : undefined;
 };
@@ -85,7 +100,10 @@ function cachedTree({ cache, workspaceId }: EventContext): WorkspaceTree | null 
 }
 
 function editProjects(ctx: EventContext, edit: (projects: Project[]) => Project[]): void {
-  WorkspaceCache.updateWorkspaceTree(ctx.cache, ctx.workspaceId, (tree) => ({ ...tree, projects: edit(tree.projects) }));
+  WorkspaceCache.updateWorkspaceTree(ctx.cache, ctx.workspaceId, (tree) => ({
+    ...tree,
+    projects: edit(tree.projects),
+  }));
 }
 
 function editCachedList(cache: QueryClient, edit: (list: WorkspaceList) => WorkspaceList): void {
@@ -148,16 +166,29 @@ function workspaceCreated(ctx: EventContext): void {
 function workspaceUpdated(ctx: EventContext): void {
   const { record } = readEventRecord(ctx.payload, "workspace");
   if (!record) return;
-  WorkspaceCache.updateWorkspaceTree(ctx.cache, ctx.workspaceId, (tree) => ({ ...tree, name: textOr(record.name, tree.name), slug: textOr(record.slug, tree.slug) }));
+  WorkspaceCache.updateWorkspaceTree(ctx.cache, ctx.workspaceId, (tree) => ({
+    ...tree,
+    name: textOr(record.name, tree.name),
+    slug: textOr(record.slug, tree.slug),
+  }));
   editCachedList(ctx.cache, (list) => ({
-    workspaces: list.workspaces.map((w) => (sameId(w.id, ctx.workspaceId) ? { ...w, name: textOr(record.name, w.name), slug: textOr(record.slug, w.slug) } : w)),
-    invited_workspaces: list.invited_workspaces.map((w) => (sameId(w.id, ctx.workspaceId) ? { ...w, name: textOr(record.name, w.name) } : w)),
+    workspaces: list.workspaces.map((w) =>
+      sameId(w.id, ctx.workspaceId)
+        ? { ...w, name: textOr(record.name, w.name), slug: textOr(record.slug, w.slug) }
+        : w,
+    ),
+    invited_workspaces: list.invited_workspaces.map((w) =>
+      sameId(w.id, ctx.workspaceId) ? { ...w, name: textOr(record.name, w.name) } : w,
+    ),
   }));
 }
 
 function workspaceDeleted(ctx: EventContext): void {
   const other = (w: WorkspaceListItem) => !sameId(w.id, ctx.workspaceId);
-  editCachedList(ctx.cache, (list) => ({ workspaces: list.workspaces.filter(other), invited_workspaces: list.invited_workspaces.filter(other) }));
+  editCachedList(ctx.cache, (list) => ({
+    workspaces: list.workspaces.filter(other),
+    invited_workspaces: list.invited_workspaces.filter(other),
+  }));
   ctx.cache.removeQueries({ queryKey: workspaceTreeKey(ctx.workspaceId), exact: true });
 }
 
@@ -176,7 +207,9 @@ function projectUpdated(ctx: EventContext): void {
   const { record } = readEventRecord(ctx.payload, "project");
   const id = toNumericId(record?.id);
   if (!record || id === undefined) return;
-  editProjects(ctx, (projects) => projects.map((p) => (sameId(p.id, id) ? normalizeProject({ ...p, ...record, folders: p.folders }) : p)));
+  editProjects(ctx, (projects) =>
+    projects.map((p) => (sameId(p.id, id) ? normalizeProject({ ...p, ...record, folders: p.folders }) : p)),
+  );
 }
 
 function projectDeleted(ctx: EventContext): void {
@@ -203,7 +236,8 @@ function folderUpdated(ctx: EventContext): void {
     if (WorkspaceCache.applyFolderPlacement(ctx.cache, ctx.workspaceId, placement)) moved = true;
   }
   const first = placements[0]!;
-  if (!moved && first.name !== undefined) WorkspaceCache.renameFolderInTree(ctx.cache, ctx.workspaceId, first.folderId, first.name);
+  if (!moved && first.name !== undefined)
+    WorkspaceCache.renameFolderInTree(ctx.cache, ctx.workspaceId, first.folderId, first.name);
 }
 
 function folderDeleted(ctx: EventContext): void {
@@ -227,15 +261,29 @@ function requestUpdated(ctx: EventContext): void {
   const requestId = toNumericId(record?.id);
   if (!record || requestId === undefined) return;
   const folderId = parent(record, meta, "folder_id", "folderId");
-  WorkspaceCache.mergeRequestUpdate(ctx.cache, ctx.workspaceId, requestId, record, folderId === undefined ? {} : { toFolderId: folderId });
+  WorkspaceCache.mergeRequestUpdate(
+    ctx.cache,
+    ctx.workspaceId,
+    requestId,
+    record,
+    folderId === undefined ? {} : { toFolderId: folderId },
+  );
   emitRequestEvent({ workspaceId: ctx.workspaceId, requestId, event: "request.updated" });
 }
 
 function requestDeleted(ctx: EventContext): void {
   const { record } = readEventRecord(ctx.payload, "request");
-  const requestId = firstId(record?.id, payloadField(ctx.payload, "request_id"), payloadField(ctx.payload, "requestId"));
+  const requestId = firstId(
+    record?.id,
+    payloadField(ctx.payload, "request_id"),
+    payloadField(ctx.payload, "requestId"),
+  );
   if (requestId === undefined) return;
-  const folderId = firstId(payloadField(ctx.payload, "folder_id"), payloadField(ctx.payload, "folderId"), record?.folder_id);
+  const folderId = firstId(
+    payloadField(ctx.payload, "folder_id"),
+    payloadField(ctx.payload, "folderId"),
+    record?.folder_id,
+  );
   const holder = folderId ?? toNumericId(findRequestLocation(cachedTree(ctx), requestId)?.folder.id);
   if (holder !== undefined) WorkspaceCache.removeRequest(ctx.cache, ctx.workspaceId, holder, requestId);
 }
@@ -257,7 +305,8 @@ function exampleCreated(ctx: EventContext): void {
   if (!record || requestId === undefined) return;
   WorkspaceCache.upsertExample(ctx.cache, ctx.workspaceId, requestId, record);
   const exampleId = toNumericId(record.id);
-  if (exampleId !== undefined) emitExampleEvent({ workspaceId: ctx.workspaceId, requestId, exampleId, event: "example.created" });
+  if (exampleId !== undefined)
+    emitExampleEvent({ workspaceId: ctx.workspaceId, requestId, exampleId, event: "example.created" });
 }
 
 function exampleUpdated(ctx: EventContext): void {
@@ -268,7 +317,9 @@ function exampleUpdated(ctx: EventContext): void {
   const holder = exampleHolder(ctx, exampleId);
   const applyTo = (target: number) => {
     WorkspaceCache.upsertExample(ctx.cache, ctx.workspaceId, target, record);
-    ctx.cache.setQueryData<Example>(exampleKey(target, exampleId), (detail) => (detail ? mergeExample(detail, record) : normalizeExample(record)));
+    ctx.cache.setQueryData<Example>(exampleKey(target, exampleId), (detail) =>
+      detail ? mergeExample(detail, record) : normalizeExample(record),
+    );
   };
   if (requestId !== undefined && holder !== undefined && requestId !== holder) {
     // Moved to another request: no notice, the tabs follow the tree.
@@ -284,9 +335,15 @@ function exampleUpdated(ctx: EventContext): void {
 
 function exampleDeleted(ctx: EventContext): void {
   const { record, meta } = readEventRecord(ctx.payload, "example");
-  const exampleId = firstId(record?.id, payloadField(ctx.payload, "example_id"), payloadField(ctx.payload, "exampleId"));
+  const exampleId = firstId(
+    record?.id,
+    payloadField(ctx.payload, "example_id"),
+    payloadField(ctx.payload, "exampleId"),
+  );
   if (exampleId === undefined) return;
-  const requestId = parent(record ?? {}, meta, "request_id", "requestId") ?? firstId(payloadField(ctx.payload, "request_id"), payloadField(ctx.payload, "requestId"));
+  const requestId =
+    parent(record ?? {}, meta, "request_id", "requestId") ??
+    firstId(payloadField(ctx.payload, "request_id"), payloadField(ctx.payload, "requestId"));
   const target = requestId ?? exampleHolder(ctx, exampleId);
   if (target !== undefined) WorkspaceCache.removeExample(ctx.cache, ctx.workspaceId, target, exampleId);
 }
@@ -304,7 +361,9 @@ function environmentCreated(ctx: EventContext): void {
   if (!read) return;
   const { variable, projectId } = read;
   WorkspaceCache.updateProjectEnvironments(ctx.cache, ctx.workspaceId, projectId, (variables) =>
-    variables.some((v) => sameId(v.id, variable.id)) ? variables.map((v) => (sameId(v.id, variable.id) ? variable : v)) : [...variables, variable],
+    variables.some((v) => sameId(v.id, variable.id))
+      ? variables.map((v) => (sameId(v.id, variable.id) ? variable : v))
+      : [...variables, variable],
   );
 }
 
@@ -312,7 +371,9 @@ function environmentUpdated(ctx: EventContext): void {
   const read = readVariable(ctx);
   if (!read) return;
   const { variable, projectId } = read;
-  WorkspaceCache.updateProjectEnvironments(ctx.cache, ctx.workspaceId, projectId, (variables) => variables.map((v) => (sameId(v.id, variable.id) ? { ...v, ...variable } : v)));
+  WorkspaceCache.updateProjectEnvironments(ctx.cache, ctx.workspaceId, projectId, (variables) =>
+    variables.map((v) => (sameId(v.id, variable.id) ? { ...v, ...variable } : v)),
+  );
 }
 
 function environmentDeleted(ctx: EventContext): void {
@@ -322,7 +383,9 @@ function environmentDeleted(ctx: EventContext): void {
   // A payload that is itself the record and names no project still finds the variable's holder.
   const projectId = (record ? parent(record, meta, "project_id", "projectId") : undefined) ?? variableHolder(ctx, id);
   if (projectId === undefined) return;
-  WorkspaceCache.updateProjectEnvironments(ctx.cache, ctx.workspaceId, projectId, (variables) => variables.filter((v) => !sameId(v.id, id)));
+  WorkspaceCache.updateProjectEnvironments(ctx.cache, ctx.workspaceId, projectId, (variables) =>
+    variables.filter((v) => !sameId(v.id, id)),
+  );
 }
 
 const HANDLERS: Record<WorkspaceEventName, (ctx: EventContext) => void> = {
@@ -353,7 +416,12 @@ export function isWorkspaceEvent(name: string): name is WorkspaceEventName {
 }
 
 /** Applies one channel event of the workspace to the cached data. */
-export function applyWorkspaceEvent(cache: QueryClient, workspaceId: number | string, name: string, payload: unknown): void {
+export function applyWorkspaceEvent(
+  cache: QueryClient,
+  workspaceId: number | string,
+  name: string,
+  payload: unknown,
+): void {
   const id = toNumericId(workspaceId);
   const event = name.startsWith(".") ? name.slice(1) : name;
   if (id === undefined || !isWorkspaceEvent(event)) return;

@@ -6,10 +6,30 @@ export { ResponseDisplay, createResponseDisplay, responseDisplayKey, RESPONSE_CA
 export type { ResponseDisplayKey, ResponseDisplayState } from "./display";
 export { OPEN_AUTO_REQUEST_EVENT, projectInView, selectionForTab, useTabController } from "./controller";
 export type { ExampleRef, ExpandedMap, TabController, TabControllerInput } from "./controller";
-export { TAB_REFRESH_DELAY_MS, registerTabRefreshHelpers, syncTabsFromWorkspace, tabPatchFor, useTabSync } from "./service-sync";
+export {
+  TAB_REFRESH_DELAY_MS,
+  registerTabRefreshHelpers,
+  syncTabsFromWorkspace,
+  tabPatchFor,
+  useTabSync,
+} from "./service-sync";
 export type { TabPatchOptions, TabRefreshHelpers, TabSyncFilter } from "./service-sync";
-export { SAVE_EXAMPLE_FIRST, SAVE_TEXTS, assembleSend, blankResponse, createSendController, useSendAndSave } from "./send";
-export type { ExampleNamePromptTarget, SendAndSave, SendAndSaveInput, SendController, SendState, ShownState } from "./send";
+export {
+  SAVE_EXAMPLE_FIRST,
+  SAVE_TEXTS,
+  assembleSend,
+  blankResponse,
+  createSendController,
+  useSendAndSave,
+} from "./send";
+export type {
+  ExampleNamePromptTarget,
+  SendAndSave,
+  SendAndSaveInput,
+  SendController,
+  SendState,
+  ShownState,
+} from "./send";
 export {
   RESPONSE_LAYOUT_EVENT,
   broadcastResponsePlacement,

@@ -62,7 +62,8 @@ const nameOf = (node) => (node && (ts.isIdentifier(node) || ts.isStringLiteral(n
 
 function isClassContext(node) {
   if (ts.isJsxAttribute(node)) return CLASS_NAME.test(nameOf(node.name));
-  if (ts.isVariableDeclaration(node) || ts.isPropertyAssignment(node) || ts.isFunctionDeclaration(node)) return CLASS_NAME.test(nameOf(node.name));
+  if (ts.isVariableDeclaration(node) || ts.isPropertyAssignment(node) || ts.isFunctionDeclaration(node))
+    return CLASS_NAME.test(nameOf(node.name));
   if (ts.isCallExpression(node)) return CLASS_JOINERS.has(nameOf(node.expression));
   return false;
 }
@@ -73,7 +74,8 @@ function isOutsideClassList(node) {
   const parent = node.parent;
   if (ts.isBinaryExpression(parent) && COMPARISONS.has(parent.operatorToken.kind)) return true;
   if (ts.isCaseClause(parent) || ts.isElementAccessExpression(parent)) return true;
-  if (ts.isCallExpression(parent) && parent.expression !== node && !CLASS_JOINERS.has(nameOf(parent.expression))) return true;
+  if (ts.isCallExpression(parent) && parent.expression !== node && !CLASS_JOINERS.has(nameOf(parent.expression)))
+    return true;
   if (ts.isPropertyAssignment(parent) && parent.name === node) return true;
   return false;
 }
@@ -83,7 +85,11 @@ const holdsNoClasses = (node) =>
   ts.isTypeNode(node) || ((ts.isParameter(node) || ts.isBindingElement(node)) && !CLASS_NAME.test(nameOf(node.name)));
 
 /** Open ends of a text joined to something else with "+": the name there is built. */
-const CHOICES = new Set([ts.SyntaxKind.BarBarToken, ts.SyntaxKind.QuestionQuestionToken, ts.SyntaxKind.AmpersandAmpersandToken]);
+const CHOICES = new Set([
+  ts.SyntaxKind.BarBarToken,
+  ts.SyntaxKind.QuestionQuestionToken,
+  ts.SyntaxKind.AmpersandAmpersandToken,
+]);
 function concatenated(node) {
   // A choice between texts ("a" || "b", c ? "a" : "b") stands where each of them would.
   let part = node;
@@ -115,7 +121,13 @@ function wholeNames(text, openStart, openEnd) {
 
 /** The class names that one source file uses, with their line numbers. */
 export function classesInSource(fileName, source) {
-  const file = ts.createSourceFile(fileName, source, ts.ScriptTarget.Latest, true, fileName.endsWith("x") ? ts.ScriptKind.TSX : ts.ScriptKind.TS);
+  const file = ts.createSourceFile(
+    fileName,
+    source,
+    ts.ScriptTarget.Latest,
+    true,
+    fileName.endsWith("x") ? ts.ScriptKind.TSX : ts.ScriptKind.TS,
+  );
   const found = [];
   const add = (node, text, openStart, openEnd) => {
     const line = file.getLineAndCharacterOfPosition(node.getStart(file)).line + 1;
@@ -124,10 +136,17 @@ export function classesInSource(fileName, source) {
   const visit = (node, inClass) => {
     const here = inClass || isClassContext(node);
     if (here && !isOutsideClassList(node)) {
-      if (ts.isStringLiteral(node) || ts.isNoSubstitutionTemplateLiteral(node)) add(node, node.text, ...concatenated(node));
+      if (ts.isStringLiteral(node) || ts.isNoSubstitutionTemplateLiteral(node))
+        add(node, node.text, ...concatenated(node));
       else if (ts.isTemplateExpression(node)) {
         add(node.head, node.head.text, false, /\S$/.test(node.head.text));
-        for (const span of node.templateSpans) add(span.literal, span.literal.text, /^\S/.test(span.literal.text), ts.isTemplateMiddle(span.literal) && /\S$/.test(span.literal.text));
+        for (const span of node.templateSpans)
+          add(
+            span.literal,
+            span.literal.text,
+            /^\S/.test(span.literal.text),
+            ts.isTemplateMiddle(span.literal) && /\S$/.test(span.literal.text),
+          );
       }
     }
     if (here && (isOutsideClassList(node) || holdsNoClasses(node))) return;

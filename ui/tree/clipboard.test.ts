@@ -17,7 +17,18 @@ const tree = normalizeWorkspaceTree({
   id: 5,
   name: "W",
   projects: [
-    { id: 1, name: "Shop", folders: [{ id: 10, name: "Users", requests: [{ id: 100, name: "List" }], children: [{ id: 11, name: "Admin", requests: [], children: [] }] }] },
+    {
+      id: 1,
+      name: "Shop",
+      folders: [
+        {
+          id: 10,
+          name: "Users",
+          requests: [{ id: 100, name: "List" }],
+          children: [{ id: 11, name: "Admin", requests: [], children: [] }],
+        },
+      ],
+    },
     { id: 2, name: "Blog", folders: [{ id: 30, name: "Posts", requests: [], children: [] }] },
   ],
 });
@@ -66,9 +77,24 @@ const rootFolder = { kind: "folder", folderId: 10, parent: { kind: "project", pr
 const subFolder = { kind: "folder", folderId: 11, parent: { kind: "folder", folderId: 10 } } as const;
 
 test.each<[string, Parameters<typeof pasteClipboardItem>[0], PasteTarget, Array<[string, unknown]>]>([
-  ["a request into a folder", requestItem, { kind: "folder", folderId: 30 }, [["duplicateRequest", { folderId: 10, requestId: 100, folder_id: 30 }]]],
-  ["a root folder into a folder of its project", rootFolder, { kind: "folder", folderId: 11 }, [["duplicateFolder", { projectId: 1, folderId: 10, parent_id: 11 }]]],
-  ["a root folder onto its own project", rootFolder, { kind: "project", projectId: 1 }, [["duplicateFolder", { projectId: 1, folderId: 10, parent_id: null }]]],
+  [
+    "a request into a folder",
+    requestItem,
+    { kind: "folder", folderId: 30 },
+    [["duplicateRequest", { folderId: 10, requestId: 100, folder_id: 30 }]],
+  ],
+  [
+    "a root folder into a folder of its project",
+    rootFolder,
+    { kind: "folder", folderId: 11 },
+    [["duplicateFolder", { projectId: 1, folderId: 10, parent_id: 11 }]],
+  ],
+  [
+    "a root folder onto its own project",
+    rootFolder,
+    { kind: "project", projectId: 1 },
+    [["duplicateFolder", { projectId: 1, folderId: 10, parent_id: null }]],
+  ],
   [
     "a sub-folder into a folder of another project: duplicated, then the copy moved there",
     subFolder,
@@ -105,16 +131,39 @@ test.each<[string, Parameters<typeof pasteClipboardItem>[0], PasteTarget, Array<
 
 test("a folder that has gone since it was copied makes a project named Pasted folder", async () => {
   const { calls, operations } = recorder();
-  await pasteClipboardItem({ kind: "folder", folderId: 77, parent: { kind: "project", projectId: 1 } }, { kind: "workspace" }, tree, operations);
+  await pasteClipboardItem(
+    { kind: "folder", folderId: 77, parent: { kind: "project", projectId: 1 } },
+    { kind: "workspace" },
+    tree,
+    operations,
+  );
   expect(calls[0]).toEqual(["createProject", { name: "Pasted folder", color: "#123456" }]);
 });
 
 test.each<[string, Parameters<typeof pasteClipboardItem>[0], PasteTarget, string, string]>([
   ["a request onto a project", requestItem, { kind: "project", projectId: 1 }, "", PASTE_REQUEST_NEEDS_FOLDER],
   ["a request onto the workspace", requestItem, { kind: "workspace" }, "", PASTE_REQUEST_NEEDS_FOLDER],
-  ["a folder whose duplicate answer names no id", rootFolder, { kind: "project", projectId: 2 }, "duplicateFolder", "Could not read created folder id"],
-  ["a folder whose new project answer names no id", rootFolder, { kind: "workspace" }, "createProject", "Could not read created project id"],
-  ["a request whose duplicate answer names no id", requestItem, { kind: "folder", folderId: 30 }, "duplicateRequest", "Could not read created request id"],
+  [
+    "a folder whose duplicate answer names no id",
+    rootFolder,
+    { kind: "project", projectId: 2 },
+    "duplicateFolder",
+    "Could not read created folder id",
+  ],
+  [
+    "a folder whose new project answer names no id",
+    rootFolder,
+    { kind: "workspace" },
+    "createProject",
+    "Could not read created project id",
+  ],
+  [
+    "a request whose duplicate answer names no id",
+    requestItem,
+    { kind: "folder", folderId: 30 },
+    "duplicateRequest",
+    "Could not read created request id",
+  ],
 ])("pasting %s fails with its message and goes no further", async (_name, item, target, noIdFor, message) => {
   const { calls, operations } = recorder({ noIdFor });
   await expect(pasteClipboardItem(item, target, tree, operations)).rejects.toThrow(message);
@@ -160,6 +209,8 @@ test.each<[string, Parameters<typeof pasteClipboardItem>[0], PasteTarget, string
   ],
 ])("a folder paste that fails half way leaves nothing behind: %s", async (_name, item, target, failing, expected) => {
   const { calls, operations } = recorder({ failing });
-  await expect(pasteClipboardItem(item, target, tree, operations)).rejects.toThrow("A folder moves only within its workspace.");
+  await expect(pasteClipboardItem(item, target, tree, operations)).rejects.toThrow(
+    "A folder moves only within its workspace.",
+  );
   expect(calls).toEqual(expected);
 });

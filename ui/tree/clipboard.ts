@@ -8,9 +8,12 @@ import { readCreatedId } from "../sync";
 import { findFolderInTree, findFolderParent, findProjectIdOfFolder, findRequestInTree } from "./lookups";
 import type { FolderParent } from "./selection";
 
-export type ClipboardItem = { kind: "request"; sourceFolderId: number; requestId: number } | { kind: "folder"; folderId: number; parent: FolderParent };
+export type ClipboardItem =
+  | { kind: "request"; sourceFolderId: number; requestId: number }
+  | { kind: "folder"; folderId: number; parent: FolderParent };
 
-export type PasteTarget = { kind: "workspace" } | { kind: "project"; projectId: number } | { kind: "folder"; folderId: number };
+export type PasteTarget =
+  { kind: "workspace" } | { kind: "project"; projectId: number } | { kind: "folder"; folderId: number };
 
 type Listener = () => void;
 
@@ -67,10 +70,22 @@ function createdId(answer: unknown, what: "project" | "folder" | "request"): num
 }
 
 /** Pastes the item at the target; rejects with the message to show. */
-export async function pasteClipboardItem(item: ClipboardItem, target: PasteTarget, tree: WorkspaceTree, operations: PasteOperations): Promise<void> {
+export async function pasteClipboardItem(
+  item: ClipboardItem,
+  target: PasteTarget,
+  tree: WorkspaceTree,
+  operations: PasteOperations,
+): Promise<void> {
   if (item.kind === "request") {
     if (target.kind !== "folder") throw new Error(PASTE_REQUEST_NEEDS_FOLDER);
-    createdId(await operations.duplicateRequest({ folderId: item.sourceFolderId, requestId: item.requestId, folder_id: target.folderId }), "request");
+    createdId(
+      await operations.duplicateRequest({
+        folderId: item.sourceFolderId,
+        requestId: item.requestId,
+        folder_id: target.folderId,
+      }),
+      "request",
+    );
     return;
   }
   // The source as the clipboard remembers it: its place when copied.
@@ -80,23 +95,40 @@ export async function pasteClipboardItem(item: ClipboardItem, target: PasteTarge
   const duplicateAtSource = async (parentId: Id | null) => {
     const copy = createdId(
       source.kind === "project"
-        ? await operations.duplicateFolder({ projectId: source.projectId, folderId: item.folderId, parent_id: parentId })
-        : await operations.duplicateChildFolder({ folderId: source.folderId, childId: item.folderId, parent_id: parentId }),
+        ? await operations.duplicateFolder({
+            projectId: source.projectId,
+            folderId: item.folderId,
+            parent_id: parentId,
+          })
+        : await operations.duplicateChildFolder({
+            folderId: source.folderId,
+            childId: item.folderId,
+            parent_id: parentId,
+          }),
       "folder",
     );
     undo.push(() =>
-      source.kind === "project" ? operations.deleteFolder({ projectId: source.projectId, folderId: copy }) : operations.deleteChild({ folderId: source.folderId, childId: copy }),
+      source.kind === "project"
+        ? operations.deleteFolder({ projectId: source.projectId, folderId: copy })
+        : operations.deleteChild({ folderId: source.folderId, childId: copy }),
     );
     return copy;
   };
   const moveCopy = async (copyId: Id, body: { parent_id: Id | null; project_id: Id }) => {
-    if (source.kind === "project") await operations.updateFolder({ projectId: source.projectId, folderId: copyId, body });
+    if (source.kind === "project")
+      await operations.updateFolder({ projectId: source.projectId, folderId: copyId, body });
     else await operations.updateChild({ folderId: source.folderId, childId: copyId, body });
   };
 
   try {
     if (target.kind === "workspace") {
-      const projectId = createdId(await operations.createProject({ name: findFolderInTree(tree, item.folderId)?.name || "Pasted folder", color: operations.accentColor() }), "project");
+      const projectId = createdId(
+        await operations.createProject({
+          name: findFolderInTree(tree, item.folderId)?.name || "Pasted folder",
+          color: operations.accentColor(),
+        }),
+        "project",
+      );
       undo.push(() => operations.deleteProject(projectId));
       const copy = await duplicateAtSource(null);
       await moveCopy(copy, { parent_id: null, project_id: projectId });

@@ -3,10 +3,30 @@ import { createdRequestId } from "./index";
 
 // Folder 10 holds an older "Users" (id 50) before the call; afterwards also the new one (id 7:
 // ids need not grow) and another member's "Users" in another folder.
-const tree = (requests: Array<{ id: number | string; name: string }>, other: Array<{ id: number; name: string }> = []) =>
-  normalizeWorkspaceTree({ id: 1, projects: [{ id: 1, folders: [{ id: 10, requests }, { id: 20, requests: other }] }] });
+const tree = (
+  requests: Array<{ id: number | string; name: string }>,
+  other: Array<{ id: number; name: string }> = [],
+) =>
+  normalizeWorkspaceTree({
+    id: 1,
+    projects: [
+      {
+        id: 1,
+        folders: [
+          { id: 10, requests },
+          { id: 20, requests: other },
+        ],
+      },
+    ],
+  });
 const before = tree([{ id: 50, name: "Users" }]);
-const after = tree([{ id: 50, name: "Users" }, { id: "7", name: "Users" }], [{ id: 90, name: "Users" }]);
+const after = tree(
+  [
+    { id: 50, name: "Users" },
+    { id: "7", name: "Users" },
+  ],
+  [{ id: 90, name: "Users" }],
+);
 
 test.each<[string, unknown, number | null]>([
   ["the id the service answers", { data: { id: 7 } }, 7],

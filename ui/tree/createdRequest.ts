@@ -8,7 +8,8 @@ import { parsePositiveId } from "./selection";
 
 function requestIds(tree: WorkspaceTree | null): Set<number> {
   const ids = new Set<number>();
-  for (const project of tree?.projects ?? []) for (const id of idsUnderProject(tree as WorkspaceTree, project.id).requestIds) ids.add(id);
+  for (const project of tree?.projects ?? [])
+    for (const id of idsUnderProject(tree as WorkspaceTree, project.id).requestIds) ids.add(id);
   return ids;
 }
 
@@ -16,7 +17,13 @@ function requestIds(tree: WorkspaceTree | null): Set<number> {
  * The created id from the service's answer; when the answer names none (or one that existed
  * before), the highest new id among the folder's requests of that name in the cached tree.
  */
-export function createdRequestId(answer: unknown, before: WorkspaceTree | null, after: WorkspaceTree | null, folderId: number, name: string): number | null {
+export function createdRequestId(
+  answer: unknown,
+  before: WorkspaceTree | null,
+  after: WorkspaceTree | null,
+  folderId: number,
+  name: string,
+): number | null {
   const existed = requestIds(before);
   const answered = readCreatedId(answer);
   if (answered !== null && !existed.has(answered)) return answered;

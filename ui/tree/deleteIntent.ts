@@ -11,7 +11,8 @@ export type TreeDeleteIntent =
   | { kind: "request"; folderId: number; requestId: number; name: string }
   | { kind: "example"; folderId: number; requestId: number; exampleId: number; name: string };
 
-const nameOf = (record: Record<string, unknown>) => (typeof record.name === "string" ? record.name : String(record.name ?? ""));
+const nameOf = (record: Record<string, unknown>) =>
+  typeof record.name === "string" ? record.name : String(record.name ?? "");
 
 type Target =
   | { kind: "project"; projectId: number }
@@ -33,13 +34,26 @@ function intentFor(tree: WorkspaceTree, target: Target): TreeDeleteIntent | null
     case "request": {
       // The folder that holds the request now, not the one the selection remembers.
       const found = findRequestInTree(tree, target.requestId);
-      return found ? { kind: "request", folderId: found.folderId, requestId: Number(found.request.id), name: nameOf(found.request) } : null;
+      return found
+        ? {
+            kind: "request",
+            folderId: found.folderId,
+            requestId: Number(found.request.id),
+            name: nameOf(found.request),
+          }
+        : null;
     }
     case "example": {
       const found = findRequestInTree(tree, target.requestId);
       const example = found?.request.examples.find((e) => sameId(e.id, target.exampleId));
       if (!found || !example) return null;
-      return { kind: "example", folderId: found.folderId, requestId: Number(found.request.id), exampleId: Number(example.id), name: nameOf(example) };
+      return {
+        kind: "example",
+        folderId: found.folderId,
+        requestId: Number(found.request.id),
+        exampleId: Number(example.id),
+        name: nameOf(example),
+      };
     }
   }
 }

@@ -9,13 +9,19 @@ export type DragItem =
   | { kind: "request"; requestId: number; folderId: number }
   | { kind: "example"; exampleId: number; requestId: number; folderId: number };
 
-export type DropTarget = { kind: "project"; projectId: number } | { kind: "folder"; folderId: number } | { kind: "request"; requestId: number; folderId: number };
+export type DropTarget =
+  | { kind: "project"; projectId: number }
+  | { kind: "folder"; folderId: number }
+  | { kind: "request"; requestId: number; folderId: number };
 
 export function canDropOn(tree: WorkspaceTree, dragged: DragItem, target: DropTarget): boolean {
   switch (dragged.kind) {
     case "folder": {
       if (target.kind === "project") return true;
-      const into = target.kind === "folder" ? target.folderId : (findRequestInTree(tree, target.requestId)?.folderId ?? target.folderId);
+      const into =
+        target.kind === "folder"
+          ? target.folderId
+          : (findRequestInTree(tree, target.requestId)?.folderId ?? target.folderId);
       return !isFolderDescendant(tree, dragged.folderId, into);
     }
     case "request":
@@ -26,5 +32,10 @@ export function canDropOn(tree: WorkspaceTree, dragged: DragItem, target: DropTa
 }
 
 export function isReorderDrop(dragged: DragItem, target: DropTarget): boolean {
-  return dragged.kind === "request" && target.kind === "request" && sameId(dragged.folderId, target.folderId) && !sameId(dragged.requestId, target.requestId);
+  return (
+    dragged.kind === "request" &&
+    target.kind === "request" &&
+    sameId(dragged.folderId, target.folderId) &&
+    !sameId(dragged.requestId, target.requestId)
+  );
 }

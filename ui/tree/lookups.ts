@@ -7,7 +7,11 @@ import type { ExpansionKey, FolderParent } from "./selection";
 
 type Id = number | string;
 
-function searchFolders<T>(folders: Folder[], visit: (folder: Folder, parent: Folder | null) => T | undefined, parent: Folder | null = null): T | undefined {
+function searchFolders<T>(
+  folders: Folder[],
+  visit: (folder: Folder, parent: Folder | null) => T | undefined,
+  parent: Folder | null = null,
+): T | undefined {
   for (const folder of folders) {
     const found = visit(folder, parent) ?? searchFolders(folder.children, visit, folder);
     if (found !== undefined) return found;
@@ -15,7 +19,10 @@ function searchFolders<T>(folders: Folder[], visit: (folder: Folder, parent: Fol
   return undefined;
 }
 
-function searchTree<T>(tree: WorkspaceTree, visit: (folder: Folder, parent: Folder | null, project: Project) => T | undefined): T | undefined {
+function searchTree<T>(
+  tree: WorkspaceTree,
+  visit: (folder: Folder, parent: Folder | null, project: Project) => T | undefined,
+): T | undefined {
   for (const project of tree.projects) {
     const found = searchFolders(project.folders, (folder, parent) => visit(folder, parent, project));
     if (found !== undefined) return found;
@@ -23,7 +30,10 @@ function searchTree<T>(tree: WorkspaceTree, visit: (folder: Folder, parent: Fold
   return undefined;
 }
 
-export function findRequestInTree(tree: WorkspaceTree, requestId: Id): { request: ServiceRequest; folderId: number } | null {
+export function findRequestInTree(
+  tree: WorkspaceTree,
+  requestId: Id,
+): { request: ServiceRequest; folderId: number } | null {
   return (
     searchTree(tree, (folder) => {
       const request = folder.requests.find((r) => sameId(r.id, requestId));
@@ -44,13 +54,18 @@ export function findFolderParent(tree: WorkspaceTree, folderId: Id): FolderParen
   return (
     searchTree<FolderParent>(tree, (folder, parent, project) => {
       if (!sameId(folder.id, folderId)) return undefined;
-      return parent ? { kind: "folder", folderId: Number(parent.id) } : { kind: "project", projectId: Number(project.id) };
+      return parent
+        ? { kind: "folder", folderId: Number(parent.id) }
+        : { kind: "project", projectId: Number(project.id) };
     }) ?? null
   );
 }
 
 export function findProjectIdOfFolder(tree: WorkspaceTree, folderId: Id): number | null {
-  return searchTree(tree, (folder, _parent, project) => (sameId(folder.id, folderId) ? Number(project.id) : undefined)) ?? null;
+  return (
+    searchTree(tree, (folder, _parent, project) => (sameId(folder.id, folderId) ? Number(project.id) : undefined)) ??
+    null
+  );
 }
 
 export interface IdsUnder {
@@ -87,7 +102,11 @@ function pathTo(folders: Folder[], folderId: Id): Folder[] | null {
 }
 
 /** The keys that, merged into the expansion map, reveal the folder (and the request's examples). */
-export function expansionKeysFor(tree: WorkspaceTree, folderId: Id, requestId?: Id | null): Partial<Record<ExpansionKey, true>> {
+export function expansionKeysFor(
+  tree: WorkspaceTree,
+  folderId: Id,
+  requestId?: Id | null,
+): Partial<Record<ExpansionKey, true>> {
   const keys: Partial<Record<ExpansionKey, true>> = {};
   const projectId = findProjectIdOfFolder(tree, folderId);
   if (projectId != null) {

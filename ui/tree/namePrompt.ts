@@ -25,13 +25,37 @@ export function namePromptConfig(target: NamePromptTarget | null, tree: Workspac
   if (!target) return null;
   switch (target.kind) {
     case "project":
-      return { title: "New project", description: "Pick a recognizable name — you can rename it later anytime.", initialValue: "New Project", placeholder: "Project name", submitLabel: "Create project" };
+      return {
+        title: "New project",
+        description: "Pick a recognizable name — you can rename it later anytime.",
+        initialValue: "New Project",
+        placeholder: "Project name",
+        submitLabel: "Create project",
+      };
     case "folder":
-      return { title: "New folder", description: "Folders help you group related requests.", initialValue: "New Folder", placeholder: "Folder name", submitLabel: "Create folder" };
+      return {
+        title: "New folder",
+        description: "Folders help you group related requests.",
+        initialValue: "New Folder",
+        placeholder: "Folder name",
+        submitLabel: "Create folder",
+      };
     case "childFolder":
-      return { title: "New sub-folder", description: "Create a nested folder inside the current folder.", initialValue: "New Folder", placeholder: "Sub-folder name", submitLabel: "Create folder" };
+      return {
+        title: "New sub-folder",
+        description: "Create a nested folder inside the current folder.",
+        initialValue: "New Folder",
+        placeholder: "Sub-folder name",
+        submitLabel: "Create folder",
+      };
     case "example":
-      return { title: "Save as Example", description: "Enter a name for this example response.", initialValue: "Success", placeholder: "Example name", submitLabel: "Save example" };
+      return {
+        title: "Save as Example",
+        description: "Enter a name for this example response.",
+        initialValue: "Success",
+        placeholder: "Example name",
+        submitLabel: "Save example",
+      };
     case "duplicate-request": {
       const found = tree ? findRequestInTree(tree, target.requestId) : null;
       return {
@@ -43,6 +67,12 @@ export function namePromptConfig(target: NamePromptTarget | null, tree: Workspac
       };
     }
     case "duplicate-example":
-      return { title: "Duplicate example", description: "Choose a name for the duplicated example.", initialValue: target.initialValue, placeholder: "Example name", submitLabel: "Duplicate" };
+      return {
+        title: "Duplicate example",
+        description: "Choose a name for the duplicated example.",
+        initialValue: target.initialValue,
+        placeholder: "Example name",
+        submitLabel: "Duplicate",
+      };
   }
 }

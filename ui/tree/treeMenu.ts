@@ -81,6 +81,11 @@ function buildEntries(type: TreeNode["type"], canPaste: boolean): TreeMenuEntry[
     .filter((action) => action !== "paste" || canPaste)
     .map((action) => {
       const shortcut = shortcutFor(action);
-      return { key: action, label: LABELS[action], ...(shortcut ? { shortcut } : {}), ...(action === "delete" ? { danger: true } : {}) };
+      return {
+        key: action,
+        label: LABELS[action],
+        ...(shortcut ? { shortcut } : {}),
+        ...(action === "delete" ? { danger: true } : {}),
+      };
     });
 }

@@ -14,7 +14,8 @@ export function rowExpansionKey(row: TreeRow): ExpansionKey | null {
   return null;
 }
 
-export const isNavigableRow = (row: TreeRow | undefined): row is Exclude<TreeRow, { kind: "placeholder" }> => !!row && row.kind !== "placeholder";
+export const isNavigableRow = (row: TreeRow | undefined): row is Exclude<TreeRow, { kind: "placeholder" }> =>
+  !!row && row.kind !== "placeholder";
 
 function step(rows: readonly TreeRow[], from: number, by: 1 | -1): number | null {
   for (let i = from + by; i >= 0 && i < rows.length; i += by) if (isNavigableRow(rows[i])) return i;
@@ -45,8 +46,10 @@ export function treeKeyOutcome(rows: readonly TreeRow[], index: number, key: str
     }
     case "ArrowLeft": {
       const toggle = rowExpansionKey(row);
-      if (toggle && row.kind !== "example" && row.kind !== "placeholder" && row.expanded) return { kind: "toggle", key: toggle };
-      for (let i = index - 1; i >= 0; i--) if ((rows[i] as TreeRow).depth < row.depth) return focus(isNavigableRow(rows[i]) ? i : null);
+      if (toggle && row.kind !== "example" && row.kind !== "placeholder" && row.expanded)
+        return { kind: "toggle", key: toggle };
+      for (let i = index - 1; i >= 0; i--)
+        if ((rows[i] as TreeRow).depth < row.depth) return focus(isNavigableRow(rows[i]) ? i : null);
       return null;
     }
     default:

@@ -1,5 +1,15 @@
 import { normalizeWorkspaceTree } from "../service";
-import { filterWorkspaceTree, namePromptConfig, parseTreeDropKey, projectExportFileName, treeDropKey, treeKeyOutcome, treeMenuEntries, treeRows, type TreeRow } from "./index";
+import {
+  filterWorkspaceTree,
+  namePromptConfig,
+  parseTreeDropKey,
+  projectExportFileName,
+  treeDropKey,
+  treeKeyOutcome,
+  treeMenuEntries,
+  treeRows,
+  type TreeRow,
+} from "./index";
 
 const tree = normalizeWorkspaceTree({
   id: 5,
@@ -17,7 +27,9 @@ const tree = normalizeWorkspaceTree({
             { id: 101, name: "Find user", order: 2, url: "https://h/users/1", examples: [{ id: 7, name: "Ok" }] },
             { id: 100, name: "List", order: 1, url: "https://h/people" },
           ],
-          children: [{ id: 11, name: "Admin", requests: [{ id: 110, name: "Ban", url: "https://h/users/ban" }], children: [] }],
+          children: [
+            { id: 11, name: "Admin", requests: [{ id: 110, name: "Ban", url: "https://h/users/ban" }], children: [] },
+          ],
         },
         { id: 20, name: "Orders", requests: [{ id: 200, name: "Create", url: "https://h/orders" }], children: [] },
         { id: 21, name: "Empty", requests: [], children: [] },
@@ -30,7 +42,11 @@ const tree = normalizeWorkspaceTree({
 const shown = (rows: TreeRow[]) => rows.map((row) => `${" ".repeat(row.depth)}${row.key}`);
 
 test("rows follow the expansion map: sub-folders before requests in saved order, examples under an expanded request, placeholders for empty items", () => {
-  const rows = treeRows(tree, { "project:1": true, "folder:10": true, "req:101": true, "folder:21": true, "project:2": true }, false);
+  const rows = treeRows(
+    tree,
+    { "project:1": true, "folder:10": true, "req:101": true, "folder:21": true, "project:2": true },
+    false,
+  );
   expect(shown(rows)).toEqual([
     "project:1",
     " folder:10",
@@ -53,25 +69,47 @@ test("a search keeps matching requests (name or URL) with their folders and proj
   const rows = treeRows(filtered, {}, true);
   expect(shown(rows)).toEqual(["project:1", " folder:10", "  folder:11", "   request:110", "  request:101"]);
   // Spaces count as typed; a blank text filters nothing.
-  expect(shown(treeRows(filterWorkspaceTree(tree, "find u"), {}, true))).toEqual(["project:1", " folder:10", "  request:101"]);
+  expect(shown(treeRows(filterWorkspaceTree(tree, "find u"), {}, true))).toEqual([
+    "project:1",
+    " folder:10",
+    "  request:101",
+  ]);
   expect(filterWorkspaceTree(tree, "  ")).toBe(tree);
-  expect(shown(treeRows(filterWorkspaceTree(tree, "orders"), {}, true))).toEqual(["project:1", " folder:20", "  request:200"]);
+  expect(shown(treeRows(filterWorkspaceTree(tree, "orders"), {}, true))).toEqual([
+    "project:1",
+    " folder:20",
+    "  request:200",
+  ]);
   expect(shown(treeRows(filterWorkspaceTree(tree, "blog"), {}, true))).toEqual(["project:2", " nofolders:2"]);
   expect(filterWorkspaceTree(tree, "nothing here").projects).toEqual([]);
 });
 
 test("drop keys read back as the targets they name; malformed keys name nothing", () => {
-  for (const target of [{ kind: "project", projectId: 3 }, { kind: "folder", folderId: 4 }, { kind: "request", requestId: 5, folderId: 6 }] as const) {
+  for (const target of [
+    { kind: "project", projectId: 3 },
+    { kind: "folder", folderId: 4 },
+    { kind: "request", requestId: 5, folderId: 6 },
+  ] as const) {
     expect(parseTreeDropKey(treeDropKey(target))).toEqual(target);
   }
-  for (const bad of ["", "request:5", "folder:", "folder:x", "example:3", "project:0", null]) expect(parseTreeDropKey(bad)).toBeNull();
+  for (const bad of ["", "request:5", "folder:", "folder:x", "example:3", "project:0", null])
+    expect(parseTreeDropKey(bad)).toBeNull();
 });
 
 test("menus list their entries in order, paste only when something is copied", () => {
-  const keys = (type: Parameters<typeof treeMenuEntries>[0], paste: boolean) => treeMenuEntries(type, paste).map((e) => e.key);
+  const keys = (type: Parameters<typeof treeMenuEntries>[0], paste: boolean) =>
+    treeMenuEntries(type, paste).map((e) => e.key);
   expect(keys("workspace", true)).toEqual(["new-project", "import-collection", "new-folder", "new-request", "paste"]);
   expect(keys("project", false)).toEqual(["new-folder", "new-request", "export-project", "rename", "delete"]);
-  expect(keys("folder", true)).toEqual(["new-folder", "new-request", "new-example", "copy", "paste", "rename", "delete"]);
+  expect(keys("folder", true)).toEqual([
+    "new-folder",
+    "new-request",
+    "new-example",
+    "copy",
+    "paste",
+    "rename",
+    "delete",
+  ]);
   expect(keys("request", true)).toEqual(["new-example", "copy", "rename", "duplicate", "delete"]);
   expect(keys("example", true)).toEqual(["rename", "duplicate", "delete"]);
   const del = treeMenuEntries("example", false).at(-1);
@@ -81,9 +119,17 @@ test("menus list their entries in order, paste only when something is copied", (
 });
 
 test("the duplicate dialog proposes the request's name with (copy); a request that is gone gives Request (copy)", () => {
-  expect(namePromptConfig({ kind: "duplicate-request", folderId: 10, requestId: 100 }, tree)?.initialValue).toBe("List (copy)");
-  expect(namePromptConfig({ kind: "duplicate-request", folderId: 10, requestId: 999 }, tree)?.initialValue).toBe("Request (copy)");
-  expect(namePromptConfig({ kind: "project" }, tree)).toMatchObject({ title: "New project", initialValue: "New Project", submitLabel: "Create project" });
+  expect(namePromptConfig({ kind: "duplicate-request", folderId: 10, requestId: 100 }, tree)?.initialValue).toBe(
+    "List (copy)",
+  );
+  expect(namePromptConfig({ kind: "duplicate-request", folderId: 10, requestId: 999 }, tree)?.initialValue).toBe(
+    "Request (copy)",
+  );
+  expect(namePromptConfig({ kind: "project" }, tree)).toMatchObject({
+    title: "New project",
+    initialValue: "New Project",
+    submitLabel: "Create project",
+  });
   expect(namePromptConfig(null, tree)).toBeNull();
 });
 
@@ -99,7 +145,11 @@ test.each([
 
 describe("the arrow keys over the rows", () => {
   // project:1, folder:10, folder:11, request:100, request:101, example:7, folder:20, folder:21, empty:21, project:2, nofolders:2
-  const rows = treeRows(tree, { "project:1": true, "folder:10": true, "req:101": true, "folder:21": true, "project:2": true }, false);
+  const rows = treeRows(
+    tree,
+    { "project:1": true, "folder:10": true, "req:101": true, "folder:21": true, "project:2": true },
+    false,
+  );
   const at = (key: string) => rows.findIndex((row) => row.key === key);
 
   test.each([

@@ -7,10 +7,44 @@ import type { ExpansionKey } from "./selection";
 type ExpandedMap = Partial<Record<ExpansionKey, boolean>>;
 
 export type TreeRow =
-  | { kind: "project"; key: string; depth: number; project: Project; projectId: number; color: string | null; expanded: boolean }
-  | { kind: "folder"; key: string; depth: number; folder: Folder; folderId: number; color: string | null; expanded: boolean }
-  | { kind: "request"; key: string; depth: number; request: Request; requestId: number; folderId: number; siblings: number; expanded: boolean }
-  | { kind: "example"; key: string; depth: number; example: Example; exampleId: number; request: Request; requestId: number; folderId: number }
+  | {
+      kind: "project";
+      key: string;
+      depth: number;
+      project: Project;
+      projectId: number;
+      color: string | null;
+      expanded: boolean;
+    }
+  | {
+      kind: "folder";
+      key: string;
+      depth: number;
+      folder: Folder;
+      folderId: number;
+      color: string | null;
+      expanded: boolean;
+    }
+  | {
+      kind: "request";
+      key: string;
+      depth: number;
+      request: Request;
+      requestId: number;
+      folderId: number;
+      siblings: number;
+      expanded: boolean;
+    }
+  | {
+      kind: "example";
+      key: string;
+      depth: number;
+      example: Example;
+      exampleId: number;
+      request: Request;
+      requestId: number;
+      folderId: number;
+    }
   | { kind: "placeholder"; key: string; depth: number; text: string };
 
 const lower = (value: unknown) => (typeof value === "string" ? value.toLowerCase() : "");
@@ -18,7 +52,9 @@ const lower = (value: unknown) => (typeof value === "string" ? value.toLowerCase
 export const isSearching = (search: string) => search.trim() !== "";
 
 function filterFolder(folder: Folder, needle: string): Folder | null {
-  const children = folder.children.map((child) => filterFolder(child, needle)).filter((child): child is Folder => child !== null);
+  const children = folder.children
+    .map((child) => filterFolder(child, needle))
+    .filter((child): child is Folder => child !== null);
   const requests = folder.requests.filter((r) => lower(r.name).includes(needle) || lower(r.url).includes(needle));
   if (!lower(folder.name).includes(needle) && children.length === 0 && requests.length === 0) return null;
   return { ...folder, children, requests };
@@ -57,13 +93,32 @@ export function treeRows(tree: WorkspaceTree, expanded: ExpandedMap, searching: 
     for (const request of requests) {
       const requestId = Number(request.id);
       const reqOpen = expanded[`req:${requestId}`] === true && request.examples.length > 0;
-      rows.push({ kind: "request", key: `request:${requestId}`, depth: depth + 1, request, requestId, folderId, siblings: requests.length, expanded: reqOpen });
+      rows.push({
+        kind: "request",
+        key: `request:${requestId}`,
+        depth: depth + 1,
+        request,
+        requestId,
+        folderId,
+        siblings: requests.length,
+        expanded: reqOpen,
+      });
       if (!reqOpen) continue;
       for (const example of request.examples) {
-        rows.push({ kind: "example", key: `example:${String(example.id)}`, depth: depth + 2, example, exampleId: Number(example.id), request, requestId, folderId });
+        rows.push({
+          kind: "example",
+          key: `example:${String(example.id)}`,
+          depth: depth + 2,
+          example,
+          exampleId: Number(example.id),
+          request,
+          requestId,
+          folderId,
+        });
       }
     }
-    if (folder.children.length === 0 && requests.length === 0) rows.push({ kind: "placeholder", key: `empty:${folderId}`, depth: depth + 1, text: "empty folder" });
+    if (folder.children.length === 0 && requests.length === 0)
+      rows.push({ kind: "placeholder", key: `empty:${folderId}`, depth: depth + 1, text: "empty folder" });
   };
   for (const project of tree.projects) {
     const projectId = Number(project.id);
@@ -72,7 +127,8 @@ export function treeRows(tree: WorkspaceTree, expanded: ExpandedMap, searching: 
     rows.push({ kind: "project", key: `project:${projectId}`, depth: 0, project, projectId, color, expanded: isOpen });
     if (!isOpen) continue;
     for (const folder of project.folders) addFolder(folder, 1, color);
-    if (project.folders.length === 0) rows.push({ kind: "placeholder", key: `nofolders:${projectId}`, depth: 1, text: "no folders yet" });
+    if (project.folders.length === 0)
+      rows.push({ kind: "placeholder", key: `nofolders:${projectId}`, depth: 1, text: "no folders yet" });
   }
   return rows;
 }

@@ -34,7 +34,9 @@ export function CheckForUpdatesButton({ className = CHECK_BUTTON_CLASS, onCheckS
       startContent={checking ? <Spinner size="sm" color="current" label="" /> : <Download size={14} />}
       onPress={() => void press()}
     >
-      {checking ? "Checking for updates…" : `Check for updates${release.currentVersion ? ` (v${release.currentVersion})` : ""}`}
+      {checking
+        ? "Checking for updates…"
+        : `Check for updates${release.currentVersion ? ` (v${release.currentVersion})` : ""}`}
     </Button>
   );
 }

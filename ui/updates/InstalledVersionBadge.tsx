@@ -5,7 +5,10 @@ export function InstalledVersionBadge() {
   const version = useInstalledVersion();
   if (!version) return null;
   return (
-    <span title="Installed app version" className="hidden font-mono text-[10px] tabular-nums text-[var(--pm-text-dim)] sm:inline">
+    <span
+      title="Installed app version"
+      className="hidden font-mono text-[10px] tabular-nums text-[var(--pm-text-dim)] sm:inline"
+    >
       {versionLabel(version)}
     </span>
   );

@@ -21,17 +21,42 @@ export interface ReleaseDownloadModalProps {
 const baseName = (path: string) => path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
 
 export function ReleaseDownloadModal(props: ReleaseDownloadModalProps) {
-  const { isOpen, release, currentVersion, downloadUrl, phase, progress, errorMessage, savedFilePath, onDismiss, onDownload } = props;
+  const {
+    isOpen,
+    release,
+    currentVersion,
+    downloadUrl,
+    phase,
+    progress,
+    errorMessage,
+    savedFilePath,
+    onDismiss,
+    onDownload,
+  } = props;
   if (!release) return null;
   const downloading = phase === "downloading";
   const reveal = () => {
     if (savedFilePath) void revealInFolder(savedFilePath);
   };
   const title =
-    phase === "error" ? "Download failed" : phase === "done" ? "Download complete" : downloading ? `Downloading v${release.version}` : `Version ${release.version} is available`;
+    phase === "error"
+      ? "Download failed"
+      : phase === "done"
+        ? "Download complete"
+        : downloading
+          ? `Downloading v${release.version}`
+          : `Version ${release.version} is available`;
   const description = release.description?.trim() ? release.description : "";
   return (
-    <Modal isOpen={isOpen} onOpenChange={(open) => !open && onDismiss()} isBusy={downloading} hideCloseButton={downloading} size="none" className="max-w-[448px]" aria-label="App update">
+    <Modal
+      isOpen={isOpen}
+      onOpenChange={(open) => !open && onDismiss()}
+      isBusy={downloading}
+      hideCloseButton={downloading}
+      size="none"
+      className="max-w-[448px]"
+      aria-label="App update"
+    >
       <div className="flex flex-col gap-1 px-6 pb-3 pt-5">
         <span className="text-[10px] font-semibold uppercase tracking-wide text-primary">App update</span>
         <h2 className="text-[17px] font-medium text-pm-text">{title}</h2>
@@ -44,14 +69,21 @@ export function ReleaseDownloadModal(props: ReleaseDownloadModalProps) {
           </div>
         )}
         {description && !downloading && phase !== "done" && <p className="whitespace-pre-wrap">{description}</p>}
-        {!downloadUrl && !downloading && <p className="text-danger">No download URL for this platform. Check appVersions on the API.</p>}
+        {!downloadUrl && !downloading && (
+          <p className="text-danger">No download URL for this platform. Check appVersions on the API.</p>
+        )}
         {downloading && (
           <>
             <div className="flex items-center justify-between">
               <span>Downloading installer…</span>
               <span className="font-mono text-primary">{progress}%</span>
             </div>
-            <ProgressBar aria-label="Download progress" size="sm" isIndeterminate={progress === 0} value={progress === 0 ? undefined : progress} />
+            <ProgressBar
+              aria-label="Download progress"
+              size="sm"
+              isIndeterminate={progress === 0}
+              value={progress === 0 ? undefined : progress}
+            />
           </>
         )}
         {phase === "done" && (
@@ -108,7 +140,13 @@ export function ReleaseDownloadModal(props: ReleaseDownloadModalProps) {
             <Button size="sm" variant="flat" onPress={onDismiss}>
               Later
             </Button>
-            <Button size="sm" color="primary" startContent={<Download size={14} />} isDisabled={!downloadUrl} onPress={onDownload}>
+            <Button
+              size="sm"
+              color="primary"
+              startContent={<Download size={14} />}
+              isDisabled={!downloadUrl}
+              onPress={onDownload}
+            >
               Download
             </Button>
           </>

@@ -26,7 +26,13 @@ export function stepStates(phase: SelfUpdatePhase): StepState[] {
 }
 
 function Chip({ className, children }: { className: string; children: React.ReactNode }) {
-  return <span className={cx("inline-flex h-6 w-fit items-center gap-1.5 rounded-md px-2 text-[11px] font-medium", className)}>{children}</span>;
+  return (
+    <span
+      className={cx("inline-flex h-6 w-fit items-center gap-1.5 rounded-md px-2 text-[11px] font-medium", className)}
+    >
+      {children}
+    </span>
+  );
 }
 
 function Steps({ phase }: { phase: SelfUpdatePhase }) {
@@ -45,14 +51,32 @@ function Steps({ phase }: { phase: SelfUpdatePhase }) {
               states[i] === "waiting" && "bg-default-300",
             )}
           />
-          <span className={cx(states[i] === "done" && "text-pm-muted", states[i] === "active" && "font-medium text-primary", states[i] === "waiting" && "text-pm-dim")}>{label}</span>
+          <span
+            className={cx(
+              states[i] === "done" && "text-pm-muted",
+              states[i] === "active" && "font-medium text-primary",
+              states[i] === "waiting" && "text-pm-dim",
+            )}
+          >
+            {label}
+          </span>
         </span>
       ))}
     </div>
   );
 }
 
-export function UpdateModal({ isOpen, phase, update, progress, errorMessage, currentVersion, onInstall, onRetry, onDismiss }: UpdateModalProps) {
+export function UpdateModal({
+  isOpen,
+  phase,
+  update,
+  progress,
+  errorMessage,
+  currentVersion,
+  onInstall,
+  onRetry,
+  onDismiss,
+}: UpdateModalProps) {
   const busy = phase === "downloading" || phase === "installing";
   const failed = phase === "error";
   const newVersion = update?.version ?? null;
@@ -106,7 +130,10 @@ export function UpdateModal({ isOpen, phase, update, progress, errorMessage, cur
         )}
         {failed && (
           <>
-            <div role="alert" className="flex items-start gap-2 rounded-lg border border-danger/40 bg-danger/10 px-3 py-2 text-danger">
+            <div
+              role="alert"
+              className="flex items-start gap-2 rounded-lg border border-danger/40 bg-danger/10 px-3 py-2 text-danger"
+            >
               <AlertCircle size={14} className="mt-0.5 shrink-0" />
               <span>{errorMessage || "An unexpected error occurred during the update process."}</span>
             </div>
@@ -118,7 +145,12 @@ export function UpdateModal({ isOpen, phase, update, progress, errorMessage, cur
         {!busy && !failed && notes && (
           <div className="flex flex-col gap-1">
             <span className="text-[10px] uppercase tracking-wide text-pm-muted">Release notes</span>
-            <div role="region" aria-label="Release notes" tabIndex={0} className="max-h-[88px] overflow-y-auto whitespace-pre-wrap rounded-lg border border-pm-border px-3 py-2">
+            <div
+              role="region"
+              aria-label="Release notes"
+              tabIndex={0}
+              className="max-h-[88px] overflow-y-auto whitespace-pre-wrap rounded-lg border border-pm-border px-3 py-2"
+            >
               {notes}
             </div>
           </div>
@@ -143,7 +175,9 @@ export function UpdateModal({ isOpen, phase, update, progress, errorMessage, cur
       <div className="flex items-center justify-end gap-2 border-t border-pm-border px-[22px] py-3.5">
         {busy ? (
           <p className="w-full text-center text-xs text-pm-muted">
-            {phase === "downloading" ? "Please don't close the app during the update" : "The app will restart automatically when done"}
+            {phase === "downloading"
+              ? "Please don't close the app during the update"
+              : "The app will restart automatically when done"}
           </p>
         ) : failed ? (
           <>

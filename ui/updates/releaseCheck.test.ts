@@ -10,11 +10,14 @@ import {
   resolveInstallerUrl,
 } from "./releaseCheck";
 
-const r = (version: string, extra: Partial<AppRelease> & Record<string, unknown> = {}) => ({ version, ...extra }) as AppRelease;
+const r = (version: string, extra: Partial<AppRelease> & Record<string, unknown> = {}) =>
+  ({ version, ...extra }) as AppRelease;
 
 test("the release on offer: the first 'latest', else the highest version by numeric collation", () => {
   expect(pickLatestRelease([])).toBeNull();
-  expect(pickLatestRelease([r("1.0.1", { status: "latest" }), r("2.0.0"), r("1.0.2", { status: "latest" })])?.version).toBe("1.0.1");
+  expect(
+    pickLatestRelease([r("1.0.1", { status: "latest" }), r("2.0.0"), r("1.0.2", { status: "latest" })])?.version,
+  ).toBe("1.0.1");
   expect(pickLatestRelease([r("1.9.0"), r("1.10.0"), r("1.9.2")])?.version).toBe("1.10.0");
   const first = r("1.2.0", { description: "first" });
   expect(pickLatestRelease([r("1.0.0"), first, r("1.2.0", { description: "second" })])).toBe(first);
@@ -46,9 +49,15 @@ test.each([
 
 test("installer addresses: absolute ones as they stand, service paths under the service origin", () => {
   const base = "https://api.quvo.test:8443/api/users/";
-  expect(resolveInstallerUrl(r("1", { mac_url: "downloads/app.dmg" }), "mac", base)).toBe("https://api.quvo.test:8443/downloads/app.dmg");
-  expect(resolveInstallerUrl(r("1", { mac_url: " ", macos_url: "/d/app.dmg" }), "mac", base)).toBe("https://api.quvo.test:8443/d/app.dmg");
-  expect(resolveInstallerUrl(r("1", { windowsUrl: " HTTP://cdn.test/s.exe " }), "windows", base)).toBe("HTTP://cdn.test/s.exe");
+  expect(resolveInstallerUrl(r("1", { mac_url: "downloads/app.dmg" }), "mac", base)).toBe(
+    "https://api.quvo.test:8443/downloads/app.dmg",
+  );
+  expect(resolveInstallerUrl(r("1", { mac_url: " ", macos_url: "/d/app.dmg" }), "mac", base)).toBe(
+    "https://api.quvo.test:8443/d/app.dmg",
+  );
+  expect(resolveInstallerUrl(r("1", { windowsUrl: " HTTP://cdn.test/s.exe " }), "windows", base)).toBe(
+    "HTTP://cdn.test/s.exe",
+  );
   expect(resolveInstallerUrl(r("1", { linux_url: "l.deb" }), "beos", base)).toBe("https://api.quvo.test:8443/l.deb");
   expect(resolveInstallerUrl(r("1", { mac_url: "x.dmg" }), "linux", base)).toBe("");
   expect(resolveInstallerUrl(r("1", { linux_url: "l.deb" }), "linux", "not a url")).toBe("https://localhost/l.deb");
@@ -83,16 +92,27 @@ describe("downloadRelease in the shell", () => {
       },
     });
     const seen: number[] = [];
-    await expect(downloadRelease("https://h.test/Quvo%20Setup.deb", (p) => seen.push(p.percent))).resolves.toBe("/home/u/Downloads/Quvo Setup.deb");
+    await expect(downloadRelease("https://h.test/Quvo%20Setup.deb", (p) => seen.push(p.percent))).resolves.toBe(
+      "/home/u/Downloads/Quvo Setup.deb",
+    );
     expect(seen).toEqual([0, 95]);
-    expect(bridge.calls.find((c) => c.command === "download_release")?.args).toMatchObject({ url: "https://h.test/Quvo%20Setup.deb", destPath: "/home/u/Downloads/Quvo Setup.deb" });
+    expect(bridge.calls.find((c) => c.command === "download_release")?.args).toMatchObject({
+      url: "https://h.test/Quvo%20Setup.deb",
+      destPath: "/home/u/Downloads/Quvo Setup.deb",
+    });
   });
 
   test.each([
     ["Download failed (404 Not Found)", "Download failed (404 Not Found)"],
     ["Download failed: could not resolve host", "Download failed: could not resolve host"],
-    ["Save error: No space left on device (os error 28)", "Could not download from update server. Save error: No space left on device (os error 28)"],
-    ["Download read error: transfer closed", "Could not download from update server. Download read error: transfer closed"],
+    [
+      "Save error: No space left on device (os error 28)",
+      "Could not download from update server. Save error: No space left on device (os error 28)",
+    ],
+    [
+      "Download read error: transfer closed",
+      "Could not download from update server. Download read error: transfer closed",
+    ],
   ])("the native failure %j is shown as %j", async (native, shown) => {
     bridge = installFakeBridge({
       "plugin:path|resolve_directory": () => "/d",
@@ -105,8 +125,14 @@ describe("downloadRelease in the shell", () => {
   });
 
   test("a failing path service gets the prefix; an empty address fails at once", async () => {
-    bridge = installFakeBridge({ "plugin:path|resolve_directory": () => { throw "the download directory cannot be resolved here"; } });
-    await expect(downloadRelease("https://h.test/x")).rejects.toThrow("Could not download from update server. the download directory cannot be resolved here");
+    bridge = installFakeBridge({
+      "plugin:path|resolve_directory": () => {
+        throw "the download directory cannot be resolved here";
+      },
+    });
+    await expect(downloadRelease("https://h.test/x")).rejects.toThrow(
+      "Could not download from update server. the download directory cannot be resolved here",
+    );
     await expect(downloadRelease("  ")).rejects.toThrow("No download URL");
   });
 });

@@ -44,7 +44,9 @@ export function isNewerVersion(candidate: string | null | undefined, installed: 
   return collator.compare(candidate, installed) > 0;
 }
 
-export function detectPlatform(nav: { userAgent?: string; platform?: string } | undefined = typeof navigator === "undefined" ? undefined : navigator): Platform {
+export function detectPlatform(
+  nav: { userAgent?: string; platform?: string } | undefined = typeof navigator === "undefined" ? undefined : navigator,
+): Platform {
   if (!nav) return "linux";
   const ua = (nav.userAgent ?? "").toLowerCase();
   const platform = (nav.platform ?? "").toLowerCase();
@@ -71,7 +73,11 @@ export function serviceOrigin(baseUrl: string): string {
 }
 
 /** The installer for the platform: an absolute address as it stands, a path on the service under its origin. */
-export function resolveInstallerUrl(release: AppRelease | null, platform: Platform | string, baseUrl: string = serviceBaseUrl): string {
+export function resolveInstallerUrl(
+  release: AppRelease | null,
+  platform: Platform | string,
+  baseUrl: string = serviceBaseUrl,
+): string {
   if (!release) return "";
   const fields = fieldsFor[platform as Platform] ?? fieldsFor.linux;
   const raw = release as unknown as InstallerFields;
@@ -87,7 +93,8 @@ export function installerFileName(url: string): string {
   try {
     const path = new URL(url).pathname;
     const name = decodeURIComponent(path.slice(path.lastIndexOf("/") + 1));
-    if (!name || name.includes("/") || name.includes("\\") || name === "." || name === "..") return FALLBACK_INSTALLER_NAME;
+    if (!name || name.includes("/") || name.includes("\\") || name === "." || name === "..")
+      return FALLBACK_INSTALLER_NAME;
     return name;
   } catch {
     return FALLBACK_INSTALLER_NAME;
@@ -114,14 +121,19 @@ function failureText(reason: unknown): string {
  * Saves the installer: in the shell into the Downloads folder through download_release
  * (answering the saved path), in a browser through the page's own download (answering null).
  */
-export async function downloadRelease(url: string, onProgress?: (progress: DownloadProgress) => void): Promise<string | null> {
+export async function downloadRelease(
+  url: string,
+  onProgress?: (progress: DownloadProgress) => void,
+): Promise<string | null> {
   if (!url || !url.trim()) throw new Error("No download URL");
   if (isDesktopShell()) {
     try {
       const name = installerFileName(url);
       const dir = await pathPlugin.downloadDir();
       const destPath = await pathPlugin.join(dir, name);
-      const channel = createChannel<DownloadProgress>((p) => onProgress?.({ loaded: p.loaded, total: p.total, percent: p.percent }));
+      const channel = createChannel<DownloadProgress>((p) =>
+        onProgress?.({ loaded: p.loaded, total: p.total, percent: p.percent }),
+      );
       await callNative("download_release", { url, destPath, onProgress: channel });
       return destPath;
     } catch (reason) {

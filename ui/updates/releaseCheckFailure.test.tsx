@@ -37,12 +37,18 @@ function mount(children: ReactNode) {
 }
 
 test.each([
-  ["the service's reason", new ApiError({ status: false, message: "Network error" }), "Could not check for updates.\nNetwork error"],
+  [
+    "the service's reason",
+    new ApiError({ status: false, message: "Network error" }),
+    "Could not check for updates.\nNetwork error",
+  ],
   ["a failure that is not an error value", "offline", "Could not check for updates."],
 ])("a failed check says so, with %s, never the latest-version toast", async (_name, failure, text) => {
   const error = vi.spyOn(toast, "error").mockImplementation(() => 0);
   const success = vi.spyOn(toast, "success").mockImplementation(() => 0);
-  list.fetch.mockResolvedValueOnce([{ version: "1.0.5", status: "latest" } as AppRelease]).mockRejectedValueOnce(failure);
+  list.fetch
+    .mockResolvedValueOnce([{ version: "1.0.5", status: "latest" } as AppRelease])
+    .mockRejectedValueOnce(failure);
   mount(
     <AppUpdaterProvider>
       <CheckForUpdatesButton />

@@ -75,7 +75,11 @@ test("an offered update downloads with progress, installs and restarts", async (
   let release!: () => void;
   const gate = new Promise<void>((resolve) => (release = resolve));
   const b = shell({
-    "plugin:updater|check": () => ({ version: "1.0.6", currentVersion: "1.0.5", body: "  Faster sends.\nFewer bugs.  " }),
+    "plugin:updater|check": () => ({
+      version: "1.0.6",
+      currentVersion: "1.0.5",
+      body: "  Faster sends.\nFewer bugs.  ",
+    }),
     "plugin:updater|download_and_install": async (args) => {
       const channel = args.onEvent as { onmessage: (m: unknown) => void };
       channel.onmessage({ event: "Started", data: { contentLength: null } });
@@ -101,7 +105,9 @@ test("an offered update downloads with progress, installs and restarts", async (
   expect(screen.queryByRole("button", { name: "Close" })).toBeNull();
   release();
   await waitFor(() => expect(b.commands()).toContain("plugin:process|restart"));
-  expect(b.commands().indexOf("plugin:updater|download_and_install")).toBeLessThan(b.commands().indexOf("plugin:process|restart"));
+  expect(b.commands().indexOf("plugin:updater|download_and_install")).toBeLessThan(
+    b.commands().indexOf("plugin:process|restart"),
+  );
   expect(screen.getByRole("dialog", { name: "Software update" })).toHaveTextContent("Installing update…—");
 });
 
@@ -117,7 +123,11 @@ test("progress follows the chunks against the announced length and never passes 
 });
 
 test("a 404 from the endpoint opens the dialog failed, and the release check does not run", async () => {
-  shell({ "plugin:updater|check": () => { throw "Could not fetch the release manifest: https://h/latest.json answered 404 Not Found"; } });
+  shell({
+    "plugin:updater|check": () => {
+      throw "Could not fetch the release manifest: https://h/latest.json answered 404 Not Found";
+    },
+  });
   versions.data = [{ version: "9.0.0", status: "latest" }];
   mount();
   await press();
@@ -213,7 +223,9 @@ describe("the release check", () => {
     await userEvent.click(await screen.findByRole("button", { name: "Download" }));
     const dialog = await screen.findByRole("dialog", { name: "App update" });
     await waitFor(() => expect(dialog).toHaveTextContent("Download failed"));
-    expect(dialog).toHaveTextContent("Could not download from update server. Save error: No space left on device (os error 28)");
+    expect(dialog).toHaveTextContent(
+      "Could not download from update server. Save error: No space left on device (os error 28)",
+    );
     expect(localStorage.getItem(KNOWN_VERSION_KEY)).toBeNull();
     fail = false;
     await userEvent.click(screen.getByRole("button", { name: "Retry" }));

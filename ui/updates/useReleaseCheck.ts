@@ -146,7 +146,31 @@ export function useReleaseCheck(): ReleaseCheckApi {
   }, []);
 
   return useMemo(
-    () => ({ isOpen, available, currentVersion, downloadUrl, phase, progress, errorMessage, savedFilePath, checkForUpdate, download, dismiss }),
-    [isOpen, available, currentVersion, downloadUrl, phase, progress, errorMessage, savedFilePath, checkForUpdate, download, dismiss],
+    () => ({
+      isOpen,
+      available,
+      currentVersion,
+      downloadUrl,
+      phase,
+      progress,
+      errorMessage,
+      savedFilePath,
+      checkForUpdate,
+      download,
+      dismiss,
+    }),
+    [
+      isOpen,
+      available,
+      currentVersion,
+      downloadUrl,
+      phase,
+      progress,
+      errorMessage,
+      savedFilePath,
+      checkForUpdate,
+      download,
+      dismiss,
+    ],
   );
 }

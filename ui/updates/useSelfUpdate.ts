@@ -1,6 +1,13 @@
 // The signed self-update's state and operations, created once by AppUpdaterProvider.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { appPlugin, isDesktopShell, processPlugin, updaterPlugin, type UpdateInfo, type UpdaterEvent } from "../foundation";
+import {
+  appPlugin,
+  isDesktopShell,
+  processPlugin,
+  updaterPlugin,
+  type UpdateInfo,
+  type UpdaterEvent,
+} from "../foundation";
 import { showLatestVersionToast } from "./latestToast";
 import { updateErrorText } from "./updateErrorText";
 
@@ -26,7 +33,11 @@ export interface SelfUpdateApi extends SelfUpdateState {
 const openPhases: ReadonlySet<SelfUpdatePhase> = new Set(["available", "downloading", "installing", "error"]);
 
 /** The progress after one updater event, with the running totals it keeps. */
-export function progressAfter(event: UpdaterEvent, totals: { total: number; received: number }, progress: number): number {
+export function progressAfter(
+  event: UpdaterEvent,
+  totals: { total: number; received: number },
+  progress: number,
+): number {
   if (event.event === "Started") {
     totals.total = event.data.contentLength ?? 0;
     totals.received = 0;
@@ -135,6 +146,16 @@ export function useSelfUpdate(): SelfUpdateApi {
       dismissUpdate,
       isModalOpenNow,
     }),
-    [phase, update, progress, errorMessage, currentVersion, checkForUpdate, installUpdate, dismissUpdate, isModalOpenNow],
+    [
+      phase,
+      update,
+      progress,
+      errorMessage,
+      currentVersion,
+      checkForUpdate,
+      installUpdate,
+      dismissUpdate,
+      isModalOpenNow,
+    ],
   );
 }

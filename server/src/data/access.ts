@@ -2,7 +2,15 @@ import type { Db } from "../db/database.ts";
 import { forbidden, notFound } from "../http/errors.ts";
 import type { ChannelGrant } from "../events.ts";
 import { WORKSPACE_CHANNEL } from "../realtime/signature.ts";
-import type { EnvironmentRow, ExampleRow, FolderRow, MemberRow, ProjectRow, RequestRow, WorkspaceRow } from "../records.ts";
+import type {
+  EnvironmentRow,
+  ExampleRow,
+  FolderRow,
+  MemberRow,
+  ProjectRow,
+  RequestRow,
+  WorkspaceRow,
+} from "../records.ts";
 import { memberOfSession } from "./members.ts";
 import { sql } from "./statements.ts";
 
@@ -14,7 +22,13 @@ const MEMBER = `(w.owner_id = @member OR EXISTS (
   SELECT 1 FROM invitations i WHERE i.workspace_id = w.id AND i.mobile = @mobile AND i.status = 'accepted'))`;
 
 export function isMember(db: Db, member: MemberRow, workspaceId: number): boolean {
-  return sql(db, `SELECT 1 FROM workspaces w WHERE w.id = @id AND ${MEMBER}`).get({ id: workspaceId, member: member.id, mobile: member.mobile }) !== undefined;
+  return (
+    sql(db, `SELECT 1 FROM workspaces w WHERE w.id = @id AND ${MEMBER}`).get({
+      id: workspaceId,
+      member: member.id,
+      mobile: member.mobile,
+    }) !== undefined
+  );
 }
 
 // A channel grant still holds while its session is live and its member still belongs to the
@@ -22,11 +36,17 @@ export function isMember(db: Db, member: MemberRow, workspaceId: number): boolea
 export function mayHearChannel(db: Db, grant: ChannelGrant, channel: string): boolean {
   const match = WORKSPACE_CHANNEL.exec(channel);
   const member = memberOfSession(db, grant.session);
-  return match !== null && member !== undefined && member.id === grant.memberId && isMember(db, member, Number(match[1]));
+  return (
+    match !== null && member !== undefined && member.id === grant.memberId && isMember(db, member, Number(match[1]))
+  );
 }
 
 export function workspaceFor(db: Db, member: MemberRow, workspaceId: number, { owner = false } = {}): WorkspaceRow {
-  const w = sql(db, `SELECT w.* FROM workspaces w WHERE w.id = @id AND ${MEMBER}`).get({ id: workspaceId, member: member.id, mobile: member.mobile }) as WorkspaceRow | undefined;
+  const w = sql(db, `SELECT w.* FROM workspaces w WHERE w.id = @id AND ${MEMBER}`).get({
+    id: workspaceId,
+    member: member.id,
+    mobile: member.mobile,
+  }) as WorkspaceRow | undefined;
   if (!w) throw notFound("Workspace");
   if (owner && w.owner_id !== member.id) throw forbidden("Only the workspace's owner may do this.");
   return w;
@@ -39,9 +59,10 @@ export function projectFor(db: Db, member: MemberRow, projectId: number): Projec
 }
 
 export function folderFor(db: Db, member: MemberRow, folderId: number): { folder: FolderRow; workspaceId: number } {
-  const row = sql(db, "SELECT f.*, p.workspace_id AS ws FROM folders f JOIN projects p ON p.id = f.project_id WHERE f.id = ?").get(folderId) as
-    | (FolderRow & { ws: number })
-    | undefined;
+  const row = sql(
+    db,
+    "SELECT f.*, p.workspace_id AS ws FROM folders f JOIN projects p ON p.id = f.project_id WHERE f.id = ?",
+  ).get(folderId) as (FolderRow & { ws: number }) | undefined;
   if (!row || !isMember(db, member, row.ws)) throw notFound("Folder");
   const { ws, ...folder } = row;
   return { folder, workspaceId: ws };
@@ -59,13 +80,15 @@ export function requestFor(db: Db, member: MemberRow, requestId: number): { requ
 }
 
 export function exampleIn(db: Db, requestId: number, exampleId: number): ExampleRow {
-  const x = sql(db, "SELECT * FROM examples WHERE id = ? AND request_id = ?").get(exampleId, requestId) as ExampleRow | undefined;
+  const x = sql(db, "SELECT * FROM examples WHERE id = ? AND request_id = ?").get(exampleId, requestId) as
+    ExampleRow | undefined;
   if (!x) throw notFound("Example");
   return x;
 }
 
 export function environmentIn(db: Db, projectId: number, envId: number): EnvironmentRow {
-  const e = sql(db, "SELECT * FROM environments WHERE id = ? AND project_id = ?").get(envId, projectId) as EnvironmentRow | undefined;
+  const e = sql(db, "SELECT * FROM environments WHERE id = ? AND project_id = ?").get(envId, projectId) as
+    EnvironmentRow | undefined;
   if (!e) throw notFound("Environment");
   return e;
 }

@@ -18,13 +18,19 @@ export function memberById(db: Db, id: number): MemberRow | undefined {
 }
 
 export function createMember(db: Db, mobile: string, name: string | null = null): MemberRow {
-  const id = insertId(sql(db, "INSERT INTO members (mobile, name, created_at) VALUES (?, ?, ?)").run(mobile, name, nowIso()));
+  const id = insertId(
+    sql(db, "INSERT INTO members (mobile, name, created_at) VALUES (?, ?, ?)").run(mobile, name, nowIso()),
+  );
   return memberById(db, id)!;
 }
 
 export function openSession(db: Db, memberId: number): string {
   const token = randomBytes(32).toString("base64url");
-  sql(db, "INSERT INTO sessions (member_id, token_hash, created_at) VALUES (?, ?, ?)").run(memberId, tokenHash(token), nowIso());
+  sql(db, "INSERT INTO sessions (member_id, token_hash, created_at) VALUES (?, ?, ?)").run(
+    memberId,
+    tokenHash(token),
+    nowIso(),
+  );
   return token;
 }
 
@@ -44,7 +50,12 @@ export function memberOfSession(db: Db, session: string): MemberRow | undefined 
 // Both revocations answer the sessions they ended (token hashes), so their sockets can go too.
 export function revokeToken(db: Db, token: string): string[] {
   const session = tokenHash(token);
-  return sql(db, "UPDATE sessions SET revoked_at = ? WHERE token_hash = ? AND revoked_at IS NULL").run(nowIso(), session).changes > 0 ? [session] : [];
+  return sql(db, "UPDATE sessions SET revoked_at = ? WHERE token_hash = ? AND revoked_at IS NULL").run(
+    nowIso(),
+    session,
+  ).changes > 0
+    ? [session]
+    : [];
 }
 
 export function revokeMemberSessions(db: Db, mobile: string): string[] {

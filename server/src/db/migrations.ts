@@ -131,11 +131,21 @@ export const migrations: readonly Migration[] = [
 // once its row is deleted, and an old channel signature or link would name a stranger's
 // record. A table cannot be altered into it, so each is rebuilt with its rows and indexes.
 function autoincrementIds(db: Database.Database): void {
-  const tables = db.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql LIKE '%id INTEGER PRIMARY KEY,%'").all() as { name: string; sql: string }[];
+  const tables = db
+    .prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql LIKE '%id INTEGER PRIMARY KEY,%'")
+    .all() as { name: string; sql: string }[];
   for (const { name, sql } of tables) {
-    const indexes = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL").all(name) as { sql: string }[];
-    db.exec(sql.replace(`CREATE TABLE ${name}`, `CREATE TABLE ${name}__rebuilt`).replace("id INTEGER PRIMARY KEY,", "id INTEGER PRIMARY KEY AUTOINCREMENT,"));
-    db.exec(`INSERT INTO ${name}__rebuilt SELECT * FROM ${name}; DROP TABLE ${name}; ALTER TABLE ${name}__rebuilt RENAME TO ${name};`);
+    const indexes = db
+      .prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL")
+      .all(name) as { sql: string }[];
+    db.exec(
+      sql
+        .replace(`CREATE TABLE ${name}`, `CREATE TABLE ${name}__rebuilt`)
+        .replace("id INTEGER PRIMARY KEY,", "id INTEGER PRIMARY KEY AUTOINCREMENT,"),
+    );
+    db.exec(
+      `INSERT INTO ${name}__rebuilt SELECT * FROM ${name}; DROP TABLE ${name}; ALTER TABLE ${name}__rebuilt RENAME TO ${name};`,
+    );
     for (const index of indexes) db.exec(index.sql);
   }
 }

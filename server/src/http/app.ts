@@ -19,7 +19,13 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
     logger: options.logger ?? false,
     bodyLimit: ctx.settings.bodyLimit,
     ajv: {
-      customOptions: { coerceTypes: false, allErrors: true, removeAdditional: false, useDefaults: false, allowUnionTypes: true },
+      customOptions: {
+        coerceTypes: false,
+        allErrors: true,
+        removeAdditional: false,
+        useDefaults: false,
+        allowUnionTypes: true,
+      },
       plugins: [maxDepthKeyword],
     },
     forceCloseConnections: true,
@@ -37,7 +43,8 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
     } catch {
       return done(new ServiceError(400, "Malformed JSON body."), undefined);
     }
-    if (nestsDeeperThan(value, MAX_BODY_DEPTH)) return done(invalidField("body", `The body must not be nested deeper than ${MAX_BODY_DEPTH} levels.`), undefined);
+    if (nestsDeeperThan(value, MAX_BODY_DEPTH))
+      return done(invalidField("body", `The body must not be nested deeper than ${MAX_BODY_DEPTH} levels.`), undefined);
     done(null, value);
   });
   app.addContentTypeParser("application/x-www-form-urlencoded", { parseAs: "string" }, (_request, body, done) => {
@@ -54,9 +61,11 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
   app.setErrorHandler((error: FastifyError | ServiceError, _request, reply) => {
     if (error instanceof ServiceError) return reply.code(error.status).send(failure(error.message, error.errors));
     if (error.validation) return reply.code(422).send(failure("The given data was invalid.", validationErrors(error)));
-    if (error.code === "FST_ERR_CTP_BODY_TOO_LARGE") return reply.code(413).send(failure("The request body is too large."));
+    if (error.code === "FST_ERR_CTP_BODY_TOO_LARGE")
+      return reply.code(413).send(failure("The request body is too large."));
     if (error.code === "FST_ERR_CTP_INVALID_MEDIA_TYPE") return reply.code(415).send(failure("Send the body as JSON."));
-    if (error.statusCode && error.statusCode >= 400 && error.statusCode < 500) return reply.code(error.statusCode).send(failure(error.message));
+    if (error.statusCode && error.statusCode >= 400 && error.statusCode < 500)
+      return reply.code(error.statusCode).send(failure(error.message));
     reply.log.error(error);
     return reply.code(500).send(failure("Server error."));
   });
@@ -66,8 +75,12 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
     const operation = request.routeOptions.config?.operation;
     if (!operation) return;
     ctx.journal.add({
-      kind: "call", operation, method: request.method, path: request.url.split("?")[0],
-      status: reply.statusCode, member_id: request.member?.id ?? null,
+      kind: "call",
+      operation,
+      method: request.method,
+      path: request.url.split("?")[0],
+      status: reply.statusCode,
+      member_id: request.member?.id ?? null,
     });
   });
   return app;
@@ -79,18 +92,39 @@ function validationErrors(error: FastifyError): FieldErrors {
   for (const e of error.validation ?? []) {
     const params = e.params as Record<string, unknown>;
     const path = e.instancePath.replace(/^\//, "").replace(/\//g, ".");
-    const field = e.keyword === "required" ? [path, String(params.missingProperty)].filter(Boolean).join(".") : path || "body";
+    const field =
+      e.keyword === "required" ? [path, String(params.missingProperty)].filter(Boolean).join(".") : path || "body";
     const label = field.replace(/_/g, " ");
     let text: string;
     switch (e.keyword) {
-      case "required": text = `The ${label} field is required.`; break;
-      case "type": text = field === "body" ? "The body must be a JSON object." : `The ${label} field must be ${article(String(params.type))}.`; break;
-      case "minLength": case "pattern": text = `The ${label} field is required.`; break;
-      case "maxLength": text = `The ${label} field must not be greater than ${params.limit} characters.`; break;
-      case "enum": text = `The selected ${label} is invalid.`; break;
-      case "minimum": case "exclusiveMinimum": text = `The ${label} field must be a positive whole number.`; break;
-      case "maxDepth": text = `The ${label} field must not be nested deeper than ${params.limit} levels.`; break;
-      default: text = `The ${label} field ${e.message ?? "is invalid"}.`;
+      case "required":
+        text = `The ${label} field is required.`;
+        break;
+      case "type":
+        text =
+          field === "body"
+            ? "The body must be a JSON object."
+            : `The ${label} field must be ${article(String(params.type))}.`;
+        break;
+      case "minLength":
+      case "pattern":
+        text = `The ${label} field is required.`;
+        break;
+      case "maxLength":
+        text = `The ${label} field must not be greater than ${params.limit} characters.`;
+        break;
+      case "enum":
+        text = `The selected ${label} is invalid.`;
+        break;
+      case "minimum":
+      case "exclusiveMinimum":
+        text = `The ${label} field must be a positive whole number.`;
+        break;
+      case "maxDepth":
+        text = `The ${label} field must not be nested deeper than ${params.limit} levels.`;
+        break;
+      default:
+        text = `The ${label} field ${e.message ?? "is invalid"}.`;
     }
     (out[field] ??= []).push(text);
   }
@@ -98,7 +132,10 @@ function validationErrors(error: FastifyError): FieldErrors {
 }
 
 // `maxDepth: n` refuses a value nested more than n arrays and objects deep.
-type AjvPlugin = Extract<NonNullable<NonNullable<FastifyServerOptions["ajv"]>["plugins"]>[number], (...args: never[]) => unknown>;
+type AjvPlugin = Extract<
+  NonNullable<NonNullable<FastifyServerOptions["ajv"]>["plugins"]>[number],
+  (...args: never[]) => unknown
+>;
 const maxDepthKeyword: AjvPlugin = (ajv) => {
   const validate = (limit: number, data: unknown): boolean => {
     validate.errors = [{ keyword: "maxDepth", params: { limit } }];

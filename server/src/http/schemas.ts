@@ -39,8 +39,13 @@ const requestFields = {
   name,
   method: { type: "string", minLength: 1, maxLength: 16 },
   url: { type: "string", maxLength: 65536 },
-  params: anyJson, body_type: shortText, body: anyJson, headers: anyJson,
-  auth_type: shortText, auth: anyJson, auth_send: shortText,
+  params: anyJson,
+  body_type: shortText,
+  body: anyJson,
+  headers: anyJson,
+  auth_type: shortText,
+  auth: anyJson,
+  auth_send: shortText,
 } as const;
 
 export const requestCreateBody = { type: "object", required: ["name"], properties: requestFields } as const;
@@ -56,8 +61,12 @@ const exampleFields = {
   name,
   method: { type: ["string", "null"], maxLength: 16 },
   url: { type: ["string", "null"], maxLength: 65536 },
-  params: anyJson, body_type: shortText, body: anyJson, headers: anyJson,
-  response: anyJson, response_info: anyJson,
+  params: anyJson,
+  body_type: shortText,
+  body: anyJson,
+  headers: anyJson,
+  response: anyJson,
+  response_info: anyJson,
   status: { type: ["string", "integer", "null"], maxLength: 8 },
 } as const;
 export const exampleCreateBody = { type: "object", required: ["name"], properties: exampleFields } as const;
@@ -93,7 +102,10 @@ export const loginBody = {
 export const referralBody = {
   type: "object",
   required: ["mobile", "referral_code"],
-  properties: { mobile: { type: "string", maxLength: 32 }, referral_code: { type: "string", minLength: 1, maxLength: 64, pattern: "\\S" } },
+  properties: {
+    mobile: { type: "string", maxLength: 32 },
+    referral_code: { type: "string", minLength: 1, maxLength: 64, pattern: "\\S" },
+  },
 } as const;
 
 // A collection document: only what the import reads as text or as a number is checked here
@@ -105,16 +117,17 @@ const collectionItem = {
     name: text,
     item: { type: "array", items: { $ref: "#/$defs/item" } },
     request: {
-      anyOf: [
-        text,
-        { type: "object", properties: { method: text, url: { type: ["string", "object"] } } },
-      ],
+      anyOf: [text, { type: "object", properties: { method: text, url: { type: ["string", "object"] } } }],
     },
     response: {
       type: "array",
       items: {
         type: "object",
-        properties: { name: text, status: text, code: { type: ["integer", "string"], minimum: 0, pattern: "^[0-9]{1,3}$" } },
+        properties: {
+          name: text,
+          status: text,
+          code: { type: ["integer", "string"], minimum: 0, pattern: "^[0-9]{1,3}$" },
+        },
       },
     },
   },

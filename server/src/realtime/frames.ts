@@ -21,7 +21,11 @@ export function readUpgradeTarget(target: string | undefined): UpgradeTarget {
   return { ok: true, key, protocol: query.get("protocol") };
 }
 
-export interface ClientMessage { event: string; channel: unknown; auth: unknown }
+export interface ClientMessage {
+  event: string;
+  channel: unknown;
+  auth: unknown;
+}
 
 // A protocol message is a JSON object with a text event; its data is an object or the JSON
 // text of one (clients send both). Anything else is a broken peer.
@@ -35,7 +39,11 @@ export function readFrame(raw: string): ClientMessage | null {
   if (!isObject(message) || typeof message.event !== "string") return null;
   let data: unknown = message.data;
   if (typeof data === "string") {
-    try { data = JSON.parse(data); } catch { /* a plain text payload */ }
+    try {
+      data = JSON.parse(data);
+    } catch {
+      /* a plain text payload */
+    }
   }
   const body = isObject(data) ? data : {};
   return { event: message.event, channel: body.channel, auth: body.auth };

@@ -21,7 +21,14 @@ export interface RealtimeOptions {
 
 // `channels` maps each joined channel to the grant that joined it; `grants` holds the
 // authorisations given for this socket that it has not used yet or still uses.
-interface Connection { ws: WebSocket; socketId: string; channels: Map<string, ChannelGrant>; grants: Map<string, ChannelGrant>; lastSeen: number; pingedAt: number | null }
+interface Connection {
+  ws: WebSocket;
+  socketId: string;
+  channels: Map<string, ChannelGrant>;
+  grants: Map<string, ChannelGrant>;
+  lastSeen: number;
+  pingedAt: number | null;
+}
 
 // Close codes of the protocol, and the WebSocket one for a peer that breaks it.
 const CLOSE_PROTOCOL_ERROR = 1002;
@@ -83,7 +90,14 @@ export class RealtimeServer implements Publisher {
       this.send(ws, "pusher:error", { code: 4007, message: "Unsupported protocol version" });
       return ws.close(4007, "Unsupported protocol version");
     }
-    const conn: Connection = { ws, socketId: `${randomInt(1, 2 ** 31)}.${randomInt(1, 2 ** 31)}`, channels: new Map(), grants: new Map(), lastSeen: Date.now(), pingedAt: null };
+    const conn: Connection = {
+      ws,
+      socketId: `${randomInt(1, 2 ** 31)}.${randomInt(1, 2 ** 31)}`,
+      channels: new Map(),
+      grants: new Map(),
+      lastSeen: Date.now(),
+      pingedAt: null,
+    };
     this.connections.set(conn.socketId, conn);
     ws.on("message", (raw) => {
       try {
@@ -93,7 +107,11 @@ export class RealtimeServer implements Publisher {
       }
     });
     ws.on("close", () => this.forget(conn));
-    this.send(ws, "pusher:connection_established", JSON.stringify({ socket_id: conn.socketId, activity_timeout: this.activityTimeoutS }));
+    this.send(
+      ws,
+      "pusher:connection_established",
+      JSON.stringify({ socket_id: conn.socketId, activity_timeout: this.activityTimeoutS }),
+    );
   }
 
   private message(conn: Connection, raw: string): void {
@@ -105,10 +123,14 @@ export class RealtimeServer implements Publisher {
       return this.end(conn, CLOSE_PROTOCOL_ERROR, "Protocol error");
     }
     switch (message.event) {
-      case "pusher:ping": return this.send(conn.ws, "pusher:pong", {});
-      case "pusher:pong": return;
-      case "pusher:subscribe": return this.subscribe(conn, message.channel, message.auth);
-      case "pusher:unsubscribe": return this.unsubscribe(conn, message.channel);
+      case "pusher:ping":
+        return this.send(conn.ws, "pusher:pong", {});
+      case "pusher:pong":
+        return;
+      case "pusher:subscribe":
+        return this.subscribe(conn, message.channel, message.auth);
+      case "pusher:unsubscribe":
+        return this.unsubscribe(conn, message.channel);
       default:
         if (message.event.startsWith("client-")) {
           return this.send(conn.ws, "pusher:error", { code: null, message: "Client events are not enabled" });
@@ -118,15 +140,30 @@ export class RealtimeServer implements Publisher {
 
   private subscribe(conn: Connection, channel: unknown, auth: unknown): void {
     if (typeof channel !== "string" || !WORKSPACE_CHANNEL.test(channel)) {
-      return this.send(conn.ws, "pusher:subscription_error", { type: "AuthError", error: "Unknown channel", status: 404 }, typeof channel === "string" ? channel : undefined);
+      return this.send(
+        conn.ws,
+        "pusher:subscription_error",
+        { type: "AuthError", error: "Unknown channel", status: 404 },
+        typeof channel === "string" ? channel : undefined,
+      );
     }
     if (!signatureValid(this.options.appKey, this.options.appSecret, conn.socketId, channel, auth)) {
-      return this.send(conn.ws, "pusher:subscription_error", { type: "AuthError", error: "Invalid signature", status: 401 }, channel);
+      return this.send(
+        conn.ws,
+        "pusher:subscription_error",
+        { type: "AuthError", error: "Invalid signature", status: 401 },
+        channel,
+      );
     }
     const grant = conn.grants.get(channel);
     if (!grant || !this.options.mayHear(grant, channel)) {
       conn.grants.delete(channel);
-      return this.send(conn.ws, "pusher:subscription_error", { type: "AuthError", error: "Not a member of this workspace", status: 403 }, channel);
+      return this.send(
+        conn.ws,
+        "pusher:subscription_error",
+        { type: "AuthError", error: "Not a member of this workspace", status: 403 },
+        channel,
+      );
     }
     conn.channels.set(channel, grant);
     let members = this.channels.get(channel);

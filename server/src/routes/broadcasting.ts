@@ -16,14 +16,21 @@ const authBody = {
 // realtime protocol's own authorisation object, not the service envelope.
 export function broadcastingRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   operation<{ socket_id: string; channel_name: string }>(app, ctx, {
-    name: "authorizeChannel", method: "POST", url: "/broadcasting/auth", body: authBody,
+    name: "authorizeChannel",
+    method: "POST",
+    url: "/broadcasting/auth",
+    body: authBody,
     handler: ({ member, body, reply }) => {
       if (!SOCKET_ID.test(body.socket_id)) throw invalid({ socket_id: ["The socket id is invalid."] });
       const match = WORKSPACE_CHANNEL.exec(body.channel_name);
       if (!match) throw forbidden("This channel cannot be joined.");
       const workspaceId = Number(match[1]);
-      if (!isMember(ctx.db, member, workspaceId)) throw new ServiceError(403, "You are not a member of this workspace.");
-      ctx.publisher.grant(body.socket_id, body.channel_name, { memberId: member.id, session: tokenHash(bearerToken(reply.request) ?? "") });
+      if (!isMember(ctx.db, member, workspaceId))
+        throw new ServiceError(403, "You are not a member of this workspace.");
+      ctx.publisher.grant(body.socket_id, body.channel_name, {
+        memberId: member.id,
+        session: tokenHash(bearerToken(reply.request) ?? ""),
+      });
       return { auth: channelSignature(ctx.settings.appKey, ctx.settings.appSecret, body.socket_id, body.channel_name) };
     },
   });

@@ -14,14 +14,19 @@ function readingCollection<T>(walk: () => T): T {
   try {
     return walk();
   } catch (e) {
-    if (e instanceof TypeError || e instanceof RangeError) throw invalidField("collection", "The collection could not be read.");
+    if (e instanceof TypeError || e instanceof RangeError)
+      throw invalidField("collection", "The collection could not be read.");
     throw e;
   }
 }
 
 export function importRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   operation<unknown>(app, ctx, {
-    name: "importCollection", method: "POST", url: "/workspace/:workspaceId/import", body: collectionBody, writes: true,
+    name: "importCollection",
+    method: "POST",
+    url: "/workspace/:workspaceId/import",
+    body: collectionBody,
+    writes: true,
     handler: ({ member, params, body, change, reply }) =>
       change((emit) => {
         const w = workspaceFor(ctx.db, member, pathId(params.workspaceId, "Workspace"));

@@ -23,7 +23,11 @@ export function projectRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   };
 
   operation<{ name: string; color?: string | null }>(app, ctx, {
-    name: "createProject", method: "POST", url: "/workspace/:workspaceId/projects", body: projectCreateBody, writes: true,
+    name: "createProject",
+    method: "POST",
+    url: "/workspace/:workspaceId/projects",
+    body: projectCreateBody,
+    writes: true,
     handler: ({ member, params, body, change, reply }) =>
       change((emit) => {
         const w = workspaceFor(ctx.db, member, pathId(params.workspaceId, "Workspace"));
@@ -36,12 +40,20 @@ export function projectRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation<{ name?: string; color?: string | null }>(app, ctx, {
-    name: "updateProject", method: "PATCH", url: "/workspace/:workspaceId/projects/:projectId", body: projectUpdateBody, writes: true,
+    name: "updateProject",
+    method: "PATCH",
+    url: "/workspace/:workspaceId/projects/:projectId",
+    body: projectUpdateBody,
+    writes: true,
     handler: ({ member, params, body, change }) =>
       change((emit) => {
         const p = projectInWorkspace(member, params);
-        sql(ctx.db, "UPDATE projects SET name = ?, color = ?, updated_at = ? WHERE id = ?")
-          .run(body.name?.trim() ?? p.name, body.color ?? p.color, nowIso(), p.id);
+        sql(ctx.db, "UPDATE projects SET name = ?, color = ?, updated_at = ? WHERE id = ?").run(
+          body.name?.trim() ?? p.name,
+          body.color ?? p.color,
+          nowIso(),
+          p.id,
+        );
         const record = projectTree(ctx.db, p.id);
         emit(p.workspace_id, "project.updated", { project: record });
         return ok(record, "Project updated.");
@@ -49,7 +61,10 @@ export function projectRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation(app, ctx, {
-    name: "deleteProject", method: "DELETE", url: "/workspace/:workspaceId/projects/:projectId", writes: true,
+    name: "deleteProject",
+    method: "DELETE",
+    url: "/workspace/:workspaceId/projects/:projectId",
+    writes: true,
     handler: ({ member, params, change }) =>
       change((emit) => {
         const p = projectInWorkspace(member, params);
@@ -60,14 +75,20 @@ export function projectRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation(app, ctx, {
-    name: "exportProject", method: "GET", url: "/workspace/:workspaceId/projects/:projectId/export",
+    name: "exportProject",
+    method: "GET",
+    url: "/workspace/:workspaceId/projects/:projectId/export",
     handler: ({ member, params }) => ok(exportProject(projectTree(ctx.db, projectInWorkspace(member, params).id))),
   });
 
   const envRow = (id: number) => sql(ctx.db, "SELECT * FROM environments WHERE id = ?").get(id) as EnvironmentRow;
 
   operation<{ name: string; value?: string | null }>(app, ctx, {
-    name: "createEnvironment", method: "POST", url: "/project/:projectId/environments", body: environmentBody, writes: true,
+    name: "createEnvironment",
+    method: "POST",
+    url: "/project/:projectId/environments",
+    body: environmentBody,
+    writes: true,
     handler: ({ member, params, body, change, reply }) =>
       change((emit) => {
         const p = projectFor(ctx.db, member, pathId(params.projectId, "Project"));
@@ -79,13 +100,21 @@ export function projectRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation<{ name?: string; value?: string | null }>(app, ctx, {
-    name: "updateEnvironment", method: "PATCH", url: "/project/:projectId/environments/:envId", body: environmentUpdateBody, writes: true,
+    name: "updateEnvironment",
+    method: "PATCH",
+    url: "/project/:projectId/environments/:envId",
+    body: environmentUpdateBody,
+    writes: true,
     handler: ({ member, params, body, change }) =>
       change((emit) => {
         const p = projectFor(ctx.db, member, pathId(params.projectId, "Project"));
         const e = environmentIn(ctx.db, p.id, pathId(params.envId, "Environment"));
-        sql(ctx.db, "UPDATE environments SET name = ?, value = ?, updated_at = ? WHERE id = ?")
-          .run(body.name?.trim() ?? e.name, body.value ?? (body.value === null ? "" : e.value), nowIso(), e.id);
+        sql(ctx.db, "UPDATE environments SET name = ?, value = ?, updated_at = ? WHERE id = ?").run(
+          body.name?.trim() ?? e.name,
+          body.value ?? (body.value === null ? "" : e.value),
+          nowIso(),
+          e.id,
+        );
         const record = environmentRecord(envRow(e.id));
         emit(p.workspace_id, "environment.updated", { environment: record });
         return ok(record, "Variable updated.");
@@ -93,7 +122,10 @@ export function projectRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation(app, ctx, {
-    name: "deleteEnvironment", method: "DELETE", url: "/project/:projectId/environments/:envId", writes: true,
+    name: "deleteEnvironment",
+    method: "DELETE",
+    url: "/project/:projectId/environments/:envId",
+    writes: true,
     handler: ({ member, params, change }) =>
       change((emit) => {
         const p = projectFor(ctx.db, member, pathId(params.projectId, "Project"));

@@ -25,5 +25,6 @@ export function releaseRoutes(app: FastifyInstance, releasesDir: string | null):
   };
   app.get(MANIFEST_PATH, (request, reply) => send("latest.json", "application/json")(request, reply));
   app.get<{ Params: { name: string } }>(`${RELEASE_FILES_PATH}:name`, (request, reply) =>
-    send(request.params.name, "application/octet-stream")(request, reply));
+    send(request.params.name, "application/octet-stream")(request, reply),
+  );
 }

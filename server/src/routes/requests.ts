@@ -3,14 +3,30 @@ import type { ServiceContext } from "../context.ts";
 import { exampleIn, folderFor, requestFor } from "../data/access.ts";
 import { sql } from "../data/statements.ts";
 import { requestWithExamples } from "../data/tree.ts";
-import { type ExampleFields, type RequestFields, copyExample, copyName, copyRequest, exampleStatus, insertExample, insertRequest, nextRequestOrder } from "../data/writes.ts";
+import {
+  type ExampleFields,
+  type RequestFields,
+  copyExample,
+  copyName,
+  copyRequest,
+  exampleStatus,
+  insertExample,
+  insertRequest,
+  nextRequestOrder,
+} from "../data/writes.ts";
 import { nowIso } from "../db/database.ts";
 import { ok } from "../http/envelope.ts";
 import { invalidField, notFound } from "../http/errors.ts";
 import { pathId } from "../http/ids.ts";
 import { operation } from "../http/operation.ts";
 import {
-  duplicateExampleBody, duplicateRequestBody, exampleCreateBody, exampleUpdateBody, reorderBody, requestCreateBody, requestUpdateBody,
+  duplicateExampleBody,
+  duplicateRequestBody,
+  exampleCreateBody,
+  exampleUpdateBody,
+  reorderBody,
+  requestCreateBody,
+  requestUpdateBody,
 } from "../http/schemas.ts";
 import { type ExampleRow, type MemberRow, decodeStored, encodeStored, exampleRecord } from "../records.ts";
 
@@ -27,7 +43,13 @@ function setClause(body: Record<string, unknown>, text: readonly string[], json:
     if (body[key] === undefined) continue;
     columns.push(`${key} = ?`);
     const v = body[key];
-    values.push(key === "name" && typeof v === "string" ? v.trim() : key === "method" && typeof v === "string" ? v.toUpperCase() : v);
+    values.push(
+      key === "name" && typeof v === "string"
+        ? v.trim()
+        : key === "method" && typeof v === "string"
+          ? v.toUpperCase()
+          : v,
+    );
   }
   for (const key of json) {
     if (body[key] === undefined) continue;
@@ -52,7 +74,11 @@ export function requestRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   };
 
   operation<RequestFields>(app, ctx, {
-    name: "createRequest", method: "POST", url: "/folder/:folderId/requests", body: requestCreateBody, writes: true,
+    name: "createRequest",
+    method: "POST",
+    url: "/folder/:folderId/requests",
+    body: requestCreateBody,
+    writes: true,
     handler: ({ member, params, body, change, reply }) =>
       change((emit) => {
         const { folder, workspaceId } = folderFor(db, member, pathId(params.folderId, "Folder"));
@@ -64,11 +90,17 @@ export function requestRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation<{ order: number[] }>(app, ctx, {
-    name: "saveRequestOrder", method: "PATCH", url: "/folder/:folderId/requests/reorder", body: reorderBody, writes: true,
+    name: "saveRequestOrder",
+    method: "PATCH",
+    url: "/folder/:folderId/requests/reorder",
+    body: reorderBody,
+    writes: true,
     handler: ({ member, params, body, change }) =>
       change((emit) => {
         const { folder, workspaceId } = folderFor(db, member, pathId(params.folderId, "Folder"));
-        const current = (sql(db, "SELECT id FROM requests WHERE folder_id = ? ORDER BY ord, id").all(folder.id) as { id: number }[]).map((r) => r.id);
+        const current = (
+          sql(db, "SELECT id FROM requests WHERE folder_id = ? ORDER BY ord, id").all(folder.id) as { id: number }[]
+        ).map((r) => r.id);
         const held = new Set(current);
         const named = [...new Set(body.order)].filter((id) => held.has(id));
         const order = [...named, ...current.filter((id) => !named.includes(id))];
@@ -80,7 +112,11 @@ export function requestRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation<RequestFields & { folder_id?: number }>(app, ctx, {
-    name: "updateRequest", method: "PATCH", url: "/folder/:folderId/requests/:requestId", body: requestUpdateBody, writes: true,
+    name: "updateRequest",
+    method: "PATCH",
+    url: "/folder/:folderId/requests/:requestId",
+    body: requestUpdateBody,
+    writes: true,
     handler: ({ member, params, body, change }) =>
       change((emit) => {
         const { request, workspaceId } = requestInFolder(member, params);
@@ -100,25 +136,38 @@ export function requestRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation(app, ctx, {
-    name: "deleteRequest", method: "DELETE", url: "/folder/:folderId/requests/:requestId", writes: true,
+    name: "deleteRequest",
+    method: "DELETE",
+    url: "/folder/:folderId/requests/:requestId",
+    writes: true,
     handler: ({ member, params, change }) =>
       change((emit) => {
         const { request, workspaceId } = requestInFolder(member, params);
         sql(db, "DELETE FROM requests WHERE id = ?").run(request.id);
         emit(workspaceId, "request.deleted", {
-          request: { id: request.id, folder_id: request.folder_id }, request_id: request.id, folder_id: request.folder_id,
+          request: { id: request.id, folder_id: request.folder_id },
+          request_id: request.id,
+          folder_id: request.folder_id,
         });
         return ok({ id: request.id }, "Request deleted.");
       }),
   });
 
   operation<{ name?: string; folder_id?: number }>(app, ctx, {
-    name: "duplicateRequest", method: "POST", url: "/folder/:folderId/requests/:requestId/duplicate", body: duplicateRequestBody, writes: true,
+    name: "duplicateRequest",
+    method: "POST",
+    url: "/folder/:folderId/requests/:requestId/duplicate",
+    body: duplicateRequestBody,
+    writes: true,
     handler: ({ member, params, body, change, reply }) =>
       change((emit) => {
         const { request, workspaceId } = requestInFolder(member, params);
-        const dest = body.folder_id === undefined ? request.folder_id : destinationFolder(member, body.folder_id, workspaceId).id;
-        const record = requestWithExamples(db, copyRequest(db, request, dest, body.name?.trim() ?? copyName(request.name)));
+        const dest =
+          body.folder_id === undefined ? request.folder_id : destinationFolder(member, body.folder_id, workspaceId).id;
+        const record = requestWithExamples(
+          db,
+          copyRequest(db, request, dest, body.name?.trim() ?? copyName(request.name)),
+        );
         emit(workspaceId, "request.created", { request: record });
         reply.code(201);
         return ok(record, "Request duplicated.");
@@ -133,12 +182,18 @@ export function requestRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   const exampleRow = (id: number) => sql(db, "SELECT * FROM examples WHERE id = ?").get(id) as ExampleRow;
 
   operation(app, ctx, {
-    name: "getExample", method: "GET", url: "/request/:requestId/examples/:exampleId",
+    name: "getExample",
+    method: "GET",
+    url: "/request/:requestId/examples/:exampleId",
     handler: ({ member, params }) => ok(exampleRecord(exampleOf(member, params).example)),
   });
 
   operation<ExampleFields>(app, ctx, {
-    name: "createExample", method: "POST", url: "/request/:requestId/examples", body: exampleCreateBody, writes: true,
+    name: "createExample",
+    method: "POST",
+    url: "/request/:requestId/examples",
+    body: exampleCreateBody,
+    writes: true,
     handler: ({ member, params, body, change, reply }) =>
       change((emit) => {
         const { request, workspaceId } = requestFor(db, member, pathId(params.requestId, "Request"));
@@ -150,22 +205,29 @@ export function requestRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation<ExampleFields & { request_id?: number }>(app, ctx, {
-    name: "updateExample", method: "PATCH", url: "/request/:requestId/examples/:exampleId", body: exampleUpdateBody, writes: true,
+    name: "updateExample",
+    method: "PATCH",
+    url: "/request/:requestId/examples/:exampleId",
+    body: exampleUpdateBody,
+    writes: true,
     handler: ({ member, params, body, change }) =>
       change((emit) => {
         const { example, workspaceId } = exampleOf(member, params);
         const { columns, values } = setClause(body as unknown as Record<string, unknown>, EXAMPLE_TEXT, EXAMPLE_JSON);
         if (body.status !== undefined || body.response_info !== undefined || body.response !== undefined) {
           columns.push("status = ?");
-          values.push(exampleStatus({
-            status: body.status,
-            response_info: body.response_info ?? decodeStored(example.response_info),
-            response: body.response ?? decodeStored(example.response),
-          }) ?? example.status);
+          values.push(
+            exampleStatus({
+              status: body.status,
+              response_info: body.response_info ?? decodeStored(example.response_info),
+              response: body.response ?? decodeStored(example.response),
+            }) ?? example.status,
+          );
         }
         if (body.request_id !== undefined && body.request_id !== example.request_id) {
           const dest = requestFor(db, member, body.request_id);
-          if (dest.workspaceId !== workspaceId) throw invalidField("request_id", "An example moves only within its workspace.");
+          if (dest.workspaceId !== workspaceId)
+            throw invalidField("request_id", "An example moves only within its workspace.");
           columns.push("request_id = ?");
           values.push(dest.request.id);
         }
@@ -179,30 +241,42 @@ export function requestRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   operation(app, ctx, {
-    name: "deleteExample", method: "DELETE", url: "/request/:requestId/examples/:exampleId", writes: true,
+    name: "deleteExample",
+    method: "DELETE",
+    url: "/request/:requestId/examples/:exampleId",
+    writes: true,
     handler: ({ member, params, change }) =>
       change((emit) => {
         const { example, workspaceId } = exampleOf(member, params);
         sql(db, "DELETE FROM examples WHERE id = ?").run(example.id);
         emit(workspaceId, "example.deleted", {
-          example: { id: example.id, request_id: example.request_id }, example_id: example.id, request_id: example.request_id,
+          example: { id: example.id, request_id: example.request_id },
+          example_id: example.id,
+          request_id: example.request_id,
         });
         return ok({ id: example.id }, "Example deleted.");
       }),
   });
 
   operation<{ name?: string; request_id?: number }>(app, ctx, {
-    name: "duplicateExample", method: "POST", url: "/request/:requestId/examples/:exampleId/duplicate", body: duplicateExampleBody, writes: true,
+    name: "duplicateExample",
+    method: "POST",
+    url: "/request/:requestId/examples/:exampleId/duplicate",
+    body: duplicateExampleBody,
+    writes: true,
     handler: ({ member, params, body, change, reply }) =>
       change((emit) => {
         const { example, workspaceId } = exampleOf(member, params);
         let dest = example.request_id;
         if (body.request_id !== undefined) {
           const target = requestFor(db, member, body.request_id);
-          if (target.workspaceId !== workspaceId) throw invalidField("request_id", "An example is copied only within its workspace.");
+          if (target.workspaceId !== workspaceId)
+            throw invalidField("request_id", "An example is copied only within its workspace.");
           dest = target.request.id;
         }
-        const record = exampleRecord(exampleRow(copyExample(db, example, dest, body.name?.trim() ?? copyName(example.name))));
+        const record = exampleRecord(
+          exampleRow(copyExample(db, example, dest, body.name?.trim() ?? copyName(example.name))),
+        );
         emit(workspaceId, "example.created", { example: record });
         reply.code(201);
         return ok(record, "Example duplicated.");

@@ -14,12 +14,19 @@ const badCode = "Invalid or expired code.";
 
 export function sessionRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   operation(app, ctx, {
-    name: "serviceInfo", method: "GET", url: "/", signedIn: false,
+    name: "serviceInfo",
+    method: "GET",
+    url: "/",
+    signedIn: false,
     handler: () => ok({ name: "Quvo service" }),
   });
 
   operation<{ mobile: string; step: 1 | 2; code?: string }>(app, ctx, {
-    name: "login", method: "POST", url: "/login", body: loginBody, signedIn: false,
+    name: "login",
+    method: "POST",
+    url: "/login",
+    body: loginBody,
+    signedIn: false,
     handler: ({ body }) => {
       const mobile = normalizeMobile(body.mobile);
       if (!mobile) throw invalidField("mobile", "Enter a valid mobile number.");
@@ -33,29 +40,44 @@ export function sessionRoutes(app: FastifyInstance, ctx: ServiceContext): void {
       const existing = memberByMobile(ctx.db, mobile);
       const member = existing ?? createMember(ctx.db, mobile);
       const token = openSession(ctx.db, member.id);
-      return ok({ token, is_new: !existing, user: memberRecord(member) }, existing ? "Welcome back." : "Welcome to Quvo.");
+      return ok(
+        { token, is_new: !existing, user: memberRecord(member) },
+        existing ? "Welcome back." : "Welcome to Quvo.",
+      );
     },
   });
 
   operation(app, ctx, {
-    name: "getMemberInfo", method: "GET", url: "/userInfo",
+    name: "getMemberInfo",
+    method: "GET",
+    url: "/userInfo",
     handler: ({ member }) => ok(memberRecord(member)),
   });
 
   operation<{ mobile: string; referral_code: string }>(app, ctx, {
-    name: "applyReferral", method: "POST", url: "/referrals", body: referralBody,
+    name: "applyReferral",
+    method: "POST",
+    url: "/referrals",
+    body: referralBody,
     handler: ({ member, body }) => {
-      if (normalizeMobile(body.mobile) !== member.mobile) throw invalidField("mobile", "The mobile number is not the signed-in member's.");
+      if (normalizeMobile(body.mobile) !== member.mobile)
+        throw invalidField("mobile", "The mobile number is not the signed-in member's.");
       if (sql(ctx.db, "SELECT 1 FROM referrals WHERE member_id = ?").get(member.id)) {
         throw invalidField("referral_code", "A referral code was applied already.");
       }
-      sql(ctx.db, "INSERT INTO referrals (member_id, referral_code, created_at) VALUES (?, ?, ?)").run(member.id, body.referral_code.trim(), nowIso());
+      sql(ctx.db, "INSERT INTO referrals (member_id, referral_code, created_at) VALUES (?, ?, ?)").run(
+        member.id,
+        body.referral_code.trim(),
+        nowIso(),
+      );
       return ok({ referral_code: body.referral_code.trim() }, "Referral code applied.");
     },
   });
 
   operation(app, ctx, {
-    name: "listAppVersions", method: "GET", url: "/appVersions",
+    name: "listAppVersions",
+    method: "GET",
+    url: "/appVersions",
     handler: () => ok(readReleases(ctx.settings.releasesFile).map(releaseRecord)),
   });
 }
@@ -73,5 +95,7 @@ export function readReleases(file: string | null): ReleaseEntry[] {
   if (text.trim() === "") return [];
   const list: unknown = JSON.parse(text);
   if (!Array.isArray(list)) throw new ServiceError(500, "The release list is not a JSON list.");
-  return list.filter((e): e is ReleaseEntry => typeof e === "object" && e !== null && typeof (e as ReleaseEntry).version === "string");
+  return list.filter(
+    (e): e is ReleaseEntry => typeof e === "object" && e !== null && typeof (e as ReleaseEntry).version === "string",
+  );
 }

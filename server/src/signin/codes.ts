@@ -29,9 +29,12 @@ export class SignInCodes {
 
   issue(mobile: string): { expiresInSeconds: number } {
     const now = this.now();
-    const recent = sql(this.db, "SELECT created_at_ms FROM login_codes WHERE mobile = ? AND created_at_ms > ? ORDER BY created_at_ms DESC")
-      .all(mobile, now - 3_600_000) as { created_at_ms: number }[];
-    if (recent.length >= this.policy.perHour) throw new ServiceError(429, "Too many codes requested for this number. Try again later.");
+    const recent = sql(
+      this.db,
+      "SELECT created_at_ms FROM login_codes WHERE mobile = ? AND created_at_ms > ? ORDER BY created_at_ms DESC",
+    ).all(mobile, now - 3_600_000) as { created_at_ms: number }[];
+    if (recent.length >= this.policy.perHour)
+      throw new ServiceError(429, "Too many codes requested for this number. Try again later.");
     if (recent.length > 0 && now - recent[0].created_at_ms < this.policy.resendAfterMs) {
       const wait = Math.ceil((this.policy.resendAfterMs - (now - recent[0].created_at_ms)) / 1000);
       throw new ServiceError(429, `Wait ${wait} seconds before asking for a new code.`);
@@ -40,8 +43,12 @@ export class SignInCodes {
     const expiresAt = now + this.policy.ttlMs;
     this.db.transaction(() => {
       sql(this.db, "UPDATE login_codes SET used = 1 WHERE mobile = ? AND used = 0").run(mobile);
-      sql(this.db, "INSERT INTO login_codes (mobile, code_hash, created_at_ms, expires_at_ms) VALUES (?, ?, ?, ?)")
-        .run(mobile, hash(mobile, code).toString("hex"), now, expiresAt);
+      sql(this.db, "INSERT INTO login_codes (mobile, code_hash, created_at_ms, expires_at_ms) VALUES (?, ?, ?, ?)").run(
+        mobile,
+        hash(mobile, code).toString("hex"),
+        now,
+        expiresAt,
+      );
     })();
     this.last.set(mobile, { code, expiresAt });
     this.deliver(mobile, code);
@@ -50,8 +57,10 @@ export class SignInCodes {
 
   // True once per issued code; a wrong try counts against the code, an expired or spent code never passes.
   verify(mobile: string, code: string): boolean {
-    const row = sql(this.db, "SELECT id, code_hash, attempts FROM login_codes WHERE mobile = ? AND used = 0 AND expires_at_ms > ? ORDER BY id DESC LIMIT 1")
-      .get(mobile, this.now()) as { id: number; code_hash: string; attempts: number } | undefined;
+    const row = sql(
+      this.db,
+      "SELECT id, code_hash, attempts FROM login_codes WHERE mobile = ? AND used = 0 AND expires_at_ms > ? ORDER BY id DESC LIMIT 1",
+    ).get(mobile, this.now()) as { id: number; code_hash: string; attempts: number } | undefined;
     if (!row) return false;
     if (row.attempts >= this.policy.attempts) {
       sql(this.db, "UPDATE login_codes SET used = 1 WHERE id = ?").run(row.id);

@@ -5,7 +5,14 @@ import { join } from "node:path";
 
 const LOOPBACK = ["DNS:localhost", "IP:127.0.0.0/255.0.0.0", "IP:::1/ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"];
 
-export interface LocalTls { dir: string; caFile: string; certFile: string; keyFile: string; key: Buffer; cert: Buffer }
+export interface LocalTls {
+  dir: string;
+  caFile: string;
+  certFile: string;
+  keyFile: string;
+  key: Buffer;
+  cert: Buffer;
+}
 
 const openssl = (args: string[], input?: string) =>
   execFileSync("openssl", args, { input, stdio: ["pipe", "pipe", "pipe"] });
@@ -41,11 +48,25 @@ export function ensureLocalTls(dir: string): LocalTls {
   if (!existsSync(caKey) || !stillGood(caFile)) {
     newKey(caKey);
     openssl([
-      "req", "-x509", "-new", "-key", caKey, "-sha256", "-days", "3650", "-subj", "/CN=Quvo local service CA",
-      "-addext", "basicConstraints=critical,CA:TRUE,pathlen:0", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
+      "req",
+      "-x509",
+      "-new",
+      "-key",
+      caKey,
+      "-sha256",
+      "-days",
+      "3650",
+      "-subj",
+      "/CN=Quvo local service CA",
+      "-addext",
+      "basicConstraints=critical,CA:TRUE,pathlen:0",
+      "-addext",
+      "keyUsage=critical,keyCertSign,cRLSign",
       // The authority can vouch for this machine's loopback names only, whoever trusts it.
-      "-addext", `nameConstraints=critical,${LOOPBACK.map((n) => `permitted;${n}`).join(",")}`,
-      "-out", caFile,
+      "-addext",
+      `nameConstraints=critical,${LOOPBACK.map((n) => `permitted;${n}`).join(",")}`,
+      "-out",
+      caFile,
     ]);
     newCa = true;
   }
@@ -57,14 +78,35 @@ export function ensureLocalTls(dir: string): LocalTls {
       const csr = join(work, "localhost.csr");
       const ext = join(work, "ext.cnf");
       openssl(["req", "-new", "-key", keyFile, "-subj", "/CN=localhost", "-out", csr]);
-      writeFileSync(ext, [
-        "basicConstraints=critical,CA:FALSE",
-        "keyUsage=critical,digitalSignature,keyEncipherment",
-        "extendedKeyUsage=serverAuth",
-        "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1",
-      ].join("\n"));
-      openssl(["x509", "-req", "-in", csr, "-CA", caFile, "-CAkey", caKey, "-CAcreateserial", "-CAserial", join(work, "ca.srl"),
-        "-sha256", "-days", "397", "-extfile", ext, "-out", certFile]);
+      writeFileSync(
+        ext,
+        [
+          "basicConstraints=critical,CA:FALSE",
+          "keyUsage=critical,digitalSignature,keyEncipherment",
+          "extendedKeyUsage=serverAuth",
+          "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1",
+        ].join("\n"),
+      );
+      openssl([
+        "x509",
+        "-req",
+        "-in",
+        csr,
+        "-CA",
+        caFile,
+        "-CAkey",
+        caKey,
+        "-CAcreateserial",
+        "-CAserial",
+        join(work, "ca.srl"),
+        "-sha256",
+        "-days",
+        "397",
+        "-extfile",
+        ext,
+        "-out",
+        certFile,
+      ]);
     } finally {
       rmSync(work, { recursive: true, force: true });
     }

@@ -22,7 +22,11 @@ function folderItem(folder: FolderRecord): object {
 }
 
 // The members every row kind shares: its key, a disabled flag and its comment, when set.
-const rowMembers = (r: PlainRow) => ({ key: r.key, ...(r.disabled ? { disabled: true } : {}), ...(r.description ? { description: r.description } : {}) });
+const rowMembers = (r: PlainRow) => ({
+  key: r.key,
+  ...(r.disabled ? { disabled: true } : {}),
+  ...(r.description ? { description: r.description } : {}),
+});
 const valueRow = (r: PlainRow) => ({ ...rowMembers(r), value: r.value });
 const header = (stored: unknown) => readRows(stored).map(valueRow);
 
@@ -33,18 +37,27 @@ function url(text: string, params: unknown): object {
   const inText = parsed.query ?? [];
   const rows = readRows(params);
   const enabled = rows.filter((r) => !r.disabled);
-  const matches = enabled.length === inText.length && enabled.every((r, i) => r.key === (inText[i]!.key ?? "") && r.value === (inText[i]!.value ?? ""));
+  const matches =
+    enabled.length === inText.length &&
+    enabled.every((r, i) => r.key === (inText[i]!.key ?? "") && r.value === (inText[i]!.value ?? ""));
   const query = matches ? rows.map(valueRow) : [...inText, ...rows.filter((r) => r.disabled).map(valueRow)];
   return { ...parsed, query };
 }
 
 // What a request and an example's request share.
 const requestPart = (x: Pick<RequestRecord, "method" | "url" | "params" | "headers" | "body_type" | "body">) => ({
-  method: x.method ?? "GET", url: url(x.url ?? "", x.params), header: header(x.headers), body: body(x.body_type, x.body),
+  method: x.method ?? "GET",
+  url: url(x.url ?? "", x.params),
+  header: header(x.headers),
+  body: body(x.body_type, x.body),
 });
 
 function requestItem(r: RequestRecord): object {
-  return { name: r.name, request: { ...requestPart(r), auth: auth(r.auth_type, r.auth) }, response: r.examples.map(exampleItem) };
+  return {
+    name: r.name,
+    request: { ...requestPart(r), auth: auth(r.auth_type, r.auth) },
+    response: r.examples.map(exampleItem),
+  };
 }
 
 function exampleItem(x: ExampleRecord): object {
@@ -62,7 +75,11 @@ function exampleItem(x: ExampleRecord): object {
 
 const parse = (v: unknown) => {
   if (typeof v !== "string") return v;
-  try { return JSON.parse(v); } catch { return null; }
+  try {
+    return JSON.parse(v);
+  } catch {
+    return null;
+  }
 };
 
 function body(type: string | null, value: unknown): object | undefined {
@@ -70,9 +87,15 @@ function body(type: string | null, value: unknown): object | undefined {
   if (kind === "none" || kind === "") return undefined;
   if (kind.startsWith("multipart")) {
     // A file part names its file in `src`; `value` is for text parts only.
-    return { mode: "formdata", formdata: readRows(value).map((r) => (r.type === "file" ? { ...rowMembers(r), type: "file", src: r.value } : { ...valueRow(r), type: "text" })) };
+    return {
+      mode: "formdata",
+      formdata: readRows(value).map((r) =>
+        r.type === "file" ? { ...rowMembers(r), type: "file", src: r.value } : { ...valueRow(r), type: "text" },
+      ),
+    };
   }
-  if (kind.startsWith("form") || kind === "x_www_form_urlencoded") return { mode: "urlencoded", urlencoded: readRows(value).map(valueRow) };
+  if (kind.startsWith("form") || kind === "x_www_form_urlencoded")
+    return { mode: "urlencoded", urlencoded: readRows(value).map(valueRow) };
   return { mode: "raw", raw: typeof value === "string" ? value : JSON.stringify(value ?? "") };
 }
 
@@ -81,8 +104,10 @@ function auth(type: string | null, value: unknown): object | undefined {
   const a = readAuth(value);
   const list = (o: Record<string, string>) => Object.entries(o).map(([key, v]) => ({ key, value: v, type: "string" }));
   if (kind === "bearer" || kind === "bearer_token") return { type: "bearer", bearer: list({ token: a.token ?? "" }) };
-  if (kind === "basic" || kind === "basic_auth") return { type: "basic", basic: list({ username: a.username ?? "", password: a.password ?? "" }) };
-  if (kind === "api_key" || kind === "apikey") return { type: "apikey", apikey: list({ key: a.key || "X-API-Key", value: a.value ?? "", in: "header" }) };
+  if (kind === "basic" || kind === "basic_auth")
+    return { type: "basic", basic: list({ username: a.username ?? "", password: a.password ?? "" }) };
+  if (kind === "api_key" || kind === "apikey")
+    return { type: "apikey", apikey: list({ key: a.key || "X-API-Key", value: a.value ?? "", in: "header" }) };
   // Our requests inherit nothing: no auth is said outright, so a folder's auth never fills it.
   if (kind === "" || kind === "none" || kind === "noauth" || kind === "no_auth") return { type: "noauth" };
   return undefined;

@@ -5,12 +5,22 @@ type Collection = sdk.Collection;
 type Item = sdk.Item;
 type ItemGroup<T extends sdk.Item> = sdk.ItemGroup<T>;
 import type { Db } from "../db/database.ts";
-import { type RequestFields, insertEnvironment, insertExample, insertFolder, insertProject, insertRequest } from "../data/writes.ts";
+import {
+  type RequestFields,
+  insertEnvironment,
+  insertExample,
+  insertFolder,
+  insertProject,
+  insertRequest,
+} from "../data/writes.ts";
 import { invalidField } from "../http/errors.ts";
 import { type PlainRow, writeRows } from "./rows.ts";
 
 export interface ImportResult {
-  projectId: number; folders: number; requests: number; examples: number;
+  projectId: number;
+  folders: number;
+  requests: number;
+  examples: number;
   // Requests whose auth kind the model cannot hold, by kind; they were imported without auth.
   lostAuth: Record<string, number>;
 }
@@ -20,8 +30,14 @@ export interface ImportResult {
 // Items outside any group go to a root folder named after the collection. The caller runs
 // this inside its transaction; `checkpoint` runs after each folder (the test fault hook).
 // An item whose name is present but not text is refused, naming the item.
-export function importCollection(db: Db, workspaceId: number, document: unknown, checkpoint: () => void = () => {}): ImportResult {
-  if (!document || typeof document !== "object" || Array.isArray(document)) throw invalidField("collection", "Collection must be a JSON object.");
+export function importCollection(
+  db: Db,
+  workspaceId: number,
+  document: unknown,
+  checkpoint: () => void = () => {},
+): ImportResult {
+  if (!document || typeof document !== "object" || Array.isArray(document))
+    throw invalidField("collection", "Collection must be a JSON object.");
   const doc = document as { item?: unknown; info?: { name?: unknown } };
   if (!Array.isArray(doc.item)) throw invalidField("item", "The collection has no item list.");
   let collection: Collection;
@@ -31,10 +47,22 @@ export function importCollection(db: Db, workspaceId: number, document: unknown,
     throw invalidField("collection", `The collection could not be read: ${(e as Error).message}`);
   }
   const name = (typeof doc.info?.name === "string" && doc.info.name.trim()) || "Imported collection";
-  const result: ImportResult = { projectId: insertProject(db, workspaceId, name.slice(0, 255)), folders: 0, requests: 0, examples: 0, lostAuth: {} };
+  const result: ImportResult = {
+    projectId: insertProject(db, workspaceId, name.slice(0, 255)),
+    folders: 0,
+    requests: 0,
+    examples: 0,
+    lostAuth: {},
+  };
 
   collection.variables.each((v) => {
-    if (v.key) insertEnvironment(db, result.projectId, String(v.key).slice(0, 255), v.value === undefined || v.value === null ? "" : String(v.value));
+    if (v.key)
+      insertEnvironment(
+        db,
+        result.projectId,
+        String(v.key).slice(0, 255),
+        v.value === undefined || v.value === null ? "" : String(v.value),
+      );
   });
 
   let looseFolder: number | null = null;
@@ -64,28 +92,56 @@ export function importCollection(db: Db, workspaceId: number, document: unknown,
     });
   };
   let index = 0;
-  collection.items.each((entry) => walk(entry as Item | ItemGroup<Item>, null, { path: `item.${index}`, where: "the collection", index: index++ }));
+  collection.items.each((entry) =>
+    walk(entry as Item | ItemGroup<Item>, null, { path: `item.${index}`, where: "the collection", index: index++ }),
+  );
   return result;
 }
 
 // Where an item sits, for the refusal that names it.
-interface Place { path: string; where: string; index: number }
+interface Place {
+  path: string;
+  where: string;
+  index: number;
+}
 
 function textName(raw: unknown, place: Place, fallback: string): string {
   if (raw === undefined || raw === null) return fallback;
   if (typeof raw !== "string") {
-    throw invalidField(`${place.path}.name`, `Item ${place.index + 1} of ${place.where} has the name ${JSON.stringify(raw) ?? String(raw)}, which is not text.`);
+    throw invalidField(
+      `${place.path}.name`,
+      `Item ${place.index + 1} of ${place.where} has the name ${JSON.stringify(raw) ?? String(raw)}, which is not text.`,
+    );
   }
   return (raw || fallback).slice(0, 255);
 }
 
-const rowsOf = (list: { each: (fn: (e: { key?: string | null; value?: unknown; disabled?: boolean; type?: string; src?: unknown; description?: unknown }) => void) => void } | undefined, withType = false): PlainRow[] => {
+const rowsOf = (
+  list:
+    | {
+        each: (
+          fn: (e: {
+            key?: string | null;
+            value?: unknown;
+            disabled?: boolean;
+            type?: string;
+            src?: unknown;
+            description?: unknown;
+          }) => void,
+        ) => void;
+      }
+    | undefined,
+  withType = false,
+): PlainRow[] => {
   const rows: PlainRow[] = [];
   list?.each((e) => {
-    const description = typeof e.description === "string" ? e.description : (e.description as { content?: string } | undefined)?.content;
+    const description =
+      typeof e.description === "string" ? e.description : (e.description as { content?: string } | undefined)?.content;
     rows.push({
-      key: e.key ?? "", value: e.type === "file" ? String(e.src ?? "") : e.value === undefined || e.value === null ? "" : String(e.value),
-      disabled: e.disabled === true, ...(withType ? { type: e.type === "file" ? "file" as const : "text" as const } : {}),
+      key: e.key ?? "",
+      value: e.type === "file" ? String(e.src ?? "") : e.value === undefined || e.value === null ? "" : String(e.value),
+      disabled: e.disabled === true,
+      ...(withType ? { type: e.type === "file" ? ("file" as const) : ("text" as const) } : {}),
       ...(description ? { description } : {}),
     });
   });
@@ -100,8 +156,10 @@ function bodyFields(source: sdk.Request): BodyFields {
   if (!body || body.disabled) return { body_type: "none", body: "" };
   if (body.mode === "raw") return { body_type: "json", body: body.raw ?? "" };
   if (body.mode === "graphql") return { body_type: "json", body: JSON.stringify(body.graphql ?? {}) };
-  if (body.mode === "urlencoded") return { body_type: "form_url_encoded", body: writeRows(rowsOf(body.urlencoded as never)) };
-  if (body.mode === "formdata") return { body_type: "multipart_form", body: writeRows(rowsOf(body.formdata as never, true)) };
+  if (body.mode === "urlencoded")
+    return { body_type: "form_url_encoded", body: writeRows(rowsOf(body.urlencoded as never)) };
+  if (body.mode === "formdata")
+    return { body_type: "multipart_form", body: writeRows(rowsOf(body.formdata as never, true)) };
   return { body_type: "none", body: "" };
 }
 
@@ -114,7 +172,11 @@ function requestFields(item: Item, name: string): { fields: RequestFields; lostA
     url: request.url.toString(),
     params: writeRows(rowsOf(request.url.query as never)),
     headers: writeRows(rowsOf(request.headers as never)),
-    ...bodyFields(request), auth_type: "", auth: "", auth_send: "", ...auth,
+    ...bodyFields(request),
+    auth_type: "",
+    auth: "",
+    auth_send: "",
+    ...auth,
   };
   return { fields, ...(lostAuth ? { lostAuth } : {}) };
 }
@@ -128,18 +190,39 @@ function authFields(auth: RequestAuth | undefined): { fields: Partial<RequestFie
     return v === undefined || v === null ? "" : String(v);
   };
   switch (auth.type) {
-    case "bearer": return { fields: { auth_type: "bearer_token", auth: JSON.stringify({ token: get("token") }), auth_send: "header" } };
-    case "basic": return { fields: { auth_type: "basic_auth", auth: JSON.stringify({ username: get("username"), password: get("password") }), auth_send: "header" } };
-    case "apikey": return { fields: { auth_type: "api_key", auth: JSON.stringify({ key: get("key"), value: get("value") }), auth_send: "header" } };
-    case "noauth": return { fields: {} };
-    default: return { fields: {}, lostAuth: typeof auth.type === "string" && auth.type ? auth.type : "unknown" };
+    case "bearer":
+      return {
+        fields: { auth_type: "bearer_token", auth: JSON.stringify({ token: get("token") }), auth_send: "header" },
+      };
+    case "basic":
+      return {
+        fields: {
+          auth_type: "basic_auth",
+          auth: JSON.stringify({ username: get("username"), password: get("password") }),
+          auth_send: "header",
+        },
+      };
+    case "apikey":
+      return {
+        fields: {
+          auth_type: "api_key",
+          auth: JSON.stringify({ key: get("key"), value: get("value") }),
+          auth_send: "header",
+        },
+      };
+    case "noauth":
+      return { fields: {} };
+    default:
+      return { fields: {}, lostAuth: typeof auth.type === "string" && auth.type ? auth.type : "unknown" };
   }
 }
 
 function exampleFields(response: Response, item: Item) {
   const original = response.originalRequest ?? item.request;
   const headers: Record<string, string> = {};
-  response.headers.each((h) => { if (h.key) headers[h.key] = String(h.value ?? ""); });
+  response.headers.each((h) => {
+    if (h.key) headers[h.key] = String(h.value ?? "");
+  });
   const contentType = Object.entries(headers).find(([k]) => k.toLowerCase() === "content-type")?.[1] ?? "";
   const text = response.text() ?? "";
   const status = response.code || 0;
@@ -152,7 +235,16 @@ function exampleFields(response: Response, item: Item) {
     params: writeRows(rowsOf(original.url.query as never)),
     headers: writeRows(rowsOf(original.headers as never)),
     ...bodyFields(original),
-    response: JSON.stringify({ status, statusText: response.status || "", ok: status >= 200 && status < 300, timeMs, sizeBytes, headers, body: text, contentType }),
+    response: JSON.stringify({
+      status,
+      statusText: response.status || "",
+      ok: status >= 200 && status < 300,
+      timeMs,
+      sizeBytes,
+      headers,
+      body: text,
+      contentType,
+    }),
     response_info: JSON.stringify({ status, message: response.status || "", headers, timeMs, sizeBytes, contentType }),
     status: status > 0 ? String(status) : null,
   };

@@ -5,7 +5,14 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { isDeepStrictEqual, promisify } from "node:util";
 import { journey, service, until } from "../harness.mjs";
-import { enterAsNewMember, mark, openSeededRequest, seedWorkspace, serviceVariables, startOrigin } from "./workspace.mjs";
+import {
+  enterAsNewMember,
+  mark,
+  openSeededRequest,
+  seedWorkspace,
+  serviceVariables,
+  startOrigin,
+} from "./workspace.mjs";
 
 const run = promisify(execFile);
 const ENV_TAB = { selector: '[data-tab-id="env-manager-tab"]' };
@@ -27,53 +34,100 @@ async function closeWindow(app) {
   await run("xdotool", ["key", "--clearmodifiers", "alt+F4"]);
 }
 
-journey("unsaved variables stay across a request tab, are counted at close, and save", async (ctx) => {
-  const { app, user } = ctx;
-  const origin = await startOrigin();
-  try {
-    const token = await enterAsNewMember(ctx, service.newMobile());
-    const seed = await seedWorkspace(token, { origin: origin.url });
-    await openSeededRequest(ctx, origin.url);
+journey(
+  "unsaved variables stay across a request tab, are counted at close, and save",
+  async (ctx) => {
+    const { app, user } = ctx;
+    const origin = await startOrigin();
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      const seed = await seedWorkspace(token, { origin: origin.url });
+      await openSeededRequest(ctx, origin.url);
 
-    await user.click({ selector: '[data-tour="environments-btn"]' });
-    await app.waitFor("return document.querySelector('[data-variable-row=\"origin\"]') !== null", "the row of origin");
-    await user.click({ label: "Value of origin" });
-    await user.press("End");
-    await user.type("/v9");
-    await user.click({ button: "Add variable" });
-    await app.waitFor("return document.activeElement?.getAttribute('aria-label') === 'New variable name'", "the new row's name");
-    await user.type("region");
-    const typed = { rows: [{ name: "origin", value: `${origin.url}/v9`, changed: true }], newName: "region" };
-    await until(async () => isDeepStrictEqual(await panelShown(app), typed), { what: "the typed rows", state: async () => JSON.stringify(await panelShown(app)) });
+      await user.click({ selector: '[data-tour="environments-btn"]' });
+      await app.waitFor(
+        "return document.querySelector('[data-variable-row=\"origin\"]') !== null",
+        "the row of origin",
+      );
+      await user.click({ label: "Value of origin" });
+      await user.press("End");
+      await user.type("/v9");
+      await user.click({ button: "Add variable" });
+      await app.waitFor(
+        "return document.activeElement?.getAttribute('aria-label') === 'New variable name'",
+        "the new row's name",
+      );
+      await user.type("region");
+      const typed = { rows: [{ name: "origin", value: `${origin.url}/v9`, changed: true }], newName: "region" };
+      await until(async () => isDeepStrictEqual(await panelShown(app), typed), {
+        what: "the typed rows",
+        state: async () => JSON.stringify(await panelShown(app)),
+      });
 
-    // Over to the request's tab and back.
-    await user.click(await mark(app, "request-tab", `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes("List users"))`));
-    await app.waitFor("return !document.querySelector('[data-environments-panel]') && document.querySelector('[aria-label=\"Request name\"]')?.value === 'List users'", "the request's editor");
-    await user.click(ENV_TAB);
-    await app.waitFor("return document.querySelector('[data-environments-panel]') !== null", "the panel again");
-    assert.deepEqual(await panelShown(app), typed, "the unsaved rows came back as typed");
+      // Over to the request's tab and back.
+      await user.click(
+        await mark(
+          app,
+          "request-tab",
+          `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes("List users"))`,
+        ),
+      );
+      await app.waitFor(
+        "return !document.querySelector('[data-environments-panel]') && document.querySelector('[aria-label=\"Request name\"]')?.value === 'List users'",
+        "the request's editor",
+      );
+      await user.click(ENV_TAB);
+      await app.waitFor("return document.querySelector('[data-environments-panel]') !== null", "the panel again");
+      assert.deepEqual(await panelShown(app), typed, "the unsaved rows came back as typed");
 
-    // Out of sight, they still hold the window's close.
-    await user.click(await mark(app, "request-tab", `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes("List users"))`));
-    await app.waitFor("return !document.querySelector('[data-environments-panel]')", "the panel out of sight");
-    await closeWindow(app);
-    await app.waitForText("You have unsaved changes in one or more tabs.");
-    await user.click({ button: "Cancel" });
-    await app.waitFor("return !document.body.innerText.includes('You have unsaved changes in one or more tabs.')", "the question answered");
+      // Out of sight, they still hold the window's close.
+      await user.click(
+        await mark(
+          app,
+          "request-tab",
+          `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes("List users"))`,
+        ),
+      );
+      await app.waitFor("return !document.querySelector('[data-environments-panel]')", "the panel out of sight");
+      await closeWindow(app);
+      await app.waitForText("You have unsaved changes in one or more tabs.");
+      await user.click({ button: "Cancel" });
+      await app.waitFor(
+        "return !document.body.innerText.includes('You have unsaved changes in one or more tabs.')",
+        "the question answered",
+      );
 
-    // Saved, they reach the service, and the close no longer asks.
-    await user.click(ENV_TAB);
-    await user.click(await mark(app, "panel-save", "return [...document.querySelectorAll('[data-environments-panel] header button')].find((b) => b.textContent.trim() === 'Save')"));
-    await app.waitForText("Variables saved");
-    await until(async () => isDeepStrictEqual(await serviceVariables(token, seed.workspaceId, seed.projectId), { origin: `${origin.url}/v9`, region: "" }), {
-      what: "the variables on the service",
-      state: async () => JSON.stringify(await serviceVariables(token, seed.workspaceId, seed.projectId)),
-    });
-    await app.waitFor("return !document.querySelector('[data-environments-panel] [data-changed]') && !document.querySelector('[aria-label=\"New variable name\"]')", "the panel clean");
-    const exited = new Promise((done) => app.child.once("exit", (code) => done(code)));
-    await closeWindow(app);
-    assert.equal(await exited, 0, "the program ends without asking");
-  } finally {
-    await origin.stop();
-  }
-}, { timeout: 150_000 });
+      // Saved, they reach the service, and the close no longer asks.
+      await user.click(ENV_TAB);
+      await user.click(
+        await mark(
+          app,
+          "panel-save",
+          "return [...document.querySelectorAll('[data-environments-panel] header button')].find((b) => b.textContent.trim() === 'Save')",
+        ),
+      );
+      await app.waitForText("Variables saved");
+      await until(
+        async () =>
+          isDeepStrictEqual(await serviceVariables(token, seed.workspaceId, seed.projectId), {
+            origin: `${origin.url}/v9`,
+            region: "",
+          }),
+        {
+          what: "the variables on the service",
+          state: async () => JSON.stringify(await serviceVariables(token, seed.workspaceId, seed.projectId)),
+        },
+      );
+      await app.waitFor(
+        "return !document.querySelector('[data-environments-panel] [data-changed]') && !document.querySelector('[aria-label=\"New variable name\"]')",
+        "the panel clean",
+      );
+      const exited = new Promise((done) => app.child.once("exit", (code) => done(code)));
+      await closeWindow(app);
+      assert.equal(await exited, 0, "the program ends without asking");
+    } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 150_000 },
+);

@@ -32,10 +32,18 @@ journey(
       const page = await app.js("return document.body.innerText");
       assert.doesNotMatch(page, /NetworkError|timed out/, "the engine's own text is not shown");
 
-      await service.control("POST", "/faults", { operation: "login", count: 1, status: 429, message: "Too many codes.\nTry again in a minute." });
+      await service.control("POST", "/faults", {
+        operation: "login",
+        count: 1,
+        status: 429,
+        message: "Too many codes.\nTry again in a minute.",
+      });
       await user.click({ button: "Send verification code" });
       // Short enough for one line: two lines only when the line break is kept.
-      assert.deepEqual(await toastWith(app, "Too many codes."), { text: "Too many codes.\nTry again in a minute.", lines: 2 });
+      assert.deepEqual(await toastWith(app, "Too many codes."), {
+        text: "Too many codes.\nTry again in a minute.",
+        lines: 2,
+      });
     } finally {
       await service.control("DELETE", "/faults");
     }
@@ -50,10 +58,18 @@ journey(
     await signIn({ app, user }, "09120000000");
     await app.waitForPath("/");
     await user.click({ label: "Account" });
-    await service.control("POST", "/faults", { operation: "listAppVersions", count: 10, status: 500, message: "Releases are resting." });
+    await service.control("POST", "/faults", {
+      operation: "listAppVersions",
+      count: 10,
+      status: 500,
+      message: "Releases are resting.",
+    });
     try {
       await user.click({ button: "Check for updates (v1.0.5)" });
-      assert.equal((await toastWith(app, "Could not check for updates.")).text, "Could not check for updates.\nReleases are resting.");
+      assert.equal(
+        (await toastWith(app, "Could not check for updates.")).text,
+        "Could not check for updates.\nReleases are resting.",
+      );
       const page = await app.js("return document.body.innerText");
       assert.ok(!page.includes("You're on the latest version"), "a failed check is not reported as the latest version");
 

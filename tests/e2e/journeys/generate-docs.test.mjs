@@ -43,68 +43,86 @@ function checkSavedPage(path, origin) {
   assert.ok(!html.includes(SECRET), "the credential's secret is not in the page");
 }
 
-journey("Generate docs saves the active project's page through the save dialog, then Back to Workspace", async (ctx) => {
-  const { app, user } = ctx;
-  const origin = await startOrigin();
-  // The program writes only inside its write scopes: the member's home is one.
-  const out = mkdtempSync(join(ctx.desktop.dirs.home, "docs-"));
-  try {
-    const token = await enterAsNewMember(ctx, service.newMobile());
-    const seed = await seedWorkspace(token, { origin: origin.url });
-    await rest(token, "POST", `/folder/${seed.folderId}/requests`, {
-      name: "Whoami",
-      method: "GET",
-      url: `${origin.url}/me`,
-      params: [],
-      headers: [{ key: "Authorization", value: `Bearer ${SECRET}`, disabled: false }],
-      body_type: "none",
-      body: "",
-    });
-    await treeRow(app, "Accounts API");
+journey(
+  "Generate docs saves the active project's page through the save dialog, then Back to Workspace",
+  async (ctx) => {
+    const { app, user } = ctx;
+    const origin = await startOrigin();
+    // The program writes only inside its write scopes: the member's home is one.
+    const out = mkdtempSync(join(ctx.desktop.dirs.home, "docs-"));
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      const seed = await seedWorkspace(token, { origin: origin.url });
+      await rest(token, "POST", `/folder/${seed.folderId}/requests`, {
+        name: "Whoami",
+        method: "GET",
+        url: `${origin.url}/me`,
+        params: [],
+        headers: [{ key: "Authorization", value: `Bearer ${SECRET}`, disabled: false }],
+        body_type: "none",
+        body: "",
+      });
+      await treeRow(app, "Accounts API");
 
-    await user.click({ button: "Generate docs" });
-    await app.waitForPath("/export-docs");
-    assert.equal(await app.js("return new URLSearchParams(location.search).get('workspace')"), String(seed.workspaceId));
-    await stepToPreview(ctx);
+      await user.click({ button: "Generate docs" });
+      await app.waitForPath("/export-docs");
+      assert.equal(
+        await app.js("return new URLSearchParams(location.search).get('workspace')"),
+        String(seed.workspaceId),
+      );
+      await stepToPreview(ctx);
 
-    // Dismissed: nothing written, the preview stays, no message.
-    await user.click({ button: "Generate Document" });
-    const asked = await until(() => app.dialogsAsked()[0], { what: "the save dialog" });
-    assert.equal(asked.kind, "save");
-    assert.equal(asked.args.defaultPath, "accounts-api-docs.html");
-    assert.deepEqual(asked.args.filters, [{ name: "HTML", extensions: ["html"] }]);
-    await app.waitFor("return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Generate Document' && !b.disabled)", "the button ready again");
-    assert.equal(await app.js("return document.body.innerText.includes('Document Fully Generated') || document.body.innerText.includes('Failed to export document')"), false);
+      // Dismissed: nothing written, the preview stays, no message.
+      await user.click({ button: "Generate Document" });
+      const asked = await until(() => app.dialogsAsked()[0], { what: "the save dialog" });
+      assert.equal(asked.kind, "save");
+      assert.equal(asked.args.defaultPath, "accounts-api-docs.html");
+      assert.deepEqual(asked.args.filters, [{ name: "HTML", extensions: ["html"] }]);
+      await app.waitFor(
+        "return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Generate Document' && !b.disabled)",
+        "the button ready again",
+      );
+      assert.equal(
+        await app.js(
+          "return document.body.innerText.includes('Document Fully Generated') || document.body.innerText.includes('Failed to export document')",
+        ),
+        false,
+      );
 
-    // A path chosen: the page is written there and the done view names it.
-    const first = join(out, "accounts api docs.html");
-    await app.answerDialogs(first);
-    await user.click({ button: "Generate Document" });
-    await new Promise((d) => setTimeout(d, 1000));
-    await app.waitForText("Document Fully Generated");
-    await app.waitForText(first);
-    checkSavedPage(first, origin.url);
+      // A path chosen: the page is written there and the done view names it.
+      const first = join(out, "accounts api docs.html");
+      await app.answerDialogs(first);
+      await user.click({ button: "Generate Document" });
+      await new Promise((d) => setTimeout(d, 1000));
+      await app.waitForText("Document Fully Generated");
+      await app.waitForText(first);
+      checkSavedPage(first, origin.url);
 
-    // Once more through the real GTK save dialog: the name typed into it, Enter.
-    await user.click({ button: "Export Another" });
-    await app.nativeDialogs();
-    await stepToPreview(ctx);
-    await user.click({ button: "Generate Document" });
-    const dialog = await app.otherWindow("Save File");
-    const second = join(out, "typed-in-dialog.html");
-    await user.inWindow(dialog, { keys: ["ctrl+a"] });
-    await user.inWindow(dialog, { type: second, keys: ["Return"] });
-    await app.waitForText("Document Fully Generated");
-    await app.waitForText(second);
-    assert.ok(existsSync(second), "the real dialog's choice was written");
-    checkSavedPage(second, origin.url);
+      // Once more through the real GTK save dialog: the name typed into it, Enter.
+      await user.click({ button: "Export Another" });
+      await app.nativeDialogs();
+      await stepToPreview(ctx);
+      await user.click({ button: "Generate Document" });
+      const dialog = await app.otherWindow("Save File");
+      const second = join(out, "typed-in-dialog.html");
+      await user.inWindow(dialog, { keys: ["ctrl+a"] });
+      await user.inWindow(dialog, { type: second, keys: ["Return"] });
+      await app.waitForText("Document Fully Generated");
+      await app.waitForText(second);
+      assert.ok(existsSync(second), "the real dialog's choice was written");
+      checkSavedPage(second, origin.url);
 
-    await user.click({ button: "Back to Workspace" });
-    await app.waitForPath("/");
-    await treeRow(app, "Accounts API");
-    assert.equal(await app.js("return new URLSearchParams(location.search).get('workspace')"), String(seed.workspaceId));
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-    await origin.stop();
-  }
-}, { timeout: 180_000 });
+      await user.click({ button: "Back to Workspace" });
+      await app.waitForPath("/");
+      await treeRow(app, "Accounts API");
+      assert.equal(
+        await app.js("return new URLSearchParams(location.search).get('workspace')"),
+        String(seed.workspaceId),
+      );
+    } finally {
+      rmSync(out, { recursive: true, force: true });
+      await origin.stop();
+    }
+  },
+  { timeout: 180_000 },
+);

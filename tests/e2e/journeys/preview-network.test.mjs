@@ -36,35 +36,60 @@ async function startHostileOrigin(serviceUrl) {
     hits.push(incoming.url);
     const origin = `http://127.0.0.1:${server.address().port}`;
     const body = incoming.url === "/page" ? page(origin) : "{}";
-    answer.writeHead(200, { "Content-Type": incoming.url === "/page" ? "text/html; charset=utf-8" : "application/json", "Content-Length": Buffer.byteLength(body) });
+    answer.writeHead(200, {
+      "Content-Type": incoming.url === "/page" ? "text/html; charset=utf-8" : "application/json",
+      "Content-Length": Buffer.byteLength(body),
+    });
     answer.end(body);
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return { url: `http://127.0.0.1:${server.address().port}`, hits, stop: () => new Promise((done) => server.close(done)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    hits,
+    stop: () => new Promise((done) => server.close(done)),
+  };
 }
 
-journey("a previewed page's scripts run but reach no origin and no socket", async (ctx) => {
-  const { app, user } = ctx;
-  const origin = await startHostileOrigin(process.env.QUVO_E2E_SERVICE);
-  try {
-    const token = await enterAsNewMember(ctx, service.newMobile());
-    await seedWorkspace(token, { origin: origin.url });
-    await openSeededRequest(ctx, origin.url);
-    await typeUrl(ctx, `${origin.url}/page`);
-    await user.click({ button: "Send" });
-    await until(() => origin.hits.includes("/page"), { what: "the page to be fetched" });
-    await app.waitForText("200");
+journey(
+  "a previewed page's scripts run but reach no origin and no socket",
+  async (ctx) => {
+    const { app, user } = ctx;
+    const origin = await startHostileOrigin(process.env.QUVO_E2E_SERVICE);
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      await seedWorkspace(token, { origin: origin.url });
+      await openSeededRequest(ctx, origin.url);
+      await typeUrl(ctx, `${origin.url}/page`);
+      await user.click({ button: "Send" });
+      await until(() => origin.hits.includes("/page"), { what: "the page to be fetched" });
+      await app.waitForText("200");
 
-    // The window listens for what the frame reports (the frame may only post to its parent).
-    await app.js("window.__previewSaid = []; addEventListener('message', (e) => window.__previewSaid.push(e.data)); return true;");
-    await user.click({ button: "Preview" });
-    const said = await app.waitFor("return window.__previewSaid.find((m) => m && m.preview)", "the preview's report", 30_000);
-    assert.equal(said.preview, "ran", "the page's script runs");
-    assert.match(said.fetch, /^blocked/, "a fetch from the preview is refused");
-    assert.match(said.socket, /^blocked/, "a socket from the preview is refused");
-    await app.waitFor("return window.__previewSaid.some((m) => m && m.stayed)", "the preview to stay on its document", 30_000);
-    assert.deepEqual(origin.hits.filter((hit) => hit !== "/page"), [], "nothing reached the origin");
-  } finally {
-    await origin.stop();
-  }
-}, { timeout: 150_000 });
+      // The window listens for what the frame reports (the frame may only post to its parent).
+      await app.js(
+        "window.__previewSaid = []; addEventListener('message', (e) => window.__previewSaid.push(e.data)); return true;",
+      );
+      await user.click({ button: "Preview" });
+      const said = await app.waitFor(
+        "return window.__previewSaid.find((m) => m && m.preview)",
+        "the preview's report",
+        30_000,
+      );
+      assert.equal(said.preview, "ran", "the page's script runs");
+      assert.match(said.fetch, /^blocked/, "a fetch from the preview is refused");
+      assert.match(said.socket, /^blocked/, "a socket from the preview is refused");
+      await app.waitFor(
+        "return window.__previewSaid.some((m) => m && m.stayed)",
+        "the preview to stay on its document",
+        30_000,
+      );
+      assert.deepEqual(
+        origin.hits.filter((hit) => hit !== "/page"),
+        [],
+        "nothing reached the origin",
+      );
+    } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 150_000 },
+);

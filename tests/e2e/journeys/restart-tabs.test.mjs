@@ -4,44 +4,52 @@ import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
 import { enterAsNewMember, openSeededRequest, seedWorkspace, startOrigin, treeRow, urlShown } from "./workspace.mjs";
 
-const tabTitles = (app) => app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
+const tabTitles = (app) =>
+  app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
 
-journey("tabs and their last responses come back after a restart", async (ctx) => {
-  const { app, user } = ctx;
-  const origin = await startOrigin();
-  try {
-    const token = await enterAsNewMember(ctx, service.newMobile());
-    const seed = await seedWorkspace(token, { origin: origin.url });
-    await openSeededRequest(ctx, origin.url, "Get user");
-    await treeRow(app, "List users");
-    await user.click({ text: "List users" });
-    await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "List users in the editor" });
-    await user.click({ button: "Send" });
-    await app.waitForText('"hit"', 45_000);
-    assert.equal(origin.hits.length, 1);
-    // The native display store holds the answer under the tab's key once its write has answered.
-    const stored = () => app.js(`return await window.__QUVO__.invoke('get_response_display_cmd', { key: 'request:${seed.requestId}' })`);
-    const kept = await until(async () => (await stored())?.response?.status === 200, { what: "the answer in the native store" });
-    assert.ok(kept);
-    const before = await tabTitles(app);
-    assert.equal(before.length, 2, `two tabs open: ${JSON.stringify(before)}`);
+journey(
+  "tabs and their last responses come back after a restart",
+  async (ctx) => {
+    const { app, user } = ctx;
+    const origin = await startOrigin();
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      const seed = await seedWorkspace(token, { origin: origin.url });
+      await openSeededRequest(ctx, origin.url, "Get user");
+      await treeRow(app, "List users");
+      await user.click({ text: "List users" });
+      await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "List users in the editor" });
+      await user.click({ button: "Send" });
+      await app.waitForText('"hit"', 45_000);
+      assert.equal(origin.hits.length, 1);
+      // The native display store holds the answer under the tab's key once its write has answered.
+      const stored = () =>
+        app.js(`return await window.__QUVO__.invoke('get_response_display_cmd', { key: 'request:${seed.requestId}' })`);
+      const kept = await until(async () => (await stored())?.response?.status === 200, {
+        what: "the answer in the native store",
+      });
+      assert.ok(kept);
+      const before = await tabTitles(app);
+      assert.equal(before.length, 2, `two tabs open: ${JSON.stringify(before)}`);
 
-    await app.restart();
-    // Tabs are kept per project: they come back as the project is in view again.
-    await treeRow(app, "Accounts API");
-    await user.click({ text: "Accounts API" });
-    await until(async () => JSON.stringify(await tabTitles(app).catch(() => [])) === JSON.stringify(before), {
-      what: "the same tabs after the restart",
-      state: async () => JSON.stringify(await tabTitles(app).catch(() => [])),
-    });
-    await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "the same active tab" });
-    await app.waitForText('"hit"', 45_000);
-    assert.equal(origin.hits.length, 1, "the response came back from the store, not from a new send");
-    // Kept in store form: JSON re-indented by two spaces.
-    const back = await stored();
-    assert.equal(back.response.status, 200);
-    assert.equal(back.response.body, JSON.stringify(JSON.parse(back.response.body), null, 2));
-  } finally {
-    await origin.stop();
-  }
-}, { timeout: 150_000 });
+      await app.restart();
+      // Tabs are kept per project: they come back as the project is in view again.
+      await treeRow(app, "Accounts API");
+      await user.click({ text: "Accounts API" });
+      await until(async () => JSON.stringify(await tabTitles(app).catch(() => [])) === JSON.stringify(before), {
+        what: "the same tabs after the restart",
+        state: async () => JSON.stringify(await tabTitles(app).catch(() => [])),
+      });
+      await until(async () => (await urlShown(app)) === `${origin.url}/users`, { what: "the same active tab" });
+      await app.waitForText('"hit"', 45_000);
+      assert.equal(origin.hits.length, 1, "the response came back from the store, not from a new send");
+      // Kept in store form: JSON re-indented by two spaces.
+      const back = await stored();
+      assert.equal(back.response.status, 200);
+      assert.equal(back.response.body, JSON.stringify(JSON.parse(back.response.body), null, 2));
+    } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 150_000 },
+);

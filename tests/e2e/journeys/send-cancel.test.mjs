@@ -27,33 +27,38 @@ async function startCountingOrigin() {
 }
 
 /** What the native display store holds for a key, read through the page's bridge. */
-const stored = (app, key) => app.js(`return await window.__QUVO__.invoke('get_response_display_cmd', { key: ${JSON.stringify(key)} })`);
+const stored = (app, key) =>
+  app.js(`return await window.__QUVO__.invoke('get_response_display_cmd', { key: ${JSON.stringify(key)} })`);
 
-journey("a send without a scheme is answered, a cancelled one stays cancelled, an unresolved variable sends nothing", async (ctx) => {
-  const { app, user } = ctx;
-  const origin = await startCountingOrigin();
-  const base = `http://127.0.0.1:${origin.port}`;
-  try {
-    const token = await enterAsNewMember(ctx, service.newMobile());
-    const seed = await seedWorkspace(token, { origin: base });
-    await openSeededRequest(ctx, base);
-    const key = `request:${seed.requestId}`;
+journey(
+  "a send without a scheme is answered, a cancelled one stays cancelled, an unresolved variable sends nothing",
+  async (ctx) => {
+    const { app, user } = ctx;
+    const origin = await startCountingOrigin();
+    const base = `http://127.0.0.1:${origin.port}`;
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      const seed = await seedWorkspace(token, { origin: base });
+      await openSeededRequest(ctx, base);
+      const key = `request:${seed.requestId}`;
 
-    // A send without a scheme goes out with http:// in front and comes back to the tab.
-    await typeUrl(ctx, `127.0.0.1:${origin.port}/ping`);
-    await user.click({ button: "Send" });
-    await until(() => origin.finished.includes("/ping"), { what: "the origin to answer /ping" });
-    await app.waitForText('"pong"', 45_000);
-    const sent = await until(async () => (await stored(app, key))?.response && stored(app, key), { what: "the answer in the native store" });
-    assert.equal(sent.response.status, 200);
-    assert.equal(sent.response.body.replace(/\s+/g, ""), '{"pong":true}');
-    assert.deepEqual(sent.failedRequest, { method: "GET", url: `${base}/ping` });
+      // A send without a scheme goes out with http:// in front and comes back to the tab.
+      await typeUrl(ctx, `127.0.0.1:${origin.port}/ping`);
+      await user.click({ button: "Send" });
+      await until(() => origin.finished.includes("/ping"), { what: "the origin to answer /ping" });
+      await app.waitForText('"pong"', 45_000);
+      const sent = await until(async () => (await stored(app, key))?.response && stored(app, key), {
+        what: "the answer in the native store",
+      });
+      assert.equal(sent.response.status, 200);
+      assert.equal(sent.response.body.replace(/\s+/g, ""), '{"pong":true}');
+      assert.deepEqual(sent.failedRequest, { method: "GET", url: `${base}/ping` });
 
-    // Cancel of a slow send: the panel reads cancelled at once; the late answer changes nothing.
-    await typeUrl(ctx, `${base}/slow`);
-    await user.click({ button: "Send" });
-    await until(() => origin.hits.includes("/slow"), { what: "the slow send to reach the origin" });
-    await app.js(`
+      // Cancel of a slow send: the panel reads cancelled at once; the late answer changes nothing.
+      await typeUrl(ctx, `${base}/slow`);
+      await user.click({ button: "Send" });
+      await until(() => origin.hits.includes("/slow"), { what: "the slow send to reach the origin" });
+      await app.js(`
       window.__cancel = {};
       const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Cancel");
       // From the click reaching the button to the panel's text changing.
@@ -65,29 +70,47 @@ journey("a send without a scheme is answered, a cancelled one stays cancelled, a
       });
       watch.observe(document.body, { childList: true, subtree: true, characterData: true });
       return true;`);
-    await user.click({ button: "Cancel" });
-    const cancel = await app.waitFor("return window.__cancel.shown && window.__cancel.pressed && window.__cancel", "the panel to read cancelled");
-    assert.ok(cancel.shown - cancel.pressed < 100, `cancelled within 100 ms, took ${cancel.shown - cancel.pressed} ms`);
-    await until(() => origin.finished.includes("/slow"), { what: "the slow answer to arrive late", timeout: 10_000 });
-    // The late answer has had its turn once the store still says cancelled after it.
-    const late = await until(async () => (await stored(app, key))?.cancelled && stored(app, key), { what: "the cancel in the native store" });
-    assert.equal(late.response, null, "the late answer never became the tab's response");
-    assert.ok(await app.js('return document.body.innerText.includes("Request cancelled")'), "the panel still reads cancelled");
-    assert.ok(await app.js('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Send")'), "the send is over");
+      await user.click({ button: "Cancel" });
+      const cancel = await app.waitFor(
+        "return window.__cancel.shown && window.__cancel.pressed && window.__cancel",
+        "the panel to read cancelled",
+      );
+      assert.ok(
+        cancel.shown - cancel.pressed < 100,
+        `cancelled within 100 ms, took ${cancel.shown - cancel.pressed} ms`,
+      );
+      await until(() => origin.finished.includes("/slow"), { what: "the slow answer to arrive late", timeout: 10_000 });
+      // The late answer has had its turn once the store still says cancelled after it.
+      const late = await until(async () => (await stored(app, key))?.cancelled && stored(app, key), {
+        what: "the cancel in the native store",
+      });
+      assert.equal(late.response, null, "the late answer never became the tab's response");
+      assert.ok(
+        await app.js('return document.body.innerText.includes("Request cancelled")'),
+        "the panel still reads cancelled",
+      );
+      assert.ok(
+        await app.js('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Send")'),
+        "the send is over",
+      );
 
-    // An unresolved variable stops with its message and nothing reaches the origin.
-    const before = origin.hits.length;
-    await typeUrl(ctx, "{{host}}/users");
-    await user.click({ button: "Send" });
-    const message =
-      "Environment variable not resolved: {{host}}\nOpen Environments and add a value, or enable the variable for this project.";
-    const stopped = await until(async () => (await stored(app, key))?.errorMessage && stored(app, key), { what: "the stop in the native store" });
-    // The stop is kept with the request it stopped at, in the native store too.
-    assert.equal(stopped.errorMessage, message);
-    assert.deepEqual(stopped.failedRequest, { method: "GET", url: "http://{{host}}/users" });
-    await app.waitForText("Environment variable not resolved: {{host}}");
-    assert.equal(origin.hits.length, before, "nothing reached the origin");
-  } finally {
-    await origin.stop();
-  }
-}, { timeout: 150_000 });
+      // An unresolved variable stops with its message and nothing reaches the origin.
+      const before = origin.hits.length;
+      await typeUrl(ctx, "{{host}}/users");
+      await user.click({ button: "Send" });
+      const message =
+        "Environment variable not resolved: {{host}}\nOpen Environments and add a value, or enable the variable for this project.";
+      const stopped = await until(async () => (await stored(app, key))?.errorMessage && stored(app, key), {
+        what: "the stop in the native store",
+      });
+      // The stop is kept with the request it stopped at, in the native store too.
+      assert.equal(stopped.errorMessage, message);
+      assert.deepEqual(stopped.failedRequest, { method: "GET", url: "http://{{host}}/users" });
+      await app.waitForText("Environment variable not resolved: {{host}}");
+      assert.equal(origin.hits.length, before, "nothing reached the origin");
+    } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 150_000 },
+);

@@ -34,42 +34,59 @@ async function openFromTree({ app, user }, name) {
   return shownActive(app, name);
 }
 
-journey("the active tab stays in view with a dozen tabs open", async (ctx) => {
-  const { app, user } = ctx;
-  const origin = await startOrigin();
-  try {
-    const { token, seed } = await enterSeededWorkspace(ctx, origin);
-    for (const name of EXTRA) await rest(token, "POST", `/folder/${seed.folderId}/requests`, { name, method: "GET", url: `${origin.url}/${name}`, params: [], headers: [], body_type: "none", body: "" });
-    await user.click({ text: "Accounts API" });
-    await treeRow(app, "Users");
-    await user.click({ text: "Users" });
+journey(
+  "the active tab stays in view with a dozen tabs open",
+  async (ctx) => {
+    const { app, user } = ctx;
+    const origin = await startOrigin();
+    try {
+      const { token, seed } = await enterSeededWorkspace(ctx, origin);
+      for (const name of EXTRA)
+        await rest(token, "POST", `/folder/${seed.folderId}/requests`, {
+          name,
+          method: "GET",
+          url: `${origin.url}/${name}`,
+          params: [],
+          headers: [],
+          body_type: "none",
+          body: "",
+        });
+      await user.click({ text: "Accounts API" });
+      await treeRow(app, "Users");
+      await user.click({ text: "Users" });
 
-    for (const name of ["List users", "Get user", ...EXTRA]) await openFromTree(ctx, name);
-    const last = await activeTab(app);
-    if (!last.overflow || last.scrolled === 0) throw new Error(`the row should overflow and be scrolled: ${JSON.stringify(last)}`);
+      for (const name of ["List users", "Get user", ...EXTRA]) await openFromTree(ctx, name);
+      const last = await activeTab(app);
+      if (!last.overflow || last.scrolled === 0)
+        throw new Error(`the row should overflow and be scrolled: ${JSON.stringify(last)}`);
 
-    // Back to the first tab, far to the left, and to the last again.
-    await openFromTree(ctx, "List users");
-    await openFromTree(ctx, EXTRA.at(-1));
+      // Back to the first tab, far to the left, and to the last again.
+      await openFromTree(ctx, "List users");
+      await openFromTree(ctx, EXTRA.at(-1));
 
-    // The Environments tab opens first in the row, at the far left.
-    await user.click({ selector: '[data-tour="environments-btn"]' });
-    await shownActive(app, "Environments");
-    await openFromTree(ctx, EXTRA.at(-1));
+      // The Environments tab opens first in the row, at the far left.
+      await user.click({ selector: '[data-tour="environments-btn"]' });
+      await shownActive(app, "Environments");
+      await openFromTree(ctx, EXTRA.at(-1));
 
-    // Another project in view hides these tabs; coming back shows the active one again.
-    await rest(token, "POST", `/workspace/${seed.workspaceId}/projects`, { name: "Billing API", color: "#10b981" });
-    await treeRow(app, "Billing API");
-    await user.click({ text: "Billing API" });
-    await app.waitFor(`return ![...document.querySelectorAll('[role=tab]')].some((t) => t.textContent.includes(${JSON.stringify(EXTRA[0])}))`, "Billing API's own tabs");
-    await user.click({ text: "Accounts API" });
-    await shownActive(app, EXTRA.at(-1));
+      // Another project in view hides these tabs; coming back shows the active one again.
+      await rest(token, "POST", `/workspace/${seed.workspaceId}/projects`, { name: "Billing API", color: "#10b981" });
+      await treeRow(app, "Billing API");
+      await user.click({ text: "Billing API" });
+      await app.waitFor(
+        `return ![...document.querySelectorAll('[role=tab]')].some((t) => t.textContent.includes(${JSON.stringify(EXTRA[0])}))`,
+        "Billing API's own tabs",
+      );
+      await user.click({ text: "Accounts API" });
+      await shownActive(app, EXTRA.at(-1));
 
-    await app.restart();
-    await treeRow(app, "Accounts API");
-    await user.click({ text: "Accounts API" });
-    await shownActive(app, EXTRA.at(-1));
-  } finally {
-    await origin.stop();
-  }
-}, { timeout: 240_000 });
+      await app.restart();
+      await treeRow(app, "Accounts API");
+      await user.click({ text: "Accounts API" });
+      await shownActive(app, EXTRA.at(-1));
+    } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 240_000 },
+);

@@ -36,7 +36,8 @@ export function rest(token, method, path, body) {
         answer.on("data", (chunk) => (text += chunk));
         answer.on("end", () => {
           const envelope = text ? JSON.parse(text) : null;
-          if (answer.statusCode < 200 || answer.statusCode > 299) fail(new Error(`${method} ${path}: ${answer.statusCode} ${text}`));
+          if (answer.statusCode < 200 || answer.statusCode > 299)
+            fail(new Error(`${method} ${path}: ${answer.statusCode} ${text}`));
           else done(envelope?.data ?? envelope);
         });
       },
@@ -81,7 +82,10 @@ const rows = (pairs) => pairs.map(([key, value]) => ({ key, value, disabled: fal
  */
 export async function seedWorkspace(token, { origin, name = "Journey Space" }) {
   const workspace = await rest(token, "POST", "/workspaces", { name });
-  const project = await rest(token, "POST", `/workspace/${workspace.id}/projects`, { name: "Accounts API", color: "#3b82f6" });
+  const project = await rest(token, "POST", `/workspace/${workspace.id}/projects`, {
+    name: "Accounts API",
+    color: "#3b82f6",
+  });
   await rest(token, "POST", `/project/${project.id}/environments`, { name: "origin", value: origin });
   const folder = await rest(token, "POST", `/project/${project.id}/folders`, { name: "Users" });
   const archive = await rest(token, "POST", `/project/${project.id}/folders`, { name: "Archive" });
@@ -97,7 +101,15 @@ export async function seedWorkspace(token, { origin, name = "Journey Space" }) {
     auth: "",
     auth_send: "",
   });
-  const getUser = await rest(token, "POST", `/folder/${folder.id}/requests`, { name: "Get user", method: "GET", url: `${origin}/users/1`, params: [], headers: [], body_type: "none", body: "" });
+  const getUser = await rest(token, "POST", `/folder/${folder.id}/requests`, {
+    name: "Get user",
+    method: "GET",
+    url: `${origin}/users/1`,
+    params: [],
+    headers: [],
+    body_type: "none",
+    body: "",
+  });
   return {
     workspaceId: Number(workspace.id),
     projectId: Number(project.id),
@@ -175,13 +187,18 @@ export async function openSeededRequest({ app, user }, origin, name = "List user
   await user.click({ text: "Users" });
   await treeRow(app, name);
   await user.click({ text: name });
-  await app.waitFor(`return document.querySelector('[aria-label="Request name"]')?.value === ${JSON.stringify(name)}`, `the editor of ${name}`);
+  await app.waitFor(
+    `return document.querySelector('[aria-label="Request name"]')?.value === ${JSON.stringify(name)}`,
+    `the editor of ${name}`,
+  );
   await until(async () => (await urlShown(app))?.startsWith(origin), { what: `the URL of ${name}` });
 }
 
 /** The URL the request bar shows. */
 export function urlShown(app) {
-  return app.js("const el = document.querySelector('[aria-label=\"URL\"]'); return el ? (el.value ?? el.textContent) : null");
+  return app.js(
+    "const el = document.querySelector('[aria-label=\"URL\"]'); return el ? (el.value ?? el.textContent) : null",
+  );
 }
 
 /** Replaces the URL in the request bar by typing, as a user does. */
@@ -189,7 +206,10 @@ export async function typeUrl({ app, user }, url) {
   await user.click({ label: "URL" });
   await user.press("ctrl+a");
   await user.type(url);
-  await until(async () => (await urlShown(app)) === url, { what: `the URL ${url}`, state: async () => `shown: ${await urlShown(app)}` });
+  await until(async () => (await urlShown(app)) === url, {
+    what: `the URL ${url}`,
+    state: async () => `shown: ${await urlShown(app)}`,
+  });
 }
 
 /**
@@ -197,7 +217,10 @@ export async function typeUrl({ app, user }, url) {
  * aimed at it; gives the selector.
  */
 export async function mark(app, name, expression) {
-  await app.waitFor(`const el = (() => { ${expression} })(); if (!el) return false; el.setAttribute("data-e2e", ${JSON.stringify(name)}); return true;`, `the element ${name}`);
+  await app.waitFor(
+    `const el = (() => { ${expression} })(); if (!el) return false; el.setAttribute("data-e2e", ${JSON.stringify(name)}); return true;`,
+    `the element ${name}`,
+  );
   return { selector: `[data-e2e="${name}"]` };
 }
 
@@ -242,9 +265,18 @@ export async function importPasted({ app, user }, text) {
   for (let at = 0; at < text.length; at += 40) {
     await user.type(text.slice(at, at + 40));
     const typed = text.slice(0, at + 40);
-    await app.waitFor(`return document.querySelector('[aria-label="Collection JSON"]')?.value === ${JSON.stringify(typed)}`, "the pasted text so far");
+    await app.waitFor(
+      `return document.querySelector('[aria-label="Collection JSON"]')?.value === ${JSON.stringify(typed)}`,
+      "the pasted text so far",
+    );
   }
-  await user.click(await mark(app, "import-go", "return [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Import')"));
+  await user.click(
+    await mark(
+      app,
+      "import-go",
+      "return [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Import')",
+    ),
+  );
   await app.waitForText("Collection imported");
 }
 

@@ -10,7 +10,14 @@ import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { ThemeProvider } from "../../foundation";
 import type { Environment } from "../../request";
-import { MEMBER_SESSION_KEY, createWorkspace, getWorkspace, importCollection, useWorkspaceTree, type WorkspaceTree } from "../../service";
+import {
+  MEMBER_SESSION_KEY,
+  createWorkspace,
+  getWorkspace,
+  importCollection,
+  useWorkspaceTree,
+  type WorkspaceTree,
+} from "../../service";
 import { DISABLED_VARIABLES_KEY } from "../../environments";
 // The service starter belongs to the sync subsystem's live tests; there is no entry for it.
 // eslint-disable-next-line boundaries/dependencies
@@ -47,7 +54,10 @@ function startOrigin(): Promise<void> {
   return new Promise((done) => origin.listen(0, "127.0.0.1", () => done()));
 }
 
-const request = (name: string, method: string, url: string, extra: object = {}) => ({ name, request: { method, url, ...extra } });
+const request = (name: string, method: string, url: string, extra: object = {}) => ({
+  name,
+  request: { method, url, ...extra },
+});
 
 /** The project that is run: five requests, root folder F (r1, r2, child G with r3), then root folder H (r4, r5). */
 const runner = () => ({
@@ -73,13 +83,25 @@ const runner = () => ({
 });
 
 /** The project in view: its variables would send everything to a closed port. */
-const other = { info: { name: "Other" }, variable: [{ key: "origin", value: "http://127.0.0.1:9" }], item: [{ name: "X", item: [request("Elsewhere", "GET", "{{origin}}/x")] }] };
+const other = {
+  info: { name: "Other" },
+  variable: [{ key: "origin", value: "http://127.0.0.1:9" }],
+  item: [{ name: "X", item: [request("Elsewhere", "GET", "{{origin}}/x")] }],
+};
 
 let projectInView: Environment[] = [];
 
 function Window({ open }: { open: boolean }) {
   const tree = useWorkspaceTree(workspaceId).data ?? null;
-  return <AutoRequestDialog isOpen={open} workspace={tree} workspaceId={workspaceId} environments={projectInView} onClose={() => {}} />;
+  return (
+    <AutoRequestDialog
+      isOpen={open}
+      workspace={tree}
+      workspaceId={workspaceId}
+      environments={projectInView}
+      onClose={() => {}}
+    />
+  );
 }
 
 function mountWindow() {
@@ -114,7 +136,10 @@ beforeAll(async () => {
   projectInView = view!.environments.map((v) => ({ id: Number(v.id), name: v.name, value: v.value }));
   // "greeting" is switched off on this machine for the run project: it is sent as written.
   const greeting = run!.environments.find((v) => v.name === "greeting")!;
-  localStorage.setItem(DISABLED_VARIABLES_KEY, JSON.stringify({ [workspaceId]: { [String(run!.id)]: [Number(greeting.id)] } }));
+  localStorage.setItem(
+    DISABLED_VARIABLES_KEY,
+    JSON.stringify({ [workspaceId]: { [String(run!.id)]: [Number(greeting.id)] } }),
+  );
 });
 afterAll(async () => {
   await new Promise((done) => origin?.close(done));
@@ -156,7 +181,10 @@ it("runs a project's five requests in tree order, keeps their outcomes and saves
 
   const saved = (await getWorkspace(workspaceId)) as WorkspaceTree;
   const examples = saved.projects[0]!.folders.flatMap(function all(folder): [string, string[]][] {
-    return [...folder.requests.map((r): [string, string[]] => [String(r.name), r.examples.map((e) => String(e.name))]), ...folder.children.flatMap(all)];
+    return [
+      ...folder.requests.map((r): [string, string[]] => [String(r.name), r.examples.map((e) => String(e.name))]),
+      ...folder.children.flatMap(all),
+    ];
   });
   expect(examples).toEqual([
     ["First", ["First — 200"]],
@@ -169,7 +197,9 @@ it("runs a project's five requests in tree order, keeps their outcomes and saves
 
   // Opened again, the dialog shows each request's last outcome.
   mountWindow();
-  await waitFor(() => expect(rowTexts().map(([status]) => status)).toEqual(["success", "success", "success", "error", "success"]));
+  await waitFor(() =>
+    expect(rowTexts().map(([status]) => status)).toEqual(["success", "success", "success", "error", "success"]),
+  );
   expect(screen.getByText("5/5 completed")).toBeInTheDocument();
   expect(screen.getByText("Missing URL")).toBeInTheDocument();
 });

@@ -10,7 +10,14 @@ import { CollectionImportDialog } from "../../import";
 import { normalizeWorkspaceTree } from "../../service";
 
 const here = window.location.origin;
-const request = (id: number, name: string, url: string, order: number) => ({ id, name, method: "GET", url, order, examples: [] });
+const request = (id: number, name: string, url: string, order: number) => ({
+  id,
+  name,
+  method: "GET",
+  url,
+  order,
+  examples: [],
+});
 const tree = normalizeWorkspaceTree({
   id: 3,
   name: "W",
@@ -19,7 +26,18 @@ const tree = normalizeWorkspaceTree({
       id: 4,
       name: "Pages",
       environments: [{ id: 1, name: "here", value: here }],
-      folders: [{ id: 8, name: "F", children: [], requests: [request(1, "Index", "{{here}}/index.html", 1), request(2, "Empty", "", 2), request(3, "Missing page", "{{here}}/nothing-here", 3)] }],
+      folders: [
+        {
+          id: 8,
+          name: "F",
+          children: [],
+          requests: [
+            request(1, "Index", "{{here}}/index.html", 1),
+            request(2, "Empty", "", 2),
+            request(3, "Missing page", "{{here}}/nothing-here", 3),
+          ],
+        },
+      ],
     },
   ],
 });

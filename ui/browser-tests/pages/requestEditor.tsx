@@ -47,8 +47,21 @@ function Page() {
   window.__change = change;
   return (
     <div className="pm-app flex h-screen flex-col bg-pm-bg text-pm-text">
-      <RequestBar draft={draft} dirty onChange={change} onSend={() => window.__sends++} onSave={() => window.__saves++} urlHistoryKey="page:url" />
-      <RequestEditor draft={draft} requestId={41} historyKeyPrefix="page" onChange={change} onSend={() => window.__sends++} />
+      <RequestBar
+        draft={draft}
+        dirty
+        onChange={change}
+        onSend={() => window.__sends++}
+        onSave={() => window.__saves++}
+        urlHistoryKey="page:url"
+      />
+      <RequestEditor
+        draft={draft}
+        requestId={41}
+        historyKeyPrefix="page"
+        onChange={change}
+        onSend={() => window.__sends++}
+      />
     </div>
   );
 }

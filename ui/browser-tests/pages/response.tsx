@@ -15,14 +15,25 @@ declare global {
 }
 
 window.__edits = [];
-const base = (): ResponsePanelProps => ({ request: newRequestDraft("Ping"), response: null, errorMessage: null, failedRequest: null, isSending: false, theme: "dark" });
+const base = (): ResponsePanelProps => ({
+  request: newRequestDraft("Ping"),
+  response: null,
+  errorMessage: null,
+  failedRequest: null,
+  isSending: false,
+  theme: "dark",
+});
 
 function Page() {
   const [props, setProps] = useState<ResponsePanelProps>(base);
   useEffect(() => {
     window.__responsePage = {
       show: ({ editable, ...over }) =>
-        setProps({ ...base(), ...over, ...(editable ? { isExample: true, onExampleResponseChange: (change) => window.__edits.push(change) } : {}) }),
+        setProps({
+          ...base(),
+          ...over,
+          ...(editable ? { isExample: true, onExampleResponseChange: (change) => window.__edits.push(change) } : {}),
+        }),
     };
   }, []);
   return (

@@ -26,13 +26,32 @@ function smallTree() {
             id: 10,
             name: "Users",
             requests: [
-              { id: 100, name: "List users", method: "get", order: 1, url: "https://h/users", examples: [{ id: 1000, name: "Ok", status: 200 }] },
+              {
+                id: 100,
+                name: "List users",
+                method: "get",
+                order: 1,
+                url: "https://h/users",
+                examples: [{ id: 1000, name: "Ok", status: 200 }],
+              },
               { id: 101, name: "Create user", method: "post", order: 2, url: "https://h/users" },
               { id: 102, name: "Delete user", method: "delete", order: 3, url: "https://h/users/1" },
             ],
-            children: [{ id: 11, name: "Admin", requests: [{ id: 110, name: "Ban", method: "put", url: "https://h/ban" }], children: [] }],
+            children: [
+              {
+                id: 11,
+                name: "Admin",
+                requests: [{ id: 110, name: "Ban", method: "put", url: "https://h/ban" }],
+                children: [],
+              },
+            ],
           },
-          { id: 20, name: "Orders", requests: [{ id: 200, name: "Checkout", method: "post", url: "https://h/orders" }], children: [] },
+          {
+            id: 20,
+            name: "Orders",
+            requests: [{ id: 200, name: "Checkout", method: "post", url: "https://h/orders" }],
+            children: [],
+          },
         ],
       },
       { id: 2, name: "Blog", folders: [{ id: 30, name: "Posts", requests: [], children: [] }] },
@@ -48,7 +67,15 @@ function largeTree(folders: number, perFolder: number) {
     const list = [];
     for (let f = 0; f < perProject && p * perProject + f < folders; f++) {
       const requests = [];
-      for (let r = 0; r < perFolder; r++) requests.push({ id: id++, name: `Request ${p}.${f}.${r}`, method: ["get", "post", "put"][r % 3], order: r, url: `https://api.example/p${p}/f${f}/r${r}`, examples: [] });
+      for (let r = 0; r < perFolder; r++)
+        requests.push({
+          id: id++,
+          name: `Request ${p}.${f}.${r}`,
+          method: ["get", "post", "put"][r % 3],
+          order: r,
+          url: `https://api.example/p${p}/f${f}/r${r}`,
+          examples: [],
+        });
       list.push({ id: 100000 + p * 1000 + f, name: `Folder ${p}.${f}`, requests, children: [] });
     }
     projects.push({ id: 900000 + p, name: `Project ${p}`, folders: list });
@@ -56,7 +83,9 @@ function largeTree(folders: number, perFolder: number) {
   return { id: 5, name: "Large", projects };
 }
 
-const tree = normalizeWorkspaceTree(generated ? largeTree(Number(params.get("folders")), Number(params.get("requests") ?? 10)) : smallTree());
+const tree = normalizeWorkspaceTree(
+  generated ? largeTree(Number(params.get("folders")), Number(params.get("requests") ?? 10)) : smallTree(),
+);
 const allExpanded = () => {
   const map: Record<string, boolean> = {};
   for (const project of tree.projects) {
@@ -83,7 +112,9 @@ const note =
 let setPaste: (on: boolean) => void = () => {};
 
 function Page() {
-  const [expanded, setExpanded] = useState<Record<string, boolean>>(generated ? allExpanded : { "project:1": true, "folder:10": true });
+  const [expanded, setExpanded] = useState<Record<string, boolean>>(
+    generated ? allExpanded : { "project:1": true, "folder:10": true },
+  );
   const [selection, setSelection] = useState<Parameters<typeof WorkspaceSidebar>[0]["selection"]>(null);
   const [canPaste, setCanPaste] = useState(false);
   setPaste = setCanPaste;
@@ -100,7 +131,10 @@ function Page() {
         canPaste={canPaste}
         canReorder
         isSavingFolderOrder={() => false}
-        onSelectProject={(projectId) => (note("selectProject")(projectId), setSelection({ kind: "project", projectId }))}
+        onSelectProject={(projectId) => (
+          note("selectProject")(projectId),
+          setSelection({ kind: "project", projectId })
+        )}
         onSelectFolder={(folderId) => (note("selectFolder")(folderId), setSelection({ kind: "folder", folderId }))}
         onSelectRequest={(ref) => (note("selectRequest")(ref), setSelection({ kind: "request", ...ref }))}
         onOpenExample={(ref) => (note("openExample")(ref), setSelection({ kind: "example", ...ref }))}
@@ -123,11 +157,9 @@ function Page() {
 const root = createRoot(document.getElementById("root")!);
 const app = (
   <StrictMode>
-
-      <AppContextMenuProvider>
-        <Page />
-      </AppContextMenuProvider>
-
+    <AppContextMenuProvider>
+      <Page />
+    </AppContextMenuProvider>
   </StrictMode>
 );
 

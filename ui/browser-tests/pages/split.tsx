@@ -13,15 +13,28 @@ function Split() {
   const config = responsePanelConfigFor(placement);
   const [size, setSize] = usePersistedSize(config.storageKey, config.defaultSize, config.minSize, config.maxSize);
   return (
-    <div id="split" data-placement={placement} data-size={size} style={{ display: "flex", flex: 1, minWidth: 0, minHeight: 0 }}>
+    <div
+      id="split"
+      data-placement={placement}
+      data-size={size}
+      style={{ display: "flex", flex: 1, minWidth: 0, minHeight: 0 }}
+    >
       <SplitView
         direction={config.direction}
         size={size}
         minSize={config.minSize}
         maxSize={config.maxSize}
         onSizeChange={setSize}
-        editor={<div id="editor-content" style={{ flex: 1 }}>editor</div>}
-        response={<div id="response-content" style={{ flex: 1 }}>response</div>}
+        editor={
+          <div id="editor-content" style={{ flex: 1 }}>
+            editor
+          </div>
+        }
+        response={
+          <div id="response-content" style={{ flex: 1 }}>
+            response
+          </div>
+        }
       />
     </div>
   );
@@ -30,7 +43,13 @@ function Split() {
 function Sidebar({ id, dir }: { id: string; dir: "ltr" | "rtl" }) {
   return (
     <div dir={dir} style={{ display: "flex", height: 80, border: "1px solid #ccc" }}>
-      <ResizablePanel direction="horizontal" defaultSize={300} minSize={200} maxSize={520} storageKey={`quvo-test-${id}-width`}>
+      <ResizablePanel
+        direction="horizontal"
+        defaultSize={300}
+        minSize={200}
+        maxSize={520}
+        storageKey={`quvo-test-${id}-width`}
+      >
         <div id={id} style={{ height: "100%" }}>
           {id}
         </div>

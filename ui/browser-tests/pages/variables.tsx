@@ -46,7 +46,11 @@ createRoot(document.getElementById("root")).render(
       <EnvironmentProvider environments={enabled} allEnvironments={all} projectId={1}>
         <div className="pm-app min-h-screen bg-pm-bg text-pm-text" style={{ padding: 8 }}>
           <Field id="url" initial="https://{{baseUrl}}/v1?k={{ secret }}&x={{nope}}&e={{BAR}}" style={{ width: 760 }} />
-          <Field id="narrow" initial="{{baseUrl}}/a/very/long/path/that/scrolls/sideways/{{BAR}}/end/{{nope}}" style={{ width: 180 }} />
+          <Field
+            id="narrow"
+            initial="{{baseUrl}}/a/very/long/path/that/scrolls/sideways/{{BAR}}/end/{{nope}}"
+            style={{ width: 180 }}
+          />
           <Field id="empty" style={{ width: 420 }} />
           <Field id="click" initial="a {{baseUrl}} b" openVariableOnHover={false} style={{ width: 420 }} />
           <Field id="bottom" style={{ position: "fixed", bottom: 0, left: 0, width: 420 }} />

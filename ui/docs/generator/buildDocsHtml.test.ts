@@ -14,7 +14,9 @@ function embeddedData(doc: Document): unknown {
   expect(data!.getAttribute("type")).toBe("application/json");
   expect(data!.hasAttribute("nonce")).toBe(false);
   expect(script!.getAttribute("type")).toBeNull();
-  expect(script!.textContent).toMatch(/^\nconst quvoMockData = JSON\.parse\(document\.getElementById\("quvo-docs-data"\)\.textContent\);\n/);
+  expect(script!.textContent).toMatch(
+    /^\nconst quvoMockData = JSON\.parse\(document\.getElementById\("quvo-docs-data"\)\.textContent\);\n/,
+  );
   expect(data!.textContent).not.toMatch(/[<\u2028\u2029]/);
   expect(data!.textContent).toMatch(/^\n\{\n {2}"title": /);
   return JSON.parse(data!.textContent!);
@@ -28,9 +30,30 @@ describe("the generated page", () => {
     const doc = parse(html);
     const elements = [...doc.querySelectorAll("*")];
     const tags = new Set(elements.map((e) => e.tagName.toLowerCase()));
-    for (const tag of ["img", "iframe", "a", "base", "meta[http-equiv=refresh]", "textarea", "svg[onload]"]) expect(doc.querySelector(tag), tag).toBeNull();
+    for (const tag of ["img", "iframe", "a", "base", "meta[http-equiv=refresh]", "textarea", "svg[onload]"])
+      expect(doc.querySelector(tag), tag).toBeNull();
     expect([...tags].sort()).toEqual(
-      ["aside", "body", "button", "div", "h1", "head", "header", "html", "input", "main", "meta", "p", "path", "rect", "script", "span", "style", "svg", "title"].sort(),
+      [
+        "aside",
+        "body",
+        "button",
+        "div",
+        "h1",
+        "head",
+        "header",
+        "html",
+        "input",
+        "main",
+        "meta",
+        "p",
+        "path",
+        "rect",
+        "script",
+        "span",
+        "style",
+        "svg",
+        "title",
+      ].sort(),
     );
     expect(elements.flatMap((e) => e.getAttributeNames().filter((name) => name.startsWith("on")))).toEqual([]);
     expect(doc.querySelectorAll("style")).toHaveLength(1);
@@ -60,7 +83,23 @@ describe("the generated page", () => {
     const project = normalizeProject({
       id: 1,
       name: "P",
-      folders: [{ id: 1, name: "F", requests: [{ id: 1, name: "R", url: "/", headers: [{ key: "Authorization", value: "Bearer live-secret-1" }, { key: "X-Api-Key", value: "live-secret-2" }] }] }],
+      folders: [
+        {
+          id: 1,
+          name: "F",
+          requests: [
+            {
+              id: 1,
+              name: "R",
+              url: "/",
+              headers: [
+                { key: "Authorization", value: "Bearer live-secret-1" },
+                { key: "X-Api-Key", value: "live-secret-2" },
+              ],
+            },
+          ],
+        },
+      ],
     });
     const html = buildDocsHtml(project, { ...defaultDocsConfig }, { fontServiceUrl: "" });
     expect(html).not.toMatch(/live-secret/);
@@ -69,10 +108,15 @@ describe("the generated page", () => {
 
   it("links the font service only when the build names one, and lets nothing else load", () => {
     const project = normalizeProject({ id: 1, name: "P" });
-    const withFonts = parse(buildDocsHtml(project, { ...defaultDocsConfig }, { fontServiceUrl: "https://fonts.test/" }));
+    const withFonts = parse(
+      buildDocsHtml(project, { ...defaultDocsConfig }, { fontServiceUrl: "https://fonts.test/" }),
+    );
     expect([...withFonts.querySelectorAll("link")].map((l) => [l.rel, l.getAttribute("href")])).toEqual([
       ["preconnect", "https://fonts.test"],
-      ["stylesheet", "https://fonts.test/css2?family=IBM+Plex+Mono:wght@400;500;600&family=Inter:wght@300;400;500;600;700&display=swap"],
+      [
+        "stylesheet",
+        "https://fonts.test/css2?family=IBM+Plex+Mono:wght@400;500;600&family=Inter:wght@300;400;500;600;700&display=swap",
+      ],
     ]);
     for (const fontServiceUrl of ["", "javascript:alert(1)", "not a url"]) {
       const doc = parse(buildDocsHtml(project, { ...defaultDocsConfig }, { fontServiceUrl }));
@@ -80,20 +124,28 @@ describe("the generated page", () => {
       const policy = doc.querySelector('meta[http-equiv="Content-Security-Policy"]')!.getAttribute("content")!;
       expect(policy).toMatch(/default-src 'none'/);
       expect(policy).toMatch(/font-src 'none'/);
-      expect(policy).toMatch(new RegExp(`script-src 'nonce-${doc.querySelector("script[nonce]")!.getAttribute("nonce")!.replace(/[+/]/g, "\\$&")}'`));
+      expect(policy).toMatch(
+        new RegExp(
+          `script-src 'nonce-${doc.querySelector("script[nonce]")!.getAttribute("nonce")!.replace(/[+/]/g, "\\$&")}'`,
+        ),
+      );
     }
   });
 
   it("leaves the Authorize button out when authorisation is hidden", () => {
     const project = normalizeProject({ id: 1, name: "P" });
-    const doc = parse(buildDocsHtml(project, { ...defaultDocsConfig, showAuth: false, logoText: "" }, { fontServiceUrl: "" }));
+    const doc = parse(
+      buildDocsHtml(project, { ...defaultDocsConfig, showAuth: false, logoText: "" }, { fontServiceUrl: "" }),
+    );
     expect(doc.getElementById("auth-trigger-btn")).toBeNull();
     expect(doc.getElementById("auth-modal")).not.toBeNull();
     expect(doc.querySelector(".brand-mark")!.textContent).toBe("Q");
   });
 
   it("keeps every corpus text intact through the page's JSON", () => {
-    const data = embeddedData(parse(buildDocsHtml(hostileProject(), hostileConfig(), { fontServiceUrl: "" }))) as { envVars: Record<string, string> };
+    const data = embeddedData(parse(buildDocsHtml(hostileProject(), hostileConfig(), { fontServiceUrl: "" }))) as {
+      envVars: Record<string, string>;
+    };
     for (const payload of XSS_CORPUS) expect(data.envVars[payload]).toBe(payload);
   });
 });

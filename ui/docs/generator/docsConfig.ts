@@ -35,4 +35,13 @@ export const defaultDocsConfig: Readonly<DocsConfig> = Object.freeze({
   showAuth: true,
 });
 
-export const docsAccentSwatches = ["#ff6200", "#3b82f6", "#10b981", "#8b5cf6", "#ef4444", "#f59e0b", "#ec4899", "#06b6d4"] as const;
+export const docsAccentSwatches = [
+  "#ff6200",
+  "#3b82f6",
+  "#10b981",
+  "#8b5cf6",
+  "#ef4444",
+  "#f59e0b",
+  "#ec4899",
+  "#06b6d4",
+] as const;

@@ -5,8 +5,16 @@ import { maskCredentialHeader, maskUrlPasswords } from "../../foundation";
 import { buildDocsData, endpointPath, exampleOf, responseExampleOf } from "./docsData";
 
 const config = (fields: Partial<DocsConfig> = {}): DocsConfig => ({ ...defaultDocsConfig, baseUrl: "", ...fields });
-const request = (fields: Record<string, unknown>) => ({ id: 1, method: "GET", name: "R", url: "/r", examples: [], ...fields });
-const project = (folders: unknown[], environments: unknown[] = []): Project => normalizeProject({ id: 1, name: "P", folders, environments });
+const request = (fields: Record<string, unknown>) => ({
+  id: 1,
+  method: "GET",
+  name: "R",
+  url: "/r",
+  examples: [],
+  ...fields,
+});
+const project = (folders: unknown[], environments: unknown[] = []): Project =>
+  normalizeProject({ id: 1, name: "P", folders, environments });
 
 describe("documentation data", () => {
   it("turns a folder's request into one endpoint with its query and header parameters", () => {
@@ -57,7 +65,9 @@ describe("documentation data", () => {
       ["A / B", ["ep-1-0 GET"]],
       ["Parent / Child", ["ep-2-0 GET"]],
     ]);
-    expect(buildDocsData(project([{ name: "", requests: [request({})] }]), config()).sections[0]!.groupName).toBe("Default");
+    expect(buildDocsData(project([{ name: "", requests: [request({})] }]), config()).sections[0]!.groupName).toBe(
+      "Default",
+    );
   });
 
   it("lists the environment as cards and variables, the base URL card first and exactly as entered", () => {
@@ -88,7 +98,13 @@ describe("documentation data", () => {
 
   it("defaults the title and landing texts", () => {
     const data = buildDocsData(project([]), config({ projectName: "", heroTitle: "", heroDescription: "" }));
-    expect([data.title, data.version, data.landingConfig.heroTag, data.landingConfig.heroTitle, data.landingConfig.heroDescription]).toEqual([
+    expect([
+      data.title,
+      data.version,
+      data.landingConfig.heroTag,
+      data.landingConfig.heroTitle,
+      data.landingConfig.heroDescription,
+    ]).toEqual([
       "API Documentation",
       "v1.0.0",
       "API Documentation",
@@ -103,11 +119,19 @@ describe("documentation data", () => {
       request({ body: "hello" }),
       request({ body: { b: [1] } }),
       request({ params: "not json", headers: { not: "a list" } }),
-      request({ examples: [{ id: 1, response: "" }, { id: 2, response: '{"later":1}' }] }),
+      request({
+        examples: [
+          { id: 1, response: "" },
+          { id: 2, response: '{"later":1}' },
+        ],
+      }),
       request({ examples: [{ id: 1, response: JSON.stringify({ status: 200, headers: {}, body: '{"ok":true}' }) }] }),
       request({ examples: [{ id: 1, response: "plain words" }] }),
     ];
-    const [json, text, value, rows, laterExample, recorded, plain] = buildDocsData(project([{ name: "F", requests }]), config()).sections[0]!.endpoints;
+    const [json, text, value, rows, laterExample, recorded, plain] = buildDocsData(
+      project([{ name: "F", requests }]),
+      config(),
+    ).sections[0]!.endpoints;
     expect([json!.requestExample, json!.requestExampleIsJson]).toEqual(['{\n  "a": 1\n}', true]);
     expect([text!.requestExample, text!.requestExampleIsJson]).toEqual(["hello", false]);
     expect(JSON.parse(value!.requestExample!)).toEqual({ b: [1] });
@@ -115,19 +139,32 @@ describe("documentation data", () => {
     expect(laterExample!.responseExample).toBeNull();
     expect(recorded!.responseExample).toBe('{\n  "ok": true\n}');
     expect(plain!.responseExample).toBe("plain words");
-    expect([exampleOf(""), exampleOf("[1]"), responseExampleOf(undefined)]).toEqual([null, { text: "[\n  1\n]", isJson: true }, null]);
+    expect([exampleOf(""), exampleOf("[1]"), responseExampleOf(undefined)]).toEqual([
+      null,
+      { text: "[\n  1\n]", isJson: true },
+      null,
+    ]);
   });
 
   it.each([
-    ["a 20-digit id and 1.0", '{"id":12345678901234567890,"ratio":1.0}', '{\n  "id": 12345678901234567890,\n  "ratio": 1.0\n}'],
+    [
+      "a 20-digit id and 1.0",
+      '{"id":12345678901234567890,"ratio":1.0}',
+      '{\n  "id": 12345678901234567890,\n  "ratio": 1.0\n}',
+    ],
     ["key order with number-like keys", '{"b":1,"10":2,"2":3}', '{\n  "b": 1,\n  "10": 2,\n  "2": 3\n}'],
     ["repeated keys", '{"a":1,"a":2}', '{\n  "a": 1,\n  "a": 2\n}'],
     ["a JSON string", '"hi"', "hi"],
     ["the value false", "false", null],
     ["commented JSON, as text", '{"a":1} // note', '{"a":1} // note'],
   ])("carries %s to the page as written", (_name, body, shown) => {
-    const stored = (response: string) => [{ id: 1, response: JSON.stringify({ status: 200, headers: {}, body: response }) }];
-    const [endpoint] = buildDocsData(project([{ name: "F", requests: [request({ method: "POST", body, examples: stored(body) })] }]), config()).sections[0]!.endpoints;
+    const stored = (response: string) => [
+      { id: 1, response: JSON.stringify({ status: 200, headers: {}, body: response }) },
+    ];
+    const [endpoint] = buildDocsData(
+      project([{ name: "F", requests: [request({ method: "POST", body, examples: stored(body) })] }]),
+      config(),
+    ).sections[0]!.endpoints;
     expect(endpoint!.requestExample).toBe(shown);
     expect(endpoint!.responseExample).toBe(shown);
   });
@@ -145,7 +182,12 @@ describe("documentation data", () => {
   ])("shades %s to %s", (accent, light) => expect(accentShade(accent, 26)).toBe(light));
 
   it("writes only #rrggbb accents into the page", () => {
-    expect(docsAccents("#3B82F6")).toEqual({ accent: "#3B82F6", light: "#559cff", soft: "#3B82F610", border: "#3B82F630" });
+    expect(docsAccents("#3B82F6")).toEqual({
+      accent: "#3B82F6",
+      light: "#559cff",
+      soft: "#3B82F610",
+      border: "#3B82F630",
+    });
     expect(docsAccents("#fff").accent).toBe("#ff6200");
     expect(docsAccents("url(https://x)").accent).toBe("#ff6200");
   });
@@ -174,17 +216,26 @@ describe("documentation data", () => {
     ["https://ann:s3cret@api.test/x", "https://ann:••••••••@api.test/x"],
     ["https://ann@api.test/x", "https://ann@api.test/x"],
     ["https://ann:{{pass}}@api.test", "https://ann:{{pass}}@api.test"],
-    ["failed: http://u:p@h.test/ and ftp://a:b@c.test", "failed: http://u:••••••••@h.test/ and ftp://a:••••••••@c.test"],
+    [
+      "failed: http://u:p@h.test/ and ftp://a:b@c.test",
+      "failed: http://u:••••••••@h.test/ and ftp://a:••••••••@c.test",
+    ],
     ["mail ann@example.test", "mail ann@example.test"],
   ])("masks the password in %j", (text, shown) => expect(maskUrlPasswords(text)).toBe(shown));
 
   it("masks URL passwords in paths, the base URL and the variables", () => {
     const data = buildDocsData(
-      project([{ name: "F", requests: [request({ url: "https://bob:pw@other.test/r" })] }], [{ id: 1, name: "host", value: "https://svc:key@h.test" }]),
+      project(
+        [{ name: "F", requests: [request({ url: "https://bob:pw@other.test/r" })] }],
+        [{ id: 1, name: "host", value: "https://svc:key@h.test" }],
+      ),
       config({ baseUrl: "https://ann:pw@api.test/" }),
     );
     expect(data.sections[0]!.endpoints[0]!.path).toBe("https://bob:••••••••@other.test/r");
-    expect(data.landingConfig.envConfigCards.map((c) => c.value)).toEqual(["https://ann:••••••••@api.test/", "https://svc:••••••••@h.test"]);
+    expect(data.landingConfig.envConfigCards.map((c) => c.value)).toEqual([
+      "https://ann:••••••••@api.test/",
+      "https://svc:••••••••@h.test",
+    ]);
     expect(data.envVars.host).toBe("https://svc:••••••••@h.test");
     expect(endpointPath("https://ann:pw@api.test", "/u")).toBe("https://ann:••••••••@api.test/u");
   });

@@ -85,7 +85,8 @@ function unwrappedBody(example: PageExample): PageExample | null {
   const target: unknown = Array.isArray(value) ? value[0] : value;
   if (typeof target !== "object" || target === null || Array.isArray(target)) return example;
   const record = target as Record<string, unknown>;
-  if (typeof record.body !== "string" || !("code" in record || "header" in record || "headers" in record)) return example;
+  if (typeof record.body !== "string" || !("code" in record || "header" in record || "headers" in record))
+    return example;
   return exampleOf(record.body) ?? { text: record.body, isJson: false };
 }
 
@@ -114,10 +115,20 @@ export function endpointPath(baseUrl: string, url: string): string {
 }
 
 function parameters(entry: FlatEndpoint): DocsParameter[] {
-  const query = entry.queryRows.map((row: DocsRow): DocsParameter => ({ name: row.key, in: "query", type: "string", required: false, desc: row.description }));
-  const headers = entry.headerRows.map(
-    (row: DocsRow): DocsParameter => ({ name: row.key, in: "header", type: "string", required: true, desc: maskCredentialHeader(row.key, row.value) }),
-  );
+  const query = entry.queryRows.map((row: DocsRow): DocsParameter => ({
+    name: row.key,
+    in: "query",
+    type: "string",
+    required: false,
+    desc: row.description,
+  }));
+  const headers = entry.headerRows.map((row: DocsRow): DocsParameter => ({
+    name: row.key,
+    in: "header",
+    type: "string",
+    required: true,
+    desc: maskCredentialHeader(row.key, row.value),
+  }));
   return [...query, ...headers];
 }
 
@@ -159,8 +170,14 @@ export function buildDocsData(project: Project, config: DocsConfig): DocsData {
   const envVars = Object.create(null) as Record<string, string>;
   for (const variable of environments) envVars[variable.name] = maskUrlPasswords(variable.value);
   const envConfigCards: DocsCard[] = [
-    ...(config.baseUrl ? [{ label: "Base URL", value: maskUrlPasswords(config.baseUrl), desc: "Main API endpoint base URL" }] : []),
-    ...environments.map((variable) => ({ label: variable.name, value: maskUrlPasswords(variable.value), desc: "Environment Variable" })),
+    ...(config.baseUrl
+      ? [{ label: "Base URL", value: maskUrlPasswords(config.baseUrl), desc: "Main API endpoint base URL" }]
+      : []),
+    ...environments.map((variable) => ({
+      label: variable.name,
+      value: maskUrlPasswords(variable.value),
+      desc: "Environment Variable",
+    })),
   ];
   return {
     title: config.projectName || "API Documentation",

@@ -13,5 +13,8 @@ export function escapeHtml(text: string): string {
  * it or open a comment, and no U+2028/U+2029. The value read back is unchanged.
  */
 export function scriptSafeJson(value: unknown): string {
-  return (JSON.stringify(value, null, 2) ?? "null").replace(/[<\u2028\u2029]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`);
+  return (JSON.stringify(value, null, 2) ?? "null").replace(
+    /[<\u2028\u2029]/g,
+    (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`,
+  );
 }

@@ -95,7 +95,9 @@ function brandMark(logoText: string, logoFile: string): string {
 }
 
 export function docsShell(settings: FrameSettings): string {
-  const authButton = settings.showAuth ? `<button class="btn-auth" id="auth-trigger-btn">${LOCK_ICON} Authorize Key</button>\n` : "";
+  const authButton = settings.showAuth
+    ? `<button class="btn-auth" id="auth-trigger-btn">${LOCK_ICON} Authorize Key</button>\n`
+    : "";
   return `<div id="shell">
 <header id="topbar">
 <div class="brand">${brandMark(settings.logoText, settings.logoFile)}<div class="brand-text"><div class="brand-name">${escapeHtml(settings.projectName || "API")}</div><div class="brand-tag">Powered Hub</div></div></div>

@@ -44,7 +44,8 @@ function unwrapResponsePayload(data) {
   return data;
 }
 
-const JSON_TOKEN = /("(?:\\u[a-zA-Z0-9]{4}|\\[^u]|[^\\"])*"(\s*:)?|\b(?:true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+-]?\d+)?)/g;
+const JSON_TOKEN =
+  /("(?:\\u[a-zA-Z0-9]{4}|\\[^u]|[^\\"])*"(\s*:)?|\b(?:true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+-]?\d+)?)/g;
 
 function highlightJson(obj) {
   if (obj === undefined || obj === null || obj === false || obj === 0 || obj === "") return "";
@@ -67,7 +68,10 @@ function hasRequestExample(example) {
 }
 
 function markPlaceholders(escapedPath) {
-  return escapedPath.replace(/\{\{[^}]+\}\}/g, (match) => '<span style="color:var(--a-l);font-weight:600">' + match + "</span>");
+  return escapedPath.replace(
+    /\{\{[^}]+\}\}/g,
+    (match) => '<span style="color:var(--a-l);font-weight:600">' + match + "</span>",
+  );
 }
 
 function methodPill(method) {
@@ -177,14 +181,20 @@ function endpointBodyHtml(endpoint) {
     requestCode +
     "</code></pre>" +
     (hasExample
-      ? '<textarea class="payload-editor" id="editor-req-' + id + '">' + escapeHtml(editorText(endpoint)) + "</textarea>"
+      ? '<textarea class="payload-editor" id="editor-req-' +
+        id +
+        '">' +
+        escapeHtml(editorText(endpoint)) +
+        "</textarea>"
       : "") +
     '</div><div class="code-box"><div class="code-box-hd"><span class="code-box-label">LIVE SERVER TRANSACTION RESPONSE</span><span class="code-box-status" id="res-status-' +
     id +
     '"></span></div><pre id="pre-res-' +
     id +
     '">' +
-    (responseCode ? "<code>" + responseCode + "</code>" : '<code style="color:var(--ink4)">// Execute request node interface in sandbox staging ground...</code>') +
+    (responseCode
+      ? "<code>" + responseCode + "</code>"
+      : '<code style="color:var(--ink4)">// Execute request node interface in sandbox staging ground...</code>') +
     "</pre></div></div>"
   );
 }
@@ -354,7 +364,11 @@ async function executeTestRequest(id, method, path) {
     if (input.getAttribute("data-param-in") === "header") setHeader(name, input.value);
     else url.searchParams.append(name, input.value);
   }
-  if (globalBearerToken) setHeader("Authorization", globalBearerToken.startsWith("Bearer ") ? globalBearerToken : "Bearer " + globalBearerToken);
+  if (globalBearerToken)
+    setHeader(
+      "Authorization",
+      globalBearerToken.startsWith("Bearer ") ? globalBearerToken : "Bearer " + globalBearerToken,
+    );
 
   let body;
   const editor = byId("editor-req-" + id);

@@ -35,12 +35,25 @@ export function hostileProject(sandboxOrigin = "http://127.0.0.1:9"): Project {
     order: index,
     method: index === 0 ? `POST` : index === 1 ? payload : "PUT",
     name: payload,
-    url: index === 0 ? `{{origin}}/echo?q=${encodeURIComponent(payload)}` : index === 2 ? payload : `{{origin}}/${payload}`,
+    url:
+      index === 0
+        ? `{{origin}}/echo?q=${encodeURIComponent(payload)}`
+        : index === 2
+          ? payload
+          : `{{origin}}/${payload}`,
     auth_type: "bearer",
     params: JSON.stringify([rows(payload, payload), rows("q", "1", payload)]),
     headers: [rows(payload, payload), rows("Authorization", `Bearer ${payload}`)],
     body: index % 2 ? payload : JSON.stringify({ [payload]: payload, nested: [payload] }),
-    examples: [{ id: index + 1, response: index % 2 ? payload : JSON.stringify({ status: 200, headers: {}, body: JSON.stringify({ [payload]: payload }) }) }],
+    examples: [
+      {
+        id: index + 1,
+        response:
+          index % 2
+            ? payload
+            : JSON.stringify({ status: 200, headers: {}, body: JSON.stringify({ [payload]: payload }) }),
+      },
+    ],
   }));
   return normalizeProject({
     id: 1,
@@ -50,7 +63,14 @@ export function hostileProject(sandboxOrigin = "http://127.0.0.1:9"): Project {
       { id: 1, name: "origin", value: sandboxOrigin },
       ...XSS_CORPUS.map((payload, index) => ({ id: index + 2, name: payload, value: payload })),
     ],
-    folders: [{ id: 1, name: XSS_CORPUS[0], requests: requests.slice(0, 8), children: [{ id: 2, name: XSS_CORPUS[1], requests: requests.slice(8) }] }],
+    folders: [
+      {
+        id: 1,
+        name: XSS_CORPUS[0],
+        requests: requests.slice(0, 8),
+        children: [{ id: 2, name: XSS_CORPUS[1], requests: requests.slice(8) }],
+      },
+    ],
   });
 }
 

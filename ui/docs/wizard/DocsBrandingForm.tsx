@@ -10,7 +10,17 @@ export interface DocsBrandingFormProps {
   onChange: (changes: Partial<DocsConfig>) => void;
 }
 
-function Field({ label, hint, htmlFor, children }: { label: string; hint?: string; htmlFor?: string; children: ReactNode }) {
+function Field({
+  label,
+  hint,
+  htmlFor,
+  children,
+}: {
+  label: string;
+  hint?: string;
+  htmlFor?: string;
+  children: ReactNode;
+}) {
   return (
     <div className="flex flex-col gap-1.5">
       <label htmlFor={htmlFor} className="text-xs font-semibold text-pm-text">
@@ -22,8 +32,27 @@ function Field({ label, hint, htmlFor, children }: { label: string; hint?: strin
   );
 }
 
-function TextInput({ id, value, placeholder, onChange }: { id: string; value: string; placeholder: string; onChange: (value: string) => void }) {
-  return <input id={id} type="text" className={textInputClass} value={value} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />;
+function TextInput({
+  id,
+  value,
+  placeholder,
+  onChange,
+}: {
+  id: string;
+  value: string;
+  placeholder: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <input
+      id={id}
+      type="text"
+      className={textInputClass}
+      value={value}
+      placeholder={placeholder}
+      onChange={(e) => onChange(e.target.value)}
+    />
+  );
 }
 
 /** Reads an image file whole as a data URL; anything that is not an image is ignored. */
@@ -77,11 +106,17 @@ function LogoControl({ config, onChange }: DocsBrandingFormProps) {
           </button>
         )}
         <div className="flex flex-col items-start gap-1">
-          <button type="button" onClick={choose} className="rounded-md border border-pm-border bg-pm-bg-2 px-3 py-1.5 text-xs font-medium text-pm-text hover:bg-pm-bg-3">
+          <button
+            type="button"
+            onClick={choose}
+            className="rounded-md border border-pm-border bg-pm-bg-2 px-3 py-1.5 text-xs font-medium text-pm-text hover:bg-pm-bg-3"
+          >
             {hasImage ? "Change logo" : "Upload logo"}
           </button>
           <p className="text-[11px] text-pm-muted">
-            {hasImage ? "Image will be embedded as base64 in the exported file." : "Optional. If empty, the first letter of project name is used."}
+            {hasImage
+              ? "Image will be embedded as base64 in the exported file."
+              : "Optional. If empty, the first letter of project name is used."}
           </p>
         </div>
         <input
@@ -134,7 +169,10 @@ function AccentControl({ config, onChange }: DocsBrandingFormProps) {
             aria-pressed={active}
             data-active={active ? "true" : undefined}
             onClick={() => onChange({ accentColor: swatch })}
-            className={cx("h-6 w-6 rounded-md border-2 transition-transform", active ? "scale-110 border-white" : "border-transparent hover:scale-105")}
+            className={cx(
+              "h-6 w-6 rounded-md border-2 transition-transform",
+              active ? "scale-110 border-white" : "border-transparent hover:scale-105",
+            )}
             style={{ background: swatch }}
           />
         );
@@ -153,9 +191,19 @@ const SECTION_SWITCHES = [
 
 export function DocsBrandingForm({ config, onChange }: DocsBrandingFormProps) {
   const id = useId();
-  const text = (field: "projectName" | "tagline" | "baseUrl" | "heroTitle", label: string, hint: string, placeholder: string) => (
+  const text = (
+    field: "projectName" | "tagline" | "baseUrl" | "heroTitle",
+    label: string,
+    hint: string,
+    placeholder: string,
+  ) => (
     <Field label={label} hint={hint} htmlFor={`${id}-${field}`}>
-      <TextInput id={`${id}-${field}`} value={config[field]} placeholder={placeholder} onChange={(value) => onChange({ [field]: value })} />
+      <TextInput
+        id={`${id}-${field}`}
+        value={config[field]}
+        placeholder={placeholder}
+        onChange={(value) => onChange({ [field]: value })}
+      />
     </Field>
   );
   return (
@@ -168,7 +216,12 @@ export function DocsBrandingForm({ config, onChange }: DocsBrandingFormProps) {
       <Field label="Accent Color">
         <AccentControl config={config} onChange={onChange} />
       </Field>
-      {text("baseUrl", "Base URL Override", "Replace environment variable URLs with this base URL.", "https://api.example.com/v1")}
+      {text(
+        "baseUrl",
+        "Base URL Override",
+        "Replace environment variable URLs with this base URL.",
+        "https://api.example.com/v1",
+      )}
       {text("heroTitle", "Hero Title", "Large heading on the landing page.", "The API docs your team deserves")}
       <Field label="Hero Description" hint="Subtitle paragraph under the hero title." htmlFor={`${id}-heroDescription`}>
         <textarea
@@ -187,7 +240,12 @@ export function DocsBrandingForm({ config, onChange }: DocsBrandingFormProps) {
               <span className="text-[13px] font-medium text-pm-text">{label}</span>
               <span className="text-[11px] text-pm-muted">{description}</span>
             </div>
-            <Switch size="sm" aria-label={label} isSelected={config[field]} onChange={(value) => onChange({ [field]: value })} />
+            <Switch
+              size="sm"
+              aria-label={label}
+              isSelected={config[field]}
+              onChange={(value) => onChange({ [field]: value })}
+            />
           </div>
         ))}
       </div>

@@ -52,15 +52,17 @@ export function DocsDoneView({ config, counts, savedPath, onExportAnother, onBac
             </div>
           </div>
           <div className="flex w-full flex-col gap-1 rounded-lg border border-pm-border bg-pm-bg p-3 text-left">
-            <span className="text-[10px] font-semibold uppercase tracking-wider text-pm-muted">{isDesktopShell() ? "Saved to" : "Downloaded as"}</span>
+            <span className="text-[10px] font-semibold uppercase tracking-wider text-pm-muted">
+              {isDesktopShell() ? "Saved to" : "Downloaded as"}
+            </span>
             <span className="break-all font-mono text-xs text-pm-text" data-testid="docs-saved-path">
               {savedPath}
             </span>
           </div>
           <p className="flex items-start gap-2 rounded-lg bg-pm-orange/10 p-3 text-left text-xs text-pm-text">
             <Sparkles size={14} className="mt-0.5 shrink-0 text-pm-orange" />
-            This is a standalone HTML file with your branding, all endpoint data, code examples (cURL, JavaScript, Python), response samples, and authentication info. Ready
-            to share with your team or host on any domain.
+            This is a standalone HTML file with your branding, all endpoint data, code examples (cURL, JavaScript,
+            Python), response samples, and authentication info. Ready to share with your team or host on any domain.
           </p>
           <div className="flex gap-3">
             <Button variant="flat" startContent={<Layers size={14} />} onPress={onExportAnother}>

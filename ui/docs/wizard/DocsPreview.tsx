@@ -4,15 +4,32 @@ import { isDesktopShell } from "../../foundation";
 import type { DocsConfig } from "../generator/docsConfig";
 import { previewFileTitle, type ProjectCounts, type SampleEndpoint } from "./projectSummary";
 
-const BADGE_COLOURS: Record<string, string> = { GET: "#10b981", POST: "#3b82f6", PUT: "#f59e0b", PATCH: "#a855f7", DELETE: "#ef4444" };
+const BADGE_COLOURS: Record<string, string> = {
+  GET: "#10b981",
+  POST: "#3b82f6",
+  PUT: "#f59e0b",
+  PATCH: "#a855f7",
+  DELETE: "#ef4444",
+};
 
 /** The brand letter the export page shows: "A" without a logo text. */
 export const previewLetter = (logoText: string) => (Array.from(logoText)[0] ?? "A").toUpperCase();
 
 export function BrandTile({ config, size }: { config: DocsConfig; size: number }) {
-  if (config.logoFile) return <img src={config.logoFile} alt="Logo" className="shrink-0 rounded-md object-contain" style={{ width: size, height: size }} />;
+  if (config.logoFile)
+    return (
+      <img
+        src={config.logoFile}
+        alt="Logo"
+        className="shrink-0 rounded-md object-contain"
+        style={{ width: size, height: size }}
+      />
+    );
   return (
-    <span className="flex shrink-0 items-center justify-center rounded-md font-bold text-white" style={{ width: size, height: size, background: config.accentColor, fontSize: size / 2.2 }}>
+    <span
+      className="flex shrink-0 items-center justify-center rounded-md font-bold text-white"
+      style={{ width: size, height: size, background: config.accentColor, fontSize: size / 2.2 }}
+    >
       {previewLetter(config.logoText)}
     </span>
   );
@@ -21,7 +38,10 @@ export function BrandTile({ config, size }: { config: DocsConfig; size: number }
 function Tile({ icon, value, label, tint }: { icon: ReactNode; value: number; label: string; tint: string }) {
   return (
     <div className="flex flex-1 flex-col gap-2 rounded-xl border border-pm-border bg-pm-bg-2 p-3">
-      <span className="flex h-10 w-10 items-center justify-center rounded-lg" style={{ background: `color-mix(in srgb, ${tint} 12%, transparent)`, color: tint }}>
+      <span
+        className="flex h-10 w-10 items-center justify-center rounded-lg"
+        style={{ background: `color-mix(in srgb, ${tint} 12%, transparent)`, color: tint }}
+      >
         {icon}
       </span>
       <span className="text-xl font-bold text-pm-text">{value}</span>
@@ -33,7 +53,10 @@ function Tile({ icon, value, label, tint }: { icon: ReactNode; value: number; la
 function MethodBadge({ method }: { method: string }) {
   const colour = BADGE_COLOURS[method] ?? "#94a3b8";
   return (
-    <span className="w-12 shrink-0 rounded px-1 py-0.5 text-center font-mono text-[9px] font-bold" style={{ color: colour, background: `${colour}15` }}>
+    <span
+      className="w-12 shrink-0 rounded px-1 py-0.5 text-center font-mono text-[9px] font-bold"
+      style={{ color: colour, background: `${colour}15` }}
+    >
       {method}
     </span>
   );
@@ -55,13 +78,18 @@ export function DocsPreview({ config, counts, samples }: DocsPreviewProps) {
         <Tile icon={<Shield size={18} />} value={counts.secured} label="Secured" tint="#8b5cf6" />
       </div>
       <div className="overflow-hidden rounded-xl border border-pm-border">
-        <div className="border-b border-pm-border bg-pm-bg-2 px-3 py-2 text-xs font-semibold text-pm-text">Live Preview</div>
+        <div className="border-b border-pm-border bg-pm-bg-2 px-3 py-2 text-xs font-semibold text-pm-text">
+          Live Preview
+        </div>
         <div data-testid="docs-live-preview">
           <div className="relative flex h-11 items-center gap-1.5 px-3" style={{ background: "#16181d" }}>
             <span className="h-2.5 w-2.5 rounded-full bg-red-500/60" />
             <span className="h-2.5 w-2.5 rounded-full bg-yellow-500/60" />
             <span className="h-2.5 w-2.5 rounded-full bg-green-500/60" />
-            <span className="absolute inset-x-16 truncate text-center font-mono text-[11px]" style={{ color: "#64748b" }}>
+            <span
+              className="absolute inset-x-16 truncate text-center font-mono text-[11px]"
+              style={{ color: "#64748b" }}
+            >
               {previewFileTitle(config.projectName)}
             </span>
           </div>
@@ -107,7 +135,10 @@ export function DocsPreview({ config, counts, samples }: DocsPreviewProps) {
             <div className="flex flex-col gap-1.5">
               {samples.length === 0 ? (
                 <div className="flex items-center gap-2" data-testid="docs-sample">
-                  <span className="w-12 shrink-0 rounded px-1 py-0.5 text-center font-mono text-[9px] font-bold" style={{ color: "#10b981", background: "rgba(16,185,129,0.1)" }}>
+                  <span
+                    className="w-12 shrink-0 rounded px-1 py-0.5 text-center font-mono text-[9px] font-bold"
+                    style={{ color: "#10b981", background: "rgba(16,185,129,0.1)" }}
+                  >
                     GET
                   </span>
                   <span className="truncate font-mono text-[11px]" style={{ color: "#94a3b8" }}>
@@ -131,7 +162,11 @@ export function DocsPreview({ config, counts, samples }: DocsPreviewProps) {
           </div>
           <div className="flex flex-wrap gap-2 px-4 pb-4" style={{ background: "#0f1117" }}>
             {["Code Snippets", "Response Examples", "Auth Info", "Search"].map((pill) => (
-              <span key={pill} className="flex items-center gap-1 rounded-full px-2 py-0.5 text-[10px]" style={{ color: "#94a3b8", background: "#16181d" }}>
+              <span
+                key={pill}
+                className="flex items-center gap-1 rounded-full px-2 py-0.5 text-[10px]"
+                style={{ color: "#94a3b8", background: "#16181d" }}
+              >
                 <Check size={10} />
                 {pill}
               </span>
@@ -141,7 +176,9 @@ export function DocsPreview({ config, counts, samples }: DocsPreviewProps) {
       </div>
       <p className="flex items-center gap-2 text-xs text-pm-muted">
         <FolderOpen size={14} className="text-pm-orange" />
-        {isDesktopShell() ? "A file dialog will open to choose where to save your document." : "The document will be downloaded to your browser's download folder."}
+        {isDesktopShell()
+          ? "A file dialog will open to choose where to save your document."
+          : "The document will be downloaded to your browser's download folder."}
       </p>
     </div>
   );

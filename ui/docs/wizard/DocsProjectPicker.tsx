@@ -12,7 +12,15 @@ export interface DocsProjectPickerProps {
   onSelect: (project: Project) => void;
 }
 
-function ProjectRow({ project, selected, onSelect }: { project: Project; selected: boolean; onSelect: (project: Project) => void }) {
+function ProjectRow({
+  project,
+  selected,
+  onSelect,
+}: {
+  project: Project;
+  selected: boolean;
+  onSelect: (project: Project) => void;
+}) {
   const counts = useMemo(() => projectCounts(project), [project]);
   const colour = projectColour(project.color);
   return (
@@ -22,10 +30,15 @@ function ProjectRow({ project, selected, onSelect }: { project: Project; selecte
       onClick={() => onSelect(project)}
       className={cx(
         "flex w-full items-center gap-3 rounded-xl border p-3 text-left transition-colors",
-        selected ? "border-pm-orange bg-pm-orange/5 shadow-[0_0_0_3px_color-mix(in_srgb,var(--pm-orange)_8%,transparent)]" : "border-pm-border bg-pm-bg-2 hover:border-pm-border-strong hover:bg-pm-bg-3",
+        selected
+          ? "border-pm-orange bg-pm-orange/5 shadow-[0_0_0_3px_color-mix(in_srgb,var(--pm-orange)_8%,transparent)]"
+          : "border-pm-border bg-pm-bg-2 hover:border-pm-border-strong hover:bg-pm-bg-3",
       )}
     >
-      <span className="flex h-10 w-10 shrink-0 items-center justify-center rounded-lg" style={{ background: `color-mix(in srgb, ${colour} 12%, transparent)`, color: colour }}>
+      <span
+        className="flex h-10 w-10 shrink-0 items-center justify-center rounded-lg"
+        style={{ background: `color-mix(in srgb, ${colour} 12%, transparent)`, color: colour }}
+      >
         <FolderKanban size={18} />
       </span>
       <span className="flex min-w-0 flex-1 flex-col gap-1">
@@ -41,7 +54,12 @@ function ProjectRow({ project, selected, onSelect }: { project: Project; selecte
           </span>
         </span>
       </span>
-      <span className={cx("flex h-5 w-5 shrink-0 items-center justify-center rounded-full border", selected ? "border-pm-orange bg-pm-orange text-white" : "border-pm-border")}>
+      <span
+        className={cx(
+          "flex h-5 w-5 shrink-0 items-center justify-center rounded-full border",
+          selected ? "border-pm-orange bg-pm-orange text-white" : "border-pm-border",
+        )}
+      >
         {selected && <Check size={12} strokeWidth={3} />}
       </span>
     </button>
@@ -65,7 +83,9 @@ export function DocsProjectPicker({ workspace, isLoading, selectedProjectId, onS
           <Layers size={24} />
         </span>
         <p className="text-sm font-semibold text-pm-text">No projects found</p>
-        <p className="max-w-[20rem] text-xs text-pm-muted">Create a project in your workspace first, then come back to export it as documentation.</p>
+        <p className="max-w-[20rem] text-xs text-pm-muted">
+          Create a project in your workspace first, then come back to export it as documentation.
+        </p>
       </div>
     );
   }
@@ -73,7 +93,12 @@ export function DocsProjectPicker({ workspace, isLoading, selectedProjectId, onS
     <div className="flex flex-col gap-2">
       <h3 className={sectionHeadingClass}>Select a project to export</h3>
       {projects.map((project) => (
-        <ProjectRow key={String(project.id)} project={project} selected={selectedProjectId !== null && project.id === selectedProjectId} onSelect={onSelect} />
+        <ProjectRow
+          key={String(project.id)}
+          project={project}
+          selected={selectedProjectId !== null && project.id === selectedProjectId}
+          onSelect={onSelect}
+        />
       ))}
     </div>
   );

@@ -1,7 +1,14 @@
 import { normalizeProject } from "../../service";
 import { docsFileName, previewFileTitle, projectColour, projectCounts, sampleEndpoints } from "./projectSummary";
 
-const req = (id: number, fields: Record<string, unknown> = {}) => ({ id, order: id, name: `r${id}`, method: "get", url: `/r${id}`, ...fields });
+const req = (id: number, fields: Record<string, unknown> = {}) => ({
+  id,
+  order: id,
+  name: `r${id}`,
+  method: "get",
+  url: `/r${id}`,
+  ...fields,
+});
 
 describe("export page summaries", () => {
   it("counts folders, endpoints and secured requests over every sub-folder", () => {
@@ -9,7 +16,12 @@ describe("export page summaries", () => {
       id: 1,
       environments: [{ id: 1, name: "a", value: "" }],
       folders: [
-        { id: 1, name: "A", requests: [req(1, { auth_type: "bearer" }), req(2, { auth_type: "none" })], children: [{ id: 2, name: "B", requests: [req(3, { auth_type: "" })] }] },
+        {
+          id: 1,
+          name: "A",
+          requests: [req(1, { auth_type: "bearer" }), req(2, { auth_type: "none" })],
+          children: [{ id: 2, name: "B", requests: [req(3, { auth_type: "" })] }],
+        },
         { id: 3, name: "C", children: [{ id: 4, name: "D", requests: [req(4, { auth_type: "apikey" })] }] },
       ],
     });
@@ -20,7 +32,12 @@ describe("export page summaries", () => {
     const project = normalizeProject({
       id: 1,
       folders: [
-        { id: 1, name: "A", requests: [req(1), req(2, { method: "", url: "" }), req(3, { method: "HEAD" }), req(4), req(5)], children: [{ id: 2, name: "B", requests: [req(9)] }] },
+        {
+          id: 1,
+          name: "A",
+          requests: [req(1), req(2, { method: "", url: "" }), req(3, { method: "HEAD" }), req(4), req(5)],
+          children: [{ id: 2, name: "B", requests: [req(9)] }],
+        },
       ],
     });
     expect(sampleEndpoints(project)).toEqual([

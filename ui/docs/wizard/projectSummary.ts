@@ -16,10 +16,16 @@ export interface SampleEndpoint {
   name: string;
 }
 
-const text = (value: unknown) => (typeof value === "string" ? value : value === undefined || value === null ? "" : String(value));
+const text = (value: unknown) =>
+  typeof value === "string" ? value : value === undefined || value === null ? "" : String(value);
 
 export function projectCounts(project: Project): ProjectCounts {
-  const counts: ProjectCounts = { endpoints: 0, folders: 0, secured: 0, environments: (project.environments ?? []).length };
+  const counts: ProjectCounts = {
+    endpoints: 0,
+    folders: 0,
+    secured: 0,
+    environments: (project.environments ?? []).length,
+  };
   const visit = (folder: Folder) => {
     counts.folders += 1;
     for (const request of folder.requests ?? []) {
@@ -38,7 +44,11 @@ export function sampleEndpoints(project: Project, limit = 3): SampleEndpoint[] {
   const visit = (folder: Folder) => {
     for (const request of folder.requests ?? []) {
       if (samples.length >= limit) return;
-      samples.push({ method: text(request.method).toUpperCase() || "GET", url: text(request.url) || "/", name: text(request.name) });
+      samples.push({
+        method: text(request.method).toUpperCase() || "GET",
+        url: text(request.url) || "/",
+        name: text(request.name),
+      });
     }
     for (const child of folder.children ?? []) if (samples.length < limit) visit(child);
   };

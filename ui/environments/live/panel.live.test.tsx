@@ -74,7 +74,8 @@ async function serviceVariables(projectId: number) {
 }
 
 const row = (name: string) => document.querySelector<HTMLElement>(`[data-variable-row="${name}"]`);
-const rowNames = () => [...document.querySelectorAll("[data-variable-row]")].map((el) => el.getAttribute("data-variable-row"));
+const rowNames = () =>
+  [...document.querySelectorAll("[data-variable-row]")].map((el) => el.getAttribute("data-variable-row"));
 const saveButton = () => screen.getAllByRole("button", { name: "Save" }).find((b) => b.closest("header"))!;
 
 beforeAll(async () => {
@@ -82,7 +83,11 @@ beforeAll(async () => {
   ServiceApiClient.defaults.baseURL = service.baseUrl;
   ServiceApiClient.defaults.adapter = "http";
   ServiceApiClient.defaults.httpsAgent = new Agent({ ca: service.ca });
-  const login = axios.create({ baseURL: service.baseUrl, adapter: "http", httpsAgent: ServiceApiClient.defaults.httpsAgent });
+  const login = axios.create({
+    baseURL: service.baseUrl,
+    adapter: "http",
+    httpsAgent: ServiceApiClient.defaults.httpsAgent,
+  });
   const mobile = "09351230042";
   await login.post("/login", { mobile, step: 1 });
   const { code } = await service.control("GET", `/codes/${mobile}`);
@@ -162,12 +167,24 @@ test("a rebuild in the middle of a save keeps the rows not saved yet; Save again
   expect(within(row("b")!).getByLabelText("Value of b")).toHaveValue("2{{fresh}}");
 
   // The create waits, then fails; meanwhile another member adds c and the tree is refreshed.
-  await service.control("POST", "/faults", { operation: "createEnvironment", count: 1, delay_ms: 1500, status: 500, message: "Try later." });
+  await service.control("POST", "/faults", {
+    operation: "createEnvironment",
+    count: 1,
+    delay_ms: 1500,
+    status: 500,
+    message: "Try later.",
+  });
   await user.click(saveButton());
   await waitFor(async () => expect(await serviceVariables(projectId)).toEqual({ a: "1x", b: "2{{fresh}}" }));
   await createEnvironment(projectId, { name: "c", value: "3" });
   await act(() => client.invalidateQueries({ queryKey: workspaceTreeKey(workspaceId) }));
-  await waitFor(() => expect(client.getQueryData<WorkspaceTree>(workspaceTreeKey(workspaceId))!.projects.find((p) => Number(p.id) === projectId)!.environments).toHaveLength(3));
+  await waitFor(() =>
+    expect(
+      client
+        .getQueryData<WorkspaceTree>(workspaceTreeKey(workspaceId))!
+        .projects.find((p) => Number(p.id) === projectId)!.environments,
+    ).toHaveLength(3),
+  );
   expect(rowNames()).toEqual(["a", "b", "fresh"]);
 
   await waitFor(() => expect(saveButton()).toBeEnabled());
@@ -176,7 +193,9 @@ test("a rebuild in the middle of a save keeps the rows not saved yet; Save again
   expect(row("a")).not.toHaveAttribute("data-changed");
 
   await user.click(saveButton());
-  await waitFor(async () => expect(await serviceVariables(projectId)).toEqual({ a: "1x", b: "2{{fresh}}", c: "3", fresh: "f" }));
+  await waitFor(async () =>
+    expect(await serviceVariables(projectId)).toEqual({ a: "1x", b: "2{{fresh}}", c: "3", fresh: "f" }),
+  );
   await waitFor(() => expect(row("fresh")).not.toHaveAttribute("data-changed"));
 
   // A row the service has not seen yet goes without a call.
@@ -184,7 +203,10 @@ test("a rebuild in the middle of a save keeps the rows not saved yet; Save again
   await user.keyboard("{Enter}");
   await user.type(screen.getByLabelText("Value for {{later}}"), "l{Enter}");
   await waitFor(() => expect(rowNames()).toContain("later"));
-  const deletes = async () => ((await service.control("GET", "/journal")).entries as { operation?: string }[]).filter((e) => e.operation === "deleteEnvironment").length;
+  const deletes = async () =>
+    ((await service.control("GET", "/journal")).entries as { operation?: string }[]).filter(
+      (e) => e.operation === "deleteEnvironment",
+    ).length;
   const before = await deletes();
   await user.click(within(row("later")!).getByRole("button", { name: "Delete variable" }));
   await user.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Delete" }));
@@ -238,7 +260,12 @@ test("an input outside the panel adds a missing variable through the service, an
   expect(url).toHaveFocus();
   expect(await serviceVariables(projectId)).toEqual({ host: "api.test" });
 
-  await service.control("POST", "/faults", { operation: "createEnvironment", count: 1, status: 422, message: "The name is taken." });
+  await service.control("POST", "/faults", {
+    operation: "createEnvironment",
+    count: 1,
+    status: 422,
+    message: "The name is taken.",
+  });
   await user.type(url, "/{{{{port", { initialSelectionStart: 16, initialSelectionEnd: 16 });
   await user.keyboard("{Enter}");
   await user.type(screen.getByLabelText("Value for {{port}}"), "8080{Enter}");

@@ -68,7 +68,13 @@ class FakeSecrets implements SecretStore {
 
 const settle = () => new Promise((ok) => setTimeout(ok, 0));
 const record = (state: object, version: unknown = 4) => JSON.stringify({ state, version });
-const FIVE = ["useSystemProxyForRequests", "useSystemProxyForApp", "customProxyUrl", "customProxyUsername", "logTimezone"];
+const FIVE = [
+  "useSystemProxyForRequests",
+  "useSystemProxyForApp",
+  "customProxyUrl",
+  "customProxyUsername",
+  "logTimezone",
+];
 
 describe("loading and migrating the stored record", () => {
   test.each([
@@ -129,7 +135,11 @@ describe("loading and migrating the stored record", () => {
   });
 
   test.each([
-    ["version 1 removes the old colour theme key", { [APP_SETTINGS_KEY]: record({}, 1), [LEGACY_COLOR_THEME_KEY]: "x" }, false],
+    [
+      "version 1 removes the old colour theme key",
+      { [APP_SETTINGS_KEY]: record({}, 1), [LEGACY_COLOR_THEME_KEY]: "x" },
+      false,
+    ],
     ["version 7 leaves it alone", { [APP_SETTINGS_KEY]: record({}, 7), [LEGACY_COLOR_THEME_KEY]: "x" }, true],
     ["no settings record leaves it alone", { [LEGACY_COLOR_THEME_KEY]: "x" }, true],
   ])("%s", (_name, entries, kept) => {
@@ -164,7 +174,13 @@ describe("actions write the whole record at once", () => {
     store.getState().applyCustomProxy({ url: " http://p:3128 ", username: "u", password: "s3cret" });
     await store.credentialWritesSettled();
     expect(storage.record()).toEqual({
-      state: { useSystemProxyForRequests: false, useSystemProxyForApp: false, customProxyUrl: " http://p:3128 ", customProxyUsername: "u", logTimezone: "UTC" },
+      state: {
+        useSystemProxyForRequests: false,
+        useSystemProxyForApp: false,
+        customProxyUrl: " http://p:3128 ",
+        customProxyUsername: "u",
+        logTimezone: "UTC",
+      },
       version: 4,
     });
     expect(secrets.values.get(PROXY_PASSWORD_SECRET)).toBe("s3cret");
@@ -198,7 +214,8 @@ describe("actions write the whole record at once", () => {
 });
 
 describe("moving a clear-text password to the credential store", () => {
-  const legacy = () => new MemoryStorage({ [APP_SETTINGS_KEY]: record({ customProxyUrl: "http://p:1", customProxyPassword: "pw" }, 3) });
+  const legacy = () =>
+    new MemoryStorage({ [APP_SETTINGS_KEY]: record({ customProxyUrl: "http://p:1", customProxyPassword: "pw" }, 3) });
 
   test("used at once, removed from the record only after the credential store accepted it", async () => {
     const storage = legacy();

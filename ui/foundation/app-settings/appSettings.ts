@@ -138,16 +138,21 @@ export interface AppSettingsStoreOptions {
  * clear-text password stays in the local record until a credential write made at or after its
  * move has been accepted.
  */
-export function createAppSettingsStore({ storage = browserStorage(), secrets = secretStore }: AppSettingsStoreOptions = {}) {
+export function createAppSettingsStore({
+  storage = browserStorage(),
+  secrets = secretStore,
+}: AppSettingsStoreOptions = {}) {
   const loaded = loadAppSettings(storage);
   let pendingLegacyPassword = loaded.legacyPassword;
   let passwordActions = 0; // raised by every action that sets the password
   let credentialQueue: Promise<unknown> = Promise.resolve();
 
-  const writeRecord = () => writeKey(storage, APP_SETTINGS_KEY, storedRecordText(store.getState(), pendingLegacyPassword));
+  const writeRecord = () =>
+    writeKey(storage, APP_SETTINGS_KEY, storedRecordText(store.getState(), pendingLegacyPassword));
 
   const queueCredentialWrite = (password: string) => {
-    const write = () => (password ? secrets.set(PROXY_PASSWORD_SECRET, password) : secrets.delete(PROXY_PASSWORD_SECRET));
+    const write = () =>
+      password ? secrets.set(PROXY_PASSWORD_SECRET, password) : secrets.delete(PROXY_PASSWORD_SECRET);
     credentialQueue = credentialQueue.then(write).then(
       () => {
         if (pendingLegacyPassword) {

@@ -25,12 +25,28 @@ function drawQ(file, size) {
   const s = size / 512;
   const n = (v) => (v * s).toFixed(2);
   execFileSync("convert", [
-    "-size", `${size}x${size}`, "xc:none",
-    "-fill", "none", "-stroke", ACCENT, "-strokewidth", n(72),
-    "-draw", `circle ${n(242)},${n(242)} ${n(242)},${n(70)}`,
-    "-stroke", "none", "-fill", ACCENT,
-    "-draw", `polygon ${n(300)},${n(318)} ${n(364)},${n(270)} ${n(470)},${n(420)} ${n(470)},${n(470)} ${n(420)},${n(470)}`,
-    "-define", "png:color-type=6", "-define", "png:bit-depth=8", "-strip",
+    "-size",
+    `${size}x${size}`,
+    "xc:none",
+    "-fill",
+    "none",
+    "-stroke",
+    ACCENT,
+    "-strokewidth",
+    n(72),
+    "-draw",
+    `circle ${n(242)},${n(242)} ${n(242)},${n(70)}`,
+    "-stroke",
+    "none",
+    "-fill",
+    ACCENT,
+    "-draw",
+    `polygon ${n(300)},${n(318)} ${n(364)},${n(270)} ${n(470)},${n(420)} ${n(470)},${n(470)} ${n(420)},${n(470)}`,
+    "-define",
+    "png:color-type=6",
+    "-define",
+    "png:bit-depth=8",
+    "-strip",
     `PNG32:${file}`,
   ]);
 }
@@ -71,7 +87,10 @@ try {
   writeIco(join(OUT, "favicon.ico"), pngs);
   for (const { pkg, name: family } of FONT_FAMILIES) {
     for (const [weight, name] of Object.entries(FONTS)) {
-      copyFileSync(join(FONTSOURCE, pkg, "files", `${pkg}-latin-${weight}-normal.woff2`), join(OUT, "assets/fonts", `${family}-${name}.woff2`));
+      copyFileSync(
+        join(FONTSOURCE, pkg, "files", `${pkg}-latin-${weight}-normal.woff2`),
+        join(OUT, "assets/fonts", `${family}-${name}.woff2`),
+      );
     }
   }
 } finally {

@@ -14,7 +14,14 @@ export interface BrandLogoProps {
 export function BrandLogo({ size = 28, showText = true, title = "Quvo", subtitle, className = "" }: BrandLogoProps) {
   return (
     <div className={cx("flex min-w-0 items-center gap-2", className)}>
-      <img src={LOGO_URL} width={size} height={size} alt={title} className="shrink-0 object-contain" style={{ width: size, height: size }} />
+      <img
+        src={LOGO_URL}
+        width={size}
+        height={size}
+        alt={title}
+        className="shrink-0 object-contain"
+        style={{ width: size, height: size }}
+      />
       {showText && (
         <div className="flex min-w-0 flex-col leading-tight">
           <span className="truncate text-[13px] font-semibold text-pm-text">{title}</span>

@@ -1,6 +1,16 @@
 // The one context menu of the whole interface: regions declare their items, the provider draws
 // the menu at the pointer, kept inside the window, and runs an item's shortcut while open.
-import { createContext, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
 import { createPortal } from "react-dom";
 import { ListBox, ListBoxItem } from "react-aria-components";
 import { cx } from "../kit";

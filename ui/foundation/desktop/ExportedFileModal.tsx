@@ -12,7 +12,13 @@ export interface ExportedFileModalProps {
   onClose: () => void;
 }
 
-export function ExportedFileModal({ isOpen, filePath, projectName, entityLabel = "Project", onClose }: ExportedFileModalProps) {
+export function ExportedFileModal({
+  isOpen,
+  filePath,
+  projectName,
+  entityLabel = "Project",
+  onClose,
+}: ExportedFileModalProps) {
   return (
     <Modal isOpen={isOpen} onOpenChange={(open) => !open && onClose()} size="md">
       <ModalHeader>
@@ -45,7 +51,12 @@ export function ExportedFileModal({ isOpen, filePath, projectName, entityLabel =
       </ModalBody>
       <ModalFooter>
         {isDesktopShell() && filePath && (
-          <Button size="sm" variant="flat" startContent={<FolderOpen size={14} />} onPress={() => void revealInFolder(filePath)}>
+          <Button
+            size="sm"
+            variant="flat"
+            startContent={<FolderOpen size={14} />}
+            onPress={() => void revealInFolder(filePath)}
+          >
             Open folder
           </Button>
         )}

@@ -5,7 +5,9 @@ import { ExportedFileModal } from "./ExportedFileModal";
 
 function modal(props: Partial<Parameters<typeof ExportedFileModal>[0]> = {}) {
   const onClose = vi.fn();
-  render(<ExportedFileModal isOpen filePath="/home/u/Team-export.json" projectName="Team" onClose={onClose} {...props} />);
+  render(
+    <ExportedFileModal isOpen filePath="/home/u/Team-export.json" projectName="Team" onClose={onClose} {...props} />,
+  );
   return onClose;
 }
 
@@ -26,7 +28,11 @@ test("in the shell, Open folder reveals the file and leaves the dialog open", as
   try {
     const onClose = modal();
     await userEvent.click(screen.getByRole("button", { name: "Open folder" }));
-    await waitFor(() => expect(bridge.calls).toEqual([{ command: "plugin:opener|reveal_item_in_dir", args: { path: "/home/u/Team-export.json" } }]));
+    await waitFor(() =>
+      expect(bridge.calls).toEqual([
+        { command: "plugin:opener|reveal_item_in_dir", args: { path: "/home/u/Team-export.json" } },
+      ]),
+    );
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByRole("dialog", { name: "Project exported" })).toBeInTheDocument();
   } finally {

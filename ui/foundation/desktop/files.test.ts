@@ -25,8 +25,14 @@ describe("saveJsonFile", () => {
     const big = { n: 1, list: [true, null], text: "é" };
     await expect(saveJsonFile("p", big)).resolves.toEqual({ status: "saved", path: "/home/u/p.json" });
     expect(bridge.calls).toEqual([
-      { command: "plugin:dialog|save", args: { defaultPath: "p.json", filters: [{ name: "JSON", extensions: ["json"] }] } },
-      { command: "plugin:fs|write_text_file", args: { path: "/home/u/p.json", contents: JSON.stringify(big, null, 2) } },
+      {
+        command: "plugin:dialog|save",
+        args: { defaultPath: "p.json", filters: [{ name: "JSON", extensions: ["json"] }] },
+      },
+      {
+        command: "plugin:fs|write_text_file",
+        args: { path: "/home/u/p.json", contents: JSON.stringify(big, null, 2) },
+      },
     ]);
   });
 

@@ -45,7 +45,8 @@ export function ConfirmDialog({
   useEffect(() => {
     if (!isOpen || isConfirmLoading) return;
     const onKey = (event: KeyboardEvent) => {
-      if (!isEnterKey(event) || event.repeat || event.metaKey || event.ctrlKey || event.altKey || event.shiftKey) return;
+      if (!isEnterKey(event) || event.repeat || event.metaKey || event.ctrlKey || event.altKey || event.shiftKey)
+        return;
       // Taken before any focused button sees it, so one press confirms exactly once.
       event.preventDefault();
       event.stopPropagation();
@@ -56,11 +57,24 @@ export function ConfirmDialog({
   }, [isOpen, isConfirmLoading, confirm]);
 
   return (
-    <Modal isOpen={isOpen} onOpenChange={onOpenChange} isBusy={isConfirmLoading} hideCloseButton size="none" className="max-w-[400px]">
+    <Modal
+      isOpen={isOpen}
+      onOpenChange={onOpenChange}
+      isBusy={isConfirmLoading}
+      hideCloseButton
+      size="none"
+      className="max-w-[400px]"
+    >
       <ModalHeader>{title}</ModalHeader>
       {description && <ModalBody>{description}</ModalBody>}
       <ModalFooter>
-        <Button size="sm" variant="flat" className="text-pm-text" isDisabled={isConfirmLoading} onPress={() => onOpenChange(false)}>
+        <Button
+          size="sm"
+          variant="flat"
+          className="text-pm-text"
+          isDisabled={isConfirmLoading}
+          onPress={() => onOpenChange(false)}
+        >
           {cancelLabel}
         </Button>
         <Button size="sm" color={confirmColor} isLoading={isConfirmLoading} onPress={() => void confirm()}>

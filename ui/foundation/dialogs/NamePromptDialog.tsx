@@ -56,7 +56,14 @@ export function NamePromptDialog({
   };
 
   return (
-    <Modal isOpen={isOpen} onOpenChange={onOpenChange} isBusy={isSubmitting} hideCloseButton size="none" className="max-w-[420px]">
+    <Modal
+      isOpen={isOpen}
+      onOpenChange={onOpenChange}
+      isBusy={isSubmitting}
+      hideCloseButton
+      size="none"
+      className="max-w-[420px]"
+    >
       <form onSubmit={submit} className="flex min-h-0 flex-col">
         <ModalHeader>{title}</ModalHeader>
         <ModalBody>
@@ -74,7 +81,13 @@ export function NamePromptDialog({
           />
         </ModalBody>
         <ModalFooter>
-          <Button size="sm" variant="flat" className="text-pm-text" isDisabled={isSubmitting} onPress={() => onOpenChange(false)}>
+          <Button
+            size="sm"
+            variant="flat"
+            className="text-pm-text"
+            isDisabled={isSubmitting}
+            onPress={() => onOpenChange(false)}
+          >
             {cancelLabel}
           </Button>
           <Button size="sm" color="primary" type="submit" className="font-medium" isLoading={isSubmitting}>

@@ -10,7 +10,16 @@ const enter = (init: KeyboardEventInit = {}) => fireEvent.keyDown(window, { key:
 function confirmDialog(props: Partial<Parameters<typeof ConfirmDialog>[0]> = {}) {
   const onConfirm = vi.fn();
   const onOpenChange = vi.fn();
-  render(<ConfirmDialog isOpen title="Delete request?" description="Gone for good." onConfirm={onConfirm} onOpenChange={onOpenChange} {...props} />);
+  render(
+    <ConfirmDialog
+      isOpen
+      title="Delete request?"
+      description="Gone for good."
+      onConfirm={onConfirm}
+      onOpenChange={onOpenChange}
+      {...props}
+    />,
+  );
   return { onConfirm: (props.onConfirm as typeof onConfirm) ?? onConfirm, onOpenChange };
 }
 
@@ -76,7 +85,15 @@ describe("NamePromptDialog", () => {
     let finish: () => void = () => {};
     const onSubmit = vi.fn(() => new Promise<void>((done) => (finish = done)));
     const onOpenChange = vi.fn();
-    render(<NamePromptDialog isOpen title="Duplicate request" initialValue="List (copy)" onSubmit={onSubmit} onOpenChange={onOpenChange} />);
+    render(
+      <NamePromptDialog
+        isOpen
+        title="Duplicate request"
+        initialValue="List (copy)"
+        onSubmit={onSubmit}
+        onOpenChange={onOpenChange}
+      />,
+    );
     const field = screen.getByRole("textbox");
     await userEvent.type(field, "{Enter}{Enter}");
     expect(onSubmit).toHaveBeenCalledTimes(1);
@@ -87,7 +104,15 @@ describe("NamePromptDialog", () => {
 
   test("a failed submit keeps what was typed", async () => {
     const onOpenChange = vi.fn();
-    render(<NamePromptDialog isOpen title="Rename" initialValue="Old" onSubmit={() => Promise.reject(new Error("409"))} onOpenChange={onOpenChange} />);
+    render(
+      <NamePromptDialog
+        isOpen
+        title="Rename"
+        initialValue="Old"
+        onSubmit={() => Promise.reject(new Error("409"))}
+        onOpenChange={onOpenChange}
+      />,
+    );
     await userEvent.click(screen.getByRole("button", { name: "Create" }));
     expect(onOpenChange).not.toHaveBeenCalled();
     expect(screen.getByRole("textbox")).toHaveValue("Old");
@@ -98,7 +123,9 @@ describe("UnsavedChangesDialog", () => {
   function unsaved(onSaveAndClose: () => boolean | Promise<boolean> = () => true) {
     const onDiscard = vi.fn();
     const onOpenChange = vi.fn();
-    render(<UnsavedChangesDialog isOpen onSaveAndClose={onSaveAndClose} onDiscard={onDiscard} onOpenChange={onOpenChange} />);
+    render(
+      <UnsavedChangesDialog isOpen onSaveAndClose={onSaveAndClose} onDiscard={onDiscard} onOpenChange={onOpenChange} />,
+    );
     return { onDiscard, onOpenChange };
   }
 

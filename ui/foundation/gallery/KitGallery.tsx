@@ -41,7 +41,9 @@ import { deleteLabel, joinShortcut, modifierLabel } from "../keyboard/shortcuts"
 const COLORS: KitColor[] = ["default", "primary", "secondary", "success", "warning", "danger"];
 const VARIANTS: ButtonVariant[] = ["solid", "bordered", "flat", "light", "faded", "ghost"];
 const METHODS = ["GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS"];
-const ZONES = ["UTC", "Europe/Berlin", "Europe/London", "America/New_York", "Asia/Tokyo", "Australia/Sydney"].map((id) => ({ id }));
+const ZONES = ["UTC", "Europe/Berlin", "Europe/London", "America/New_York", "Asia/Tokyo", "Australia/Sydney"].map(
+  (id) => ({ id }),
+);
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
@@ -122,7 +124,12 @@ function ContextMenuDemo() {
         data-testid="context-region"
         className="flex h-24 items-center justify-center rounded-lg border border-dashed border-pm-border-strong text-[13px] text-pm-muted"
       >
-        Right-click here {last && <span data-testid="context-result" className="ml-2 text-pm-text">→ {last}</span>}
+        Right-click here{" "}
+        {last && (
+          <span data-testid="context-result" className="ml-2 text-pm-text">
+            → {last}
+          </span>
+        )}
       </div>
     </ContextMenuRegion>
   );
@@ -164,7 +171,11 @@ export function KitGallery() {
             )}
           </div>
           <div className="flex flex-wrap items-center gap-2">
-            <Button color="primary" isLoading={busy} onPress={() => (setBusy(true), setTimeout(() => setBusy(false), 1500))}>
+            <Button
+              color="primary"
+              isLoading={busy}
+              onPress={() => (setBusy(true), setTimeout(() => setBusy(false), 1500))}
+            >
               Send
             </Button>
             <Button color="primary" isLoading>
@@ -183,7 +194,14 @@ export function KitGallery() {
             <Button size="sm" variant="flat" onPress={() => toast.success("Request saved")}>
               Toast
             </Button>
-            <Button size="sm" variant="flat" color="danger" onPress={() => toast.error("Could not reach the service: connection refused by the proxy at proxy.example.test:3128")}>
+            <Button
+              size="sm"
+              variant="flat"
+              color="danger"
+              onPress={() =>
+                toast.error("Could not reach the service: connection refused by the proxy at proxy.example.test:3128")
+              }
+            >
               Error toast
             </Button>
           </div>
@@ -200,7 +218,12 @@ export function KitGallery() {
                 </ListBoxItem>
               ))}
             </Select>
-            <SearchableSelect label="Log time zone" items={ZONES} selectedKey={zone} onSelectionChange={(k) => k && setZone(String(k))}>
+            <SearchableSelect
+              label="Log time zone"
+              items={ZONES}
+              selectedKey={zone}
+              onSelectionChange={(k) => k && setZone(String(k))}
+            >
               {(item) => <ListBoxItem id={item.id}>{item.id}</ListBoxItem>}
             </SearchableSelect>
             <TextField label="Notes" multiline placeholder="Anything to remember" />
@@ -259,10 +282,18 @@ export function KitGallery() {
               <Tab id="headers">Headers</Tab>
               <Tab id="body">Body</Tab>
             </TabList>
-            <TabPanel id="params" className="pt-2 text-xs text-pm-muted">Query parameters</TabPanel>
-            <TabPanel id="auth" className="pt-2 text-xs text-pm-muted">Bearer, basic or API key</TabPanel>
-            <TabPanel id="headers" className="pt-2 text-xs text-pm-muted">Headers</TabPanel>
-            <TabPanel id="body" className="pt-2 text-xs text-pm-muted">JSON, form data or URL-encoded</TabPanel>
+            <TabPanel id="params" className="pt-2 text-xs text-pm-muted">
+              Query parameters
+            </TabPanel>
+            <TabPanel id="auth" className="pt-2 text-xs text-pm-muted">
+              Bearer, basic or API key
+            </TabPanel>
+            <TabPanel id="headers" className="pt-2 text-xs text-pm-muted">
+              Headers
+            </TabPanel>
+            <TabPanel id="body" className="pt-2 text-xs text-pm-muted">
+              JSON, form data or URL-encoded
+            </TabPanel>
           </Tabs>
           <Tabs>
             <TabList aria-label="Settings" variant="solid" className="self-start">
@@ -270,9 +301,15 @@ export function KitGallery() {
               <Tab id="network">Network</Tab>
               <Tab id="appearance">Appearance</Tab>
             </TabList>
-            <TabPanel id="general" className="pt-2 text-xs text-pm-muted">Proxies for requests and the app</TabPanel>
-            <TabPanel id="network" className="pt-2 text-xs text-pm-muted">Custom proxy and its test</TabPanel>
-            <TabPanel id="appearance" className="pt-2 text-xs text-pm-muted">Theme and log time zone</TabPanel>
+            <TabPanel id="general" className="pt-2 text-xs text-pm-muted">
+              Proxies for requests and the app
+            </TabPanel>
+            <TabPanel id="network" className="pt-2 text-xs text-pm-muted">
+              Custom proxy and its test
+            </TabPanel>
+            <TabPanel id="appearance" className="pt-2 text-xs text-pm-muted">
+              Theme and log time zone
+            </TabPanel>
           </Tabs>
           <div className="flex flex-wrap items-center gap-5">
             <Switch defaultSelected>System proxy for requests</Switch>
@@ -308,7 +345,12 @@ export function KitGallery() {
           </div>
           <div className="flex border-b border-pm-border">
             {["params", "auth", "headers", "body"].map((id) => (
-              <button key={id} className="pm-tab-btn" data-active={active === id ? "true" : undefined} onClick={() => setActive(id)}>
+              <button
+                key={id}
+                className="pm-tab-btn"
+                data-active={active === id ? "true" : undefined}
+                onClick={() => setActive(id)}
+              >
                 {id}
               </button>
             ))}
@@ -385,7 +427,9 @@ export function KitGallery() {
                 </div>
               </div>
             </div>
-            <div className="pm-response-error-footer px-4 py-2 text-xs text-pm-muted">Check the URL and the proxy settings.</div>
+            <div className="pm-response-error-footer px-4 py-2 text-xs text-pm-muted">
+              Check the URL and the proxy settings.
+            </div>
           </div>
           <div className="grid h-40 grid-cols-[140px_1fr] overflow-hidden rounded-lg border border-pm-border">
             <TreeSkeleton />

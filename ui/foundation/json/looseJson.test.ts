@@ -12,15 +12,50 @@ import {
 
 describe("formatting keeps the text's own tokens", () => {
   test.each([
-    ["big integer", '{"id": 12345678901234567890}', '{"id":12345678901234567890}', '{\n  "id": 12345678901234567890\n}'],
-    ["1.0 and exponents", "[1.0, -0.50, 1e400, 2E-3]", "[1.0,-0.50,1e400,2E-3]", "[\n  1.0,\n  -0.50,\n  1e400,\n  2E-3\n]"],
-    ["integer-like keys keep their order", '{"b":1,"10":2,"2":3,"a":4}', '{"b":1,"10":2,"2":3,"a":4}', '{\n  "b": 1,\n  "10": 2,\n  "2": 3,\n  "a": 4\n}'],
+    [
+      "big integer",
+      '{"id": 12345678901234567890}',
+      '{"id":12345678901234567890}',
+      '{\n  "id": 12345678901234567890\n}',
+    ],
+    [
+      "1.0 and exponents",
+      "[1.0, -0.50, 1e400, 2E-3]",
+      "[1.0,-0.50,1e400,2E-3]",
+      "[\n  1.0,\n  -0.50,\n  1e400,\n  2E-3\n]",
+    ],
+    [
+      "integer-like keys keep their order",
+      '{"b":1,"10":2,"2":3,"a":4}',
+      '{"b":1,"10":2,"2":3,"a":4}',
+      '{\n  "b": 1,\n  "10": 2,\n  "2": 3,\n  "a": 4\n}',
+    ],
     ["repeated keys", '{"a":1,"a":2}', '{"a":1,"a":2}', '{\n  "a": 1,\n  "a": 2\n}'],
-    ["string escapes as typed", '{"s":"caf\\u00e9 \\"q\\" \\/"}', '{"s":"caf\\u00e9 \\"q\\" \\/"}', '{\n  "s": "caf\\u00e9 \\"q\\" \\/"\n}'],
+    [
+      "string escapes as typed",
+      '{"s":"caf\\u00e9 \\"q\\" \\/"}',
+      '{"s":"caf\\u00e9 \\"q\\" \\/"}',
+      '{\n  "s": "caf\\u00e9 \\"q\\" \\/"\n}',
+    ],
     ["comments dropped", '{\n  // who\n  "a": 1, /* x */ "b": [ ]\n}', '{"a":1,"b":[]}', '{\n  "a": 1,\n  "b": []\n}'],
-    ["trailing commas outside strings", '{"a": [1, 2, ], "b": {"c": 3,},}', '{"a":[1,2],"b":{"c":3}}', '{\n  "a": [\n    1,\n    2\n  ],\n  "b": {\n    "c": 3\n  }\n}'],
-    ["comma and brace inside a string stay", '{"s": "a,}", "t": "x, ]",}', '{"s":"a,}","t":"x, ]"}', '{\n  "s": "a,}",\n  "t": "x, ]"\n}'],
-    ["a web address keeps its double slash", '{"url": "https://x.test/a//b"} // note', '{"url":"https://x.test/a//b"}', '{\n  "url": "https://x.test/a//b"\n}'],
+    [
+      "trailing commas outside strings",
+      '{"a": [1, 2, ], "b": {"c": 3,},}',
+      '{"a":[1,2],"b":{"c":3}}',
+      '{\n  "a": [\n    1,\n    2\n  ],\n  "b": {\n    "c": 3\n  }\n}',
+    ],
+    [
+      "comma and brace inside a string stay",
+      '{"s": "a,}", "t": "x, ]",}',
+      '{"s":"a,}","t":"x, ]"}',
+      '{\n  "s": "a,}",\n  "t": "x, ]"\n}',
+    ],
+    [
+      "a web address keeps its double slash",
+      '{"url": "https://x.test/a//b"} // note',
+      '{"url":"https://x.test/a//b"}',
+      '{\n  "url": "https://x.test/a//b"\n}',
+    ],
   ])("%s", (_name, text, compact, pretty) => {
     expect(compactJson(text)).toBe(compact);
     expect(prettyJson(text)).toBe(pretty);

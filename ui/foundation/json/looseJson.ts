@@ -82,7 +82,11 @@ function withinStack<T>(work: () => T, fallback: T): T {
 function strictTree(source: string): JsonTextTree | null {
   return withinStack(() => {
     const errors: ParseError[] = [];
-    const root = parseTree(source, errors, { disallowComments: true, allowTrailingComma: false, allowEmptyContent: false });
+    const root = parseTree(source, errors, {
+      disallowComments: true,
+      allowTrailingComma: false,
+      allowEmptyContent: false,
+    });
     return root && errors.length === 0 ? { root, source } : null;
   }, null);
 }

@@ -7,7 +7,12 @@ function membersFromTree(text: string): Array<[string, string]> {
   const tree = parseLooseJsonTree(text)!;
   return (tree.root.children ?? []).map((property) => {
     const [key, value] = property.children!;
-    const asText = value!.type === "string" ? String(value!.value) : value!.type === "null" ? "" : printJsonTree({ root: value!, source: tree.source });
+    const asText =
+      value!.type === "string"
+        ? String(value!.value)
+        : value!.type === "null"
+          ? ""
+          : printJsonTree({ root: value!, source: tree.source });
     return [String(key!.value), asText];
   });
 }
@@ -15,7 +20,16 @@ function membersFromTree(text: string): Array<[string, string]> {
 const space = fc.constantFrom("", " ", "\n  ", "\t", "\r\n");
 const stringToken = fc.oneof(
   fc.string({ maxLength: 6 }).map((s) => JSON.stringify(s)),
-  fc.constantFrom('"a\\\\"', '"\\"q\\""', '"\\\\\\""', '"x, }"', '"caf\\u00e9"', '"//not a comment"', '"{["', '"\\ud800"'),
+  fc.constantFrom(
+    '"a\\\\"',
+    '"\\"q\\""',
+    '"\\\\\\""',
+    '"x, }"',
+    '"caf\\u00e9"',
+    '"//not a comment"',
+    '"{["',
+    '"\\ud800"',
+  ),
 );
 const json = fc.letrec<{ value: string; array: string; object: string }>((tie) => ({
   value: fc.oneof(
@@ -25,9 +39,21 @@ const json = fc.letrec<{ value: string; array: string; object: string }>((tie) =
     tie("array"),
     tie("object"),
   ),
-  array: fc.array(fc.tuple(space, tie("value"), space), { maxLength: 3 }).map((items) => "[" + items.map((p) => p.join("")).join(",") + "]"),
+  array: fc
+    .array(fc.tuple(space, tie("value"), space), { maxLength: 3 })
+    .map((items) => "[" + items.map((p) => p.join("")).join(",") + "]"),
   object: fc
-    .array(fc.tuple(space, fc.oneof(fc.constantFrom('"a"', '"10"', '"2"', '"a"', '"__proto__"'), stringToken), space, space, tie("value"), space), { maxLength: 5 })
+    .array(
+      fc.tuple(
+        space,
+        fc.oneof(fc.constantFrom('"a"', '"10"', '"2"', '"a"', '"__proto__"'), stringToken),
+        space,
+        space,
+        tie("value"),
+        space,
+      ),
+      { maxLength: 5 },
+    )
     .map((members) => "{" + members.map(([s1, k, s2, s3, v, s4]) => s1 + k + s2 + ":" + s3 + v + s4).join(",") + "}"),
 }));
 
@@ -64,12 +90,36 @@ const acceptedByEngine = (text: string) => {
 };
 
 test("the strict check agrees with the engine's parser on JSON texts and on texts one edit away from them", () => {
-  const edited = fc.tuple(json.value, fc.nat(), fc.constantFrom("", '"', "\\", ",", "]", "}", "-", ".", "e", "0", "01", " ", "\\u12", "\\x", "\\n", "tru", "+", "\\u0001", "\u0001")).map(
-    ([text, at, insert]) => {
+  const edited = fc
+    .tuple(
+      json.value,
+      fc.nat(),
+      fc.constantFrom(
+        "",
+        '"',
+        "\\",
+        ",",
+        "]",
+        "}",
+        "-",
+        ".",
+        "e",
+        "0",
+        "01",
+        " ",
+        "\\u12",
+        "\\x",
+        "\\n",
+        "tru",
+        "+",
+        "\\u0001",
+        "\u0001",
+      ),
+    )
+    .map(([text, at, insert]) => {
       const cut = at % (text.length + 1);
       return [text, text.slice(0, cut) + insert + text.slice(cut + (at % 2))];
-    },
-  );
+    });
   fc.assert(
     fc.property(edited, ([text, changed]) => {
       expect(isStrictJson(text!)).toBe(acceptedByEngine(text!));
@@ -78,10 +128,28 @@ test("the strict check agrees with the engine's parser on JSON texts and on text
     { numRuns: 3000 },
   );
   // Nesting, or a run of escapes, deeper than the checker's stack still gets the engine's answer.
-  for (const text of ["[".repeat(200_000) + "]".repeat(200_000), '"' + "\\n".repeat(3_000_000) + '"']) expect(isStrictJson(text)).toBe(acceptedByEngine(text));
+  for (const text of ["[".repeat(200_000) + "]".repeat(200_000), '"' + "\\n".repeat(3_000_000) + '"'])
+    expect(isStrictJson(text)).toBe(acceptedByEngine(text));
 });
 
-test.each(["01", "1.", ".5", "-", "1e", "1e+", '"\\u12"', '"a\u0001"', "[1,]", '{"a" 1}', "{1:2}", "tru", "nul", "1 2", '"\\x"', "\ufeff1"])("not strict JSON: %s", (text) => {
+test.each([
+  "01",
+  "1.",
+  ".5",
+  "-",
+  "1e",
+  "1e+",
+  '"\\u12"',
+  '"a\u0001"',
+  "[1,]",
+  '{"a" 1}',
+  "{1:2}",
+  "tru",
+  "nul",
+  "1 2",
+  '"\\x"',
+  "\ufeff1",
+])("not strict JSON: %s", (text) => {
   expect(isStrictJson(text)).toBe(false);
   expect(acceptedByEngine(text)).toBe(false);
 });

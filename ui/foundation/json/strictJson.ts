@@ -170,7 +170,16 @@ export function strictObjectMembers(text: string): Array<[string, string]> | nul
     const end = valueEnd(text, start);
     const raw = text.slice(start, end);
     const first = raw.charCodeAt(0);
-    members.push([key, first === QUOTE ? (JSON.parse(raw) as string) : raw === "null" ? "" : first === OPEN_BRACE || first === OPEN_BRACKET ? compactStrictJson(raw) : raw]);
+    members.push([
+      key,
+      first === QUOTE
+        ? (JSON.parse(raw) as string)
+        : raw === "null"
+          ? ""
+          : first === OPEN_BRACE || first === OPEN_BRACKET
+            ? compactStrictJson(raw)
+            : raw,
+    ]);
     i = skipSpace(text, end);
     if (text[i] === ",") i = skipSpace(text, i + 1);
   }

@@ -117,6 +117,10 @@ test("editable and dialog targets", () => {
   expect(isEditableTarget(el("plain"))).toBe(false);
   expect(isEditableOrInDialog(el("dlg"))).toBe(true);
   expect(isEditableOrInDialog(el("plain"))).toBe(false);
-  expect([isInDialogOrCodeEditor(el("dlg")), isInDialogOrCodeEditor(el("code")), isInDialogOrCodeEditor(el("i"))]).toEqual([true, true, false]);
+  expect([
+    isInDialogOrCodeEditor(el("dlg")),
+    isInDialogOrCodeEditor(el("code")),
+    isInDialogOrCodeEditor(el("i")),
+  ]).toEqual([true, true, false]);
   expect(isEditableTarget(window)).toBe(false);
 });

@@ -39,7 +39,8 @@ export const isUndoShortcut = (event: KeyInput) => modChord(event, "KeyZ");
 export const isRedoShortcut = (event: KeyInput) =>
   modChord(event, "KeyY") || (isModKey(event) && event.shiftKey && !event.altKey && event.code === "KeyZ");
 export const isSaveShortcut = (event: KeyInput) => modChord(event, "KeyS");
-export const isSendShortcut = (event: KeyInput) => isModKey(event) && isEnterKey(event) && !event.shiftKey && !event.altKey;
+export const isSendShortcut = (event: KeyInput) =>
+  isModKey(event) && isEnterKey(event) && !event.shiftKey && !event.altKey;
 export const isCopyShortcut = (event: KeyInput) => modChord(event, "KeyC");
 export const isPasteShortcut = (event: KeyInput) => modChord(event, "KeyV");
 export const isCutShortcut = (event: KeyInput) => modChord(event, "KeyX");

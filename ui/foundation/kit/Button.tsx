@@ -46,7 +46,8 @@ const variantClass: Record<ButtonVariant, string> = {
   light: "bg-transparent text-(--kit-ink) data-hovered:bg-(--kit-c)/20",
   flat: "bg-(--kit-c)/20 text-(--kit-ink) data-hovered:bg-(--kit-c)/30",
   faded: "border-2 border-default-200 bg-default-100 text-(--kit-ink) data-hovered:bg-default-200",
-  ghost: "border-2 border-(--kit-c) bg-transparent text-(--kit-ink) data-hovered:bg-(--kit-c) data-hovered:text-(--kit-on)",
+  ghost:
+    "border-2 border-(--kit-c) bg-transparent text-(--kit-ink) data-hovered:bg-(--kit-c) data-hovered:text-(--kit-on)",
 };
 
 const sizeClass: Record<KitSize, string> = {

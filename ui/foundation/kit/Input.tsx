@@ -1,5 +1,11 @@
 import type { ReactNode, Ref } from "react";
-import { FieldError, Input as AriaInput, TextArea as AriaTextArea, TextField as AriaTextField, type TextFieldProps as AriaTextFieldProps } from "react-aria-components";
+import {
+  FieldError,
+  Input as AriaInput,
+  TextArea as AriaTextArea,
+  TextField as AriaTextField,
+  type TextFieldProps as AriaTextFieldProps,
+} from "react-aria-components";
 import { cx } from "./cx";
 import { FieldDescription, FieldLabel } from "./Field";
 
@@ -30,7 +36,11 @@ const wrapperVariant: Record<InputVariant, string> = {
   underlined: "rounded-none border-b-2 border-pm-border",
 };
 
-const wrapperSize = { sm: "min-h-8 px-2.5 text-xs", md: "min-h-10 px-3 text-sm", lg: "min-h-12 px-3.5 text-base" } as const;
+const wrapperSize = {
+  sm: "min-h-8 px-2.5 text-xs",
+  md: "min-h-10 px-3 text-sm",
+  lg: "min-h-12 px-3.5 text-base",
+} as const;
 
 /** A labelled text field; the wrapper takes the palette's input look from the style sheet. */
 export function TextField({
@@ -50,7 +60,11 @@ export function TextField({
   inputRef,
   ...rest
 }: TextFieldProps) {
-  const fieldClass = cx("min-w-0 flex-1 bg-transparent text-pm-text outline-none placeholder:text-pm-dim", multiline && "resize-none py-2", inputClassName);
+  const fieldClass = cx(
+    "min-w-0 flex-1 bg-transparent text-pm-text outline-none placeholder:text-pm-dim",
+    multiline && "resize-none py-2",
+    inputClassName,
+  );
   return (
     <AriaTextField {...rest} className={cx("group flex w-full flex-col gap-1.5", className)}>
       <FieldLabel>{label}</FieldLabel>

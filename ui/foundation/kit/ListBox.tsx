@@ -18,7 +18,11 @@ export interface ListBoxItemProps extends Omit<AriaListBoxItemProps, "className"
 
 export function ListBoxItem({ children, description, startContent, className, textValue, ...rest }: ListBoxItemProps) {
   return (
-    <AriaListBoxItem {...rest} textValue={textValue ?? (typeof children === "string" ? children : undefined)} className={cx(optionRowClass, "text-pm-text", className)}>
+    <AriaListBoxItem
+      {...rest}
+      textValue={textValue ?? (typeof children === "string" ? children : undefined)}
+      className={cx(optionRowClass, "text-pm-text", className)}
+    >
       {({ isSelected }) => (
         <>
           {startContent}

@@ -37,8 +37,16 @@ export function MenuTrigger({ trigger, children, placement = "bottom start", isO
   );
 }
 
-export function Menu<T extends object>({ className, ...rest }: Omit<AriaMenuProps<T>, "className"> & { className?: string }) {
-  return <AriaMenu {...rest} className={cx("group/menu max-h-[inherit] min-w-44 overflow-auto p-1 outline-none", className)} />;
+export function Menu<T extends object>({
+  className,
+  ...rest
+}: Omit<AriaMenuProps<T>, "className"> & { className?: string }) {
+  return (
+    <AriaMenu
+      {...rest}
+      className={cx("group/menu max-h-[inherit] min-w-44 overflow-auto p-1 outline-none", className)}
+    />
+  );
 }
 
 export interface MenuItemProps extends Omit<AriaMenuItemProps, "className" | "children"> {
@@ -50,12 +58,24 @@ export interface MenuItemProps extends Omit<AriaMenuItemProps, "className" | "ch
   className?: string;
 }
 
-export function MenuItem({ children, startContent, shortcut, danger = false, className, textValue, ...rest }: MenuItemProps) {
+export function MenuItem({
+  children,
+  startContent,
+  shortcut,
+  danger = false,
+  className,
+  textValue,
+  ...rest
+}: MenuItemProps) {
   return (
     <AriaMenuItem
       {...rest}
       textValue={textValue ?? (typeof children === "string" ? children : undefined)}
-      className={cx(optionRowClass, danger ? "text-danger data-focused:bg-danger/15 data-hovered:bg-danger/15" : "text-pm-text", className)}
+      className={cx(
+        optionRowClass,
+        danger ? "text-danger data-focused:bg-danger/15 data-hovered:bg-danger/15" : "text-pm-text",
+        className,
+      )}
     >
       {({ isSelected, selectionMode }) => (
         <>
@@ -69,7 +89,9 @@ export function MenuItem({ children, startContent, shortcut, danger = false, cla
           )}
           <span className="min-w-0 flex-1 truncate">{children}</span>
           {shortcut && <span className="shrink-0 text-[11px] text-pm-muted">{shortcut}</span>}
-          {selectionMode !== "none" && <Check size={14} className={cx("shrink-0 text-primary", !isSelected && "invisible")} />}
+          {selectionMode !== "none" && (
+            <Check size={14} className={cx("shrink-0 text-primary", !isSelected && "invisible")} />
+          )}
         </>
       )}
     </AriaMenuItem>
@@ -79,7 +101,11 @@ export function MenuItem({ children, startContent, shortcut, danger = false, cla
 export function MenuSection({ title, children }: { title?: string; children: ReactNode }) {
   return (
     <AriaMenuSection>
-      {title && <Header className="px-2 pb-1 pt-2 text-[11px] font-semibold uppercase tracking-wide text-pm-muted">{title}</Header>}
+      {title && (
+        <Header className="px-2 pb-1 pt-2 text-[11px] font-semibold uppercase tracking-wide text-pm-muted">
+          {title}
+        </Header>
+      )}
       {children}
     </AriaMenuSection>
   );

@@ -77,7 +77,11 @@ export function Modal({
           className,
         )}
       >
-        <Dialog role={role} aria-label={aria["aria-label"]} className="flex max-h-full min-h-0 flex-1 flex-col outline-none">
+        <Dialog
+          role={role}
+          aria-label={aria["aria-label"]}
+          className="flex max-h-full min-h-0 flex-1 flex-col outline-none"
+        >
           {({ close }) => (
             <>
               {children}
@@ -118,12 +122,20 @@ export function ModalHeader({ children, className }: { children: ReactNode; clas
 
 export function ModalBody({ children, className }: { children: ReactNode; className?: string }) {
   return (
-    <div className={cx("flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto px-6 py-4 text-[13px] leading-relaxed text-pm-muted", hairline, className)}>
+    <div
+      className={cx(
+        "flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto px-6 py-4 text-[13px] leading-relaxed text-pm-muted",
+        hairline,
+        className,
+      )}
+    >
       {children}
     </div>
   );
 }
 
 export function ModalFooter({ children, className }: { children: ReactNode; className?: string }) {
-  return <div className={cx("flex flex-row items-center justify-end gap-2 px-6 py-3", hairline, className)}>{children}</div>;
+  return (
+    <div className={cx("flex flex-row items-center justify-end gap-2 px-6 py-3", hairline, className)}>{children}</div>
+  );
 }

@@ -34,7 +34,18 @@ function Slot({ char, isActive, hasFakeCaret, isInvalid }: SlotProps & { isInval
 }
 
 /** The one-time code field: one box per digit, digits only. */
-export function OtpInput({ value, onChange, length = 6, onComplete, isDisabled, isInvalid = false, autoFocus, inputRef, className, ...aria }: OtpInputProps) {
+export function OtpInput({
+  value,
+  onChange,
+  length = 6,
+  onComplete,
+  isDisabled,
+  isInvalid = false,
+  autoFocus,
+  inputRef,
+  className,
+  ...aria
+}: OtpInputProps) {
   return (
     <OTPInput
       ref={inputRef}

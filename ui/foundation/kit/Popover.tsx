@@ -1,5 +1,11 @@
 import type { ReactNode } from "react";
-import { Dialog, DialogTrigger, OverlayArrow, Popover as AriaPopover, type PopoverProps as AriaPopoverProps } from "react-aria-components";
+import {
+  Dialog,
+  DialogTrigger,
+  OverlayArrow,
+  Popover as AriaPopover,
+  type PopoverProps as AriaPopoverProps,
+} from "react-aria-components";
 import { cx } from "./cx";
 
 export interface PopoverSurfaceProps extends Omit<AriaPopoverProps, "className" | "children"> {
@@ -42,7 +48,17 @@ export interface PopoverProps {
 }
 
 /** A non-modal dialog anchored to its trigger. */
-export function Popover({ trigger, children, placement = "bottom", offset, isOpen, onOpenChange, showArrow = false, className, ...aria }: PopoverProps) {
+export function Popover({
+  trigger,
+  children,
+  placement = "bottom",
+  offset,
+  isOpen,
+  onOpenChange,
+  showArrow = false,
+  className,
+  ...aria
+}: PopoverProps) {
   return (
     <DialogTrigger isOpen={isOpen} onOpenChange={onOpenChange}>
       {trigger}
@@ -54,7 +70,11 @@ export function Popover({ trigger, children, placement = "bottom", offset, isOpe
             </svg>
           </OverlayArrow>
         )}
-        <Dialog aria-label={aria["aria-label"]} data-slot="popover-dialog" className={cx("p-3 text-sm outline-none", className)}>
+        <Dialog
+          aria-label={aria["aria-label"]}
+          data-slot="popover-dialog"
+          className={cx("p-3 text-sm outline-none", className)}
+        >
           {children}
         </Dialog>
       </PopoverSurface>

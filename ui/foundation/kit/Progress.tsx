@@ -25,8 +25,18 @@ const spinnerColor: Record<KitColor | "current", string> = {
 /** A turning ring; busy buttons show it in front of their label. */
 export function Spinner({ size = "md", color = "primary", label, className }: SpinnerProps) {
   return (
-    <span role="progressbar" aria-label={label ?? "Loading"} className={cx("inline-flex items-center gap-2", className)}>
-      <span className={cx("inline-block animate-spin rounded-full border-b-transparent", spinnerSize[size], spinnerColor[color])} />
+    <span
+      role="progressbar"
+      aria-label={label ?? "Loading"}
+      className={cx("inline-flex items-center gap-2", className)}
+    >
+      <span
+        className={cx(
+          "inline-block animate-spin rounded-full border-b-transparent",
+          spinnerSize[size],
+          spinnerColor[color],
+        )}
+      />
       {label && <span className="text-xs text-pm-muted">{label}</span>}
     </span>
   );
@@ -44,7 +54,11 @@ const trackHeight = { sm: "h-1", md: "h-2", lg: "h-3" } as const;
 /** A bar filling towards its value; without a value it runs as an indeterminate stripe. */
 export function ProgressBar({ label, showValueLabel = false, size = "md", className, ...rest }: ProgressBarProps) {
   return (
-    <AriaProgressBar {...rest} aria-label={rest["aria-label"] ?? label} className={cx("flex w-full flex-col gap-1.5", className)}>
+    <AriaProgressBar
+      {...rest}
+      aria-label={rest["aria-label"] ?? label}
+      className={cx("flex w-full flex-col gap-1.5", className)}
+    >
       {({ percentage, valueText, isIndeterminate }) => (
         <>
           {(label || showValueLabel) && (
@@ -55,7 +69,10 @@ export function ProgressBar({ label, showValueLabel = false, size = "md", classN
           )}
           <div className={cx("relative w-full overflow-hidden rounded-full bg-default-200", trackHeight[size])}>
             <div
-              className={cx("h-full rounded-full bg-primary transition-[width] duration-300", isIndeterminate && "pm-kit-indeterminate w-1/3")}
+              className={cx(
+                "h-full rounded-full bg-primary transition-[width] duration-300",
+                isIndeterminate && "pm-kit-indeterminate w-1/3",
+              )}
               style={isIndeterminate ? undefined : { width: `${percentage ?? 0}%` }}
             />
           </div>

@@ -92,10 +92,20 @@ export function SearchableSelect<T extends object>({
   ...rest
 }: SearchableSelectProps<T>) {
   return (
-    <ComboBox {...rest} menuTrigger={rest.menuTrigger ?? "focus"} className={cx("group flex w-full flex-col gap-1.5", className)}>
+    <ComboBox
+      {...rest}
+      menuTrigger={rest.menuTrigger ?? "focus"}
+      className={cx("group flex w-full flex-col gap-1.5", className)}
+    >
       <FieldLabel>{label}</FieldLabel>
-      <div data-slot="input-wrapper" className={cx("flex w-full items-center gap-1 rounded-md border border-pm-border", triggerSize[size])}>
-        <Input placeholder={placeholder} className="h-full min-w-0 flex-1 bg-transparent text-pm-text outline-none placeholder:text-pm-dim" />
+      <div
+        data-slot="input-wrapper"
+        className={cx("flex w-full items-center gap-1 rounded-md border border-pm-border", triggerSize[size])}
+      >
+        <Input
+          placeholder={placeholder}
+          className="h-full min-w-0 flex-1 bg-transparent text-pm-text outline-none placeholder:text-pm-dim"
+        />
         <AriaButton className="flex h-6 w-6 items-center justify-center rounded text-pm-muted outline-none">
           <ChevronDown size={16} />
         </AriaButton>

@@ -1,5 +1,10 @@
 import type { ReactNode } from "react";
-import { Checkbox as AriaCheckbox, Switch as AriaSwitch, type CheckboxProps as AriaCheckboxProps, type SwitchProps as AriaSwitchProps } from "react-aria-components";
+import {
+  Checkbox as AriaCheckbox,
+  Switch as AriaSwitch,
+  type CheckboxProps as AriaCheckboxProps,
+  type SwitchProps as AriaSwitchProps,
+} from "react-aria-components";
 import { Check, Minus } from "lucide-react";
 import { groupFocusRingClass } from "./Button";
 import { cx } from "./cx";
@@ -13,9 +18,16 @@ export interface SwitchProps extends Omit<AriaSwitchProps, "className" | "childr
 /** An on/off toggle with its label at the right. */
 export function Switch({ children, size = "md", className, ...rest }: SwitchProps) {
   const track = size === "sm" ? "h-5 w-9" : "h-6 w-11";
-  const knob = size === "sm" ? "h-3.5 w-3.5 group-data-selected:translate-x-4" : "h-4.5 w-4.5 group-data-selected:translate-x-5";
+  const knob =
+    size === "sm" ? "h-3.5 w-3.5 group-data-selected:translate-x-4" : "h-4.5 w-4.5 group-data-selected:translate-x-5";
   return (
-    <AriaSwitch {...rest} className={cx("group inline-flex cursor-pointer items-center gap-2.5 text-[13px] text-pm-text data-disabled:opacity-50", className)}>
+    <AriaSwitch
+      {...rest}
+      className={cx(
+        "group inline-flex cursor-pointer items-center gap-2.5 text-[13px] text-pm-text data-disabled:opacity-50",
+        className,
+      )}
+    >
       <span
         data-slot="switch-track"
         className={cx(
@@ -38,7 +50,13 @@ export interface CheckboxProps extends Omit<AriaCheckboxProps, "className" | "ch
 
 export function Checkbox({ children, className, ...rest }: CheckboxProps) {
   return (
-    <AriaCheckbox {...rest} className={cx("group inline-flex cursor-pointer items-center gap-2 text-[13px] text-pm-text data-disabled:opacity-50", className)}>
+    <AriaCheckbox
+      {...rest}
+      className={cx(
+        "group inline-flex cursor-pointer items-center gap-2 text-[13px] text-pm-text data-disabled:opacity-50",
+        className,
+      )}
+    >
       {({ isSelected, isIndeterminate }) => (
         <>
           <span
@@ -47,7 +65,11 @@ export function Checkbox({ children, className, ...rest }: CheckboxProps) {
             // The style sheet draws the box's outline, so its focus ring is drawn as a shadow.
             className="flex h-4 w-4 shrink-0 items-center justify-center text-white ring-offset-2 ring-offset-pm-bg-2 group-data-focus-visible:ring-2 group-data-focus-visible:ring-focus"
           >
-            {isIndeterminate ? <Minus size={12} strokeWidth={3} /> : isSelected ? <Check size={12} strokeWidth={3} /> : null}
+            {isIndeterminate ? (
+              <Minus size={12} strokeWidth={3} />
+            ) : isSelected ? (
+              <Check size={12} strokeWidth={3} />
+            ) : null}
           </span>
           {children}
         </>

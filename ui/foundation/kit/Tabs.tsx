@@ -36,7 +36,11 @@ export function TabList<T extends object>({
   );
 }
 
-export function Tab({ className, children, ...rest }: Omit<TabProps, "className" | "children"> & { className?: string; children: ReactNode }) {
+export function Tab({
+  className,
+  children,
+  ...rest
+}: Omit<TabProps, "className" | "children"> & { className?: string; children: ReactNode }) {
   return (
     <AriaTab
       {...rest}

@@ -6,7 +6,11 @@ test.each([
   ["the caller's rounding over the kit's", ["rounded-lg", "rounded-full"], "rounded-full"],
   ["the caller's padding over the kit's", ["px-3 py-2 text-[13px]", "px-0"], "py-2 text-[13px] px-0"],
   ["colour and size of text are kept apart", ["text-[13px] text-pm-muted", "text-pm-text"], "text-[13px] text-pm-text"],
-  ["variants merge only with the same variant", ["outline-none data-focus-visible:outline-2", "outline-hidden"], "data-focus-visible:outline-2 outline-hidden"],
+  [
+    "variants merge only with the same variant",
+    ["outline-none data-focus-visible:outline-2", "outline-hidden"],
+    "data-focus-visible:outline-2 outline-hidden",
+  ],
   ["empty parts are skipped", ["a", false, null, undefined, "", "b"], "a b"],
 ] as const)("cx: %s", (_name, parts, merged) => expect(cx(...parts)).toBe(merged));
 

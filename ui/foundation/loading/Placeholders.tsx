@@ -35,7 +35,12 @@ export function EditorSkeleton() {
 /** Covers the whole window while the workspace list first loads. */
 export function AppLoadingOverlay() {
   return (
-    <div role="status" aria-busy="true" aria-label="Loading application" className="fixed inset-0 z-50 flex flex-col bg-pm-bg">
+    <div
+      role="status"
+      aria-busy="true"
+      aria-label="Loading application"
+      className="fixed inset-0 z-50 flex flex-col bg-pm-bg"
+    >
       <div className="flex h-12 shrink-0 items-center gap-3 border-b border-pm-border px-4">
         <Skeleton className="h-8 w-8 rounded-lg" />
         <Skeleton className="h-4 w-32" />

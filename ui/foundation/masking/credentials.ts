@@ -26,7 +26,10 @@ function masked(secret: string): string {
 /** The text with the password of every URL in it masked. */
 export function maskUrlPasswords(text: string): string {
   if (!text.includes("@")) return text;
-  return text.replace(URL_PASSWORD, (_whole, head: string, password: string) => `${head}:${password ? masked(password) : ""}@`);
+  return text.replace(
+    URL_PASSWORD,
+    (_whole, head: string, password: string) => `${head}:${password ? masked(password) : ""}@`,
+  );
 }
 
 /** The header's value as it may be shown or kept: a credential's secret part masked, URL passwords too. */

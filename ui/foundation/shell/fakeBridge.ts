@@ -2,14 +2,25 @@
 // events reach the listeners the page registered. Native commands are typed by their table, and
 // a call without one of its required arguments is refused as the shell refuses it.
 import type { QuvoBridge } from "./bridge";
-import { NATIVE_REQUIRED_ARGS, isNativeCommand, missingArgumentMessage, type NativeAnswer, type NativeArgs, type NativeCommand } from "./nativeCommands";
+import {
+  NATIVE_REQUIRED_ARGS,
+  isNativeCommand,
+  missingArgumentMessage,
+  type NativeAnswer,
+  type NativeArgs,
+  type NativeCommand,
+} from "./nativeCommands";
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
 
 /** A native command's handler: its typed arguments in, its answer (or a thrown message) out. */
-export type NativeFakeHandler<C extends NativeCommand> = (args: NativeArgs<C>) => NativeAnswer<C> | Promise<NativeAnswer<C>>;
+export type NativeFakeHandler<C extends NativeCommand> = (
+  args: NativeArgs<C>,
+) => NativeAnswer<C> | Promise<NativeAnswer<C>>;
 
-export type FakeHandlers = { [C in NativeCommand]?: NativeFakeHandler<C> } & { [plugin: `plugin:${string}`]: FakeHandler };
+export type FakeHandlers = { [C in NativeCommand]?: NativeFakeHandler<C> } & {
+  [plugin: `plugin:${string}`]: FakeHandler;
+};
 
 function missingArgument(command: string, args: Record<string, unknown>): string | null {
   if (!isNativeCommand(command)) return null;
@@ -85,7 +96,11 @@ export function refuseWith(message: string): FakeHandler {
  * window's destroy is refused, as the capability does.
  */
 export function installClosingShell(handlers: FakeHandlers = {}): FakeBridge {
-  const bridge = installFakeBridge({ "plugin:process|exit": () => null, "plugin:window|destroy": refuseWith("window.destroy not allowed by ACL"), ...handlers });
+  const bridge = installFakeBridge({
+    "plugin:process|exit": () => null,
+    "plugin:window|destroy": refuseWith("window.destroy not allowed by ACL"),
+    ...handlers,
+  });
   onTestFinished(() => bridge.uninstall());
   return bridge;
 }

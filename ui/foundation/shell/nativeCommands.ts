@@ -152,6 +152,9 @@ export function missingArgumentMessage(command: string, key: string): string {
 }
 
 /** Runs one native command; rejects with the native message (or the no-shell message outside the shell). */
-export function callNative<C extends NativeCommand>(command: C, ...args: NativeArgs<C> extends NoArgs ? [] : [NativeArgs<C>]): Promise<NativeAnswer<C>> {
+export function callNative<C extends NativeCommand>(
+  command: C,
+  ...args: NativeArgs<C> extends NoArgs ? [] : [NativeArgs<C>]
+): Promise<NativeAnswer<C>> {
   return invoke<NativeAnswer<C>>(command, (args[0] ?? {}) as Record<string, unknown>);
 }

@@ -53,18 +53,54 @@ describe("in the shell each wrapper sends its plugin command", () => {
       { defaultPath: "a.json", filters: [{ name: "JSON", extensions: ["json"] }] },
       "/home/u/a.json",
     ],
-    ["open dialog", () => dialogPlugin.open({ multiple: true }), "plugin:dialog|open", { multiple: true }, ["/a", "/b"]],
-    ["message", () => dialogPlugin.message("hi", { title: "T" }), "plugin:dialog|message", { message: "hi", title: "T" }, undefined],
-    ["write", () => fsPlugin.writeTextFile("/p", "c"), "plugin:fs|write_text_file", { path: "/p", contents: "c" }, undefined],
+    [
+      "open dialog",
+      () => dialogPlugin.open({ multiple: true }),
+      "plugin:dialog|open",
+      { multiple: true },
+      ["/a", "/b"],
+    ],
+    [
+      "message",
+      () => dialogPlugin.message("hi", { title: "T" }),
+      "plugin:dialog|message",
+      { message: "hi", title: "T" },
+      undefined,
+    ],
+    [
+      "write",
+      () => fsPlugin.writeTextFile("/p", "c"),
+      "plugin:fs|write_text_file",
+      { path: "/p", contents: "c" },
+      undefined,
+    ],
     ["read", () => fsPlugin.readTextFile("/p"), "plugin:fs|read_text_file", { path: "/p" }, "text"],
-    ["open url", () => openerPlugin.openUrl("https://x.test"), "plugin:opener|open_url", { url: "https://x.test" }, undefined],
+    [
+      "open url",
+      () => openerPlugin.openUrl("https://x.test"),
+      "plugin:opener|open_url",
+      { url: "https://x.test" },
+      undefined,
+    ],
     ["open path", () => openerPlugin.openPath("/d"), "plugin:opener|open_path", { path: "/d" }, undefined],
-    ["reveal", () => openerPlugin.revealItemInDir("/d/f"), "plugin:opener|reveal_item_in_dir", { path: "/d/f" }, undefined],
+    [
+      "reveal",
+      () => openerPlugin.revealItemInDir("/d/f"),
+      "plugin:opener|reveal_item_in_dir",
+      { path: "/d/f" },
+      undefined,
+    ],
     ["shell open", () => shellPlugin.open("https://x.test"), "plugin:shell|open", { url: "https://x.test" }, undefined],
     ["exit", () => processPlugin.exit(3), "plugin:process|exit", { code: 3 }, undefined],
     ["restart", () => processPlugin.restart(), "plugin:process|restart", {}, undefined],
     ["close", () => windowPlugin.close(), "plugin:window|close", { label: "main" }, undefined],
-    ["focusable", () => windowPlugin.setFocusable(false), "plugin:window|set_focusable", { label: "main", value: false }, undefined],
+    [
+      "focusable",
+      () => windowPlugin.setFocusable(false),
+      "plugin:window|set_focusable",
+      { label: "main", value: false },
+      undefined,
+    ],
   ] as const)("%s", async (_name, call, command, args, answer) => {
     await expect((call as () => Promise<unknown>)()).resolves.toEqual(answer);
     expect(bridge.calls).toEqual([{ command, args }]);
@@ -137,7 +173,11 @@ describe("outside the shell", () => {
       await processPlugin.exit(0);
       await windowPlugin.close();
       expect(close).toHaveBeenCalledTimes(2);
-      for (const call of [() => dialogPlugin.save(), () => fsPlugin.writeTextFile("/p", ""), () => openerPlugin.revealItemInDir("/p")]) {
+      for (const call of [
+        () => dialogPlugin.save(),
+        () => fsPlugin.writeTextFile("/p", ""),
+        () => openerPlugin.revealItemInDir("/p"),
+      ]) {
         await expect(call()).rejects.toThrow(NO_SHELL_MESSAGE);
       }
       const stop = await windowPlugin.onCloseRequested(() => {});

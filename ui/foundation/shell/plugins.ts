@@ -1,7 +1,15 @@
 // Typed wrappers for the shell plugins the interface uses. Each decides between the shell and
 // the browser by itself: outside the shell it falls back to the browser's own means, or fails
 // with NO_SHELL_MESSAGE where a browser has nothing to offer.
-import { NO_SHELL_MESSAGE, createChannel, invoke, isDesktopShell, listen, pluginCommand, type Unlisten } from "./bridge";
+import {
+  NO_SHELL_MESSAGE,
+  createChannel,
+  invoke,
+  isDesktopShell,
+  listen,
+  pluginCommand,
+  type Unlisten,
+} from "./bridge";
 
 /** The label of the program's only window. */
 export const MAIN_WINDOW = "main";

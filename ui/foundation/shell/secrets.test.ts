@@ -26,7 +26,10 @@ test("in the shell secrets go through the secrets plugin, and refusals become er
     expect(await secretStore.get("custom-proxy-password")).toBe("pw");
     await expect(secretStore.delete("custom-proxy-password")).rejects.toThrow("secrets.delete not allowed by ACL");
     await expect(invoke("nope")).rejects.toThrow("command nope not found");
-    expect(bridge.calls[0]).toEqual({ command: "plugin:secrets|set", args: { name: "custom-proxy-password", value: "pw" } });
+    expect(bridge.calls[0]).toEqual({
+      command: "plugin:secrets|set",
+      args: { name: "custom-proxy-password", value: "pw" },
+    });
   } finally {
     bridge.uninstall();
   }

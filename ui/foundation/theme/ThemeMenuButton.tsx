@@ -29,7 +29,13 @@ export function ThemeMenuButton({ triggerClassName }: { triggerClassName?: strin
         </Button>
       }
     >
-      <Menu aria-label="Theme" selectionMode="single" disallowEmptySelection selectedKeys={[preference]} onSelectionChange={choose}>
+      <Menu
+        aria-label="Theme"
+        selectionMode="single"
+        disallowEmptySelection
+        selectedKeys={[preference]}
+        onSelectionChange={choose}
+      >
         {(["light", "dark", "system"] as ThemePreference[]).map((key) => {
           const ItemIcon = key === "light" ? Sun : key === "dark" ? Moon : Monitor;
           return (

@@ -46,7 +46,10 @@ export function ThemeProvider({ children }: { children: ReactNode }) {
     setPreferenceState(next);
   }, []);
 
-  const value = useMemo(() => ({ preference, setPreference, resolvedTheme }), [preference, setPreference, resolvedTheme]);
+  const value = useMemo(
+    () => ({ preference, setPreference, resolvedTheme }),
+    [preference, setPreference, resolvedTheme],
+  );
 
   return (
     <ThemeContext.Provider value={value}>
@@ -57,7 +60,12 @@ export function ThemeProvider({ children }: { children: ReactNode }) {
         theme={resolvedTheme}
         toastOptions={{
           // Texts such as a list of the service's errors keep their line breaks.
-          style: { ...toastColours[resolvedTheme], overflowWrap: "anywhere", whiteSpace: "pre-line", borderRadius: "0.75rem" },
+          style: {
+            ...toastColours[resolvedTheme],
+            overflowWrap: "anywhere",
+            whiteSpace: "pre-line",
+            borderRadius: "0.75rem",
+          },
         }}
       />
     </ThemeContext.Provider>

@@ -25,7 +25,9 @@ export function writeThemePreference(preference: ThemePreference): void {
 
 export function systemPrefersDark(): boolean {
   try {
-    return typeof window !== "undefined" && typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches;
+    return (
+      typeof window !== "undefined" && typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches
+    );
   } catch {
     return false;
   }

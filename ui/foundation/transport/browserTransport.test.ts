@@ -33,8 +33,19 @@ afterAll(() => {
 });
 
 test("every status is an answer, the body raw, headers joined, size in UTF-8 bytes", async () => {
-  const failed = await sendViaTransport({ method: "POST", url: `${origin}/json`, headers: { "x-probe": "1" }, body: "ping" });
-  expect(failed).toMatchObject({ status: 500, statusText: "Broken", ok: false, body: '{"big": 12345678901234567890}', contentType: "application/json" });
+  const failed = await sendViaTransport({
+    method: "POST",
+    url: `${origin}/json`,
+    headers: { "x-probe": "1" },
+    body: "ping",
+  });
+  expect(failed).toMatchObject({
+    status: 500,
+    statusText: "Broken",
+    ok: false,
+    body: '{"big": 12345678901234567890}',
+    contentType: "application/json",
+  });
   expect(failed.headers["set-cookie"]).toBe("a=1, b=2");
   expect(seen.at(-1)).toEqual({ method: "POST", body: "ping", header: "1" });
 
@@ -55,6 +66,11 @@ test("a refused connection is described with the client's code and message", asy
   await new Promise<void>((resolve) => closed.listen(0, "127.0.0.1", resolve));
   const port = (closed.address() as AddressInfo).port;
   await new Promise<void>((resolve) => closed.close(() => resolve()));
-  const error = await sendViaTransport({ method: "GET", url: `http://127.0.0.1:${port}/`, headers: {}, body: "" }).catch((e: unknown) => e);
+  const error = await sendViaTransport({
+    method: "GET",
+    url: `http://127.0.0.1:${port}/`,
+    headers: {},
+    body: "",
+  }).catch((e: unknown) => e);
   expect(describeSendError(error)).toMatch(/^Code: ECONNREFUSED\n.*ECONNREFUSED/);
 });

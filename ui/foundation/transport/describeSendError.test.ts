@@ -21,9 +21,21 @@ test.each<[string, unknown, string]>([
   ["an object with message", { message: "from service" }, "from service"],
   ["an object with a blank message", { message: "  " }, "[object Object]"],
   ["a number", 42, "42"],
-  ["client error with text data", clientError("gone"), "Code: ERR_BAD_REQUEST\nRequest failed with status code 404\nStatus: 404 Not Found\ngone"],
-  ["client error with JSON data, no status text", clientError({ a: 1 }, ""), 'Code: ERR_BAD_REQUEST\nRequest failed with status code 404\nStatus: 404\n{\n  "a": 1\n}'],
-  ["client error with empty data", clientError(""), "Code: ERR_BAD_REQUEST\nRequest failed with status code 404\nStatus: 404 Not Found"],
+  [
+    "client error with text data",
+    clientError("gone"),
+    "Code: ERR_BAD_REQUEST\nRequest failed with status code 404\nStatus: 404 Not Found\ngone",
+  ],
+  [
+    "client error with JSON data, no status text",
+    clientError({ a: 1 }, ""),
+    'Code: ERR_BAD_REQUEST\nRequest failed with status code 404\nStatus: 404\n{\n  "a": 1\n}',
+  ],
+  [
+    "client error with empty data",
+    clientError(""),
+    "Code: ERR_BAD_REQUEST\nRequest failed with status code 404\nStatus: 404 Not Found",
+  ],
   ["client error with nothing", new AxiosError(""), "Request failed"],
 ])("%s", (_, error, text) => {
   expect(describeSendError(error)).toBe(text);

@@ -1,7 +1,12 @@
 // The one builder of the native engine's send record and the one call of it: tab sends, Auto
 // Request, the service client and the proxy test all reach the engine here. An abort answers
 // at once and cancels the native transfer.
-import { callNative, type MultipartPartPayload, type NativeResponseInfo, type SendHttpRequestArgs } from "../shell/nativeCommands";
+import {
+  callNative,
+  type MultipartPartPayload,
+  type NativeResponseInfo,
+  type SendHttpRequestArgs,
+} from "../shell/nativeCommands";
 import { abortError } from "./abort";
 
 /** The custom proxy of one send; null fields go as none. */

@@ -16,11 +16,21 @@ const info: NativeResponseInfo = {
 afterEach(() => AppSettingsStore.setState(AppSettingsStore.getInitialState(), true));
 
 test("the native send carries the request, the proxy settings filled in, and builds the snapshot", async () => {
-  AppSettingsStore.setState({ useSystemProxyForRequests: true, customProxyUrl: "  http://proxy:3128 ", customProxyUsername: " ", customProxyPassword: " p w " });
+  AppSettingsStore.setState({
+    useSystemProxyForRequests: true,
+    customProxyUrl: "  http://proxy:3128 ",
+    customProxyUsername: " ",
+    customProxyPassword: " p w ",
+  });
   const seen: SendHttpRequestArgs[] = [];
   const bridge = installFakeBridge({ send_http_request: (args) => (seen.push(args), info) });
   try {
-    const snapshot = await sendViaTransport({ method: "POST", url: "http://127.0.0.1:1/x", headers: { a: "1" }, body: "" });
+    const snapshot = await sendViaTransport({
+      method: "POST",
+      url: "http://127.0.0.1:1/x",
+      headers: { a: "1" },
+      body: "",
+    });
     expect(snapshot).toEqual({ ...info, ok: true });
     expect(seen[0]).toMatchObject({
       method: "POST",
@@ -37,7 +47,14 @@ test("the native send carries the request, the proxy settings filled in, and bui
     expect(seen[0]?.requestId).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
 
     // Given fields win over the settings.
-    await sendViaTransport({ method: "GET", url: "http://h/", headers: {}, body: "x", useSystemProxy: false, customProxyUrl: "" });
+    await sendViaTransport({
+      method: "GET",
+      url: "http://h/",
+      headers: {},
+      body: "x",
+      useSystemProxy: false,
+      customProxyUrl: "",
+    });
     expect(seen[1]).toMatchObject({ body: "x", useSystemProxy: false, customProxyUrl: null });
   } finally {
     bridge.uninstall();
@@ -66,7 +83,9 @@ test("a native failure text reaches the caller unchanged", async () => {
     },
   });
   try {
-    const error = await sendViaTransport({ method: "GET", url: "http://h/", headers: {}, body: "" }).catch((e: unknown) => e);
+    const error = await sendViaTransport({ method: "GET", url: "http://h/", headers: {}, body: "" }).catch(
+      (e: unknown) => e,
+    );
     expect(describeSendError(error)).toBe("NetworkError: connection refused");
   } finally {
     bridge.uninstall();
@@ -78,7 +97,10 @@ test("an abort answers at once, cancels the same transfer and drops its later an
   const cancels: string[] = [];
   const sends: string[] = [];
   const bridge = installFakeBridge({
-    send_http_request: (args) => (sends.push(args.requestId), new Promise<NativeResponseInfo>((resolve) => (finish = resolve))),
+    send_http_request: (args) => (
+      sends.push(args.requestId),
+      new Promise<NativeResponseInfo>((resolve) => (finish = resolve))
+    ),
     cancel_http_request: (args) => {
       cancels.push(args.requestId);
       throw "cancel failed"; // ignored
@@ -94,7 +116,9 @@ test("an abort answers at once, cancels the same transfer and drops its later an
     finish(info);
 
     // An already aborted signal sends nothing.
-    await expect(sendViaTransport({ method: "GET", url: "http://h/", headers: {}, body: "" }, controller.signal)).rejects.toMatchObject({ name: "AbortError" });
+    await expect(
+      sendViaTransport({ method: "GET", url: "http://h/", headers: {}, body: "" }, controller.signal),
+    ).rejects.toMatchObject({ name: "AbortError" });
     expect(sends).toHaveLength(1);
   } finally {
     bridge.uninstall();

@@ -2,7 +2,15 @@
 import type { SendHttpRequestArgs } from "..";
 import { installFakeBridge } from "../testing";
 
-const info = { body: "", contentType: "text/plain", status: 200, statusText: "OK", timeMs: 1, sizeBytes: 0, headers: {} };
+const info = {
+  body: "",
+  contentType: "text/plain",
+  status: 200,
+  statusText: "OK",
+  timeMs: 1,
+  sizeBytes: 0,
+  headers: {},
+};
 
 afterEach(() => {
   localStorage.clear();
@@ -10,7 +18,10 @@ afterEach(() => {
 });
 
 async function freshStart() {
-  localStorage.setItem("quvo-app-settings", JSON.stringify({ state: { customProxyUrl: "http://proxy.test:3128", customProxyUsername: "u" }, version: 4 }));
+  localStorage.setItem(
+    "quvo-app-settings",
+    JSON.stringify({ state: { customProxyUrl: "http://proxy.test:3128", customProxyUsername: "u" }, version: 4 }),
+  );
   let answerSecret: (value: string) => void = () => {};
   const sent: SendHttpRequestArgs[] = [];
   const bridge = installFakeBridge({
@@ -31,7 +42,11 @@ test("the send goes out only once the stored password has arrived, and carries i
     expect(start.sent).toEqual([]);
     start.answerSecret("s3cret");
     await sending;
-    expect(start.sent[0]).toMatchObject({ customProxyUrl: "http://proxy.test:3128", customProxyUsername: "u", customProxyPassword: "s3cret" });
+    expect(start.sent[0]).toMatchObject({
+      customProxyUrl: "http://proxy.test:3128",
+      customProxyUsername: "u",
+      customProxyPassword: "s3cret",
+    });
   } finally {
     start.bridge.uninstall();
   }
@@ -41,7 +56,10 @@ test("an abort while the password is awaited fails at once and sends nothing", a
   const start = await freshStart();
   try {
     const controller = new AbortController();
-    const sending = start.sendViaTransport({ method: "GET", url: "http://example.test/", headers: {}, body: "" }, controller.signal);
+    const sending = start.sendViaTransport(
+      { method: "GET", url: "http://example.test/", headers: {}, body: "" },
+      controller.signal,
+    );
     controller.abort();
     await expect(sending).rejects.toMatchObject({ name: "AbortError" });
     start.answerSecret("s3cret");

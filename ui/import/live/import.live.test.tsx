@@ -75,7 +75,9 @@ describe("collection import against the local service", () => {
       ["baseUrl", "https://shop.test"],
       ["token", "abc123"],
     ]);
-    const requests = project.folders.map((f) => shape(f, (r) => [r.name, r.method, r.body_type, r.auth_type, r.examples.length]));
+    const requests = project.folders.map((f) =>
+      shape(f, (r) => [r.name, r.method, r.body_type, r.auth_type, r.examples.length]),
+    );
     // The collection defines a token variable, so requests without their own authorisation carry {{token}}.
     expect(requests).toEqual([
       { name: "Storefront", children: [], requests: [["Ping", "GET", "none", "bearer_token", 0]] },
@@ -100,7 +102,11 @@ describe("collection import against the local service", () => {
     const project = await importedProject("nested-auth.collection.json");
     const auths = project.folders.map((f) => shape(f, (r) => [r.name, r.auth_type, r.auth]));
     expect(auths).toEqual([
-      { name: "Nested auth", children: [], requests: [["Root request", "bearer_token", '{"token":"collection-token"}']] },
+      {
+        name: "Nested auth",
+        children: [],
+        requests: [["Root request", "bearer_token", '{"token":"collection-token"}']],
+      },
       {
         name: "Admin",
         requests: [
@@ -111,7 +117,13 @@ describe("collection import against the local service", () => {
           {
             name: "Reports",
             requests: [["Daily", "bearer_token", '{"token":"admin-token-2"}']],
-            children: [{ name: "Legacy", children: [], requests: [["Archive", "basic_auth", '{"username":"old","password":"pw"}']] }],
+            children: [
+              {
+                name: "Legacy",
+                children: [],
+                requests: [["Archive", "basic_auth", '{"username":"old","password":"pw"}']],
+              },
+            ],
           },
         ],
       },
@@ -140,7 +152,13 @@ describe("collection import against the local service", () => {
       const text = JSON.stringify({
         info: { name: "Signed" },
         item: [
-          { name: "OAuth", request: { url: "https://a.test/1", auth: { type: "oauth1", oauth1: [{ key: "consumerKey", value: "k" }] } } },
+          {
+            name: "OAuth",
+            request: {
+              url: "https://a.test/1",
+              auth: { type: "oauth1", oauth1: [{ key: "consumerKey", value: "k" }] },
+            },
+          },
           { name: "Digest", request: { url: "https://a.test/2", auth: { type: "digest" } } },
           { name: "OAuth too", request: { url: "https://a.test/3", auth: { type: "oauth1" } } },
         ],
@@ -148,7 +166,10 @@ describe("collection import against the local service", () => {
       const project = await importedText(text);
       expect(project.name).toBe("Signed");
       expect(sent).toEqual([text]);
-      expect(warnings).toHaveBeenCalledWith("Auth not kept on import: OAuth 1.0 on 2 requests, Digest on 1 request. These requests now have no auth.", expect.anything());
+      expect(warnings).toHaveBeenCalledWith(
+        "Auth not kept on import: OAuth 1.0 on 2 requests, Digest on 1 request. These requests now have no auth.",
+        expect.anything(),
+      );
     } finally {
       ServiceApiClient.defaults.adapter = transport;
       warnings.mockRestore();

@@ -6,7 +6,14 @@ import userEvent from "@testing-library/user-event";
 import axios from "axios";
 import type { ReactNode } from "react";
 import { toast } from "../../foundation";
-import { ServiceApiClient, createWorkspace, sendLoginCode, useWorkspaceInvitations, useWorkspaces, verifyLoginCode } from "../../service";
+import {
+  ServiceApiClient,
+  createWorkspace,
+  sendLoginCode,
+  useWorkspaceInvitations,
+  useWorkspaces,
+  verifyLoginCode,
+} from "../../service";
 // The live tests share one harness of the local service.
 // eslint-disable-next-line boundaries/dependencies
 import { signInMember, startLocalService, type LocalService } from "../../sync/live/localService";
@@ -17,7 +24,9 @@ const SECOND = "09351250002";
 
 let service: LocalService;
 let client: QueryClient;
-const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+const wrapper = ({ children }: { children: ReactNode }) => (
+  <QueryClientProvider client={client}>{children}</QueryClientProvider>
+);
 const idOf = (record: unknown) => Number((record as { id: number }).id);
 
 // Waits on real timeouts: these tests fake setInterval, which waitFor polls with.
@@ -31,12 +40,27 @@ async function until(check: () => boolean, what: string) {
 /** What the header mounts: the dialog, with the workspace's invitations fetched while it is open. */
 function InviteHost({ workspaceId }: { workspaceId: number }) {
   const sent = useWorkspaceInvitations(workspaceId);
-  return <InviteMembersDialog isOpen workspaceId={workspaceId} workspaceName="Crew" invitations={sent.data ?? []} invitationsLoading={sent.isPending} onClose={() => {}} />;
+  return (
+    <InviteMembersDialog
+      isOpen
+      workspaceId={workspaceId}
+      workspaceName="Crew"
+      invitations={sent.data ?? []}
+      invitationsLoading={sent.isPending}
+      onClose={() => {}}
+    />
+  );
 }
 
 function InvitedWorkspaces() {
   const { data } = useWorkspaces();
-  return <ul aria-label="Invited workspaces">{data?.invited_workspaces.map((w) => <li key={String(w.id)}>{w.name}</li>)}</ul>;
+  return (
+    <ul aria-label="Invited workspaces">
+      {data?.invited_workspaces.map((w) => (
+        <li key={String(w.id)}>{w.name}</li>
+      ))}
+    </ul>
+  );
 }
 
 beforeAll(async () => {
@@ -83,7 +107,12 @@ test("an invitation sent from the dialog, and one the inbox finds on its next po
   expect(entries()).toEqual(["Invitation to join Crew"]);
 
   // Meanwhile the first member invites them to another workspace, straight through the service.
-  const asFirst = axios.create({ baseURL: service.baseUrl, adapter: "http", httpsAgent: ServiceApiClient.defaults.httpsAgent, headers: { Authorization: `Bearer ${firstToken}` } });
+  const asFirst = axios.create({
+    baseURL: service.baseUrl,
+    adapter: "http",
+    httpsAgent: ServiceApiClient.defaults.httpsAgent,
+    headers: { Authorization: `Bearer ${firstToken}` },
+  });
   const later = idOf((await asFirst.post("/workspaces", { name: "Later" })).data.data);
   await asFirst.post(`/workspace/${later}/invitations`, { mobile: SECOND });
   await act(() => new Promise((done) => setTimeout(done, 300)));
@@ -95,7 +124,10 @@ test("an invitation sent from the dialog, and one the inbox finds on its next po
   expect(document.querySelector("[data-slot=pending-badge]")).toHaveTextContent("2");
 
   await userEvent.click(within(laterEntry).getByRole("button", { name: "Accept" }));
-  await until(() => within(screen.getByRole("list", { name: "Invited workspaces", hidden: true })).queryByText("Later") !== null, "the accepted workspace in the list");
+  await until(
+    () => within(screen.getByRole("list", { name: "Invited workspaces", hidden: true })).queryByText("Later") !== null,
+    "the accepted workspace in the list",
+  );
   expect(toast.success).toHaveBeenCalledWith("Invitation accepted");
   await until(() => within(laterEntry).queryByText("accepted") !== null, "the answered invitation's tag");
   expect(within(screen.getByRole("list", { name: "Invited workspaces", hidden: true })).queryByText("Crew")).toBeNull();

@@ -51,7 +51,9 @@ class HeaderList {
 function basicCredentials(username: string, password: string): string {
   const pair = username + ":" + password;
   if ([...pair].some((char) => char.codePointAt(0)! > 0xff)) {
-    throw new Error("The Basic auth user name or password holds a character that cannot be sent (only Latin-1 characters can)");
+    throw new Error(
+      "The Basic auth user name or password holds a character that cannot be sent (only Latin-1 characters can)",
+    );
   }
   return btoa(pair);
 }

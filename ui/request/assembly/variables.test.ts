@@ -1,6 +1,11 @@
 // @vitest-environment node
 import type { KeyValueRow } from "../model/draft";
-import { findUnresolvedRequestVariables, findUnresolvedVariables, substituteVariables, unresolvedVariablesMessage } from "./variables";
+import {
+  findUnresolvedRequestVariables,
+  findUnresolvedVariables,
+  substituteVariables,
+  unresolvedVariablesMessage,
+} from "./variables";
 
 const host = [{ name: "host", value: "h" }];
 
@@ -8,12 +13,38 @@ describe("substituteVariables", () => {
   test.each<[string, string, Array<{ name: string; value: string }>, string]>([
     ["a reference with inner spaces", "http://{{ host }}/x", host, "http://h/x"],
     ["an unknown name loses its inner spaces", "{{  other }}", host, "{{other}}"],
-    ["a value holding a reference goes in unchanged", "{{host}}", [{ name: "host", value: "{{host}}-$&"} ], "{{host}}-$&"],
+    [
+      "a value holding a reference goes in unchanged",
+      "{{host}}",
+      [{ name: "host", value: "{{host}}-$&" }],
+      "{{host}}-$&",
+    ],
     ["no variables: unchanged, inner spaces included", "{{ host }}", [], "{{ host }}"],
     ["names are case-sensitive", "{{Host}}", host, "{{Host}}"],
-    ["the last of a repeated name wins", "{{a}}", [{ name: "a", value: "1" }, { name: "a", value: "2" }], "2"],
-    ["several in one pass", "{{a}}{{b}} {{a}}", [{ name: "a", value: "x" }, { name: "b", value: "{{a}}" }], "x{{a}} x"],
-    ["not a reference: a space inside the name, or one brace", "{{a b}} {a} {{}}", [{ name: "a", value: "x" }], "{{a b}} {a} {{}}"],
+    [
+      "the last of a repeated name wins",
+      "{{a}}",
+      [
+        { name: "a", value: "1" },
+        { name: "a", value: "2" },
+      ],
+      "2",
+    ],
+    [
+      "several in one pass",
+      "{{a}}{{b}} {{a}}",
+      [
+        { name: "a", value: "x" },
+        { name: "b", value: "{{a}}" },
+      ],
+      "x{{a}} x",
+    ],
+    [
+      "not a reference: a space inside the name, or one brace",
+      "{{a b}} {a} {{}}",
+      [{ name: "a", value: "x" }],
+      "{{a b}} {a} {{}}",
+    ],
     ["an empty text", "", host, ""],
   ])("%s", (_name, text, variables, expected) => {
     expect(substituteVariables(text, variables)).toBe(expected);
@@ -30,8 +61,18 @@ describe("the unresolved-variable check of a send", () => {
   const substitute = (text: string) => substituteVariables(text, [{ name: "base", value: "https://api.test" }]);
 
   test.each<[string, string, KeyValueRow[], string[]]>([
-    ["URL and enabled parameter rows", "{{base}}/{{version}}/users", [row("page", "{{page}}"), row("{{key}}", "1")], ["version", "page", "key"]],
-    ["disabled rows and rows without a key are not sent, so not checked", "{{base}}", [row("a", "{{off}}", false), row(" ", "{{blank}}")], []],
+    [
+      "URL and enabled parameter rows",
+      "{{base}}/{{version}}/users",
+      [row("page", "{{page}}"), row("{{key}}", "1")],
+      ["version", "page", "key"],
+    ],
+    [
+      "disabled rows and rows without a key are not sent, so not checked",
+      "{{base}}",
+      [row("a", "{{off}}", false), row(" ", "{{blank}}")],
+      [],
+    ],
     ["a name in both places is named once", "{{base}}?q={{term}}", [row("q", "{{term}}")], ["term"]],
   ])("%s", (_name, url, rows, names) => {
     expect(findUnresolvedRequestVariables(url, rows, substitute)).toEqual(names);

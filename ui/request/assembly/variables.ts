@@ -14,7 +14,10 @@ export type Substitute = (text: string) => string;
 const reference = () => /\{\{\s*([^}\s]+)\s*\}\}/g;
 
 /** One left-to-right pass; values go in as they are and are not substituted again. */
-export function substituteVariables(text: string, variables: ReadonlyArray<Pick<Environment, "name" | "value">>): string {
+export function substituteVariables(
+  text: string,
+  variables: ReadonlyArray<Pick<Environment, "name" | "value">>,
+): string {
   if (!text || variables.length === 0) return text;
   const values = new Map<string, string>();
   for (const variable of variables) values.set(variable.name, variable.value);

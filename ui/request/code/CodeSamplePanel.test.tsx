@@ -4,7 +4,9 @@ import { CodeSamplePanel, NO_URL_SAMPLE } from "./CodeSamplePanel";
 
 // The editor itself runs in the browser tests; here a text area stands in for it.
 vi.mock("../../code-editor", () => ({
-  CodeEditor: ({ value, language }: { value: string; language: string }) => <textarea aria-label="Sample code" data-language={language} value={value} readOnly />,
+  CodeEditor: ({ value, language }: { value: string; language: string }) => (
+    <textarea aria-label="Sample code" data-language={language} value={value} readOnly />
+  ),
 }));
 
 const draft = { ...newRequestDraft("R", "GET"), url: "{{host}}/users/{{id}}" };
@@ -34,7 +36,12 @@ describe("CodeSamplePanel", { timeout: 20_000 }, () => {
   });
 
   test("a header the send refuses is said instead of a sample", () => {
-    render(<CodeSamplePanel draft={{ ...draft, headers: [{ id: "1", key: "Bad Name", value: "v", enabled: true }] }} variables={variables} />);
+    render(
+      <CodeSamplePanel
+        draft={{ ...draft, headers: [{ id: "1", key: "Bad Name", value: "v", enabled: true }] }}
+        variables={variables}
+      />,
+    );
     expect(shown().value).toBe('// Invalid header name: "Bad Name"');
   });
 

@@ -6,7 +6,12 @@ import { Button } from "../../foundation";
 import { CodeEditor } from "../../code-editor";
 import type { RequestDraft } from "../model/draft";
 import type { Environment } from "../assembly/variables";
-import { codeSampleLanguages, defaultCodeSampleLanguage, generateCodeSample, type CodeSampleLanguage } from "./generators";
+import {
+  codeSampleLanguages,
+  defaultCodeSampleLanguage,
+  generateCodeSample,
+  type CodeSampleLanguage,
+} from "./generators";
 import { resolveSampleRequest } from "./sampleRequest";
 
 export const NO_URL_SAMPLE = "// Enter a valid URL to generate sample code for this request.";
@@ -20,7 +25,11 @@ export interface CodeSamplePanelProps {
 }
 
 /** The sample's text; a header the send would refuse is said as the send says it. */
-export function codeSampleText(language: CodeSampleLanguage, draft: RequestDraft, variables: CodeSamplePanelProps["variables"]): string {
+export function codeSampleText(
+  language: CodeSampleLanguage,
+  draft: RequestDraft,
+  variables: CodeSamplePanelProps["variables"],
+): string {
   try {
     const request = resolveSampleRequest(draft, variables);
     return request ? generateCodeSample(language, request) : NO_URL_SAMPLE;

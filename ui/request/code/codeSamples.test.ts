@@ -6,8 +6,18 @@ import { dartQuote, jsonQuote, kotlinQuote, phpQuote, rubyQuote, shellQuote, swi
 import { resolveSampleRequest, type SampleRequest } from "./sampleRequest";
 
 const base = [{ name: "base", value: "https://api.test" }];
-const row = (key: string, value: string, over: Partial<KeyValueRow> = {}): KeyValueRow => ({ id: key + value, key, value, enabled: true, ...over });
-const draft = (over: Partial<RequestDraft>): RequestDraft => ({ ...newRequestDraft("R", "GET"), url: "{{base}}/x", ...over });
+const row = (key: string, value: string, over: Partial<KeyValueRow> = {}): KeyValueRow => ({
+  id: key + value,
+  key,
+  value,
+  enabled: true,
+  ...over,
+});
+const draft = (over: Partial<RequestDraft>): RequestDraft => ({
+  ...newRequestDraft("R", "GET"),
+  url: "{{base}}/x",
+  ...over,
+});
 const sample = (over: Partial<RequestDraft>) => resolveSampleRequest(draft(over), base)!;
 
 // Each language's own reading of a double-quoted literal, written from its reference rather
@@ -20,7 +30,8 @@ const escapes = (table: Record<string, string>, hex: RegExp) => (literal: string
     const c = body[i]!;
     if (c === '"') throw new Error("unescaped quote at " + i);
     if (c === "$" && table.$ !== undefined) throw new Error("unescaped $ at " + i);
-    if (c === "#" && table["#"] !== undefined && /[{$@]/.test(body[i + 1] ?? "")) throw new Error("interpolation at " + i);
+    if (c === "#" && table["#"] !== undefined && /[{$@]/.test(body[i + 1] ?? ""))
+      throw new Error("interpolation at " + i);
     if (c !== "\\") {
       out += c;
       continue;
@@ -48,7 +59,17 @@ const readers: Array<[string, (text: string) => string, (literal: string) => str
 ];
 
 describe("string literals read back as the text in each language", () => {
-  const texts = [HOSTILE_TEXT, "$", "#{", "\\#{x}", "${z}$", "\\(w)", "\u0000\u0008\u000b\u000c\u001b\u007f", "'\"`", "\u2028 😀 é"];
+  const texts = [
+    HOSTILE_TEXT,
+    "$",
+    "#{",
+    "\\#{x}",
+    "${z}$",
+    "\\(w)",
+    "\u0000\u0008\u000b\u000c\u001b\u007f",
+    "'\"`",
+    "\u2028 😀 é",
+  ];
   test.each(readers)("%s", (_language, quote, read) => {
     for (const text of texts) expect(read(quote(text)), JSON.stringify(text)).toBe(text);
   });
@@ -65,20 +86,48 @@ describe("the sample's request is what the send assembles", () => {
 
   test.each<[string, Partial<RequestDraft>, Partial<SampleRequest>]>([
     ["a GET carries no body", { bodyType: "json", body: '{"a":1}' }, { body: null, headers: [] }],
-    ["a JSON body gets its content type", { method: "POST", bodyType: "json", body: '{ "a": 1 }' }, { body: '{"a":1}', headers: [["Content-Type", "application/json"]] }],
-    ["unless a row has one in any case", { method: "POST", bodyType: "json", body: "{}", headers: [row("content-TYPE", "text/plain")] }, { headers: [["content-TYPE", "text/plain"]] }],
+    [
+      "a JSON body gets its content type",
+      { method: "POST", bodyType: "json", body: '{ "a": 1 }' },
+      { body: '{"a":1}', headers: [["Content-Type", "application/json"]] },
+    ],
+    [
+      "unless a row has one in any case",
+      { method: "POST", bodyType: "json", body: "{}", headers: [row("content-TYPE", "text/plain")] },
+      { headers: [["content-TYPE", "text/plain"]] },
+    ],
     [
       "a row named authorization and bearer auth give one header, the bearer value, as the send does",
       { authType: "bearer", authToken: "t", headers: [row("authorization", "mine")] },
       { headers: [["authorization", "Bearer t"]] },
     ],
-    ["two rows of one name are joined as sent", { headers: [row("X-A", "1"), row("x-a", "2")] }, { headers: [["X-A", "1, 2"]] }],
-    ["an API key goes under its typed name", { authType: "apikey", authApiKeyName: "X-Key", authApiKey: "k" }, { headers: [["X-Key", "k"]] }],
-    ["an unresolved reference stays as it is", { url: "{{base}}/{{id}}", params: [row("q", "{{v}}")] }, { url: "https://api.test/{{id}}?q={{v}}" }],
-    ["the URL as sent: encoded, without the fragment", { url: "{{base}}/caf\u00e9 x#frag" }, { url: "https://api.test/caf%C3%A9%20x" }],
+    [
+      "two rows of one name are joined as sent",
+      { headers: [row("X-A", "1"), row("x-a", "2")] },
+      { headers: [["X-A", "1, 2"]] },
+    ],
+    [
+      "an API key goes under its typed name",
+      { authType: "apikey", authApiKeyName: "X-Key", authApiKey: "k" },
+      { headers: [["X-Key", "k"]] },
+    ],
+    [
+      "an unresolved reference stays as it is",
+      { url: "{{base}}/{{id}}", params: [row("q", "{{v}}")] },
+      { url: "https://api.test/{{id}}?q={{v}}" },
+    ],
+    [
+      "the URL as sent: encoded, without the fragment",
+      { url: "{{base}}/caf\u00e9 x#frag" },
+      { url: "https://api.test/caf%C3%A9%20x" },
+    ],
     [
       "multipart shows as one line",
-      { method: "POST", bodyType: "multipart", bodyFields: [row("t", "v", { fieldType: "text" }), row("f", "", { fieldType: "file", filePath: "/p/a.png" })] },
+      {
+        method: "POST",
+        bodyType: "multipart",
+        bodyFields: [row("t", "v", { fieldType: "text" }), row("f", "", { fieldType: "file", filePath: "/p/a.png" })],
+      },
       { body: "// multipart: t=v, f=@a.png", headers: [] },
     ],
   ])("%s", (_name, over, expected) => {
@@ -86,7 +135,9 @@ describe("the sample's request is what the send assembles", () => {
   });
 
   test("Basic credentials the send cannot encode are shown in their UTF-8 form", () => {
-    expect(sample({ authType: "basic", authUsername: "\u20ac", authPassword: "p" }).headers).toEqual([["Authorization", "Basic " + btoa("\u00e2\u0082\u00ac:p")]]);
+    expect(sample({ authType: "basic", authUsername: "\u20ac", authPassword: "p" }).headers).toEqual([
+      ["Authorization", "Basic " + btoa("\u00e2\u0082\u00ac:p")],
+    ]);
   });
 
   test("a header the send refuses fails with the send's message", () => {
@@ -100,16 +151,33 @@ describe("the samples", () => {
   });
 
   test("curl: no trailing backslash without a body, a quote in URL and header, --data-raw, empty values, HEAD", () => {
-    expect(generateCodeSample("curl", sample({ url: "{{base}}/it's" }))).toBe("curl -X GET 'https://api.test/it'\\''s'");
-    expect(generateCodeSample("curl", sample({ method: "PUT", headers: [row("X-Q", "a'b"), row("X-E", "")], bodyType: "json", body: "@file" }))).toBe(
-      ["curl -X PUT 'https://api.test/x' \\", "  -H 'X-Q: a'\\''b' \\", "  -H 'X-E;' \\", "  -H 'Content-Type: application/json' \\", "  --data-raw '@file'"].join("\n"),
+    expect(generateCodeSample("curl", sample({ url: "{{base}}/it's" }))).toBe(
+      "curl -X GET 'https://api.test/it'\\''s'",
     );
-    expect(generateCodeSample("curl", sample({ method: "HEAD", url: "{{base}}/[1]" }))).toBe("curl --head -g 'https://api.test/[1]'");
+    expect(
+      generateCodeSample(
+        "curl",
+        sample({ method: "PUT", headers: [row("X-Q", "a'b"), row("X-E", "")], bodyType: "json", body: "@file" }),
+      ),
+    ).toBe(
+      [
+        "curl -X PUT 'https://api.test/x' \\",
+        "  -H 'X-Q: a'\\''b' \\",
+        "  -H 'X-E;' \\",
+        "  -H 'Content-Type: application/json' \\",
+        "  --data-raw '@file'",
+      ].join("\n"),
+    );
+    expect(generateCodeSample("curl", sample({ method: "HEAD", url: "{{base}}/[1]" }))).toBe(
+      "curl --head -g 'https://api.test/[1]'",
+    );
   });
 
   test("Go imports strings only when there is a body", () => {
     expect(generateCodeSample("go", sample({}))).not.toContain('"strings"');
-    expect(generateCodeSample("go", sample({ method: "POST", bodyType: "json", body: "{}" }))).toContain('\t"strings"\n)');
+    expect(generateCodeSample("go", sample({ method: "POST", bodyType: "json", body: "{}" }))).toContain(
+      '\t"strings"\n)',
+    );
   });
 
   test("C# puts Content-Type on the content, and PATCH works without HttpMethod.Patch", () => {
@@ -123,14 +191,21 @@ describe("the samples", () => {
   // have no runtime here, so their whole output is kept as golden files, read by a person once.
   test.each(["swift", "kotlin", "dart"])("golden %s samples of the hostile drafts", async (language) => {
     const text = [...hostileCases.map((c) => c.draft), hostileMultipartDraft]
-      .map((d, i) => "// ---- " + (hostileCases[i]?.name ?? "multipart") + "\n" + generateCodeSample(language, resolveSampleRequest(d, base)!))
+      .map(
+        (d, i) =>
+          "// ---- " +
+          (hostileCases[i]?.name ?? "multipart") +
+          "\n" +
+          generateCodeSample(language, resolveSampleRequest(d, base)!),
+      )
       .join("\n\n");
     await expect(text + "\n").toMatchFileSnapshot(`golden/hostile.${language}.txt`);
   });
 
   test("every language writes every hostile draft", () => {
     for (const { id } of codeSampleLanguages) {
-      for (const d of [...hostileCases.map((c) => c.draft), hostileMultipartDraft]) expect(generateCodeSample(id, resolveSampleRequest(d, base)!)).not.toBe("");
+      for (const d of [...hostileCases.map((c) => c.draft), hostileMultipartDraft])
+        expect(generateCodeSample(id, resolveSampleRequest(d, base)!)).not.toBe("");
     }
   });
 });

@@ -5,7 +5,8 @@
 import { dartQuote, jsonQuote as Q, kotlinQuote, phpQuote, rubyQuote, shellQuote, swiftQuote } from "./quoting";
 import type { SampleRequest } from "./sampleRequest";
 
-export type CodeSampleLanguage = "curl" | "javascript" | "python" | "java" | "csharp" | "go" | "php" | "ruby" | "swift" | "kotlin" | "dart";
+export type CodeSampleLanguage =
+  "curl" | "javascript" | "python" | "java" | "csharp" | "go" | "php" | "ruby" | "swift" | "kotlin" | "dart";
 
 export const codeSampleLanguages: ReadonlyArray<{ id: CodeSampleLanguage; label: string; editorLanguage: string }> = [
   { id: "curl", label: "cURL", editorLanguage: "shell" },
@@ -36,7 +37,10 @@ function curl(r: SampleRequest): string[] {
   const globOff = /[[\]{}]/.test(r.url) ? "-g " : "";
   const first = (r.method === "HEAD" ? "curl --head " : "curl -X " + r.method + " ") + globOff + shellQuote(r.url);
   // "Name;" sends an empty header: "Name:" would remove it. --data-raw, because -d reads a file after "@".
-  const lines = [first, ...r.headers.map(([name, value]) => "  -H " + shellQuote(value === "" ? name + ";" : name + ": " + value))];
+  const lines = [
+    first,
+    ...r.headers.map(([name, value]) => "  -H " + shellQuote(value === "" ? name + ";" : name + ": " + value)),
+  ];
   if (r.body !== null) lines.push("  --data-raw " + shellQuote(r.body));
   return lines.map((line, i) => (i < lines.length - 1 ? line + " \\" : line));
 }
@@ -44,7 +48,10 @@ function curl(r: SampleRequest): string[] {
 function javascript(r: SampleRequest): string[] {
   // fetch sends each character of a header value as one byte, so UTF-8 goes in byte by byte.
   const header = ([name, value]: [string, string]) =>
-    "    " + Q(name) + ": " + (isAscii(value) ? Q(value) + "," : Q(utf8ByteString(value)) + ", // the UTF-8 bytes of " + Q(value));
+    "    " +
+    Q(name) +
+    ": " +
+    (isAscii(value) ? Q(value) + "," : Q(utf8ByteString(value)) + ", // the UTF-8 bytes of " + Q(value));
   const headers = r.headers.length ? r.headers.map(header) : ["    // no headers"];
   const body = r.body !== null ? ["  },", "  body: " + Q(r.body)] : ["  }"];
   return [
@@ -63,7 +70,9 @@ function javascript(r: SampleRequest): string[] {
 function python(r: SampleRequest): string[] {
   // http.client writes text as Latin-1; bytes are sent as they are.
   const bytes = (text: string) => (isAscii(text) ? Q(text) : Q(text) + ".encode()");
-  const headers = r.headers.length ? r.headers.map(([name, value]) => "        " + Q(name) + ": " + bytes(value) + ",") : ["        # no headers"];
+  const headers = r.headers.length
+    ? r.headers.map(([name, value]) => "        " + Q(name) + ": " + bytes(value) + ",")
+    : ["        # no headers"];
   return [
     "import requests",
     "",
@@ -82,7 +91,8 @@ function python(r: SampleRequest): string[] {
 }
 
 function java(r: SampleRequest): string[] {
-  const publisher = r.body !== null ? "HttpRequest.BodyPublishers.ofString(" + Q(r.body) + ")" : "HttpRequest.BodyPublishers.noBody()";
+  const publisher =
+    r.body !== null ? "HttpRequest.BodyPublishers.ofString(" + Q(r.body) + ")" : "HttpRequest.BodyPublishers.noBody()";
   return [
     "import java.net.URI;",
     "import java.net.http.HttpClient;",
@@ -95,7 +105,11 @@ function java(r: SampleRequest): string[] {
     "HttpRequest request = HttpRequest.newBuilder()",
     "        .uri(URI.create(" + Q(r.url) + "))",
     ...r.headers.flatMap(([name, value]) => [
-      ...(isAscii(value) ? [] : ["        // HttpClient sends header values in ASCII only: it throws, or sends \"?\" for each other character."]),
+      ...(isAscii(value)
+        ? []
+        : [
+            '        // HttpClient sends header values in ASCII only: it throws, or sends "?" for each other character.',
+          ]),
       "        .header(" + Q(name) + ", " + Q(value) + ")",
     ]),
     "        .method(" + Q(r.method) + ", " + publisher + ")",
@@ -109,18 +123,32 @@ function java(r: SampleRequest): string[] {
 
 /** Headers that HttpClient keeps on the content, not on the request. */
 const CSHARP_CONTENT_HEADERS = new Set([
-  "allow", "content-disposition", "content-encoding", "content-language", "content-length",
-  "content-location", "content-md5", "content-range", "content-type", "expires", "last-modified",
+  "allow",
+  "content-disposition",
+  "content-encoding",
+  "content-language",
+  "content-length",
+  "content-location",
+  "content-md5",
+  "content-range",
+  "content-type",
+  "expires",
+  "last-modified",
 ]);
 /** HttpMethod has no Patch property on every .NET. */
 const CSHARP_METHODS = new Set(["GET", "POST", "PUT", "DELETE", "HEAD", "OPTIONS"]);
 
 function csharp(r: SampleRequest): string[] {
-  const method = CSHARP_METHODS.has(r.method) ? "HttpMethod." + titleCase(r.method) : "new HttpMethod(" + Q(r.method) + ")";
+  const method = CSHARP_METHODS.has(r.method)
+    ? "HttpMethod." + titleCase(r.method)
+    : "new HttpMethod(" + Q(r.method) + ")";
   const onContent = r.headers.filter(([name]) => CSHARP_CONTENT_HEADERS.has(name.toLowerCase()));
   const onRequest = r.headers.filter(([name]) => !CSHARP_CONTENT_HEADERS.has(name.toLowerCase()));
   // Without validation: Add() parses well-known headers and refuses values the program sends as typed.
-  const add = (target: string) => ([name, value]: [string, string]) => target + ".Headers.TryAddWithoutValidation(" + Q(name) + ", " + Q(value) + ");";
+  const add =
+    (target: string) =>
+    ([name, value]: [string, string]) =>
+      target + ".Headers.TryAddWithoutValidation(" + Q(name) + ", " + Q(value) + ");";
   const content =
     r.body !== null || onContent.length
       ? [
@@ -151,7 +179,10 @@ function go(r: SampleRequest): string[] {
   const imports = ["fmt", "io", "net/http", ...(r.body !== null ? ["strings"] : [])];
   const request =
     r.body !== null
-      ? [TAB + "body := strings.NewReader(" + Q(r.body) + ")", TAB + "req, err := http.NewRequest(" + Q(r.method) + ", " + Q(r.url) + ", body)"]
+      ? [
+          TAB + "body := strings.NewReader(" + Q(r.body) + ")",
+          TAB + "req, err := http.NewRequest(" + Q(r.method) + ", " + Q(r.url) + ", body)",
+        ]
       : [TAB + "req, err := http.NewRequest(" + Q(r.method) + ", " + Q(r.url) + ", nil)"];
   return [
     "package main",
@@ -165,7 +196,9 @@ function go(r: SampleRequest): string[] {
     TAB + "if err != nil {",
     TAB + TAB + "panic(err)",
     TAB + "}",
-    ...(r.headers.length ? r.headers.map(([name, value]) => TAB + "req.Header.Set(" + Q(name) + ", " + Q(value) + ")") : [""]),
+    ...(r.headers.length
+      ? r.headers.map(([name, value]) => TAB + "req.Header.Set(" + Q(name) + ", " + Q(value) + ")")
+      : [""]),
     "",
     TAB + "resp, err := http.DefaultClient.Do(req)",
     TAB + "if err != nil {",
@@ -181,7 +214,9 @@ function go(r: SampleRequest): string[] {
 
 function php(r: SampleRequest): string[] {
   const P = phpQuote;
-  const headers = r.headers.length ? r.headers.map(([name, value]) => "        " + P(value === "" ? name + ";" : name + ": " + value) + ",") : ["        // no headers"];
+  const headers = r.headers.length
+    ? r.headers.map(([name, value]) => "        " + P(value === "" ? name + ";" : name + ": " + value) + ",")
+    : ["        // no headers"];
   return [
     "<?php",
     "",
@@ -207,7 +242,9 @@ function php(r: SampleRequest): string[] {
 
 function ruby(r: SampleRequest): string[] {
   const R = rubyQuote;
-  const headers = r.headers.length ? r.headers.map(([name, value], i) => "  " + R(name) + " => " + R(value) + (i < r.headers.length - 1 ? "," : "")) : ["  # no headers"];
+  const headers = r.headers.length
+    ? r.headers.map(([name, value], i) => "  " + R(name) + " => " + R(value) + (i < r.headers.length - 1 ? "," : ""))
+    : ["  # no headers"];
   return [
     'require "net/http"',
     'require "uri"',
@@ -235,7 +272,9 @@ function swift(r: SampleRequest): string[] {
     "",
     "var request = URLRequest(url: URL(string: " + S(r.url) + ")!)",
     "request.httpMethod = " + S(r.method),
-    ...(r.headers.length ? r.headers.map(([name, value]) => "request.setValue(" + S(value) + ", forHTTPHeaderField: " + S(name) + ")") : [""]),
+    ...(r.headers.length
+      ? r.headers.map(([name, value]) => "request.setValue(" + S(value) + ", forHTTPHeaderField: " + S(name) + ")")
+      : [""]),
     r.body !== null ? "request.httpBody = " + S(r.body) + ".data(using: .utf8)" : "",
     "",
     "let task = URLSession.shared.dataTask(with: request) { data, response, error in",
@@ -262,7 +301,9 @@ function kotlin(r: SampleRequest): string[] {
     "val request = Request.Builder()",
     "        .url(" + K(r.url) + ")",
     ...r.headers.map(([name, value]) => "        .addHeader(" + K(name) + ", " + K(value) + ")"),
-    r.body !== null ? "        .method(" + K(r.method) + ", " + K(r.body) + ".toRequestBody())" : "        .method(" + K(r.method) + ", null)",
+    r.body !== null
+      ? "        .method(" + K(r.method) + ", " + K(r.body) + ".toRequestBody())"
+      : "        .method(" + K(r.method) + ", null)",
     "        .build()",
     "",
     "client.newCall(request).execute().use { response ->",
@@ -274,7 +315,9 @@ function kotlin(r: SampleRequest): string[] {
 
 function dart(r: SampleRequest): string[] {
   const D = dartQuote;
-  const headers = r.headers.length ? r.headers.map(([name, value]) => "  request.headers[" + D(name) + "] = " + D(value) + ";") : ["  // no headers"];
+  const headers = r.headers.length
+    ? r.headers.map(([name, value]) => "  request.headers[" + D(name) + "] = " + D(value) + ";")
+    : ["  // no headers"];
   return [
     // bodyBytes, because setting body would add "; charset=utf-8" to the content type.
     ...(r.body !== null ? ["import 'dart:convert';", ""] : []),

@@ -50,5 +50,9 @@ export function kotlinQuote(text: string): string {
 
 /** Dart: "$" would interpolate. */
 export function dartQuote(text: string): string {
-  return quoteWith(text, { ...COMMON, $: "\\$", "\b": "\\b", "\f": "\\f", "\v": "\\v" }, (code) => "\\x" + hex(code, 2));
+  return quoteWith(
+    text,
+    { ...COMMON, $: "\\$", "\b": "\\b", "\f": "\\f", "\v": "\\v" },
+    (code) => "\\x" + hex(code, 2),
+  );
 }

@@ -29,7 +29,9 @@ function wireUrl(url: string): string {
 
 function multipartLine(outgoing: OutgoingBody): string | null {
   if (!outgoing.multipartParts) return null;
-  const parts = outgoing.multipartParts.map((part) => (part.kind === "file" ? part.fieldName + "=@" + part.fileName : part.fieldName + "=" + part.value));
+  const parts = outgoing.multipartParts.map((part) =>
+    part.kind === "file" ? part.fieldName + "=@" + part.fileName : part.fieldName + "=" + part.value,
+  );
   return "// multipart: " + parts.join(", ");
 }
 
@@ -47,7 +49,8 @@ function sampleHeaders(draft: RequestDraft, substitute: Substitute, outgoing: Ou
   } catch (error) {
     if (draft.authType !== "basic") throw error;
     values = buildRequestHeaders({ ...draft, authType: "none" }, substitute, outgoing);
-    values.authorization = "Basic " + utf8Base64(substitute(draft.authUsername ?? "") + ":" + substitute(draft.authPassword ?? ""));
+    values.authorization =
+      "Basic " + utf8Base64(substitute(draft.authUsername ?? "") + ":" + substitute(draft.authPassword ?? ""));
   }
   const names = new Map<string, string>();
   const name = (typed: string) => names.has(typed.toLowerCase()) || names.set(typed.toLowerCase(), typed);
@@ -62,7 +65,10 @@ function sampleHeaders(draft: RequestDraft, substitute: Substitute, outgoing: Ou
  * The sample's request, or null when the draft has no URL. Fails with the send's own message
  * when a header name or value cannot be sent.
  */
-export function resolveSampleRequest(draft: RequestDraft, variables: ReadonlyArray<Pick<Environment, "name" | "value">>): SampleRequest | null {
+export function resolveSampleRequest(
+  draft: RequestDraft,
+  variables: ReadonlyArray<Pick<Environment, "name" | "value">>,
+): SampleRequest | null {
   const substitute: Substitute = (text) => substituteVariables(text, variables);
   const url = buildFinalUrl(draft.url, draft.params, substitute);
   if (!url) return null;

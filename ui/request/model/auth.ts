@@ -1,6 +1,15 @@
 // Authorisation as the service stores it: our own compact form, older spellings of the kind,
 // and the Postman Collection shapes (lists of key/value rows, or objects per kind).
-import { asList, asObject, asText, isBlank, isJsonObject, readJsonText, textMember, type JsonObject } from "./storedJson";
+import {
+  asList,
+  asObject,
+  asText,
+  isBlank,
+  isJsonObject,
+  readJsonText,
+  textMember,
+  type JsonObject,
+} from "./storedJson";
 import type { AuthType, RequestDraft } from "./draft";
 import { disabledFlagSet } from "./rows";
 
@@ -131,7 +140,8 @@ function readBasic({ rows, object }: StoredAuth): { username: string; password: 
   let password = firstRowValue(rows, ["password", "pass"]) || (textMember(object, "password") ?? "");
   const basic = object.basic;
   if (Array.isArray(basic)) {
-    const exact = (key: string) => basic.find((element) => isJsonObject(element) && element.key === key) as JsonObject | undefined;
+    const exact = (key: string) =>
+      basic.find((element) => isJsonObject(element) && element.key === key) as JsonObject | undefined;
     const user = exact("username")?.value;
     const pass = exact("password")?.value;
     if (typeof user === "string") username = user;
@@ -208,4 +218,9 @@ export function authToServer(draft: RequestAuth): ServerAuth {
   }
 }
 
-const AUTH_WRITTEN: Record<AuthType, string> = { none: "", bearer: "bearer_token", basic: "basic_auth", apikey: "api_key" };
+const AUTH_WRITTEN: Record<AuthType, string> = {
+  none: "",
+  bearer: "bearer_token",
+  basic: "basic_auth",
+  apikey: "api_key",
+};

@@ -60,7 +60,13 @@ function fieldsFromRead(read: ReadJson | null): KeyValueRow[] {
   return textEntries(read.value).map(textField);
 }
 
-const textField = ([key, value]: [string, string]): KeyValueRow => ({ id: generateRowId(), key, value, enabled: true, fieldType: "text" });
+const textField = ([key, value]: [string, string]): KeyValueRow => ({
+  id: generateRowId(),
+  key,
+  value,
+  enabled: true,
+  fieldType: "text",
+});
 
 /** Peels up to five layers of a JSON string quoted inside a JSON string. */
 export function unwrapQuotedJsonString(text: string): string {
@@ -111,7 +117,9 @@ export function bodyFromServer(stored: unknown, bodyType: BodyType): DraftBody {
       }
       return { body: text, bodyFields: fieldsFromRead(read) };
     }
-    return read && Array.isArray(read.value) ? { body: "", bodyFields: bodyFieldsFromServer(read.value) } : EMPTY_BODY();
+    return read && Array.isArray(read.value)
+      ? { body: "", bodyFields: bodyFieldsFromServer(read.value) }
+      : EMPTY_BODY();
   }
   if (typeof stored === "object" && stored !== null) {
     if (bodyType !== "json") return { body: "", bodyFields: bodyFieldsFromServer(stored) };

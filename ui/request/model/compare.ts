@@ -3,7 +3,12 @@
 import { compactJsonUnlessCommented } from "../../foundation";
 import type { KeyValueRow, RequestDraft } from "./draft";
 
-const rowForCompare = ({ key, value, enabled, comment }: KeyValueRow) => ({ key, value, enabled, comment: comment ?? "" });
+const rowForCompare = ({ key, value, enabled, comment }: KeyValueRow) => ({
+  key,
+  value,
+  enabled,
+  comment: comment ?? "",
+});
 
 const fieldForCompare = ({ key, value, enabled, fieldType, filePath, comment }: KeyValueRow) => ({
   key,

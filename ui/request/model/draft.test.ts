@@ -4,7 +4,19 @@ import { cloneDraft, generateRowId, newBodyField, newRequestDraft, type RequestD
 import { httpMethods, isHttpMethod, methodClass, normalizeMethod } from "./methods";
 
 test("a new draft is an empty GET named New Request", () => {
-  expect(newRequestDraft()).toMatchObject({ type: "request", name: "New Request", method: "GET", url: "", params: [], headers: [], body: "", bodyFields: [], bodyType: "none", authType: "none", authToken: "" });
+  expect(newRequestDraft()).toMatchObject({
+    type: "request",
+    name: "New Request",
+    method: "GET",
+    url: "",
+    params: [],
+    headers: [],
+    body: "",
+    bodyFields: [],
+    bodyType: "none",
+    authType: "none",
+    authToken: "",
+  });
   expect(newRequestDraft("Create", "POST")).toMatchObject({ name: "Create", method: "POST" });
   expect(newBodyField()).toMatchObject({ key: "", value: "", enabled: true, fieldType: "text", comment: "" });
 });
@@ -33,7 +45,11 @@ describe("methods", () => {
 
   test("isHttpMethod takes exact members only; methodClass upper-cases", () => {
     expect([isHttpMethod("GET"), isHttpMethod("get"), isHttpMethod(" GET")]).toEqual([true, false, false]);
-    expect([methodClass("delete"), methodClass(""), methodClass(undefined)]).toEqual(["pm-method-DELETE", "pm-method-GET", "pm-method-GET"]);
+    expect([methodClass("delete"), methodClass(""), methodClass(undefined)]).toEqual([
+      "pm-method-DELETE",
+      "pm-method-GET",
+      "pm-method-GET",
+    ]);
   });
 });
 
@@ -55,7 +71,11 @@ describe("the unsaved-changes comparison", () => {
   test.each<[string, Partial<RequestDraft>, boolean]>([
     ["a JSON body differing only in white space", { body: '{\n  "a": 1,\n  "b": [1.0, 2]\n}' }, true],
     ["rows differing only in ids", { params: renumbered(base.params), bodyFields: renumbered(base.bodyFields) }, true],
-    ["draft id and an absent comment", { id: "other", params: base.params.map((r) => ({ ...r, comment: r.comment ?? "" })) }, true],
+    [
+      "draft id and an absent comment",
+      { id: "other", params: base.params.map((r) => ({ ...r, comment: r.comment ?? "" })) },
+      true,
+    ],
     ["a name differing in outer spaces", { name: "  Req " }, true],
     ["an absent credential against an empty one", { authUsername: undefined }, true],
     ["rows in another order", { params: [...base.params].reverse() }, false],

@@ -3,34 +3,88 @@ import { bodyFieldsFromServer, bodyFieldsToServer, fileFieldName, rowsFromServer
 import type { KeyValueRow } from "./draft";
 
 // Everything but the id (toEqual passes over members that are undefined).
-const plain = (rows: KeyValueRow[]) => rows.map(({ key, value, enabled, comment, fieldType }) => ({ key, value, enabled, comment, fieldType }));
+const plain = (rows: KeyValueRow[]) =>
+  rows.map(({ key, value, enabled, comment, fieldType }) => ({ key, value, enabled, comment, fieldType }));
 
 describe("reading stored rows in every shape", () => {
   test.each<[string, unknown, Array<Partial<KeyValueRow>>]>([
-    ["JSON text of a record list", '[{"key":"a","value":"1","disabled":true}]', [{ key: "a", value: "1", enabled: false }]],
-    ["a list holding a name-to-value object", [{ a: "1", b: 2 }], [{ key: "a", value: "1", enabled: true }, { key: "b", value: "2", enabled: true }]],
+    [
+      "JSON text of a record list",
+      '[{"key":"a","value":"1","disabled":true}]',
+      [{ key: "a", value: "1", enabled: false }],
+    ],
+    [
+      "a list holding a name-to-value object",
+      [{ a: "1", b: 2 }],
+      [
+        { key: "a", value: "1", enabled: true },
+        { key: "b", value: "2", enabled: true },
+      ],
+    ],
     ["text that is no JSON", "a=1", []],
     ["a JSON object that is no list", '{"a":"1"}', []],
     ["absent", undefined, []],
-    ["non-objects in the list are skipped", '[1, "x", null, [], {"key":"k","value":"v"}]', [{ key: "k", value: "v", enabled: true }]],
-    ["numbers, objects and null become text", [{ key: 5, value: { x: [1] } }, { key: "n", value: null }], [{ key: "5", value: '{"x":[1]}', enabled: true }, { key: "n", value: "", enabled: true }]],
+    [
+      "non-objects in the list are skipped",
+      '[1, "x", null, [], {"key":"k","value":"v"}]',
+      [{ key: "k", value: "v", enabled: true }],
+    ],
+    [
+      "numbers, objects and null become text",
+      [
+        { key: 5, value: { x: [1] } },
+        { key: "n", value: null },
+      ],
+      [
+        { key: "5", value: '{"x":[1]}', enabled: true },
+        { key: "n", value: "", enabled: true },
+      ],
+    ],
     [
       "metadata names of a plain object are no rows",
-      [{ q: "1", order: 3, status: 1, disabled: false, isDisabled: false, is_disabled: false, comment: "c", description: "d" }],
+      [
+        {
+          q: "1",
+          order: 3,
+          status: 1,
+          disabled: false,
+          isDisabled: false,
+          is_disabled: false,
+          comment: "c",
+          description: "d",
+        },
+      ],
       [{ key: "q", value: "1", enabled: true }],
     ],
-    ["a plain object's own flags disable all its rows", [{ a: "1", b: "2", status: 0 }], [{ key: "a", value: "1", enabled: false }, { key: "b", value: "2", enabled: false }]],
-    ["description, else comment, trimmed", [{ key: "a", value: "", description: "  why " }, { key: "b", value: "", comment: " c " }, { key: "c", value: "", description: "  " }], [
-      { key: "a", value: "", enabled: true, comment: "why" },
-      { key: "b", value: "", enabled: true, comment: "c" },
-      { key: "c", value: "", enabled: true },
-    ]],
+    [
+      "a plain object's own flags disable all its rows",
+      [{ a: "1", b: "2", status: 0 }],
+      [
+        { key: "a", value: "1", enabled: false },
+        { key: "b", value: "2", enabled: false },
+      ],
+    ],
+    [
+      "description, else comment, trimmed",
+      [
+        { key: "a", value: "", description: "  why " },
+        { key: "b", value: "", comment: " c " },
+        { key: "c", value: "", description: "  " },
+      ],
+      [
+        { key: "a", value: "", enabled: true, comment: "why" },
+        { key: "b", value: "", enabled: true, comment: "c" },
+        { key: "c", value: "", enabled: true },
+      ],
+    ],
   ])("%s", (_name, stored, expected) => {
     expect(plain(rowsFromServer(stored))).toEqual(expected);
   });
 
   test("number texts, key order and repeated keys of a stored text survive", () => {
-    const rows = rowsFromServer('[{"key":"a","value":1.0},{"key":"b","value":12345678901234567890},{"z":1.50,"10":{"n":1e2},"z":2}]');
+    const rows = rowsFromServer(
+      '[{"key":"a","value":1.0},{"key":"b","value":12345678901234567890},{"z":1.50,"10":{"n":1e2},"z":2}]',
+    );
     expect(rows.map((row) => [row.key, row.value])).toEqual([
       ["a", "1.0"],
       ["b", "12345678901234567890"],
@@ -58,7 +112,10 @@ describe("reading stored rows in every shape", () => {
   });
 
   test("every row gets its own id", () => {
-    const ids = rowsFromServer([{ a: "1", b: "2", c: "3" }, { key: "d", value: "" }]).map((row) => row.id);
+    const ids = rowsFromServer([
+      { a: "1", b: "2", c: "3" },
+      { key: "d", value: "" },
+    ]).map((row) => row.id);
     expect(new Set(ids).size).toBe(4);
   });
 
@@ -71,7 +128,9 @@ describe("reading stored rows in every shape", () => {
   });
 
   test("body rows from a plain object skip its type and are text fields", () => {
-    expect(plain(bodyFieldsFromServer([{ type: "file", a: "1" }]))).toEqual([{ key: "a", value: "1", enabled: true, fieldType: "text" }]);
+    expect(plain(bodyFieldsFromServer([{ type: "file", a: "1" }]))).toEqual([
+      { key: "a", value: "1", enabled: true, fieldType: "text" },
+    ]);
   });
 });
 

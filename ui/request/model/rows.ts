@@ -1,7 +1,16 @@
 // Parameter, header and body-field rows as the service stores them, read in every shape it has
 // used (rows as JSON text or as lists, records with key and value or plain name-to-value
 // objects) and always written in one shape.
-import { asList, asText, hasMember, isBlank, isJsonObject, memberText, textEntries, type JsonObject } from "./storedJson";
+import {
+  asList,
+  asText,
+  hasMember,
+  isBlank,
+  isJsonObject,
+  memberText,
+  textEntries,
+  type JsonObject,
+} from "./storedJson";
 import { generateRowId, type FieldType, type KeyValueRow } from "./draft";
 
 /** One stored row, keys in this order; `type` for body rows, `description` only when given. */
@@ -87,7 +96,13 @@ export function fileFieldName(row: KeyValueRow): string {
 
 function writeRows(rows: KeyValueRow[], bodyRows: boolean): ServerKeyValueRow[] {
   const kept = rows.filter(
-    (row) => !(isBlank(row.key) && isBlank(row.value) && isBlank(row.comment ?? "") && (!bodyRows || isBlank(row.filePath ?? ""))),
+    (row) =>
+      !(
+        isBlank(row.key) &&
+        isBlank(row.value) &&
+        isBlank(row.comment ?? "") &&
+        (!bodyRows || isBlank(row.filePath ?? ""))
+      ),
   );
   return kept.map((row, index) => {
     const isFile = bodyRows && row.fieldType === "file";

@@ -5,7 +5,13 @@ import { apiKeyHeaderName } from "../assembly/headers";
 import { draftsEqual } from "./compare";
 import { isFieldBody, newRequestDraft, type KeyValueRow, type RequestDraft } from "./draft";
 import { fileFieldName } from "./rows";
-import { blankExampleDraft, draftFromExample, draftFromRequest, draftFromRequestWithUrlParams, requestPayloadFromDraft } from "./serviceForms";
+import {
+  blankExampleDraft,
+  draftFromExample,
+  draftFromRequest,
+  draftFromRequestWithUrlParams,
+  requestPayloadFromDraft,
+} from "./serviceForms";
 
 const kv = (rows: KeyValueRow[]) => rows.map((r) => [r.key, r.value, r.enabled]);
 
@@ -52,17 +58,41 @@ describe("drafts from saved requests", () => {
       },
       "custom-id",
     );
-    expect(draft).toMatchObject({ id: "custom-id", name: "", method: "GET", url: "", body: "", bodyType: "form_urlencoded", authType: "apikey", authApiKeyName: "X-K", authApiKey: "s" });
+    expect(draft).toMatchObject({
+      id: "custom-id",
+      name: "",
+      method: "GET",
+      url: "",
+      body: "",
+      bodyType: "form_urlencoded",
+      authType: "apikey",
+      authApiKeyName: "X-K",
+      authApiKey: "s",
+    });
     expect(kv(draft.params)).toEqual([["q", "x", false]]);
     expect(kv(draft.bodyFields)).toEqual([["a", "1", true]]);
   });
 
   test("nothing stored gives an empty GET without body or auth", () => {
-    expect(draftFromRequest({ id: 1 })).toMatchObject({ method: "GET", url: "", params: [], headers: [], body: "", bodyFields: [], bodyType: "none", authType: "none", authToken: "" });
+    expect(draftFromRequest({ id: 1 })).toMatchObject({
+      method: "GET",
+      url: "",
+      params: [],
+      headers: [],
+      body: "",
+      bodyFields: [],
+      bodyType: "none",
+      authType: "none",
+      authToken: "",
+    });
   });
 
   test("with URL params, the rows follow the URL's query", () => {
-    const draft = draftFromRequestWithUrlParams({ id: 1, url: "x.test?a=1&b=2", params: '[{"key":"a","value":"0","description":"c"},{"key":"z","value":"9","disabled":true}]' });
+    const draft = draftFromRequestWithUrlParams({
+      id: 1,
+      url: "x.test?a=1&b=2",
+      params: '[{"key":"a","value":"0","description":"c"},{"key":"z","value":"9","disabled":true}]',
+    });
     expect(kv(draft.params)).toEqual([
       ["a", "1", true],
       ["z", "9", false],
@@ -73,14 +103,32 @@ describe("drafts from saved requests", () => {
 });
 
 describe("drafts from examples", () => {
-  const example = { id: 9, name: "Not found", params: '[{"key":"id","value":"0"}]', body_type: "json", body: "{}", status: 404, response: "x" };
+  const example = {
+    id: 9,
+    name: "Not found",
+    params: '[{"key":"id","value":"0"}]',
+    body_type: "json",
+    body: "{}",
+    status: 404,
+    response: "x",
+  };
 
   test.each([
     ["the example's own method and URL", { method: "put", url: "/own" }, "PUT", "/own"],
     ["else the request's", {}, "DELETE", "/req"],
   ])("%s", (_name, over, method, url) => {
     const draft = draftFromExample({ ...example, ...over }, "delete", "/req");
-    expect(draft).toMatchObject({ id: "ex:9", type: "request", name: "Not found", method, url, body: "{}", bodyType: "json", authType: "none", authToken: "" });
+    expect(draft).toMatchObject({
+      id: "ex:9",
+      type: "request",
+      name: "Not found",
+      method,
+      url,
+      body: "{}",
+      bodyType: "json",
+      authType: "none",
+      authToken: "",
+    });
     expect(kv(draft.params)).toEqual([["id", "0", true]]);
   });
 
@@ -129,7 +177,6 @@ describe("the service's request form", () => {
   });
 });
 
-
 /** What a saved request keeps of a draft. */
 function kept(draft: RequestDraft) {
   const rows = (list: KeyValueRow[]) =>
@@ -138,7 +185,12 @@ function kept(draft: RequestDraft) {
       .map((r) => ({ key: r.key, value: r.value, enabled: r.enabled, comment: (r.comment ?? "").trim() }));
   const fields = draft.bodyFields
     .filter((r) => [r.key, r.value, r.comment ?? "", r.filePath ?? ""].some((t) => t.trim()))
-    .map((r) => ({ key: r.key, value: r.fieldType === "file" ? fileFieldName(r) : r.value, enabled: r.enabled, fieldType: r.fieldType ?? "text" }));
+    .map((r) => ({
+      key: r.key,
+      value: r.fieldType === "file" ? fileFieldName(r) : r.value,
+      enabled: r.enabled,
+      fieldType: r.fieldType ?? "text",
+    }));
   const auth =
     draft.authType === "bearer"
       ? [draft.authToken]
@@ -166,7 +218,14 @@ describe("draft → service form → draft", () => {
   const text = fc.string({ maxLength: 8 });
   const row = fc.record({ id: fc.uuid(), key: text, value: text, enabled: fc.boolean(), comment: text });
   const field = fc.oneof(
-    fc.record({ id: fc.uuid(), key: text, value: text, enabled: fc.boolean(), comment: text, fieldType: fc.constant("text" as const) }),
+    fc.record({
+      id: fc.uuid(),
+      key: text,
+      value: text,
+      enabled: fc.boolean(),
+      comment: text,
+      fieldType: fc.constant("text" as const),
+    }),
     fc.record({
       id: fc.uuid(),
       key: text,
@@ -196,7 +255,12 @@ describe("draft → service form → draft", () => {
       bodyType: fc.constantFrom("none" as const, "json" as const, "multipart" as const, "form_urlencoded" as const),
       auth,
     })
-    .map(({ auth: credentials, ...rest }): RequestDraft => ({ ...newRequestDraft(), ...rest, authToken: "", ...credentials }));
+    .map(({ auth: credentials, ...rest }): RequestDraft => ({
+      ...newRequestDraft(),
+      ...rest,
+      authToken: "",
+      ...credentials,
+    }));
 
   test("keeps what the service stores, JSON body texts token for token", () => {
     fc.assert(

@@ -16,7 +16,8 @@ function printNode(root: Node, source: string, indent = ""): string {
 function setMember(target: JsonObject, key: string, value: unknown): void {
   // defineProperty keeps a member named "__proto__" an ordinary member; plain assignment is
   // much faster for every other key.
-  if (key === "__proto__") Object.defineProperty(target, key, { value, enumerable: true, writable: true, configurable: true });
+  if (key === "__proto__")
+    Object.defineProperty(target, key, { value, enumerable: true, writable: true, configurable: true });
   else target[key] = value;
 }
 

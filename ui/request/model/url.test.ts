@@ -28,11 +28,26 @@ test.each([
 describe("syncUrlFromParams rewrites only the query", () => {
   test.each<[string, string, KeyValueRow[], string]>([
     ["typed without a scheme stays without one", "api.test/users?old=1", [row("page", "2")], "api.test/users?page=2"],
-    ["host case and references survive", "https://API.Example.COM/{{Version}}/x?a=1", [row("q", "{{Term}}")], "https://API.Example.COM/{{Version}}/x?q={{Term}}"],
+    [
+      "host case and references survive",
+      "https://API.Example.COM/{{Version}}/x?a=1",
+      [row("q", "{{Term}}")],
+      "https://API.Example.COM/{{Version}}/x?q={{Term}}",
+    ],
     ["a reference host that no parser takes", "{{base}}:{{port}}/v1", [row("a", "b")], "{{base}}:{{port}}/v1?a=b"],
     ["the fragment is kept", "http://x.test/p?a=1#top?not=query", [row("b", "2")], "http://x.test/p?b=2#top?not=query"],
-    ["no enabled rows drops the question mark", "http://x.test/p?a=1#f", [row("a", "1", { enabled: false }), row(" ", "v")], "http://x.test/p#f"],
-    ["form encoding: space as plus, reserved characters escaped", "x.test", [row("a b", "c&d=e+f/é")], "x.test?a+b=c%26d%3De%2Bf%2F%C3%A9"],
+    [
+      "no enabled rows drops the question mark",
+      "http://x.test/p?a=1#f",
+      [row("a", "1", { enabled: false }), row(" ", "v")],
+      "http://x.test/p#f",
+    ],
+    [
+      "form encoding: space as plus, reserved characters escaped",
+      "x.test",
+      [row("a b", "c&d=e+f/é")],
+      "x.test?a+b=c%26d%3De%2Bf%2F%C3%A9",
+    ],
     ["keys and values untrimmed, in row order", "x.test", [row(" k ", " v "), row("a", "")], "x.test?+k+=+v+&a="],
     ["a question mark inside a reference is no query", "http://{{a?b}}/p", [row("k", "v")], "http://{{a?b}}/p?k=v"],
     ["empty stays empty", "   ", [row("a", "1")], ""],
@@ -100,7 +115,29 @@ describe("syncParamsFromUrl re-derives the rows", () => {
 });
 
 describe("URL and rows round trips", () => {
-  const piece = fc.constantFrom("a", "Z", "0", " ", "&", "=", "#", "?", "+", "%", "%2", "%20", "/", "{", "}", "{{v}}", "{{a&b=c#d?}}", "é", "€", "😀", "\t");
+  const piece = fc.constantFrom(
+    "a",
+    "Z",
+    "0",
+    " ",
+    "&",
+    "=",
+    "#",
+    "?",
+    "+",
+    "%",
+    "%2",
+    "%20",
+    "/",
+    "{",
+    "}",
+    "{{v}}",
+    "{{a&b=c#d?}}",
+    "é",
+    "€",
+    "😀",
+    "\t",
+  );
   const text = fc.array(piece, { maxLength: 6 }).map((parts) => parts.join(""));
   const key = text.filter((k) => k.trim() !== "");
   const rowArb = fc.oneof(
@@ -109,10 +146,24 @@ describe("URL and rows round trips", () => {
   );
   const rowsArb = fc.array(rowArb, { maxLength: 6 }).map((rows) => rows.map((r, i) => ({ ...r, id: `id${i}` })));
   const base = fc
-    .array(fc.constantFrom("http://", "HTTPS://", "Api.Example.COM", "{{Base}}", "{{ host }}", "/path", ":8080", "/{{id}}", "{{a?b}}", "{{x#y}}"), {
-      minLength: 1,
-      maxLength: 4,
-    })
+    .array(
+      fc.constantFrom(
+        "http://",
+        "HTTPS://",
+        "Api.Example.COM",
+        "{{Base}}",
+        "{{ host }}",
+        "/path",
+        ":8080",
+        "/{{id}}",
+        "{{a?b}}",
+        "{{x#y}}",
+      ),
+      {
+        minLength: 1,
+        maxLength: 4,
+      },
+    )
     .map((parts) => parts.join(""));
   const fragment = fc.constantFrom("", "#", "#top", "#a?b=c&d");
   const oldQuery = fc.constantFrom("", "?", "?x=1&y", "?{{q}}=1");

@@ -23,7 +23,11 @@ function Credential({ label, children }: { label: string; children: ReactNode })
 const inputInner = "h-9 px-3 font-mono text-[13px] outline-none";
 
 export function AuthorizationPane({ draft, onChange }: AuthorizationPaneProps) {
-  const input = (label: string, field: "authToken" | "authUsername" | "authPassword" | "authApiKeyName" | "authApiKey", masked = false) => (
+  const input = (
+    label: string,
+    field: "authToken" | "authUsername" | "authPassword" | "authApiKeyName" | "authApiKey",
+    masked = false,
+  ) => (
     <Credential label={label}>
       <VariableInput
         value={draft[field] ?? ""}
@@ -42,7 +46,11 @@ export function AuthorizationPane({ draft, onChange }: AuthorizationPaneProps) {
     if (change) onChange(change);
   };
   const fields: Record<AuthType, ReactNode> = {
-    none: <div className="rounded-md border border-dashed border-pm-border p-4 text-sm text-pm-muted">This request does not use any authorization.</div>,
+    none: (
+      <div className="rounded-md border border-dashed border-pm-border p-4 text-sm text-pm-muted">
+        This request does not use any authorization.
+      </div>
+    ),
     bearer: input("Token", "authToken"),
     basic: (
       <>
@@ -75,7 +83,8 @@ export function AuthorizationPane({ draft, onChange }: AuthorizationPaneProps) {
           {(option) => <ListBoxItem id={option.id}>{option.label}</ListBoxItem>}
         </SearchableSelect>
         <p className="text-xs text-pm-muted">
-          Credentials are stored as key/value pairs (same shape as the API). The authorization header is generated when you send the request.
+          Credentials are stored as key/value pairs (same shape as the API). The authorization header is generated when
+          you send the request.
         </p>
       </div>
       <div className="flex min-w-0 flex-col gap-3">{fields[draft.authType]}</div>

@@ -85,12 +85,24 @@ export function BodyEditor({ draft, onChange, syncKey, requestId, onSend }: Body
 
 function BodyContent({ draft, onChange, requestId, onSend }: Omit<BodyEditorProps, "syncKey">) {
   const type: BodyType = draft.bodyType;
-  if (type === "none") return <div className="rounded-md border border-dashed border-pm-border p-4 text-sm text-pm-muted">This request does not have a body.</div>;
+  if (type === "none")
+    return (
+      <div className="rounded-md border border-dashed border-pm-border p-4 text-sm text-pm-muted">
+        This request does not have a body.
+      </div>
+    );
   if (type === "json") return <JsonBody draft={draft} onChange={onChange} onSend={onSend} />;
   return (
     <div className="flex flex-col gap-2">
-      <p className="text-xs text-pm-muted">Field descriptions are documentation only and are not sent with the request.</p>
-      <BodyFieldsTable rows={draft.bodyFields} onChange={(bodyFields) => onChange({ bodyFields })} showType={type === "multipart"} requestId={requestId} />
+      <p className="text-xs text-pm-muted">
+        Field descriptions are documentation only and are not sent with the request.
+      </p>
+      <BodyFieldsTable
+        rows={draft.bodyFields}
+        onChange={(bodyFields) => onChange({ bodyFields })}
+        showType={type === "multipart"}
+        requestId={requestId}
+      />
     </div>
   );
 }
@@ -100,7 +112,10 @@ function JsonBody({ draft, onChange, onSend }: Pick<BodyEditorProps, "draft" | "
   // The editor's own text may be ahead of the draft by a key press: format what it shows.
   const format = () => onChange({ body: beautifyBody(editor.current?.getValue() ?? draft.body) });
   return (
-    <div className="relative min-h-0 flex-1 overflow-hidden rounded-md border border-pm-border" style={{ minHeight: JSON_HEIGHT }}>
+    <div
+      className="relative min-h-0 flex-1 overflow-hidden rounded-md border border-pm-border"
+      style={{ minHeight: JSON_HEIGHT }}
+    >
       <div className="absolute inset-0">
         <CodeEditor
           value={draft.body}

@@ -4,7 +4,15 @@ import { Button, ListBoxItem, Select, type Key } from "../../foundation";
 import { newBodyField, type FieldType, type KeyValueRow } from "../model/draft";
 import { fileBaseName, rememberFilePath } from "./filePaths";
 import { pickFile } from "./pickFile";
-import { AddRowLink, CellInput, DeleteRowButton, RowEnabledCheckbox, TableHeader, removeRow, replaceRow } from "./rowControls";
+import {
+  AddRowLink,
+  CellInput,
+  DeleteRowButton,
+  RowEnabledCheckbox,
+  TableHeader,
+  removeRow,
+  replaceRow,
+} from "./rowControls";
 
 export interface BodyFieldsTableProps {
   rows: KeyValueRow[];
@@ -25,7 +33,13 @@ const FIELD_TYPES: { id: FieldType; label: string }[] = [
 
 export function FieldTypeSwitch({ value, onChange }: { value: FieldType; onChange: (type: FieldType) => void }) {
   return (
-    <Select aria-label="Field type" size="sm" items={FIELD_TYPES} selectedKey={value} onSelectionChange={(key: Key | null) => key && onChange(key as FieldType)}>
+    <Select
+      aria-label="Field type"
+      size="sm"
+      items={FIELD_TYPES}
+      selectedKey={value}
+      onSelectionChange={(key: Key | null) => key && onChange(key as FieldType)}
+    >
       {(item) => <ListBoxItem id={item.id}>{item.label}</ListBoxItem>}
     </Select>
   );
@@ -57,18 +71,37 @@ export function BodyFieldsTable({ rows, onChange, showType = false, requestId }:
 
   return (
     <div className="pm-body-fields flex flex-col gap-1.5">
-      <TableHeader columns={showType ? ["Key", "Type", "Value", "Description"] : ["Key", "Value", "Description"]} template={template} />
+      <TableHeader
+        columns={showType ? ["Key", "Type", "Value", "Description"] : ["Key", "Value", "Description"]}
+        template={template}
+      />
       {rows.length === 0 && <p className="px-1 py-2 text-xs text-pm-muted">No body fields. Add one below.</p>}
       {rows.map((row) => {
         const isFile = row.fieldType === "file";
         return (
-          <div key={row.id} data-row-id={row.id} className="grid items-center gap-2 px-1" style={{ gridTemplateColumns: template }}>
+          <div
+            key={row.id}
+            data-row-id={row.id}
+            className="grid items-center gap-2 px-1"
+            style={{ gridTemplateColumns: template }}
+          >
             <RowEnabledCheckbox enabled={row.enabled} onChange={(enabled) => edit(row, { enabled })} />
             <CellInput value={row.key} onChange={(key) => edit(row, { key })} placeholder="key" />
-            {showType && <FieldTypeSwitch value={isFile ? "file" : "text"} onChange={(type) => onChange(replaceRow(rows, withFieldType(row, type)))} />}
+            {showType && (
+              <FieldTypeSwitch
+                value={isFile ? "file" : "text"}
+                onChange={(type) => onChange(replaceRow(rows, withFieldType(row, type)))}
+              />
+            )}
             {isFile ? (
               <div className="flex min-w-0 items-center gap-1.5">
-                <CellInput value={row.value.trim() || fileBaseName(row.filePath ?? "")} onChange={() => undefined} readOnly placeholder="file name" className="min-w-0 flex-1" />
+                <CellInput
+                  value={row.value.trim() || fileBaseName(row.filePath ?? "")}
+                  onChange={() => undefined}
+                  readOnly
+                  placeholder="file name"
+                  className="min-w-0 flex-1"
+                />
                 <Button size="sm" variant="bordered" onPress={() => void browse(row)}>
                   Browse
                 </Button>
@@ -76,7 +109,11 @@ export function BodyFieldsTable({ rows, onChange, showType = false, requestId }:
             ) : (
               <CellInput value={row.value} onChange={(value) => edit(row, { value })} placeholder="value" />
             )}
-            <CellInput value={row.comment ?? ""} onChange={(comment) => edit(row, { comment })} placeholder="Description" />
+            <CellInput
+              value={row.comment ?? ""}
+              onChange={(comment) => edit(row, { comment })}
+              placeholder="Description"
+            />
             <DeleteRowButton onPress={() => onChange(removeRow(rows, row.id))} />
           </div>
         );

@@ -25,13 +25,24 @@ export interface RequestBarProps {
 }
 
 /** What Enter in the URL does. */
-export function urlEnterAction({ draft, saving, dirty, isExample }: Pick<RequestBarProps, "draft" | "saving" | "dirty" | "isExample">): "save" | "send" | null {
+export function urlEnterAction({
+  draft,
+  saving,
+  dirty,
+  isExample,
+}: Pick<RequestBarProps, "draft" | "saving" | "dirty" | "isExample">): "save" | "send" | null {
   if (saving) return null;
   if (isExample) return dirty ? "save" : null;
   return draft.url.trim() ? "send" : null;
 }
 
-export function MethodMenu({ method, onChange }: { method: string; onChange: (method: RequestDraft["method"]) => void }) {
+export function MethodMenu({
+  method,
+  onChange,
+}: {
+  method: string;
+  onChange: (method: RequestDraft["method"]) => void;
+}) {
   const choose = (key: Key) => {
     if (isHttpMethod(key)) onChange(key);
   };
@@ -39,7 +50,10 @@ export function MethodMenu({ method, onChange }: { method: string; onChange: (me
     <MenuTrigger
       trigger={
         // The name starts with the method it shows, so it can be said or found as seen.
-        <AriaButton aria-label={`${method.toUpperCase()}, HTTP Method`} className={`pm-method-trigger ${methodClass(method)}`}>
+        <AriaButton
+          aria-label={`${method.toUpperCase()}, HTTP Method`}
+          className={`pm-method-trigger ${methodClass(method)}`}
+        >
           {method.toUpperCase()}
           <ChevronDown size={14} aria-hidden />
         </AriaButton>
@@ -57,7 +71,18 @@ export function MethodMenu({ method, onChange }: { method: string; onChange: (me
 }
 
 export function RequestBar(props: RequestBarProps) {
-  const { draft, sending = false, saving = false, dirty = false, isExample = false, urlHistoryKey, onChange, onSend, onCancel, onSave } = props;
+  const {
+    draft,
+    sending = false,
+    saving = false,
+    dirty = false,
+    isExample = false,
+    urlHistoryKey,
+    onChange,
+    onSend,
+    onCancel,
+    onSave,
+  } = props;
   const enter = () => {
     const action = urlEnterAction(props);
     if (action === "save") onSave?.();
@@ -73,7 +98,10 @@ export function RequestBar(props: RequestBarProps) {
           className="min-w-0 flex-1 border-none bg-transparent text-sm font-semibold text-pm-text outline-none"
         />
         {dirty && (
-          <span title="Unsaved changes" className="rounded-full bg-pm-orange/15 px-2 py-0.5 text-[10px] font-semibold text-pm-orange">
+          <span
+            title="Unsaved changes"
+            className="rounded-full bg-pm-orange/15 px-2 py-0.5 text-[10px] font-semibold text-pm-orange"
+          >
             unsaved
           </span>
         )}
@@ -93,20 +121,37 @@ export function RequestBar(props: RequestBarProps) {
             className="flex min-w-0 flex-1"
             inputClassName="pm-url-input"
           />
-          {isExample && <span className="flex items-center px-2 text-[10px] font-bold tracking-wider text-pm-warning">EXAMPLE</span>}
+          {isExample && (
+            <span className="flex items-center px-2 text-[10px] font-bold tracking-wider text-pm-warning">EXAMPLE</span>
+          )}
         </div>
         {!isExample &&
           (sending ? (
-            <button type="button" className="pm-bar-btn pm-bar-btn--secondary" disabled={!onCancel} onClick={() => onCancel?.()}>
+            <button
+              type="button"
+              className="pm-bar-btn pm-bar-btn--secondary"
+              disabled={!onCancel}
+              onClick={() => onCancel?.()}
+            >
               Cancel
             </button>
           ) : (
-            <button type="button" className="pm-bar-btn pm-bar-btn--primary" disabled={!draft.url.trim()} onClick={() => onSend?.()}>
+            <button
+              type="button"
+              className="pm-bar-btn pm-bar-btn--primary"
+              disabled={!draft.url.trim()}
+              onClick={() => onSend?.()}
+            >
               <Send size={14} aria-hidden />
               Send
             </button>
           ))}
-        <button type="button" className="pm-bar-btn pm-bar-btn--secondary" disabled={saving || !dirty} onClick={() => onSave?.()}>
+        <button
+          type="button"
+          className="pm-bar-btn pm-bar-btn--secondary"
+          disabled={saving || !dirty}
+          onClick={() => onSave?.()}
+        >
           {!saving && <Save size={14} aria-hidden />}
           {saving ? "Saving" : "Save"}
         </button>

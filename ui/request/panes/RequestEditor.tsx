@@ -123,13 +123,21 @@ export function RequestEditor(props: RequestEditorProps) {
     params: () => <ParamsPane draft={draft} onChange={onChange} historyKeyPrefix={historyKeyPrefix} />,
     auth: () => <AuthorizationPane draft={draft} onChange={onChange} />,
     headers: () => <HeadersPane draft={draft} onChange={onChange} historyKeyPrefix={historyKeyPrefix} />,
-    body: () => <BodyEditor draft={draft} onChange={onChange} syncKey={syncKey} requestId={requestId} onSend={onSend} />,
+    body: () => (
+      <BodyEditor draft={draft} onChange={onChange} syncKey={syncKey} requestId={requestId} onSend={onSend} />
+    ),
     code: () => <CodeSamplePanel draft={draft} variables={variables} />,
   };
   return (
     <div className="pm-request-editor flex min-h-0 flex-1 flex-col">
       <RequestEditorTabs draft={draft} active={active} onSelect={select} equalWidth={equalWidth} panelId={panelId} />
-      <div role="tabpanel" id={panelId} aria-labelledby={subTabId(panelId, active)} className="min-h-0 flex-1 overflow-auto" key={paneKey}>
+      <div
+        role="tabpanel"
+        id={panelId}
+        aria-labelledby={subTabId(panelId, active)}
+        className="min-h-0 flex-1 overflow-auto"
+        key={paneKey}
+      >
         {panes[active]()}
       </div>
     </div>

@@ -33,7 +33,9 @@ const quoted = (text: string) => '"' + text.replaceAll("\\", "\\\\").replaceAll(
 function rewriteRelaxed(text: string): string {
   // Single-quoted values become double-quoted before comments go, so a "//" inside one (an
   // address) is kept as text rather than cutting the rest of the line.
-  let out = text.replace(SINGLE_QUOTED_VALUE, (match, inner: string | undefined) => (inner === undefined ? match : ": " + quoted(inner)));
+  let out = text.replace(SINGLE_QUOTED_VALUE, (match, inner: string | undefined) =>
+    inner === undefined ? match : ": " + quoted(inner),
+  );
   out = stripJsonComments(out);
   out = out.replace(BARE_KEY, (match, lead: string | undefined, key: string, colon: string) =>
     lead === undefined ? match : `${lead}"${key}"${colon}`,

@@ -6,7 +6,15 @@ import { FilePathMemory } from "./filePaths";
 import { RequestBar, urlEnterAction, type RequestBarProps } from "./RequestBar";
 import { RequestEditor } from "./RequestEditor";
 
-function Harness({ initial, requestId, bar }: { initial: Partial<RequestDraft>; requestId?: number; bar?: Partial<RequestBarProps> }) {
+function Harness({
+  initial,
+  requestId,
+  bar,
+}: {
+  initial: Partial<RequestDraft>;
+  requestId?: number;
+  bar?: Partial<RequestBarProps>;
+}) {
   const [draft, setDraft] = useState<RequestDraft>({ ...newRequestDraft(), ...initial });
   const change = (patch: Partial<RequestDraft>) => setDraft((before) => ({ ...before, ...patch }));
   return (
@@ -70,18 +78,31 @@ describe("request editor panes", { timeout: 20_000 }, () => {
     expect(rowsOf(current().headers)).toEqual([["X-One", "", false]]);
     // The chip finds the row whatever its case, enables it and sets its value.
     typeInto(screen.getByLabelText("Header"), "content-type");
-    fireEvent.click(within(screen.getByRole("group", { name: "Preset headers" })).getByRole("button", { name: "Content-Type" }));
+    fireEvent.click(
+      within(screen.getByRole("group", { name: "Preset headers" })).getByRole("button", { name: "Content-Type" }),
+    );
     expect(rowsOf(current().headers)).toEqual([["content-type", "application/json", true]]);
   });
 
-  test("a multipart file field shows \"file\", and Browse fills path and name and remembers it for a saved request", async () => {
+  test('a multipart file field shows "file", and Browse fills path and name and remembers it for a saved request', async () => {
     const chosen: unknown[] = ["/home/me/photo one.png"];
     bridge = installFakeBridge({ "plugin:dialog|open": () => chosen.shift() ?? null });
-    render(<Harness requestId={41} initial={{ method: "POST", bodyType: "multipart", bodyFields: [{ id: "f", key: " pic ", value: "", enabled: true, fieldType: "file" }] }} />);
+    render(
+      <Harness
+        requestId={41}
+        initial={{
+          method: "POST",
+          bodyType: "multipart",
+          bodyFields: [{ id: "f", key: " pic ", value: "", enabled: true, fieldType: "file" }],
+        }}
+      />,
+    );
     fireEvent.click(tab("Body"));
     expect(screen.getByLabelText("file name")).toHaveValue("file");
     fireEvent.click(screen.getByRole("button", { name: "Browse" }));
-    await waitFor(() => expect(current().bodyFields[0]).toMatchObject({ filePath: "/home/me/photo one.png", value: "photo one.png" }));
+    await waitFor(() =>
+      expect(current().bodyFields[0]).toMatchObject({ filePath: "/home/me/photo one.png", value: "photo one.png" }),
+    );
     expect(screen.getByLabelText("file name")).toHaveValue("photo one.png");
     expect(FilePathMemory.get(41, "pic")).toBe("/home/me/photo one.png");
     expect(bridge.calls.find((c) => c.command === "plugin:dialog|open")?.args).toMatchObject({ multiple: false });

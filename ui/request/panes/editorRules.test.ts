@@ -3,14 +3,24 @@ import { newRequestDraft, type KeyValueRow, type RequestDraft } from "../model/d
 import { beautifyBody, convertToJson, switchBodyType } from "./bodyEditing";
 import { applyPresetHeader, presetHeaders, subTabCounts, switchAuthType } from "./options";
 
-const row = (key: string, value: string, extra: Partial<KeyValueRow> = {}): KeyValueRow => ({ id: key + ":" + value, key, value, enabled: true, ...extra });
+const row = (key: string, value: string, extra: Partial<KeyValueRow> = {}): KeyValueRow => ({
+  id: key + ":" + value,
+  key,
+  value,
+  enabled: true,
+  ...extra,
+});
 const draftWith = (change: Partial<RequestDraft>): RequestDraft => ({ ...newRequestDraft(), ...change });
 const preset = (id: string) => presetHeaders.find((p) => p.id === id)!;
 const applied = (draft: RequestDraft, change: Partial<RequestDraft>) => ({ ...draft, ...change });
 
 describe("preset headers", () => {
   test("a chip fills the first row of its key in any case and enables it, else appends", () => {
-    const rows = [row("X", "1"), row(" content-TYPE ", "text/plain", { enabled: false }), row("Content-Type", "second")];
+    const rows = [
+      row("X", "1"),
+      row(" content-TYPE ", "text/plain", { enabled: false }),
+      row("Content-Type", "second"),
+    ];
     const next = applyPresetHeader(rows, preset("json-content-type"));
     expect(next.map((r) => [r.key, r.value, r.enabled])).toEqual([
       ["X", "1", true],
@@ -32,7 +42,14 @@ describe("preset headers", () => {
 });
 
 describe("auth type", () => {
-  const filled = draftWith({ authType: "basic", authToken: "t", authUsername: "u", authPassword: "p", authApiKeyName: "k", authApiKey: "v" });
+  const filled = draftWith({
+    authType: "basic",
+    authToken: "t",
+    authUsername: "u",
+    authPassword: "p",
+    authApiKeyName: "k",
+    authApiKey: "v",
+  });
   test("the same type keeps every credential; another empties all five", () => {
     expect(switchAuthType(filled, "basic")).toBeNull();
     expect(applied(filled, switchAuthType(filled, "bearer")!)).toMatchObject({
@@ -59,7 +76,8 @@ describe("sub-tab counts", () => {
 });
 
 describe("switching the body type", () => {
-  const field = (key: string, value: string, extra: Partial<KeyValueRow> = {}) => row(key, value, { fieldType: "text", ...extra });
+  const field = (key: string, value: string, extra: Partial<KeyValueRow> = {}) =>
+    row(key, value, { fieldType: "text", ...extra });
 
   test.each<[string, string, string]>([
     ["a list of numbers", "[1,2,3]", "{}"],
@@ -78,7 +96,10 @@ describe("switching the body type", () => {
       ["a", "1"],
       ["b", "2"],
     ]);
-    draft = { ...draft, bodyFields: [draft.bodyFields[0]!, { ...draft.bodyFields[1]!, enabled: false }, field("c", "3")] };
+    draft = {
+      ...draft,
+      bodyFields: [draft.bodyFields[0]!, { ...draft.bodyFields[1]!, enabled: false }, field("c", "3")],
+    };
     draft = applied(draft, switchBodyType(draft, "json"));
     expect(draft.body).toBe('{"a":"1","c":"3"}');
   });
@@ -95,23 +116,37 @@ describe("switching the body type", () => {
     expect(empty.bodyFields).toHaveLength(1);
     expect(empty.bodyFields![0]).toMatchObject({ key: "", value: "", enabled: true, fieldType: "text" });
     const file = field("f", "a.bin", { fieldType: "file", filePath: "/tmp/a.bin" });
-    expect(switchBodyType(draftWith({ bodyType: "multipart", bodyFields: [file] }), "form_urlencoded").bodyFields).toEqual([file]);
+    expect(
+      switchBodyType(draftWith({ bodyType: "multipart", bodyFields: [file] }), "form_urlencoded").bodyFields,
+    ).toEqual([file]);
   });
 });
 
 describe("Convert to JSON", () => {
   test.each<[string, string, unknown]>([
     ["loose JSON is only indented", '{"a": 1, /* c */ "b": [1,2],}', { a: 1, b: [1, 2] }],
-    ["bare keys, single quotes and bare words", "{name: 'Ann \"A\"', age: 3, ok: true, none: null, role: admin, $x-y: -1.5}", {
-      name: 'Ann "A"',
-      age: 3,
-      ok: true,
-      none: null,
-      role: "admin",
-      "$x-y": -1.5,
-    }],
-    ["punctuation inside quoted values stays put", "{url: 'http://h:8/a,b', note: \"x: {y}\", tail: word}", { url: "http://h:8/a,b", note: "x: {y}", tail: "word" }],
-    ["comments go and nested literals are repaired", "{ // who\n a: { b: c }, list: [1, 2] }", { a: { b: "c" }, list: [1, 2] }],
+    [
+      "bare keys, single quotes and bare words",
+      "{name: 'Ann \"A\"', age: 3, ok: true, none: null, role: admin, $x-y: -1.5}",
+      {
+        name: 'Ann "A"',
+        age: 3,
+        ok: true,
+        none: null,
+        role: "admin",
+        "$x-y": -1.5,
+      },
+    ],
+    [
+      "punctuation inside quoted values stays put",
+      "{url: 'http://h:8/a,b', note: \"x: {y}\", tail: word}",
+      { url: "http://h:8/a,b", note: "x: {y}", tail: "word" },
+    ],
+    [
+      "comments go and nested literals are repaired",
+      "{ // who\n a: { b: c }, list: [1, 2] }",
+      { a: { b: "c" }, list: [1, 2] },
+    ],
   ])("%s", (_what, text, value) => {
     const converted = convertToJson(text);
     expect(converted).not.toBeNull();

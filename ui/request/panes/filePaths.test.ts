@@ -1,6 +1,14 @@
 // @vitest-environment node
 import type { KeyValueRow } from "../model/draft";
-import { FilePathMemory, attachRememberedPaths, carryFilePaths, fileBaseName, missingFileError, rememberFilePath, rememberedFilePath } from "./filePaths";
+import {
+  FilePathMemory,
+  attachRememberedPaths,
+  carryFilePaths,
+  fileBaseName,
+  missingFileError,
+  rememberFilePath,
+  rememberedFilePath,
+} from "./filePaths";
 
 const file = (key: string, value = "", filePath?: string, extra: Partial<KeyValueRow> = {}): KeyValueRow => ({
   id: key || "blank",

@@ -29,7 +29,8 @@ export const presetHeaders: readonly PresetHeader[] = [
 export function applyPresetHeader(rows: KeyValueRow[], preset: PresetHeader): KeyValueRow[] {
   const wanted = preset.key.toLowerCase();
   const at = rows.findIndex((row) => row.key.trim().toLowerCase() === wanted);
-  if (at < 0) return [...rows, { id: generateRowId(), key: preset.key, value: preset.value, enabled: true, comment: "" }];
+  if (at < 0)
+    return [...rows, { id: generateRowId(), key: preset.key, value: preset.value, enabled: true, comment: "" }];
   return rows.map((row, index) => (index === at ? { ...row, value: preset.value, enabled: true } : row));
 }
 

@@ -18,7 +18,10 @@ function Hint({ children }: { children: string }) {
 export function ParamsPane({ draft, onChange, historyKeyPrefix }: PaneProps) {
   return (
     <div className="flex flex-col gap-3 p-3">
-      <Hint>Query parameters appended to the request URL. Description is documentation only and is not sent with the request.</Hint>
+      <Hint>
+        Query parameters appended to the request URL. Description is documentation only and is not sent with the
+        request.
+      </Hint>
       <KeyValueTable
         rows={draft.params}
         onChange={(params) => onChange({ params, url: syncUrlFromParams(draft.url, params) })}
@@ -31,13 +34,25 @@ export function ParamsPane({ draft, onChange, historyKeyPrefix }: PaneProps) {
   );
 }
 
-export function PresetHeaderChips({ rows, onChange }: { rows: KeyValueRow[]; onChange: (rows: KeyValueRow[]) => void }) {
+export function PresetHeaderChips({
+  rows,
+  onChange,
+}: {
+  rows: KeyValueRow[];
+  onChange: (rows: KeyValueRow[]) => void;
+}) {
   return (
     <div className="flex flex-col gap-1.5">
       <span className="text-xs font-medium text-pm-muted">Preset headers</span>
       <div role="group" aria-label="Preset headers" className="flex flex-wrap gap-1.5">
         {presetHeaders.map((preset) => (
-          <Button key={preset.id} size="sm" variant="flat" radius="full" onPress={() => onChange(applyPresetHeader(rows, preset))}>
+          <Button
+            key={preset.id}
+            size="sm"
+            variant="flat"
+            radius="full"
+            onPress={() => onChange(applyPresetHeader(rows, preset))}
+          >
             {preset.key}
           </Button>
         ))}

@@ -26,17 +26,31 @@ export function AddRowLink({ onPress }: { onPress: () => void }) {
   );
 }
 
-export const newKeyValueRow = (): KeyValueRow => ({ id: generateRowId(), key: "", value: "", enabled: true, comment: "" });
+export const newKeyValueRow = (): KeyValueRow => ({
+  id: generateRowId(),
+  key: "",
+  value: "",
+  enabled: true,
+  comment: "",
+});
 
 /** The rows with the row of that id replaced by its changed copy. */
-export const replaceRow = (rows: KeyValueRow[], changed: KeyValueRow) => rows.map((row) => (row.id === changed.id ? changed : row));
+export const replaceRow = (rows: KeyValueRow[], changed: KeyValueRow) =>
+  rows.map((row) => (row.id === changed.id ? changed : row));
 export const removeRow = (rows: KeyValueRow[], id: string) => rows.filter((row) => row.id !== id);
 
 export const cellInputClass = "rounded-md border border-pm-border bg-pm-input";
 const cellInnerClass = "h-8 px-2 font-mono text-[12.5px] outline-none";
 
 /** A table cell's text: a variable input named by its placeholder. */
-export function CellInput({ value, onChange, placeholder, historyKey, readOnly, className }: {
+export function CellInput({
+  value,
+  onChange,
+  placeholder,
+  historyKey,
+  readOnly,
+  className,
+}: {
   value: string;
   onChange: (value: string) => void;
   placeholder: string;
@@ -60,7 +74,10 @@ export function CellInput({ value, onChange, placeholder, historyKey, readOnly, 
 
 export function TableHeader({ columns, template }: { columns: string[]; template: string }) {
   return (
-    <div className="grid items-center gap-2 px-1 text-[11px] font-semibold uppercase tracking-wide text-pm-muted" style={{ gridTemplateColumns: template }}>
+    <div
+      className="grid items-center gap-2 px-1 text-[11px] font-semibold uppercase tracking-wide text-pm-muted"
+      style={{ gridTemplateColumns: template }}
+    >
       <span />
       {columns.map((column) => (
         <span key={column}>{column}</span>

@@ -7,7 +7,10 @@ import { requestPayloadFromDraft, type ExampleRecord, type RequestPayload } from
 import { parseResponseInfo, snapshotFromExample, type ResponseSnapshot } from "./snapshot";
 
 /** The body of the service's example calls, keys in this order; callers add `name`. */
-export interface ExamplePayload extends Pick<RequestPayload, "method" | "url" | "params" | "body_type" | "body" | "headers"> {
+export interface ExamplePayload extends Pick<
+  RequestPayload,
+  "method" | "url" | "params" | "body_type" | "body" | "headers"
+> {
   response?: string;
   response_info?: string;
 }

@@ -2,7 +2,16 @@
 // that examples have stored over time: a body text with an info text, a recorded response
 // object (or a list of one) in the body, or a bare body. No reader throws.
 import { displayJson, isSuccessStatus, type StoredResponseInfo } from "../../foundation";
-import { asText, hasMember, isAbsent, isJsonObject, jsonTextOf, readJsonText, textMember, type JsonObject } from "../model/storedJson";
+import {
+  asText,
+  hasMember,
+  isAbsent,
+  isJsonObject,
+  jsonTextOf,
+  readJsonText,
+  textMember,
+  type JsonObject,
+} from "../model/storedJson";
 
 /** The stored response record itself, so the display store keeps a snapshot as it is. */
 export type ResponseSnapshot = StoredResponseInfo;
@@ -17,7 +26,10 @@ export interface ResponseInfo {
 }
 
 /** A stored value read: nothing, a text that is no JSON, or a value with its own JSON writer. */
-type MaybeJson = { kind: "none" } | { kind: "text"; text: string } | { kind: "value"; value: unknown; print: (indent: string) => string };
+type MaybeJson =
+  | { kind: "none" }
+  | { kind: "text"; text: string }
+  | { kind: "value"; value: unknown; print: (indent: string) => string };
 
 function parseMaybeJson(value: unknown): MaybeJson {
   if (isAbsent(value)) return { kind: "none" };
@@ -72,7 +84,10 @@ function infoOf(object: JsonObject): ResponseInfo {
   const headers = headerTexts(object.headers);
   const rawHeaders = isJsonObject(object.headers) ? object.headers : {};
   const contentType =
-    textMember(object, "contentType") ?? textMember(rawHeaders, "content-type") ?? textMember(rawHeaders, "Content-Type") ?? "application/json";
+    textMember(object, "contentType") ??
+    textMember(rawHeaders, "content-type") ??
+    textMember(rawHeaders, "Content-Type") ??
+    "application/json";
   return {
     status: statusNumber(object.status),
     statusText: textMember(object, "message") ?? textMember(object, "statusText") ?? "",
@@ -110,7 +125,16 @@ function snapshotFromStoredResponse(object: JsonObject): ResponseSnapshot {
 }
 
 export function snapshotFromText(text: string, status = 200, statusText = "OK"): ResponseSnapshot {
-  return { status, statusText, ok: isSuccessStatus(status), timeMs: 0, sizeBytes: utf8Length(text), headers: {}, body: text, contentType: "application/json" };
+  return {
+    status,
+    statusText,
+    ok: isSuccessStatus(status),
+    timeMs: 0,
+    sizeBytes: utf8Length(text),
+    headers: {},
+    body: text,
+    contentType: "application/json",
+  };
 }
 
 function snapshotFromBareResponse(response: unknown): ResponseSnapshot | null {

@@ -34,7 +34,11 @@ test.each<[string, number | null]>([
 });
 
 test("reason phrases and presets", () => {
-  expect([statusReasonPhrase(422), statusReasonPhrase(503), statusReasonPhrase(418)]).toEqual(["Unprocessable Entity", "Service Unavailable", ""]);
+  expect([statusReasonPhrase(422), statusReasonPhrase(503), statusReasonPhrase(418)]).toEqual([
+    "Unprocessable Entity",
+    "Service Unavailable",
+    "",
+  ]);
   expect(statusPresets).toEqual([
     { kind: "success", codes: [200, 201, 204] },
     { kind: "client", codes: [400, 401, 403, 404, 422] },

@@ -5,12 +5,18 @@
 import { newRequestDraft, type KeyValueRow, type RequestDraft } from "../model/draft";
 
 /** Everything hostile a text field can hold (a line break included). */
-export const HOSTILE_TEXT = "it's \"both\" \\ $x #{y} ${z} \\(w) \b\f\n\t\u0001\u001f\u007f café Ünï 😀";
+export const HOSTILE_TEXT = 'it\'s "both" \\ $x #{y} ${z} \\(w) \b\f\n\t\u0001\u001f\u007f café Ünï 😀';
 /** The same without the characters a header value may not hold (CR, LF, NUL) or most clients refuse (other controls). */
-export const HOSTILE_HEADER_VALUE = "it's \"both\" \\ $x #{y} ${z} \\(w) a\tb café Ünï 😀";
+export const HOSTILE_HEADER_VALUE = 'it\'s "both" \\ $x #{y} ${z} \\(w) a\tb café Ünï 😀';
 
 let ids = 0;
-const row = (key: string, value: string, over: Partial<KeyValueRow> = {}): KeyValueRow => ({ id: "h" + ++ids, key, value, enabled: true, ...over });
+const row = (key: string, value: string, over: Partial<KeyValueRow> = {}): KeyValueRow => ({
+  id: "h" + ++ids,
+  key,
+  value,
+  enabled: true,
+  ...over,
+});
 const draft = (over: Partial<RequestDraft>): RequestDraft => ({ ...newRequestDraft("Hostile", "GET"), ...over });
 
 export interface HostileCase {
@@ -22,8 +28,13 @@ export const hostileCases: HostileCase[] = [
   {
     name: "URL path and query rows",
     draft: draft({
-      url: "{{base}}/it's \"q\" $x ${z}/back\\slash/café/😀/%41?dropped=1#{y}",
-      params: [row("q ' \" \\", HOSTILE_TEXT), row("$x", "#{y}"), row("${z}", "é😀"), row("off", "1", { enabled: false })],
+      url: '{{base}}/it\'s "q" $x ${z}/back\\slash/café/😀/%41?dropped=1#{y}',
+      params: [
+        row("q ' \" \\", HOSTILE_TEXT),
+        row("$x", "#{y}"),
+        row("${z}", "é😀"),
+        row("off", "1", { enabled: false }),
+      ],
     }),
   },
   {
@@ -55,7 +66,12 @@ export const hostileCases: HostileCase[] = [
   },
   {
     name: "a body that is no JSON, sent as typed",
-    draft: draft({ method: "PUT", url: "{{base}}/raw", bodyType: "json", body: "  {a: 'it\\'s', b: \"$x #{y} ${z}\"," + HOSTILE_TEXT + "}  " }),
+    draft: draft({
+      method: "PUT",
+      url: "{{base}}/raw",
+      bodyType: "json",
+      body: "  {a: 'it\\'s', b: \"$x #{y} ${z}\"," + HOSTILE_TEXT + "}  ",
+    }),
   },
   {
     name: "form body",
@@ -80,10 +96,19 @@ export const hostileCases: HostileCase[] = [
   },
   {
     name: "API key on HEAD",
-    draft: draft({ method: "HEAD", url: "{{base}}/head", authType: "apikey", authApiKeyName: "X-Key$x'", authApiKey: 'v"#{y}${z}' }),
+    draft: draft({
+      method: "HEAD",
+      url: "{{base}}/head",
+      authType: "apikey",
+      authApiKeyName: "X-Key$x'",
+      authApiKey: 'v"#{y}${z}',
+    }),
   },
   { name: "OPTIONS without headers", draft: draft({ method: "OPTIONS", url: "{{base}}/options" }) },
-  { name: "GET with a JSON body sends none", draft: draft({ url: "{{base}}/get", bodyType: "json", body: '{"a": 1}' }) },
+  {
+    name: "GET with a JSON body sends none",
+    draft: draft({ url: "{{base}}/get", bodyType: "json", body: '{"a": 1}' }),
+  },
 ];
 
 /** Shown as one line in the samples; never run, since the program sends real multipart parts. */
@@ -91,5 +116,8 @@ export const hostileMultipartDraft: RequestDraft = draft({
   method: "POST",
   url: "{{base}}/multipart",
   bodyType: "multipart",
-  bodyFields: [row("t'$x", HOSTILE_TEXT, { fieldType: "text" }), row("f#{y}", "", { fieldType: "file", filePath: "/tmp/it's ${z}.png" })],
+  bodyFields: [
+    row("t'$x", HOSTILE_TEXT, { fieldType: "text" }),
+    row("f#{y}", "", { fieldType: "file", filePath: "/tmp/it's ${z}.png" }),
+  ],
 });

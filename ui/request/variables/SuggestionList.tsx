@@ -20,7 +20,18 @@ export interface SuggestionListProps {
   onBlurOutside: (to: EventTarget | null) => void;
 }
 
-export function SuggestionList({ items, highlight, onHighlight, onPick, addName, addValueRef, deferred, onDeferredSave, onCancel, onBlurOutside }: SuggestionListProps) {
+export function SuggestionList({
+  items,
+  highlight,
+  onHighlight,
+  onPick,
+  addName,
+  addValueRef,
+  deferred,
+  onDeferredSave,
+  onCancel,
+  onBlurOutside,
+}: SuggestionListProps) {
   const actions = useVariableActions();
   const [addValue, setAddValue] = useState("");
   const rowRefs = useRef<(HTMLDivElement | null)[]>([]);
@@ -66,7 +77,10 @@ export function SuggestionList({ items, highlight, onHighlight, onPick, addName,
                   role="option"
                   aria-selected={index === highlight}
                   data-active={index === highlight || undefined}
-                  className={"flex cursor-pointer items-center gap-2 px-2.5 py-1.5 " + (index === highlight ? "bg-pm-orange/15" : "")}
+                  className={
+                    "flex cursor-pointer items-center gap-2 px-2.5 py-1.5 " +
+                    (index === highlight ? "bg-pm-orange/15" : "")
+                  }
                   onMouseEnter={() => onHighlight(index)}
                   onMouseDown={(e) => {
                     e.preventDefault();
@@ -74,8 +88,16 @@ export function SuggestionList({ items, highlight, onHighlight, onPick, addName,
                   }}
                 >
                   <span className="rounded bg-pm-orange/15 px-1 text-[10px] font-bold text-pm-orange">E</span>
-                  <span className={"w-1/2 min-w-0 truncate font-mono " + (blank ? "text-[#f87171]" : "")}>{item.name}</span>
-                  <span className={"w-1/2 min-w-0 truncate font-mono " + (blank ? "italic text-[#f87171]" : "text-pm-muted")}>{blank ? "(empty)" : item.value}</span>
+                  <span className={"w-1/2 min-w-0 truncate font-mono " + (blank ? "text-[#f87171]" : "")}>
+                    {item.name}
+                  </span>
+                  <span
+                    className={
+                      "w-1/2 min-w-0 truncate font-mono " + (blank ? "italic text-[#f87171]" : "text-pm-muted")
+                    }
+                  >
+                    {blank ? "(empty)" : item.value}
+                  </span>
                 </div>
               );
             })}

@@ -21,7 +21,15 @@ export interface VariableEditorProps {
 
 const errorMessage = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-export function VariableEditor({ name, variable, deferred, onDeferredSave, onClose, onBlurOutside, inputRef }: VariableEditorProps) {
+export function VariableEditor({
+  name,
+  variable,
+  deferred,
+  onDeferredSave,
+  onClose,
+  onBlurOutside,
+  inputRef,
+}: VariableEditorProps) {
   const actions = useVariableActions();
   const stored = variable?.value ?? "";
   const [draft, setDraft] = useState(stored);
@@ -43,7 +51,9 @@ export function VariableEditor({ name, variable, deferred, onDeferredSave, onClo
   async function save() {
     if (!canSave) return;
     if (deferred) {
-      onDeferredSave?.(variable ? { kind: "update", envId: variable.id, name, value: draft } : { kind: "create", name, value: draft });
+      onDeferredSave?.(
+        variable ? { kind: "update", envId: variable.id, name, value: draft } : { kind: "create", name, value: draft },
+      );
       onClose(true);
       return;
     }

@@ -13,12 +13,23 @@ const all: Environment[] = [
 ];
 const enabled = all.filter((v) => v.name !== "secret");
 
-function Harness({ initial = "", workspaceActive = true, ...props }: Partial<VariableInputProps> & { initial?: string; workspaceActive?: boolean }) {
+function Harness({
+  initial = "",
+  workspaceActive = true,
+  ...props
+}: Partial<VariableInputProps> & { initial?: string; workspaceActive?: boolean }) {
   const [value, setValue] = useState(initial);
   return (
     <VariableActionsContext.Provider value={{ ...noVariableActions, workspaceActive }}>
       <EnvironmentProvider environments={enabled} allEnvironments={all} projectId={7}>
-        <VariableInput aria-label="URL" value={value} onChange={setValue} openVariableOnHover={false} openPopoverOnFocus={false} {...props} />
+        <VariableInput
+          aria-label="URL"
+          value={value}
+          onChange={setValue}
+          openVariableOnHover={false}
+          openPopoverOnFocus={false}
+          {...props}
+        />
         <output data-testid="value">{value}</output>
       </EnvironmentProvider>
     </VariableActionsContext.Provider>
@@ -64,7 +75,10 @@ describe("VariableInput", { timeout: 20_000 }, () => {
   it("draws a disabled variable as defined but does not offer it; its name offers the add row", async () => {
     const user = userEvent.setup();
     const { container } = render(<Harness initial="{{ secret }} {{BAR}} {{nope}}" />);
-    const classes = [...container.querySelectorAll("[data-env-name]")].map((el) => [el.getAttribute("data-env-name"), el.className]);
+    const classes = [...container.querySelectorAll("[data-env-name]")].map((el) => [
+      el.getAttribute("data-env-name"),
+      el.className,
+    ]);
     expect(classes).toEqual([
       ["secret", "pm-env-ref-ok"],
       ["BAR", "pm-env-ref-empty"],

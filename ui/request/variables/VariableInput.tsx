@@ -3,7 +3,16 @@
 // suggestions of the project's variables, an editor over a reference, and an undo history that
 // can outlive the input. What each event does is the input's controller; this binds it to the
 // element and draws it.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type Ref } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type Ref,
+} from "react";
 import type { Environment } from "../assembly/variables";
 import type { DeferredVariableSave } from "./deferredSave";
 import { caretIndexAtX, suggestionsFor } from "./editing";
@@ -11,7 +20,12 @@ import { useAllContextEnvironments, useContextEnvironments } from "./environment
 import { findVariable, referenceClass, segmentText, variableState, variableTitle } from "./references";
 import { SuggestionList } from "./SuggestionList";
 import { useVariableActions } from "./variableActions";
-import { createVariableInputController, type InputPort, type InputSnapshot, type VariableInputController } from "./variableInputController";
+import {
+  createVariableInputController,
+  type InputPort,
+  type InputSnapshot,
+  type VariableInputController,
+} from "./variableInputController";
 import { VariableEditor } from "./VariableEditor";
 import { VariablePopup } from "./VariablePopup";
 
@@ -130,10 +144,16 @@ export function VariableInput({
 
   const controllerRef = useRef<VariableInputController | null>(null);
   const config = { value, readOnly, hoverMode, openPopoverOnFocus, historyKey, onChange, onEnter, onBlur };
-  controllerRef.current ??= createVariableInputController(elementPort(inputRef, addValueRef, syncScroll), { ...config, suggestions: suggestionsFor(value, value.length, enabled, actions.workspaceActive) });
+  controllerRef.current ??= createVariableInputController(elementPort(inputRef, addValueRef, syncScroll), {
+    ...config,
+    suggestions: suggestionsFor(value, value.length, enabled, actions.workspaceActive),
+  });
   const controller = controllerRef.current;
   const { popup, caret, highlighted } = useSyncExternalStore(controller.subscribe, controller.getState);
-  const suggestions = useMemo(() => suggestionsFor(value, caret, enabled, actions.workspaceActive), [value, caret, enabled, actions.workspaceActive]);
+  const suggestions = useMemo(
+    () => suggestionsFor(value, caret, enabled, actions.workspaceActive),
+    [value, caret, enabled, actions.workspaceActive],
+  );
   controller.configure({ ...config, suggestions });
   const listShows = controller.listShows();
   const editorShows = popup?.kind === "editor";
@@ -194,7 +214,12 @@ export function VariableInput({
   return (
     <div className={"relative " + (className ?? "")} data-variable-input="">
       {highlighting && (
-        <div ref={overlayRef} aria-hidden className="pm-env-highlight-layer pointer-events-none absolute inset-0 overflow-hidden whitespace-pre" style={{ borderStyle: "solid", borderColor: "transparent" }}>
+        <div
+          ref={overlayRef}
+          aria-hidden
+          className="pm-env-highlight-layer pointer-events-none absolute inset-0 overflow-hidden whitespace-pre"
+          style={{ borderStyle: "solid", borderColor: "transparent" }}
+        >
           <div ref={contentRef} className="pm-env-highlight-content">
             {value === "" ? (
               <span className="pm-env-ref-placeholder">{placeholder}</span>
@@ -279,7 +304,11 @@ export function VariableInput({
   );
 }
 
-const snapshotOf = (input: HTMLInputElement): InputSnapshot => ({ value: input.value, start: input.selectionStart, end: input.selectionEnd });
+const snapshotOf = (input: HTMLInputElement): InputSnapshot => ({
+  value: input.value,
+  start: input.selectionStart,
+  end: input.selectionEnd,
+});
 
 /** The index of the character under the pointer, measured with the input's own font. */
 function characterUnderPointer(input: HTMLInputElement, clientX: number): number {
@@ -287,7 +316,12 @@ function characterUnderPointer(input: HTMLInputElement, clientX: number): number
   if (!measure) return input.selectionStart ?? 0;
   const rect = input.getBoundingClientRect();
   const style = getComputedStyle(input);
-  const distance = clientX - rect.left - (parseFloat(style.borderLeftWidth) || 0) - (parseFloat(style.paddingLeft) || 0) + input.scrollLeft;
+  const distance =
+    clientX -
+    rect.left -
+    (parseFloat(style.borderLeftWidth) || 0) -
+    (parseFloat(style.paddingLeft) || 0) +
+    input.scrollLeft;
   return caretIndexAtX(input.value, distance, measure);
 }
 

@@ -15,11 +15,17 @@ export interface PopupPlacement {
   width: number;
 }
 
-export function placePopup(anchor: Pick<DOMRect, "left" | "top" | "bottom" | "width">, viewport: { width: number; height: number }): PopupPlacement {
+export function placePopup(
+  anchor: Pick<DOMRect, "left" | "top" | "bottom" | "width">,
+  viewport: { width: number; height: number },
+): PopupPlacement {
   const width = Math.max(anchor.width, POPUP_MIN_WIDTH);
   const left = Math.max(EDGE, Math.min(anchor.left, viewport.width - width - EDGE));
   const roomBelow = viewport.height - anchor.bottom;
-  const top = roomBelow < POPUP_MIN_WIDTH && anchor.top > POPUP_MIN_WIDTH + 16 ? anchor.top - (POPUP_MIN_WIDTH + GAP) : anchor.bottom + GAP;
+  const top =
+    roomBelow < POPUP_MIN_WIDTH && anchor.top > POPUP_MIN_WIDTH + 16
+      ? anchor.top - (POPUP_MIN_WIDTH + GAP)
+      : anchor.bottom + GAP;
   return { left, top, width };
 }
 
@@ -49,7 +55,14 @@ export interface VariablePopupProps {
   children: ReactNode;
 }
 
-export function VariablePopup({ anchor, shown, popupRef, onPointerEnter, onPointerLeave, children }: VariablePopupProps) {
+export function VariablePopup({
+  anchor,
+  shown,
+  popupRef,
+  onPointerEnter,
+  onPointerLeave,
+  children,
+}: VariablePopupProps) {
   const { mounted, open } = usePresence(shown);
   const [placement, setPlacement] = useState<PopupPlacement | null>(null);
   // The content stays as it was while the surface fades out.
@@ -58,7 +71,10 @@ export function VariablePopup({ anchor, shown, popupRef, onPointerEnter, onPoint
 
   useLayoutEffect(() => {
     if (!mounted || !anchor) return;
-    const place = () => setPlacement(placePopup(anchor.getBoundingClientRect(), { width: window.innerWidth, height: window.innerHeight }));
+    const place = () =>
+      setPlacement(
+        placePopup(anchor.getBoundingClientRect(), { width: window.innerWidth, height: window.innerHeight }),
+      );
     place();
     window.addEventListener("scroll", place, true);
     window.addEventListener("resize", place);
@@ -73,7 +89,10 @@ export function VariablePopup({ anchor, shown, popupRef, onPointerEnter, onPoint
   return createPortal(
     <div
       ref={popupRef}
-      className={"pm-env-dropdown fixed overflow-hidden rounded-lg border border-pm-border bg-pm-panel text-xs text-pm-text shadow-xl" + state}
+      className={
+        "pm-env-dropdown fixed overflow-hidden rounded-lg border border-pm-border bg-pm-panel text-xs text-pm-text shadow-xl" +
+        state
+      }
       style={{ left: placement.left, top: placement.top, width: placement.width, zIndex: 9999 }}
       data-env-popup=""
       onContextMenu={(e) => {

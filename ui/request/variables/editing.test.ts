@@ -2,13 +2,20 @@ import type { Environment } from "../assembly/variables";
 import { applyTypedChange, caretIndexAtX, insertVariableReference, suggestionsFor } from "./editing";
 import { findReferences, segmentText, variableState, variableTitle } from "./references";
 
-const vars = (...pairs: [string, string][]): Environment[] => pairs.map(([name, value], i) => ({ id: i + 1, name, value }));
+const vars = (...pairs: [string, string][]): Environment[] =>
+  pairs.map(([name, value], i) => ({ id: i + 1, name, value }));
 
 describe("the reference scanner", () => {
   it.each([
     ["{{host}}/a", [{ name: "host", start: 0, end: 8 }]],
     ["x{{ host }}y", [{ name: "host", start: 1, end: 11 }]],
-    ["{{a}}{{b}}", [{ name: "a", start: 0, end: 5 }, { name: "b", start: 5, end: 10 }]],
+    [
+      "{{a}}{{b}}",
+      [
+        { name: "a", start: 0, end: 5 },
+        { name: "b", start: 5, end: 10 },
+      ],
+    ],
     ["{{}} {{a} {a}}", []],
     ["{{a}}}", [{ name: "a", start: 0, end: 5 }]],
   ])("%j", (text, refs) => expect(findReferences(text)).toEqual(refs));

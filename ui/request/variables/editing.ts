@@ -65,7 +65,12 @@ export interface Suggestions {
 }
 
 /** The enabled variables offered while a reference is being typed, and the add row. */
-export function suggestionsFor(text: string, caret: number, enabled: readonly Environment[], workspaceActive: boolean): Suggestions {
+export function suggestionsFor(
+  text: string,
+  caret: number,
+  enabled: readonly Environment[],
+  workspaceActive: boolean,
+): Suggestions {
   const partial = partialReferenceBefore(text, caret);
   if (!partial) return { active: false, typed: "", items: [], addName: null };
   const needle = partial.typed.toLowerCase();
@@ -81,11 +86,19 @@ export interface Insertion {
 }
 
 /** Puts "{{name}}" where the caret or selection says; null when there is nowhere to put it. */
-export function insertVariableReference(text: string, name: string, selectionStart: number, selectionEnd: number): Insertion | null {
+export function insertVariableReference(
+  text: string,
+  name: string,
+  selectionStart: number,
+  selectionEnd: number,
+): Insertion | null {
   const s = Math.min(selectionStart, selectionEnd);
   const e = Math.max(selectionStart, selectionEnd);
   const reference = "{{" + name + "}}";
-  const replace = (from: number, to: number): Insertion => ({ text: text.slice(0, from) + reference + text.slice(to), caret: from + reference.length });
+  const replace = (from: number, to: number): Insertion => ({
+    text: text.slice(0, from) + reference + text.slice(to),
+    caret: from + reference.length,
+  });
 
   const around = referenceAtCaret(text, s);
   if (around) return replace(around.start, around.end);

@@ -22,7 +22,10 @@ export interface EnvironmentProviderProps {
 }
 
 export function EnvironmentProvider({ environments, allEnvironments, projectId, children }: EnvironmentProviderProps) {
-  const value = useMemo(() => ({ environments, allEnvironments: allEnvironments ?? environments, projectId }), [environments, allEnvironments, projectId]);
+  const value = useMemo(
+    () => ({ environments, allEnvironments: allEnvironments ?? environments, projectId }),
+    [environments, allEnvironments, projectId],
+  );
   return <EnvironmentContext.Provider value={value}>{children}</EnvironmentContext.Provider>;
 }
 

@@ -1,4 +1,12 @@
-import { alignHistory, freshHistory, InputHistory, recordEdit, redoStep, undoStep, type UndoHistory } from "./inputHistory";
+import {
+  alignHistory,
+  freshHistory,
+  InputHistory,
+  recordEdit,
+  redoStep,
+  undoStep,
+  type UndoHistory,
+} from "./inputHistory";
 
 const values = (h: UndoHistory) => h.entries.map((e) => e.value);
 

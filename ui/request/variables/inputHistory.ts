@@ -35,7 +35,13 @@ export function alignHistory(history: UndoHistory, value: string): UndoHistory {
 }
 
 /** Drops the redo tail, then replaces the current entry (a merge within the window) or appends. */
-export function recordEdit(history: UndoHistory, value: string, cursor: number, merge: boolean, now: number): UndoHistory {
+export function recordEdit(
+  history: UndoHistory,
+  value: string,
+  cursor: number,
+  merge: boolean,
+  now: number,
+): UndoHistory {
   const entries = history.entries.slice(0, history.index + 1);
   const canMerge = merge && entries.length > 0 && now - history.lastTs < MERGE_WINDOW_MS;
   if (canMerge) entries[entries.length - 1] = { value, cursor };

@@ -12,12 +12,17 @@ export interface VariableReference {
 
 export type VariableState = "ok" | "empty" | "missing";
 
-export type TextSegment = { kind: "text"; text: string; start: number; end: number } | ({ kind: "ref"; text: string } & VariableReference);
+export type TextSegment =
+  { kind: "text"; text: string; start: number; end: number } | ({ kind: "ref"; text: string } & VariableReference);
 
 const completeReference = () => /\{\{([^}]+)\}\}/g;
 
 export function findReferences(text: string): VariableReference[] {
-  return Array.from(text.matchAll(completeReference()), (m) => ({ name: m[1]!.trim(), start: m.index, end: m.index + m[0].length }));
+  return Array.from(text.matchAll(completeReference()), (m) => ({
+    name: m[1]!.trim(),
+    start: m.index,
+    end: m.index + m[0].length,
+  }));
 }
 
 /** The text cut into plain stretches and complete references, in order. */

@@ -14,7 +14,12 @@ export interface VariableActions {
 
 const refuse = () => Promise.reject(new Error("No project selected"));
 
-export const noVariableActions: VariableActions = { workspaceActive: false, busy: false, createVariable: refuse, updateVariable: refuse };
+export const noVariableActions: VariableActions = {
+  workspaceActive: false,
+  busy: false,
+  createVariable: refuse,
+  updateVariable: refuse,
+};
 
 export const VariableActionsContext = createContext<VariableActions>(noVariableActions);
 

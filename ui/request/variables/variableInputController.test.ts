@@ -1,5 +1,13 @@
 import { suggestionsFor } from "./editing";
-import { HOVER_CLOSE_DELAY_MS, OPEN_DELAY_MS, createVariableInputController, type InputPort, type InputSnapshot, type KeyPress, type VariableInputConfig } from "./variableInputController";
+import {
+  HOVER_CLOSE_DELAY_MS,
+  OPEN_DELAY_MS,
+  createVariableInputController,
+  type InputPort,
+  type InputSnapshot,
+  type KeyPress,
+  type VariableInputConfig,
+} from "./variableInputController";
 
 const variables = [{ id: 1, name: "host", value: "h" }];
 
@@ -9,7 +17,12 @@ function mount(initial: string, options: Partial<VariableInputConfig> = {}) {
   const timers: Array<{ at: number; run: () => void; id: number }> = [];
   const frames: Array<() => void> = [];
   let nextId = 1;
-  const element: InputSnapshot & { focused: boolean } = { value: initial, start: initial.length, end: initial.length, focused: true };
+  const element: InputSnapshot & { focused: boolean } = {
+    value: initial,
+    start: initial.length,
+    end: initial.length,
+    focused: true,
+  };
   const port: InputPort = {
     read: () => ({ value: element.value, start: element.start, end: element.end }),
     isFocused: () => element.focused,
@@ -44,7 +57,16 @@ function mount(initial: string, options: Partial<VariableInputConfig> = {}) {
       onChange,
       ...options,
     });
-  const controller = createVariableInputController(port, { value: initial, suggestions: suggestionsFor(initial, initial.length, variables, true), readOnly: false, hoverMode: false, openPopoverOnFocus: false, historyKey: undefined, onChange, ...options });
+  const controller = createVariableInputController(port, {
+    value: initial,
+    suggestions: suggestionsFor(initial, initial.length, variables, true),
+    readOnly: false,
+    hoverMode: false,
+    openPopoverOnFocus: false,
+    historyKey: undefined,
+    onChange,
+    ...options,
+  });
   configure();
   const advance = (ms: number) => {
     now += ms;
@@ -67,7 +89,16 @@ function mount(initial: string, options: Partial<VariableInputConfig> = {}) {
     }
   };
   const key = (code: string, mods: Partial<KeyPress> = {}) => {
-    const event = { code, key: code, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, preventDefault: vi.fn(), ...mods };
+    const event = {
+      code,
+      key: code,
+      ctrlKey: false,
+      metaKey: false,
+      shiftKey: false,
+      altKey: false,
+      preventDefault: vi.fn(),
+      ...mods,
+    };
     controller.keyDown(event);
     configure();
     return event;

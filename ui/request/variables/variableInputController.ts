@@ -5,7 +5,15 @@
 import { createStore } from "zustand/vanilla";
 import { isEnterKey, isRedoShortcut, isSendShortcut, isUndoShortcut, type KeyInput } from "../../foundation";
 import { applyTypedChange, insertVariableReference, partialReferenceBefore, type Suggestions } from "./editing";
-import { currentEntry, freshHistory, InputHistory, recordEdit, redoStep, undoStep, type UndoHistory } from "./inputHistory";
+import {
+  currentEntry,
+  freshHistory,
+  InputHistory,
+  recordEdit,
+  redoStep,
+  undoStep,
+  type UndoHistory,
+} from "./inputHistory";
 import { referenceAtCaret, referenceAtCharacter, type VariableReference } from "./references";
 
 export type Popup = { kind: "suggest" } | { kind: "editor"; ref: VariableReference } | null;
@@ -175,7 +183,11 @@ export function createVariableInputController(port: InputPort, initial: Variable
 
   const listShows = () => {
     const { suggestions } = config;
-    return state().popup?.kind === "suggest" && suggestions.active && (suggestions.items.length > 0 || suggestions.addName !== null);
+    return (
+      state().popup?.kind === "suggest" &&
+      suggestions.active &&
+      (suggestions.items.length > 0 || suggestions.addName !== null)
+    );
   };
 
   function insert(name: string): void {

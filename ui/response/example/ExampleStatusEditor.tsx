@@ -1,7 +1,14 @@
 // The status of an example's stored response: presets, a code field and a message field.
 import { Fragment, useEffect, useRef, useState } from "react";
 import { httpStatusKind, statusPresets, statusReasonPhrase } from "../../request";
-import { shownStatusCode, shownStatusMessage, statusFromPreset, statusFromTypedCode, statusWithText, type ExampleStatus } from "./statusEdits";
+import {
+  shownStatusCode,
+  shownStatusMessage,
+  statusFromPreset,
+  statusFromTypedCode,
+  statusWithText,
+  type ExampleStatus,
+} from "./statusEdits";
 
 export interface ExampleStatusEditorProps {
   status: number;

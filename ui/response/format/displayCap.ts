@@ -4,7 +4,8 @@ import { formatByteSize } from "./byteSize";
 
 export const DISPLAY_CAP_CHARS = 512 * 1024;
 
-export const capNote = (bodyLength: number) => `\n\n… the rest of this ${formatByteSize(bodyLength)} body is not shown here; Raw shows it whole.`;
+export const capNote = (bodyLength: number) =>
+  `\n\n… the rest of this ${formatByteSize(bodyLength)} body is not shown here; Raw shows it whole.`;
 
 /** The text cut at a line end near the cap, with the note; short texts unchanged. */
 export function capForDisplay(text: string, bodyLength = text.length): string {

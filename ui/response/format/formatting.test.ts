@@ -18,8 +18,18 @@ test.each([
 describe("the formatted body", () => {
   test.each([
     ["JSON whatever the content type", '{"a":1,"b":[true]}', '{\n  "a": 1,\n  "b": [\n    true\n  ]\n}', true],
-    ["comments and trailing commas read, dropped from the view", '{"a": 1, // one\n"b": 2,}', '{\n  "a": 1,\n  "b": 2\n}', true],
-    ["number texts as sent", '{"big":12345678901234567890,"f":1.0}', '{\n  "big": 12345678901234567890,\n  "f": 1.0\n}', true],
+    [
+      "comments and trailing commas read, dropped from the view",
+      '{"a": 1, // one\n"b": 2,}',
+      '{\n  "a": 1,\n  "b": 2\n}',
+      true,
+    ],
+    [
+      "number texts as sent",
+      '{"big":12345678901234567890,"f":1.0}',
+      '{\n  "big": 12345678901234567890,\n  "f": 1.0\n}',
+      true,
+    ],
     ["text that is no JSON unchanged", "<p>hello</p>", "<p>hello</p>", false],
     ["empty", "", "", false],
   ])("%s", (_, body, text, isJson) => expect(formatBody(body)).toEqual({ text, isJson }));
@@ -40,14 +50,17 @@ describe("the preview document", () => {
 
   test.each([
     ["a script before its <head>", "<script>fetch('/x')</script><head></head>", ""],
-    ["a doctype after a comment", "<!-- c -->\n<!doctype html><html><head></head></html>", "<!-- c -->\n<!doctype html>"],
+    [
+      "a doctype after a comment",
+      "<!-- c -->\n<!doctype html><html><head></head></html>",
+      "<!-- c -->\n<!doctype html>",
+    ],
     ["a doctype with a script before it", "<script>1</script><!DOCTYPE html><head></head>", ""],
   ])("the policy comes before anything of %s but after its doctype", (_, body, before) => {
     const page = previewDocument(body, "dark");
     expect(page.slice(0, page.indexOf(policy))).toBe(before);
     expect(page.split(policy)).toHaveLength(2);
   });
-
 
   test("nothing to preview without a body", () => expect(previewDocument("", "dark")).toBe(""));
 });
@@ -66,7 +79,10 @@ describe("the one-pass printer of large bodies", () => {
 
   test("a guess first when the text looks like JSON; settled by the whole text", () => {
     const guesses: unknown[] = [];
-    expect(formatLargeBody('{"a": 1, // x\n}', (g) => guesses.push(g))).toEqual({ text: '{\n  "a": 1\n}', isJson: true });
+    expect(formatLargeBody('{"a": 1, // x\n}', (g) => guesses.push(g))).toEqual({
+      text: '{\n  "a": 1\n}',
+      isJson: true,
+    });
     expect(guesses).toHaveLength(1);
     expect(formatLargeBody("<p>", (g) => guesses.push(g))).toEqual({ text: "<p>", isJson: false });
     expect(guesses).toHaveLength(1);

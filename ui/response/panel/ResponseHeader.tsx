@@ -16,7 +16,16 @@ interface ResponseHeaderProps {
   saveAsExample: { onSave: () => void; busy: boolean } | null;
 }
 
-export function ResponseHeader({ response, view, onView, side, editable, cancelled, hasError, saveAsExample }: ResponseHeaderProps) {
+export function ResponseHeader({
+  response,
+  view,
+  onView,
+  side,
+  editable,
+  cancelled,
+  hasError,
+  saveAsExample,
+}: ResponseHeaderProps) {
   const views: Array<{ id: ResponseView; label: string }> = response
     ? [
         { id: "body", label: "Response" },
@@ -27,9 +36,18 @@ export function ResponseHeader({ response, view, onView, side, editable, cancell
       ]
     : [];
   return (
-    <div className={"pm-response-header flex h-10 shrink-0 items-center gap-2 border-b border-pm-border px-3" + (side ? " pm-side-tab-bar" : "")}>
+    <div
+      className={
+        "pm-response-header flex h-10 shrink-0 items-center gap-2 border-b border-pm-border px-3" +
+        (side ? " pm-side-tab-bar" : "")
+      }
+    >
       {response ? (
-        <div role="tablist" aria-label="Response views" className={"flex min-w-0 items-center" + (side ? " pm-tab-row--equal flex-1" : "")}>
+        <div
+          role="tablist"
+          aria-label="Response views"
+          className={"flex min-w-0 items-center" + (side ? " pm-tab-row--equal flex-1" : "")}
+        >
           {views.map((button) => (
             <button
               key={button.id}
@@ -48,7 +66,15 @@ export function ResponseHeader({ response, view, onView, side, editable, cancell
         <span className="text-xs font-semibold text-pm-text">Response</span>
       )}
       <div className="ml-auto flex shrink-0 items-center gap-2">
-        {response && !editable && <ResponseMeta status={response.status} statusText={response.statusText} timeMs={response.timeMs} sizeBytes={response.sizeBytes} compact={side} />}
+        {response && !editable && (
+          <ResponseMeta
+            status={response.status}
+            statusText={response.statusText}
+            timeMs={response.timeMs}
+            sizeBytes={response.sizeBytes}
+            compact={side}
+          />
+        )}
         {cancelled && !response && <span className="pm-response-meta-chip">Cancelled</span>}
         {hasError && !response && !cancelled && <span className="pm-response-meta-chip text-pm-danger">Error</span>}
         {saveAsExample && response && (

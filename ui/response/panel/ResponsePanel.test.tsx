@@ -5,8 +5,26 @@ import type { ResponsePanelProps } from "./panelState";
 
 // The editor itself runs in the browser tests; here a text area stands in for it.
 vi.mock("../../code-editor", () => ({
-  CodeEditor: ({ value, language, onChange, ariaLabel, options }: { value: string; language: string; onChange?: (v: string) => void; ariaLabel?: string; options?: { readOnly?: boolean } }) => (
-    <textarea aria-label={ariaLabel} data-language={language} value={value} readOnly={options?.readOnly} onChange={(e) => onChange?.(e.target.value)} />
+  CodeEditor: ({
+    value,
+    language,
+    onChange,
+    ariaLabel,
+    options,
+  }: {
+    value: string;
+    language: string;
+    onChange?: (v: string) => void;
+    ariaLabel?: string;
+    options?: { readOnly?: boolean };
+  }) => (
+    <textarea
+      aria-label={ariaLabel}
+      data-language={language}
+      value={value}
+      readOnly={options?.readOnly}
+      onChange={(e) => onChange?.(e.target.value)}
+    />
   ),
 }));
 
@@ -22,7 +40,14 @@ const response = (over: Partial<ResponseSnapshot> = {}): ResponseSnapshot => ({
   ...over,
 });
 
-const base: ResponsePanelProps = { request: newRequestDraft("Ping"), response: null, errorMessage: null, failedRequest: null, isSending: false, theme: "dark" };
+const base: ResponsePanelProps = {
+  request: newRequestDraft("Ping"),
+  response: null,
+  errorMessage: null,
+  failedRequest: null,
+  isSending: false,
+  theme: "dark",
+};
 const panel = (over: Partial<ResponsePanelProps> = {}) => render(<ResponsePanel {...base} {...over} />);
 const editor = (name: string) => screen.getByLabelText<HTMLTextAreaElement>(name);
 const section = () => screen.getByRole("region", { name: "Response" });
@@ -59,7 +84,12 @@ describe("ResponsePanel", { timeout: 20_000 }, () => {
 
   test.each([
     ["an unresolved reference", "Unresolved variable {{host}}", "Environment", "Environment could not resolve"],
-    ["a missing environment variable", "Missing Environment Variable: token", "Environment", "Environment could not resolve"],
+    [
+      "a missing environment variable",
+      "Missing Environment Variable: token",
+      "Environment",
+      "Environment could not resolve",
+    ],
     ["a network failure", "NetworkError: connection refused", "Network", "Request failed before response"],
   ])("a failure with %s", (_, message, badge, title) => {
     panel({ errorMessage: message, failedRequest: { method: "POST", url: "" } });
@@ -82,7 +112,11 @@ describe("ResponsePanel", { timeout: 20_000 }, () => {
     expect(editor("Raw response").value).toBe('{"a": 1, // note\n}');
     expect(editor("Raw response").dataset.language).toBe("plaintext");
     fireEvent.click(screen.getByRole("tab", { name: "Headers (3)" }));
-    expect(screen.getAllByRole("row").map((row) => row.textContent)).toEqual(["content-typetext/plain", "x-a1", "x-b2"]);
+    expect(screen.getAllByRole("row").map((row) => row.textContent)).toEqual([
+      "content-typetext/plain",
+      "x-a1",
+      "x-b2",
+    ]);
     expect(screen.getByRole("tab", { name: "Headers (3)" })).toHaveAttribute("data-active", "true");
   });
 
@@ -109,7 +143,13 @@ describe("ResponsePanel", { timeout: 20_000 }, () => {
     const view = panel({ response: response(), onModelTabActiveChange: (active) => seen.push(active) });
     fireEvent.click(screen.getByRole("tab", { name: "Raw" }));
     view.rerender(<ResponsePanel {...base} isSending onModelTabActiveChange={(active) => seen.push(active)} />);
-    view.rerender(<ResponsePanel {...base} response={response({ body: "new" })} onModelTabActiveChange={(active) => seen.push(active)} />);
+    view.rerender(
+      <ResponsePanel
+        {...base}
+        response={response({ body: "new" })}
+        onModelTabActiveChange={(active) => seen.push(active)}
+      />,
+    );
     expect(editor("Raw response").value).toBe("new");
     fireEvent.click(screen.getByRole("tab", { name: "Model" }));
     fireEvent.click(screen.getByRole("tab", { name: "Response" }));
@@ -129,7 +169,13 @@ describe("ResponsePanel", { timeout: 20_000 }, () => {
 
 describe("an example tab", { timeout: 20_000 }, () => {
   const example = (onChange = vi.fn(), over: Partial<ResponsePanelProps> = {}) => {
-    panel({ isExample: true, onExampleResponseChange: onChange, exampleContentKey: "420", response: response({ body: '{"a":1}', contentType: "application/json" }), ...over });
+    panel({
+      isExample: true,
+      onExampleResponseChange: onChange,
+      exampleContentKey: "420",
+      response: response({ body: '{"a":1}', contentType: "application/json" }),
+      ...over,
+    });
     return onChange;
   };
 
@@ -155,8 +201,20 @@ describe("an example tab", { timeout: 20_000 }, () => {
   test.each([
     ["an invalid code restores the current one", "OK", "99", null, "200"],
     ["a code out of range too", "OK", "600", null, "200"],
-    ["a new code over the old phrase takes its phrase", "OK", "404", { status: 404, statusText: "Not Found", ok: false }, "404"],
-    ["a new code over a blank text takes its phrase", "", "201", { status: 201, statusText: "Created", ok: true }, "201"],
+    [
+      "a new code over the old phrase takes its phrase",
+      "OK",
+      "404",
+      { status: 404, statusText: "Not Found", ok: false },
+      "404",
+    ],
+    [
+      "a new code over a blank text takes its phrase",
+      "",
+      "201",
+      { status: 201, statusText: "Created", ok: true },
+      "201",
+    ],
     ["a custom text stays", "All good", "404", { status: 404, statusText: "All good", ok: false }, "404"],
     ["a code without a phrase keeps the text", "OK", "299", { status: 299, statusText: "OK", ok: true }, "299"],
   ])("status code typed and left: %s", (_, statusText, typed, report, shown) => {
@@ -186,6 +244,9 @@ describe("an example tab", { timeout: 20_000 }, () => {
     expect(onChange).toHaveBeenLastCalledWith({ status: 503, statusText: "Service Unavailable", ok: false });
     fireEvent.change(screen.getByLabelText("HTTP status message"), { target: { value: "Fine" } });
     expect(onChange).toHaveBeenLastCalledWith({ status: 200, statusText: "Fine", ok: true });
-    expect(screen.getByRole("button", { name: "Set status 503 Service Unavailable" })).toHaveAttribute("aria-pressed", "true");
+    expect(screen.getByRole("button", { name: "Set status 503 Service Unavailable" })).toHaveAttribute(
+      "aria-pressed",
+      "true",
+    );
   });
 });

@@ -27,8 +27,25 @@ function Overlay({ label }: { label: string }) {
 }
 
 export function ResponsePanel(props: ResponsePanelProps) {
-  const { request, response, errorMessage, failedRequest, isSending, cancelled = false, theme, placement = "bottom" } = props;
-  const { canSaveAsExample = false, isSavingExample = false, onSaveAsExample, isExample = false, onExampleResponseChange, isLoadingExample = false, exampleContentKey } = props;
+  const {
+    request,
+    response,
+    errorMessage,
+    failedRequest,
+    isSending,
+    cancelled = false,
+    theme,
+    placement = "bottom",
+  } = props;
+  const {
+    canSaveAsExample = false,
+    isSavingExample = false,
+    onSaveAsExample,
+    isExample = false,
+    onExampleResponseChange,
+    isLoadingExample = false,
+    exampleContentKey,
+  } = props;
   const [view, setView] = useState<ResponseView>("body");
   const side = placement === "right";
   const editable = isExample && !!onExampleResponseChange;
@@ -58,11 +75,17 @@ export function ResponsePanel(props: ResponsePanelProps) {
   const bodyText = editable ? body : formatted ? formatted.text || EMPTY_BODY : null;
   // The live body's editor is made while the send runs and kept while a large body is formatted,
   // so an answer only sets its text.
-  const keepsEditor = view === "body" && !editable && !isLoadingExample && (isSending || (showsBody && bodyText === null));
+  const keepsEditor =
+    view === "body" && !editable && !isLoadingExample && (isSending || (showsBody && bodyText === null));
   const editBody = editable ? (text: string) => onExampleResponseChange?.({ body: text }) : undefined;
 
   return (
-    <section className="pm-response-panel flex h-full min-h-0 flex-col bg-pm-bg" data-state={state} data-view={view} aria-label="Response">
+    <section
+      className="pm-response-panel flex h-full min-h-0 flex-col bg-pm-bg"
+      data-state={state}
+      data-view={view}
+      aria-label="Response"
+    >
       <ResponseHeader
         response={response}
         view={view}
@@ -74,13 +97,18 @@ export function ResponsePanel(props: ResponsePanelProps) {
         saveAsExample={canSaveAsExample && onSaveAsExample ? { onSave: onSaveAsExample, busy: isSavingExample } : null}
       />
       {response && editable && (
-        <ExampleStatusEditor status={response.status} statusText={response.statusText} onChange={(next) => onExampleResponseChange?.(next)} />
+        <ExampleStatusEditor
+          status={response.status}
+          statusText={response.statusText}
+          onChange={(next) => onExampleResponseChange?.(next)}
+        />
       )}
       <div className="pm-response-body relative min-h-0 flex-1">
         {state === "empty" && view !== "model" && (
           <div className="absolute inset-0 grid place-items-center text-sm text-pm-muted">
             <p>
-              <span aria-hidden="true">↗</span> Click <span className="font-semibold text-pm-orange">Send</span> to get a response.
+              <span aria-hidden="true">↗</span> Click <span className="font-semibold text-pm-orange">Send</span> to get
+              a response.
             </p>
           </div>
         )}
@@ -99,7 +127,12 @@ export function ResponsePanel(props: ResponsePanelProps) {
         )}
         {errorMessage && !response && !cancelled && failedRequest && (
           // Focusable, so a keyboard can scroll a long failure too.
-          <div role="region" aria-label="Request failure" tabIndex={0} className="absolute inset-0 z-10 overflow-auto bg-pm-bg p-3">
+          <div
+            role="region"
+            aria-label="Request failure"
+            tabIndex={0}
+            className="absolute inset-0 z-10 overflow-auto bg-pm-bg p-3"
+          >
             <ResponseErrorCard message={errorMessage} failedRequest={failedRequest} compact={side} />
           </div>
         )}
@@ -118,11 +151,16 @@ export function ResponsePanel(props: ResponsePanelProps) {
         {view === "preview" && response && <PreviewFrame body={body} theme={theme} />}
         {view === "headers" && response && <HeadersList headers={response.headers} />}
         {view === "raw" && state === "content" && (response || editable) && (
-          <CodeEditor key={setup.rawKey} value={body} language="plaintext" options={bodyEditorOptions(editable, body.length)} onChange={editBody} ariaLabel="Raw response" />
+          <CodeEditor
+            key={setup.rawKey}
+            value={body}
+            language="plaintext"
+            options={bodyEditorOptions(editable, body.length)}
+            onChange={editBody}
+            ariaLabel="Raw response"
+          />
         )}
-        {view === "model" && (
-          <TypeModelTab key={request.id} request={request} response={response} />
-        )}
+        {view === "model" && <TypeModelTab key={request.id} request={request} response={response} />}
       </div>
     </section>
   );

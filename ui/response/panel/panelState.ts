@@ -29,15 +29,28 @@ export interface ResponsePanelProps {
 
 export type PanelState = "empty" | "loading" | "content";
 
-export function panelState(p: Pick<ResponsePanelProps, "response" | "errorMessage" | "isSending" | "cancelled" | "isLoadingExample">): PanelState {
+export function panelState(
+  p: Pick<ResponsePanelProps, "response" | "errorMessage" | "isSending" | "cancelled" | "isLoadingExample">,
+): PanelState {
   if (!p.response && !p.errorMessage && !p.isSending && !p.cancelled && !p.isLoadingExample) return "empty";
   if (!p.response && (p.isSending || p.isLoadingExample)) return "loading";
   return "content";
 }
 
 /** The language of the body view and the keys that make its editors start afresh. */
-export function bodyEditorSetup(editable: boolean, response: ResponseSnapshot | null, formattedIsJson: boolean, exampleContentKey: string | undefined) {
-  const language = editable ? ((response?.contentType ?? "").toLowerCase().includes("json") ? "json" : "plaintext") : formattedIsJson ? "json" : "plaintext";
+export function bodyEditorSetup(
+  editable: boolean,
+  response: ResponseSnapshot | null,
+  formattedIsJson: boolean,
+  exampleContentKey: string | undefined,
+) {
+  const language = editable
+    ? (response?.contentType ?? "").toLowerCase().includes("json")
+      ? "json"
+      : "plaintext"
+    : formattedIsJson
+      ? "json"
+      : "plaintext";
   // The live editor is kept from answer to answer (its language changes in place).
   const key = editable ? `example-${exampleContentKey || "draft"}-${language}` : "live";
   return { language, key, rawKey: "raw-" + key };

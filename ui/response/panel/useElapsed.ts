@@ -9,7 +9,10 @@ export function useElapsed(running: boolean): number {
     setElapsed(0);
     if (!running) return;
     const started = Date.now();
-    const timer = setInterval(() => setElapsed(Math.floor((Date.now() - started) / ELAPSED_STEP_MS) * ELAPSED_STEP_MS), ELAPSED_STEP_MS);
+    const timer = setInterval(
+      () => setElapsed(Math.floor((Date.now() - started) / ELAPSED_STEP_MS) * ELAPSED_STEP_MS),
+      ELAPSED_STEP_MS,
+    );
     return () => clearInterval(timer);
   }, [running]);
   return running ? elapsed : 0;

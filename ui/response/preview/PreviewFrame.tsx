@@ -16,7 +16,13 @@ export function PreviewFrame({ body, theme }: { body: string; theme: string }) {
         <span className="h-2.5 w-2.5 rounded-full bg-[#28c840]" aria-hidden="true" />
         <span className="ml-2 text-xs text-pm-muted">Live Preview</span>
       </div>
-      <iframe title="Response Preview" className="min-h-0 w-full flex-1 border-0" sandbox={PREVIEW_SANDBOX} referrerPolicy="no-referrer" srcDoc={document} />
+      <iframe
+        title="Response Preview"
+        className="min-h-0 w-full flex-1 border-0"
+        sandbox={PREVIEW_SANDBOX}
+        referrerPolicy="no-referrer"
+        srcDoc={document}
+      />
     </div>
   );
 }

@@ -5,8 +5,22 @@
 const FONTS = "system-ui, -apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, sans-serif";
 
 const palettes = {
-  dark: { background: "#1e1e1e", text: "#e1e1e6", scheme: "dark", track: "#18181b", thumb: "#3f3f46", hover: "#52525b" },
-  light: { background: "#ffffff", text: "#121214", scheme: "light", track: "#f4f4f5", thumb: "#d4d4d8", hover: "#a1a1aa" },
+  dark: {
+    background: "#1e1e1e",
+    text: "#e1e1e6",
+    scheme: "dark",
+    track: "#18181b",
+    thumb: "#3f3f46",
+    hover: "#52525b",
+  },
+  light: {
+    background: "#ffffff",
+    text: "#121214",
+    scheme: "light",
+    track: "#f4f4f5",
+    thumb: "#d4d4d8",
+    hover: "#a1a1aa",
+  },
 };
 
 export function previewStyle(theme: string): string {

@@ -17,7 +17,14 @@ export function statusTooltip(status: number, statusText: string, title?: string
   return status > 0 ? `HTTP ${status}` : undefined;
 }
 
-export function HttpStatusBadge({ status, statusText = "", variant = "response", compact = false, className, title }: HttpStatusBadgeProps) {
+export function HttpStatusBadge({
+  status,
+  statusText = "",
+  variant = "response",
+  compact = false,
+  className,
+  title,
+}: HttpStatusBadgeProps) {
   const kind = httpStatusKind(status);
   const code = status > 0 ? String(status) : "—";
   const tooltip = statusTooltip(status, statusText, title);
@@ -31,7 +38,11 @@ export function HttpStatusBadge({ status, statusText = "", variant = "response",
   }
   const phrase = statusText.trim();
   return (
-    <span className={"pm-http-status pm-http-status--response" + (compact ? " is-compact" : "") + extra} data-kind={kind} title={tooltip}>
+    <span
+      className={"pm-http-status pm-http-status--response" + (compact ? " is-compact" : "") + extra}
+      data-kind={kind}
+      title={tooltip}
+    >
       <span className="pm-http-status__code">{code}</span>
       {!compact && phrase && <span className="pm-http-status__phrase">{phrase}</span>}
     </span>

@@ -11,7 +11,14 @@ export interface ResponseMetaProps {
   showTiming?: boolean;
 }
 
-export function ResponseMeta({ status, statusText, timeMs = 0, sizeBytes = 0, compact = false, showTiming = true }: ResponseMetaProps) {
+export function ResponseMeta({
+  status,
+  statusText,
+  timeMs = 0,
+  sizeBytes = 0,
+  compact = false,
+  showTiming = true,
+}: ResponseMetaProps) {
   return (
     <div className={"pm-response-meta" + (compact ? " pm-response-meta--compact" : "")}>
       <HttpStatusBadge status={status} statusText={statusText} compact={compact} />

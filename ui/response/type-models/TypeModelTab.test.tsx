@@ -3,7 +3,9 @@ import { newRequestDraft, snapshotFromText } from "../../request";
 import { TypeModelTab } from "./TypeModelTab";
 
 vi.mock("../../code-editor", () => ({
-  CodeEditor: ({ value, language }: { value: string; language: string }) => <textarea aria-label="Generated models" data-language={language} value={value} readOnly />,
+  CodeEditor: ({ value, language }: { value: string; language: string }) => (
+    <textarea aria-label="Generated models" data-language={language} value={value} readOnly />
+  ),
 }));
 
 const output = () => screen.getByLabelText<HTMLTextAreaElement>("Generated models");
@@ -28,7 +30,9 @@ describe("TypeModelTab", { timeout: 30_000 }, () => {
 
   test("nothing to read: the comment for the source", async () => {
     render(<TypeModelTab request={newRequestDraft("R")} response={null} />);
-    await waitFor(() => expect(output().value).toBe("// Provide JSON in the request body and/or response to generate models."));
+    await waitFor(() =>
+      expect(output().value).toBe("// Provide JSON in the request body and/or response to generate models."),
+    );
     expect(screen.getByRole("button", { name: "Response" })).toBeDisabled();
     expect(screen.getByRole("button", { name: "Both" })).toHaveAttribute("aria-pressed", "true");
   });

@@ -51,15 +51,27 @@ export function TypeModelTab({ request, response, isActive = true }: TypeModelTa
       response: responseBody === null ? null : { body: responseBody },
       requestTypeName: names.requestTypeName.trim() || "RequestBody",
       responseTypeName: names.responseTypeName.trim() || "ResponseBody",
-    }).then(
-      (text) => mine === run.current && setOutput(text),
-      (error: unknown) => mine === run.current && setOutput("// " + ((error instanceof Error && error.message) || "Generation failed")),
-    ).finally(() => mine === run.current && setGenerating(false));
+    })
+      .then(
+        (text) => mine === run.current && setOutput(text),
+        (error: unknown) =>
+          mine === run.current && setOutput("// " + ((error instanceof Error && error.message) || "Generation failed")),
+      )
+      .finally(() => mine === run.current && setGenerating(false));
     return () => {
       // A newer run, or the tab's closing, supersedes this one.
       run.current++;
     };
-  }, [isActive, lang, source, names.requestTypeName, names.responseTypeName, request.bodyType, request.body, responseBody]);
+  }, [
+    isActive,
+    lang,
+    source,
+    names.requestTypeName,
+    names.responseTypeName,
+    request.bodyType,
+    request.body,
+    responseBody,
+  ]);
 
   useEffect(() => {
     if (!copied) return;
@@ -78,7 +90,9 @@ export function TypeModelTab({ request, response, isActive = true }: TypeModelTa
   const responseUsable = !!responseBody && responseBody.trim() !== "";
   const editorLanguage = typeModelLanguages.find((l) => l.id === lang)?.editorLanguage ?? "plaintext";
   const chip = (active: boolean) =>
-    "rounded px-2 py-1 text-xs border " + (active ? "border-pm-orange bg-pm-orange text-white" : "border-pm-border text-pm-muted hover:text-pm-text") + " disabled:opacity-40";
+    "rounded px-2 py-1 text-xs border " +
+    (active ? "border-pm-orange bg-pm-orange text-white" : "border-pm-border text-pm-muted hover:text-pm-text") +
+    " disabled:opacity-40";
 
   return (
     <div className="pm-type-model-tab flex h-full min-h-0 flex-col gap-3 overflow-auto p-3">
@@ -140,7 +154,13 @@ export function TypeModelTab({ request, response, isActive = true }: TypeModelTa
       </div>
       <div role="group" aria-label="Target language" className="flex flex-wrap gap-1">
         {typeModelLanguages.map((language) => (
-          <button key={language.id} type="button" className={chip(lang === language.id)} aria-pressed={lang === language.id} onClick={() => setLang(language.id)}>
+          <button
+            key={language.id}
+            type="button"
+            className={chip(lang === language.id)}
+            aria-pressed={lang === language.id}
+            onClick={() => setLang(language.id)}
+          >
             {language.label}
           </button>
         ))}
@@ -149,7 +169,9 @@ export function TypeModelTab({ request, response, isActive = true }: TypeModelTa
         <div className="absolute inset-0">
           <CodeEditor value={output} language={editorLanguage} options={readOnly} ariaLabel="Generated models" />
         </div>
-        {generating && <div className="absolute inset-0 grid place-items-center bg-pm-bg/70 text-xs text-pm-muted">Generating…</div>}
+        {generating && (
+          <div className="absolute inset-0 grid place-items-center bg-pm-bg/70 text-xs text-pm-muted">Generating…</div>
+        )}
       </div>
     </div>
   );

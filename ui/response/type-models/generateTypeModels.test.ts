@@ -29,8 +29,16 @@ describe("samples", () => {
 });
 
 test.each([
-  ["request", { request: { bodyType: "multipart", body: '{"a":1}' }, response: { body: '{"a":1}' } }, "// Add a valid JSON request body to generate a model."],
-  ["response", { response: { body: "not json" } }, "// Send the request or select an example to capture a JSON response."],
+  [
+    "request",
+    { request: { bodyType: "multipart", body: '{"a":1}' }, response: { body: '{"a":1}' } },
+    "// Add a valid JSON request body to generate a model.",
+  ],
+  [
+    "response",
+    { response: { body: "not json" } },
+    "// Send the request or select an example to capture a JSON response.",
+  ],
   ["both", { response: null }, "// Provide JSON in the request body and/or response to generate models."],
 ] as const)("no sample for source %s: a comment says what is missing", async (source, over, text) => {
   expect(await generateTypeModels(input({ source, ...over }))).toBe(text);
@@ -39,7 +47,10 @@ test.each([
 describe("the generator", { timeout: 30_000 }, () => {
   test("both samples become named types, request first", async () => {
     const text = await generateTypeModels(
-      input({ request: { bodyType: "json", body: '{"userName": "a"}' }, response: { body: '{"data": {"id": 1, "tags": ["x"]}}' } }),
+      input({
+        request: { bodyType: "json", body: '{"userName": "a"}' },
+        response: { body: '{"data": {"id": 1, "tags": ["x"]}}' },
+      }),
     );
     expect(text.indexOf("interface PingRequest")).toBeGreaterThanOrEqual(0);
     expect(text.indexOf("interface PingRequest")).toBeLessThan(text.indexOf("interface PingResponse"));

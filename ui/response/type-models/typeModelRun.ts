@@ -41,7 +41,10 @@ export function responseSample(response: TypeModelInput["response"]): string | n
   return JSON.stringify(value);
 }
 
-export type TypeGenerator = Pick<typeof import("quicktype-core"), "InputData" | "jsonInputForTargetLanguage" | "quicktype">;
+export type TypeGenerator = Pick<
+  typeof import("quicktype-core"),
+  "InputData" | "jsonInputForTargetLanguage" | "quicktype"
+>;
 
 export async function runTypeGenerator(generator: TypeGenerator, input: TypeModelInput): Promise<string> {
   const samples: Array<{ name: string; sample: string }> = [];

@@ -30,14 +30,29 @@ let service: LocalService;
 let workspaceId: number;
 const ids = { project: 0, other: 0, folder: 0, child: 0, target: 0, request: 0, second: 0, example: 0 };
 const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-const payload = (name: string) => ({ name, method: "GET", url: `http://api.test/${name}`, params: "[]", body_type: "none", body: "", headers: "[]", auth_type: "none", auth: "", auth_send: "" });
+const payload = (name: string) => ({
+  name,
+  method: "GET",
+  url: `http://api.test/${name}`,
+  params: "[]",
+  body_type: "none",
+  body: "",
+  headers: "[]",
+  auth_type: "none",
+  auth: "",
+  auth_send: "",
+});
 const id = (record: unknown) => Number((record as { id: number }).id);
 
 function shape(tree: WorkspaceTree | null | undefined): unknown {
   const folder = (f: Folder): unknown => ({
     id: Number(f.id),
     name: f.name,
-    requests: f.requests.map((r) => ({ id: Number(r.id), name: r.name, examples: r.examples.map((e) => ({ id: Number(e.id), name: e.name })) })),
+    requests: f.requests.map((r) => ({
+      id: Number(r.id),
+      name: r.name,
+      examples: r.examples.map((e) => ({ id: Number(e.id), name: e.name })),
+    })),
     children: f.children.map(folder),
   });
   return tree?.projects.map((p) => ({ id: Number(p.id), name: p.name, folders: p.folders.map(folder) }));
@@ -51,7 +66,12 @@ const agree = async () => {
 
 function useWindow() {
   const data = useWorkspaceData();
-  const tabs = useTabController({ activeId: data.activeId, workspace: data.workspace, queryClient: data.queryClient, useExampleDetail: data.useExampleDetail });
+  const tabs = useTabController({
+    activeId: data.activeId,
+    workspace: data.workspace,
+    queryClient: data.queryClient,
+    useExampleDetail: data.useExampleDetail,
+  });
   const actions = useTreeActions({ ...data, ...tabs, restoreResponseState: () => {} });
   return { data, tabs, actions };
 }
@@ -70,7 +90,9 @@ beforeAll(async () => {
   ids.target = id(await createFolder(ids.other, { name: "Posts" }));
   ids.request = id(await createRequest(ids.folder, payload("list")));
   ids.second = id(await createRequest(ids.folder, payload("find")));
-  ids.example = id(await createExample(ids.request, { name: "Ok", method: "GET", url: "", response: "{}", status: 200 }));
+  ids.example = id(
+    await createExample(ids.request, { name: "Ok", method: "GET", url: "", response: "{}", status: 200 }),
+  );
   const wrapper = ({ children }: { children: ReactNode }) => (
     <QueryClientProvider client={client}>
       <MemoryRouter initialEntries={[`/?workspace=${workspaceId}`]}>
@@ -107,17 +129,36 @@ test("create, rename and move: the cache shows the service's tree after each", a
   await act(() => actions().handleRenameExample(ids.request, ids.example, "Fine"));
   await agree();
 
-  await act(() => actions().handleMoveTreeItem({ kind: "request", requestId: ids.second, folderId: ids.folder }, { kind: "folder", folderId: ids.target }));
-  await act(() => actions().handleMoveTreeItem({ kind: "example", exampleId: ids.example, requestId: ids.request, folderId: ids.folder }, { kind: "request", requestId: ids.second, folderId: ids.target }));
-  await act(() => actions().handleMoveTreeItem({ kind: "folder", folderId: ids.target }, { kind: "folder", folderId: ids.folder }));
+  await act(() =>
+    actions().handleMoveTreeItem(
+      { kind: "request", requestId: ids.second, folderId: ids.folder },
+      { kind: "folder", folderId: ids.target },
+    ),
+  );
+  await act(() =>
+    actions().handleMoveTreeItem(
+      { kind: "example", exampleId: ids.example, requestId: ids.request, folderId: ids.folder },
+      { kind: "request", requestId: ids.second, folderId: ids.target },
+    ),
+  );
+  await act(() =>
+    actions().handleMoveTreeItem({ kind: "folder", folderId: ids.target }, { kind: "folder", folderId: ids.folder }),
+  );
   await agree();
-  await act(() => actions().handleMoveTreeItem({ kind: "folder", folderId: ids.target }, { kind: "project", projectId: ids.other }));
+  await act(() =>
+    actions().handleMoveTreeItem({ kind: "folder", folderId: ids.target }, { kind: "project", projectId: ids.other }),
+  );
   await agree();
 }, 60_000);
 
 test("a move the service refuses is shown where the service keeps it", async () => {
   await service.control("POST", "/faults", { operation: "updateRequest", count: 1, status: 422, message: "Refused." });
-  await act(() => actions().handleMoveTreeItem({ kind: "request", requestId: ids.request, folderId: ids.folder }, { kind: "folder", folderId: ids.target }));
+  await act(() =>
+    actions().handleMoveTreeItem(
+      { kind: "request", requestId: ids.request, folderId: ids.folder },
+      { kind: "folder", folderId: ids.target },
+    ),
+  );
   await agree();
   const folder = cached()!.projects.find((p) => Number(p.id) === ids.project)!.folders[0]!;
   expect(folder.requests.map((r) => Number(r.id))).toContain(ids.request);
@@ -129,7 +170,9 @@ test("copy and paste a folder onto another project and onto the workspace, a req
   const settle = (check: () => void) => waitFor(check, { timeout: 10_000 });
   act(() => actions().handleTreeAction("copy", { type: "folder", folderId: ids.folder }));
   act(() => actions().handleTreeAction("paste", { type: "project", projectId: ids.other }));
-  await settle(() => expect(project(ids.other)!.folders.map((f) => f.name)).toEqual(["Posts", expect.stringMatching(/^People/)]));
+  await settle(() =>
+    expect(project(ids.other)!.folders.map((f) => f.name)).toEqual(["Posts", expect.stringMatching(/^People/)]),
+  );
   await agree();
 
   // With nothing selected and no tab open, a paste on the workspace makes a project of the folder.
@@ -140,13 +183,26 @@ test("copy and paste a folder onto another project and onto the workspace, a req
 
   act(() => actions().handleTreeAction("copy", { type: "request", requestId: ids.request, folderId: ids.folder }));
   act(() => actions().handleTreeAction("paste", { type: "folder", folderId: ids.target }));
-  await settle(() => expect(project(ids.other)!.folders[0]!.requests.map((r) => r.name)).toContainEqual(expect.stringMatching(/^list all/)));
+  await settle(() =>
+    expect(project(ids.other)!.folders[0]!.requests.map((r) => r.name)).toContainEqual(
+      expect.stringMatching(/^list all/),
+    ),
+  );
   await agree();
 }, 60_000);
 
 test("deletes: an example, a request, a folder and a project", async () => {
-  const example = cached()!.projects.flatMap((p) => p.folders).flatMap((f) => f.requests).find((r) => r.examples.length > 0)!;
-  await act(() => actions().handleDeleteExample({ folderId: 0, requestId: Number(example.id), exampleId: Number(example.examples[0]!.id) }));
+  const example = cached()!
+    .projects.flatMap((p) => p.folders)
+    .flatMap((f) => f.requests)
+    .find((r) => r.examples.length > 0)!;
+  await act(() =>
+    actions().handleDeleteExample({
+      folderId: 0,
+      requestId: Number(example.id),
+      exampleId: Number(example.examples[0]!.id),
+    }),
+  );
   await act(() => actions().handleDeleteRequest(ids.folder, ids.request));
   await agree();
   await act(() => actions().handleDeleteFolder(ids.target, { kind: "project", projectId: ids.other }));
@@ -154,4 +210,3 @@ test("deletes: an example, a request, a folder and a project", async () => {
   await agree();
   expect(cached()!.projects.some((p) => Number(p.id) === ids.project)).toBe(false);
 }, 60_000);
-

@@ -52,26 +52,39 @@ import { runMutation } from "./runMutation";
 const FIRST = "09351240001";
 const SECOND = "09351240002";
 const RELEASES = [
-  { version: "2.4.0", status: "required", description: "Fixes", linux_url: "https://downloads.example/quvo-2.4.0.AppImage" },
+  {
+    version: "2.4.0",
+    status: "required",
+    description: "Fixes",
+    linux_url: "https://downloads.example/quvo-2.4.0.AppImage",
+  },
   { version: "2.3.1", status: "optional" },
 ];
 
 let service: LocalService;
 let workspaceId: number;
 let client: QueryClient;
-const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+const wrapper = ({ children }: { children: ReactNode }) => (
+  <QueryClientProvider client={client}>{children}</QueryClientProvider>
+);
 
 type Named = { name: string; folders?: Named[]; children?: Named[]; requests?: Named[] };
 // Where every folder and request sits, by name: what two trees must agree on.
-const folderShape = (f: Folder): Named => ({ name: f.name, children: f.children.map(folderShape), requests: f.requests.map((r) => ({ name: String(r.name) })) });
-const treeShape = (tree: WorkspaceTree | null | undefined) => tree?.projects.map((p) => ({ id: p.id, name: p.name, folders: p.folders.map(folderShape) }));
+const folderShape = (f: Folder): Named => ({
+  name: f.name,
+  children: f.children.map(folderShape),
+  requests: f.requests.map((r) => ({ name: String(r.name) })),
+});
+const treeShape = (tree: WorkspaceTree | null | undefined) =>
+  tree?.projects.map((p) => ({ id: p.id, name: p.name, folders: p.folders.map(folderShape) }));
 const serviceTree = async () => (await getWorkspace(workspaceId))!;
 const projectOf = async (projectId: number) => (await serviceTree()).projects.find((p) => Number(p.id) === projectId);
 const cached = () => client.getQueryData<WorkspaceTree>(workspaceTreeKey(workspaceId));
 const expectCacheMatchesService = async () => expect(treeShape(cached())).toEqual(treeShape(await serviceTree()));
 const idOf = (record: unknown) => Number((record as { id: number }).id);
 
-const mutate = <V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V) => runMutation(client, use, variables);
+const mutate = <V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V) =>
+  runMutation(client, use, variables);
 
 async function newProject(name: string): Promise<number> {
   return idOf(await createProject(workspaceId, { name, color: "#123456" }));
@@ -100,7 +113,10 @@ test("sub-folders are created, renamed, moved and deleted as the service then ho
   const other = idOf(await mutate(() => useCreateFolder(workspaceId), { projectId, name: "Other" }));
   const sub = idOf(await mutate(() => useCreateChild(workspaceId), { folderId: root, name: "Sub" }));
   const deep = idOf(await mutate(() => useCreateChild(workspaceId), { folderId: sub, name: "Deep" }));
-  await mutate(() => useCreateRequest(workspaceId), { folderId: deep, payload: { name: "R", method: "GET", url: "https://h/" } });
+  await mutate(() => useCreateRequest(workspaceId), {
+    folderId: deep,
+    payload: { name: "R", method: "GET", url: "https://h/" },
+  });
   await expectCacheMatchesService();
 
   // Renames and moves change the cache through the workspace channel; here the service's tree tells.
@@ -119,7 +135,9 @@ test("sub-folders are created, renamed, moved and deleted as the service then ho
   expect((await projectOf(projectId))?.folders.map(folderShape)).toEqual([leaf("Root"), leaf("Other2")]);
 
   // A sub-folder is reached only through its own parent.
-  const stray = await mutate(() => useUpdateChild(), { folderId: root, childId: other, body: { name: "X" } }).catch((e: unknown) => e);
+  const stray = await mutate(() => useUpdateChild(), { folderId: root, childId: other, body: { name: "X" } }).catch(
+    (e: unknown) => e,
+  );
   expect(stray).toBeInstanceOf(ApiError);
   expect((stray as ApiError).httpStatus).toBe(404);
 }, 60_000);
@@ -135,7 +153,12 @@ test("a project is created, renamed and deleted", async () => {
 
 test("workspace create, rename and delete leave the cached list as the service then gives it", async () => {
   const { result } = renderHook(
-    () => ({ list: useWorkspaces(), create: useCreateWorkspace(), rename: useRenameWorkspace(), remove: useDeleteWorkspace() }),
+    () => ({
+      list: useWorkspaces(),
+      create: useCreateWorkspace(),
+      rename: useRenameWorkspace(),
+      remove: useDeleteWorkspace(),
+    }),
     { wrapper },
   );
   await waitFor(() => expect(result.current.list.isSuccess).toBe(true));
@@ -170,14 +193,24 @@ const COLLECTION = {
       name: "Outer",
       item: [
         { name: "Inner", item: [{ name: "Ping", request: { method: "GET", url: "https://api.example/ping" } }] },
-        { name: "Create", request: { method: "POST", url: "https://api.example/items", body: { mode: "raw", raw: '{"a":1}' } } },
+        {
+          name: "Create",
+          request: { method: "POST", url: "https://api.example/items", body: { mode: "raw", raw: '{"a":1}' } },
+        },
       ],
     },
   ],
 };
 
 test("an imported collection lands in the cached tree as the service holds it, and exports back with the same nesting", async () => {
-  const { result } = renderHook(() => ({ tree: useWorkspaceTree(workspaceId), importing: useImportCollection(workspaceId), exporting: useExportProject(workspaceId) }), { wrapper });
+  const { result } = renderHook(
+    () => ({
+      tree: useWorkspaceTree(workspaceId),
+      importing: useImportCollection(workspaceId),
+      exporting: useExportProject(workspaceId),
+    }),
+    { wrapper },
+  );
   await waitFor(() => expect(result.current.tree.isSuccess).toBe(true));
 
   let imported!: { project: { id: number }; folders: number; requests: number };
@@ -191,7 +224,11 @@ test("an imported collection lands in the cached tree as the service holds it, a
   const project = fresh.projects.find((p) => Number(p.id) === projectId)!;
   expect(project.name).toBe("Imported");
   expect(project.folders.map(folderShape)).toEqual([
-    { name: "Outer", children: [{ name: "Inner", children: [], requests: [{ name: "Ping" }] }], requests: [{ name: "Create" }] },
+    {
+      name: "Outer",
+      children: [{ name: "Inner", children: [], requests: [{ name: "Ping" }] }],
+      requests: [{ name: "Create" }],
+    },
   ]);
 
   let exported!: { info: { name: string; schema: string }; item: unknown[] };
@@ -200,10 +237,22 @@ test("an imported collection lands in the cached tree as the service holds it, a
   });
   expect(exported.info).toMatchObject(COLLECTION.info);
   type Item = { name: string; item?: Item[]; request?: { method: string } };
-  const names = (items: Item[]): unknown => items.map((i) => (i.item ? { name: i.name, item: names(i.item) } : { name: i.name, method: i.request?.method }));
-  expect(names(exported.item as Item[])).toEqual([{ name: "Outer", item: [{ name: "Inner", item: [{ name: "Ping", method: "GET" }] }, { name: "Create", method: "POST" }] }]);
+  const names = (items: Item[]): unknown =>
+    items.map((i) => (i.item ? { name: i.name, item: names(i.item) } : { name: i.name, method: i.request?.method }));
+  expect(names(exported.item as Item[])).toEqual([
+    {
+      name: "Outer",
+      item: [
+        { name: "Inner", item: [{ name: "Ping", method: "GET" }] },
+        { name: "Create", method: "POST" },
+      ],
+    },
+  ]);
 
-  const refused = await mutate(() => useImportCollection(workspaceId), JSON.stringify({ info: { name: "No items" } })).catch((e: unknown) => e);
+  const refused = await mutate(
+    () => useImportCollection(workspaceId),
+    JSON.stringify({ info: { name: "No items" } }),
+  ).catch((e: unknown) => e);
   expect(refused).toBeInstanceOf(ApiError);
   expect([(refused as ApiError).httpStatus, apiErrorText(refused)]).toEqual([422, "The collection has no item list."]);
 }, 60_000);
@@ -212,7 +261,14 @@ test("the app versions come as the service's release list", async () => {
   const { result } = renderHook(() => useAppVersions(), { wrapper });
   await waitFor(() => expect(result.current.isSuccess).toBe(true));
   expect(result.current.data).toEqual([
-    { version: "2.4.0", status: "required", description: "Fixes", windows_url: "", mac_url: "", linux_url: RELEASES[0]!.linux_url },
+    {
+      version: "2.4.0",
+      status: "required",
+      description: "Fixes",
+      windows_url: "",
+      mac_url: "",
+      linux_url: RELEASES[0]!.linux_url,
+    },
     { version: "2.3.1", status: "optional", description: "", windows_url: "", mac_url: "", linux_url: "" },
   ]);
 });
@@ -220,7 +276,9 @@ test("the app versions come as the service's release list", async () => {
 test("a referral code is applied once", async () => {
   const answer = await mutate(() => useApplyReferral(), { mobile: FIRST, referral_code: " FRIEND1 " });
   expect(answer).toEqual({ referral_code: "FRIEND1" });
-  const again = await mutate(() => useApplyReferral(), { mobile: FIRST, referral_code: "FRIEND2" }).catch((e: unknown) => e);
+  const again = await mutate(() => useApplyReferral(), { mobile: FIRST, referral_code: "FRIEND2" }).catch(
+    (e: unknown) => e,
+  );
   expect((again as ApiError).httpStatus).toBe(422);
   expect((again as ApiError).envelope.errors).toHaveProperty("referral_code");
 });
@@ -228,7 +286,10 @@ test("a referral code is applied once", async () => {
 // Last: it signs the second member in, and every later call is theirs.
 test("an invited member lists the invitation, accepts it, and then finds the workspace in their list", async () => {
   const cachedInvitations = () => client.getQueryData(workspaceInvitationsKey(workspaceId));
-  const inviting = renderHook(() => ({ list: useWorkspaceInvitations(workspaceId), invite: useInviteMember(workspaceId) }), { wrapper });
+  const inviting = renderHook(
+    () => ({ list: useWorkspaceInvitations(workspaceId), invite: useInviteMember(workspaceId) }),
+    { wrapper },
+  );
   await waitFor(() => expect(inviting.result.current.list.isSuccess).toBe(true));
   await act(async () => void (await inviting.result.current.invite.mutateAsync({ mobile: SECOND })));
   const sent = await listWorkspaceInvitations(workspaceId);
@@ -241,17 +302,32 @@ test("an invited member lists the invitation, accepts it, and then finds the wor
   expect((await verifyLoginCode(SECOND, String(code))).status).toBe(true);
 
   client = new QueryClient({ defaultOptions: { queries: { gcTime: Infinity } } });
-  const { result } = renderHook(() => ({ mine: useMyInvitations(), workspaces: useWorkspaces(), answer: useAnswerInvitation() }), { wrapper });
+  const { result } = renderHook(
+    () => ({ mine: useMyInvitations(), workspaces: useWorkspaces(), answer: useAnswerInvitation() }),
+    { wrapper },
+  );
   await waitFor(() => expect(result.current.mine.isSuccess && result.current.workspaces.isSuccess).toBe(true));
-  expect(client.getQueryData<MyInvitation[]>(myInvitationsKey)).toEqual([expect.objectContaining({ workspace: "Endpoints", status: "pending" })]);
+  expect(client.getQueryData<MyInvitation[]>(myInvitationsKey)).toEqual([
+    expect.objectContaining({ workspace: "Endpoints", status: "pending" }),
+  ]);
   expect(client.getQueryData<WorkspaceList>(workspacesQueryKey)?.invited_workspaces).toEqual([]);
 
-  await act(async () => void (await result.current.answer.mutateAsync({ invitationId: client.getQueryData<MyInvitation[]>(myInvitationsKey)![0]!.id, status: "accepted" })));
+  await act(
+    async () =>
+      void (await result.current.answer.mutateAsync({
+        invitationId: client.getQueryData<MyInvitation[]>(myInvitationsKey)![0]!.id,
+        status: "accepted",
+      })),
+  );
   const [mine, workspaces] = [await listMyInvitations(), await fetchWorkspaces()];
   await waitFor(() => expect(client.getQueryData<MyInvitation[]>(myInvitationsKey)).toEqual(mine));
   await waitFor(() => expect(client.getQueryData<WorkspaceList>(workspacesQueryKey)).toEqual(workspaces));
-  expect(client.getQueryData<MyInvitation[]>(myInvitationsKey)).toEqual([expect.objectContaining({ status: "accepted" })]);
-  expect(client.getQueryData<WorkspaceList>(workspacesQueryKey)?.invited_workspaces.map((w) => [Number(w.id), w.name])).toEqual([[workspaceId, "Endpoints"]]);
+  expect(client.getQueryData<MyInvitation[]>(myInvitationsKey)).toEqual([
+    expect.objectContaining({ status: "accepted" }),
+  ]);
+  expect(
+    client.getQueryData<WorkspaceList>(workspacesQueryKey)?.invited_workspaces.map((w) => [Number(w.id), w.name]),
+  ).toEqual([[workspaceId, "Endpoints"]]);
   // Now a member, they read the workspace's tree too.
   expect((await getWorkspace(workspaceId))?.projects.map((p) => p.name)).toContain("Imported");
 }, 60_000);

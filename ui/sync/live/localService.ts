@@ -39,7 +39,19 @@ export async function startLocalService(options: { releases?: unknown[] } = {}):
   const child: ChildProcess = spawn(
     process.execPath,
     [
-      ...["--import", "tsx", "src/main.ts", "--mode", "test", "--port", String(port), "--control-port", String(controlPort), "--data-dir", dataDir],
+      ...[
+        "--import",
+        "tsx",
+        "src/main.ts",
+        "--mode",
+        "test",
+        "--port",
+        String(port),
+        "--control-port",
+        String(controlPort),
+        "--data-dir",
+        dataDir,
+      ],
       ...(options.releases ? ["--releases-file", releasesFile] : []),
     ],
     { cwd: serverDir, stdio: "ignore" },
@@ -68,10 +80,19 @@ export async function startLocalService(options: { releases?: unknown[] } = {}):
     throw error;
   }
   const control = async (method: string, path: string, body?: unknown) => {
-    const res = await fetch(`${controlUrl}${path}`, { method, headers: body === undefined ? {} : { "Content-Type": "application/json" }, body: body === undefined ? undefined : JSON.stringify(body) });
+    const res = await fetch(`${controlUrl}${path}`, {
+      method,
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
     return (await res.json()) as Record<string, unknown>;
   };
-  return { baseUrl: `https://localhost:${port}/api/users`, ca: readFileSync(join(dataDir, "tls", "ca.pem"), "utf8"), control, stop };
+  return {
+    baseUrl: `https://localhost:${port}/api/users`,
+    ca: readFileSync(join(dataDir, "tls", "ca.pem"), "utf8"),
+    control,
+    stop,
+  };
 }
 
 /** Points the service client at the service and signs a member in with a real code; the token is stored and given back. */
@@ -80,7 +101,11 @@ export async function signInMember(service: LocalService, mobile: string): Promi
   ServiceApiClient.defaults.adapter = "http";
   ServiceApiClient.defaults.httpsAgent = new Agent({ ca: service.ca });
   // Signed in before the client's first call, which reads the stored token once.
-  const login = axios.create({ baseURL: service.baseUrl, adapter: "http", httpsAgent: ServiceApiClient.defaults.httpsAgent });
+  const login = axios.create({
+    baseURL: service.baseUrl,
+    adapter: "http",
+    httpsAgent: ServiceApiClient.defaults.httpsAgent,
+  });
   await login.post("/login", { mobile, step: 1 });
   const { code } = await service.control("GET", `/codes/${mobile}`);
   const { data } = await login.post("/login", { mobile, step: 2, code });

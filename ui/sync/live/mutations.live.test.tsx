@@ -33,7 +33,11 @@ function shape(tree: WorkspaceTree | null | undefined): unknown {
   const folder = (f: Folder): unknown => ({
     id: f.id,
     name: f.name,
-    requests: f.requests.map((r) => ({ id: r.id, name: r.name, examples: r.examples.map((e) => ({ id: e.id, name: e.name })) })),
+    requests: f.requests.map((r) => ({
+      id: r.id,
+      name: r.name,
+      examples: r.examples.map((e) => ({ id: e.id, name: e.name })),
+    })),
     children: f.children.map(folder),
   });
   return tree?.projects.map((p) => ({ id: p.id, folders: p.folders.map(folder) }));
@@ -41,7 +45,8 @@ function shape(tree: WorkspaceTree | null | undefined): unknown {
 
 const cached = () => client.getQueryData<WorkspaceTree>(workspaceTreeKey(workspaceId));
 const expectCacheMatchesService = async () => expect(shape(cached())).toEqual(shape(await getWorkspace(workspaceId)));
-const mutate = <V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V) => runMutation(client, use, variables);
+const mutate = <V, R>(use: () => { mutateAsync: (variables: V) => Promise<R> }, variables: V) =>
+  runMutation(client, use, variables);
 
 beforeAll(async () => {
   service = await startLocalService();
@@ -57,29 +62,62 @@ afterAll(async () => {
   await service?.stop();
 });
 
-
 test("every mutation's cache effect leaves the cached tree as the service then returns it", async () => {
   const folder = (await mutate(() => useCreateFolder(workspaceId), { projectId, name: "Root" })) as { id: number };
-  const other = (await mutate(() => useCreateFolder(String(workspaceId)), { projectId, name: "Other" })) as { id: number };
+  const other = (await mutate(() => useCreateFolder(String(workspaceId)), { projectId, name: "Other" })) as {
+    id: number;
+  };
   await expectCacheMatchesService();
 
-  const payload = { name: "R", method: "GET", url: "https://h/{{base}}", params: "[]", body_type: "none", body: "", headers: "[]", auth_type: "none", auth: "", auth_send: "" };
-  const request = (await mutate(() => useCreateRequest(workspaceId), { folderId: folder.id, payload })) as { id: number };
+  const payload = {
+    name: "R",
+    method: "GET",
+    url: "https://h/{{base}}",
+    params: "[]",
+    body_type: "none",
+    body: "",
+    headers: "[]",
+    auth_type: "none",
+    auth: "",
+    auth_send: "",
+  };
+  const request = (await mutate(() => useCreateRequest(workspaceId), { folderId: folder.id, payload })) as {
+    id: number;
+  };
   await expectCacheMatchesService();
 
-  const example = (await mutate(() => useCreateExample(workspaceId), { requestId: request.id, payload: { name: "E", method: "GET", url: "u" } })) as { id: number };
+  const example = (await mutate(() => useCreateExample(workspaceId), {
+    requestId: request.id,
+    payload: { name: "E", method: "GET", url: "u" },
+  })) as { id: number };
   await expectCacheMatchesService();
 
-  await mutate(() => useUpdateExample(workspaceId), { requestId: request.id, exampleId: example.id, body: { name: "E2" } });
+  await mutate(() => useUpdateExample(workspaceId), {
+    requestId: request.id,
+    exampleId: example.id,
+    body: { name: "E2" },
+  });
   await expectCacheMatchesService();
 
-  await mutate(() => useUpdateRequest(workspaceId), { folderId: folder.id, requestId: String(request.id), body: { ...payload, name: "R2" } });
+  await mutate(() => useUpdateRequest(workspaceId), {
+    folderId: folder.id,
+    requestId: String(request.id),
+    body: { ...payload, name: "R2" },
+  });
   await expectCacheMatchesService();
 
-  await mutate(() => useUpdateRequest(workspaceId), { folderId: folder.id, requestId: request.id, body: { folder_id: other.id } });
+  await mutate(() => useUpdateRequest(workspaceId), {
+    folderId: folder.id,
+    requestId: request.id,
+    body: { folder_id: other.id },
+  });
   await expectCacheMatchesService();
 
-  await mutate(() => useDuplicateRequest(workspaceId), { folderId: other.id, requestId: request.id, body: { folder_id: folder.id } });
+  await mutate(() => useDuplicateRequest(workspaceId), {
+    folderId: other.id,
+    requestId: request.id,
+    body: { folder_id: folder.id },
+  });
   await expectCacheMatchesService();
 
   await mutate(() => useDeleteExample(workspaceId), { requestId: request.id, exampleId: example.id });
@@ -89,9 +127,14 @@ test("every mutation's cache effect leaves the cached tree as the service then r
   await expectCacheMatchesService();
 }, 60_000);
 
-test.each([[0], [-3], [2.5], ["abc"], [null]])("a request id of %j fails at once with the guard text and sends nothing", async (requestId) => {
-  const before = ((await service.control("GET", "/journal")).entries as unknown[]).length;
-  const error = await mutate(() => useUpdateRequest(workspaceId), { folderId: 1, requestId, body: {} }).catch((e: unknown) => e);
-  expect(apiErrorText(error)).toBe(INVALID_REQUEST_ID);
-  expect(((await service.control("GET", "/journal")).entries as unknown[]).length).toBe(before);
-});
+test.each([[0], [-3], [2.5], ["abc"], [null]])(
+  "a request id of %j fails at once with the guard text and sends nothing",
+  async (requestId) => {
+    const before = ((await service.control("GET", "/journal")).entries as unknown[]).length;
+    const error = await mutate(() => useUpdateRequest(workspaceId), { folderId: 1, requestId, body: {} }).catch(
+      (e: unknown) => e,
+    );
+    expect(apiErrorText(error)).toBe(INVALID_REQUEST_ID);
+    expect(((await service.control("GET", "/journal")).entries as unknown[]).length).toBe(before);
+  },
+);

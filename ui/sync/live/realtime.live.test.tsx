@@ -5,7 +5,16 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { secretStore } from "../../foundation";
-import { MEMBER_SESSION_KEY, MEMBER_TOKEN_SECRET, ServiceApiClient, getWorkspace, useWorkspaceTree, workspaceTreeKey, type Folder, type WorkspaceTree } from "../../service";
+import {
+  MEMBER_SESSION_KEY,
+  MEMBER_TOKEN_SECRET,
+  ServiceApiClient,
+  getWorkspace,
+  useWorkspaceTree,
+  workspaceTreeKey,
+  type Folder,
+  type WorkspaceTree,
+} from "../../service";
 import { sameId } from "../readers";
 import { connectRealtime, stopRealtime } from "../realtimeClient";
 import type { RealtimeSettings } from "../realtimeSettings";
@@ -15,8 +24,19 @@ import { subscribeRequestEvents, type RequestEvent } from "../syncListeners";
 import { useWorkspaceRealtime } from "../useWorkspaceRealtime";
 import { startLocalService, type LocalService } from "./localService";
 
-const live = vi.hoisted(() => ({ settings: { serviceBaseUrl: "", authEndpoint: "", appKey: "quvolocalrealtimekey", host: "localhost", port: undefined } as RealtimeSettings }));
-vi.mock("../realtimeSettings", async (importOriginal) => ({ ...(await importOriginal<typeof import("../realtimeSettings")>()), realtimeSettings: () => live.settings }));
+const live = vi.hoisted(() => ({
+  settings: {
+    serviceBaseUrl: "",
+    authEndpoint: "",
+    appKey: "quvolocalrealtimekey",
+    host: "localhost",
+    port: undefined,
+  } as RealtimeSettings,
+}));
+vi.mock("../realtimeSettings", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../realtimeSettings")>()),
+  realtimeSettings: () => live.settings,
+}));
 
 let service: LocalService;
 let agent: Agent;
@@ -25,7 +45,9 @@ let projectId: number;
 let folderId: number;
 let second: ReturnType<typeof axios.create>;
 const cache = new QueryClient({ defaultOptions: { queries: { gcTime: Infinity } } });
-const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={cache}>{children}</QueryClientProvider>;
+const wrapper = ({ children }: { children: ReactNode }) => (
+  <QueryClientProvider client={cache}>{children}</QueryClientProvider>
+);
 
 async function signIn(mobile: string): Promise<string> {
   const login = axios.create({ baseURL: service.baseUrl, adapter: "http", httpsAgent: agent });
@@ -77,13 +99,29 @@ beforeAll(async () => {
   await secretStore.set(MEMBER_TOKEN_SECRET, await signIn(firstMobile));
   localStorage.setItem(MEMBER_SESSION_KEY, "{}");
   const secondToken = await signIn(secondMobile);
-  second = axios.create({ baseURL: service.baseUrl, adapter: "http", httpsAgent: agent, headers: { Authorization: `Bearer ${secondToken}` } });
-  workspaceId = Number(((await ServiceApiClient.post("/workspaces", { name: "Shared" })).data as { data: { id: number } }).data.id);
+  second = axios.create({
+    baseURL: service.baseUrl,
+    adapter: "http",
+    httpsAgent: agent,
+    headers: { Authorization: `Bearer ${secondToken}` },
+  });
+  workspaceId = Number(
+    ((await ServiceApiClient.post("/workspaces", { name: "Shared" })).data as { data: { id: number } }).data.id,
+  );
   await ServiceApiClient.post(`/workspace/${workspaceId}/invitations`, { mobile: secondMobile });
   const invitations = (await second.get("/invitations")).data as { data: { id: number }[] };
   await second.patch(`/invitations/${invitations.data[0]!.id}`, { status: "accepted" });
-  projectId = Number(((await ServiceApiClient.post(`/workspace/${workspaceId}/projects`, { name: "P", color: "#000" })).data as { data: { id: number } }).data.id);
-  folderId = Number(((await ServiceApiClient.post(`/project/${projectId}/folders`, { name: "F" })).data as { data: { id: number } }).data.id);
+  projectId = Number(
+    (
+      (await ServiceApiClient.post(`/workspace/${workspaceId}/projects`, { name: "P", color: "#000" })).data as {
+        data: { id: number };
+      }
+    ).data.id,
+  );
+  folderId = Number(
+    ((await ServiceApiClient.post(`/project/${projectId}/folders`, { name: "F" })).data as { data: { id: number } })
+      .data.id,
+  );
 }, 60_000);
 
 afterAll(async () => {
@@ -101,12 +139,30 @@ function useLiveWorkspace(id: number) {
 
 const cached = () => cache.getQueryData<WorkspaceTree>(workspaceTreeKey(workspaceId));
 function shape(tree: WorkspaceTree | null | undefined): unknown {
-  const folder = (f: Folder): unknown => ({ id: f.id, name: f.name, requests: f.requests.map((r) => ({ id: r.id, name: r.name, order: r.order })), children: f.children.map(folder) });
+  const folder = (f: Folder): unknown => ({
+    id: f.id,
+    name: f.name,
+    requests: f.requests.map((r) => ({ id: r.id, name: r.name, order: r.order })),
+    children: f.children.map(folder),
+  });
   return tree?.projects.map((p) => ({ id: p.id, name: p.name, folders: p.folders.map(folder) }));
 }
 const requestNames = () => cached()?.projects[0]?.folders[0]?.requests.map((r) => r.name) ?? [];
-const subscribed = () => RealtimeStatusStore.getState().status === "connected" && !!connectRealtime()?.channel(`private-workspace.${workspaceId}`)?.subscribed;
-const payload = (name: string) => ({ name, method: "GET", url: "https://h/x", params: "[]", body_type: "none", body: "", headers: "[]", auth_type: "none", auth: "", auth_send: "" });
+const subscribed = () =>
+  RealtimeStatusStore.getState().status === "connected" &&
+  !!connectRealtime()?.channel(`private-workspace.${workspaceId}`)?.subscribed;
+const payload = (name: string) => ({
+  name,
+  method: "GET",
+  url: "https://h/x",
+  params: "[]",
+  body_type: "none",
+  body: "",
+  headers: "[]",
+  auth_type: "none",
+  auth: "",
+  auth_send: "",
+});
 
 test("changes the second member makes through the service reach the first member's cache and tabs", async () => {
   const notices: RequestEvent[] = [];
@@ -114,14 +170,19 @@ test("changes the second member makes through the service reach the first member
   const { unmount } = renderHook(() => useLiveWorkspace(workspaceId), { wrapper });
   try {
     await vi.waitFor(() => expect(subscribed()).toBe(true), { timeout: 15_000, interval: 50 });
-    const created = (await second.post(`/folder/${folderId}/requests`, payload("From B"))).data as { data: { id: number } };
+    const created = (await second.post(`/folder/${folderId}/requests`, payload("From B"))).data as {
+      data: { id: number };
+    };
     await vi.waitFor(() => expect(requestNames()).toEqual(["From B"]), { timeout: 10_000, interval: 50 });
     expect(notices).toEqual([{ workspaceId, requestId: created.data.id, event: "request.created" }]);
 
     await second.post(`/project/${projectId}/folders`, { name: "Second folder" });
     await second.patch(`/folder/${folderId}/requests/${created.data.id}`, payload("Renamed by B"));
     await second.patch(`/workspace/${workspaceId}/projects/${projectId}`, { name: "P by B" });
-    await vi.waitFor(async () => expect(shape(cached())).toEqual(shape(await getWorkspace(workspaceId))), { timeout: 10_000, interval: 100 });
+    await vi.waitFor(async () => expect(shape(cached())).toEqual(shape(await getWorkspace(workspaceId))), {
+      timeout: 10_000,
+      interval: 100,
+    });
     expect(requestNames()).toEqual(["Renamed by B"]);
   } finally {
     stop();
@@ -135,7 +196,10 @@ test("a change made while the socket is down is in the cache after the reconnect
     await vi.waitFor(() => expect(subscribed()).toBe(true), { timeout: 15_000, interval: 50 });
     await service.control("POST", "/sockets/refuse", { refuse: true });
     expect(Number((await service.control("POST", "/sockets/drop", {})).dropped)).toBeGreaterThanOrEqual(1);
-    await vi.waitFor(() => expect(RealtimeStatusStore.getState().status).not.toBe("connected"), { timeout: 10_000, interval: 20 });
+    await vi.waitFor(() => expect(RealtimeStatusStore.getState().status).not.toBe("connected"), {
+      timeout: 10_000,
+      interval: 20,
+    });
 
     await second.post(`/folder/${folderId}/requests`, payload("Made while down"));
     // Down long enough for the client's own attempt to be refused and the supervisor to retry.

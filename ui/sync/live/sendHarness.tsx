@@ -5,7 +5,15 @@ import { useRef } from "react";
 import { createRoot } from "react-dom/client";
 import { flushSync } from "react-dom";
 import type { Environment } from "../../request";
-import { createRequest, queryClient, updateExample, updateRequest, workspaceTreeKey, type RecordId, type WorkspaceTree } from "../../service";
+import {
+  createRequest,
+  queryClient,
+  updateExample,
+  updateRequest,
+  workspaceTreeKey,
+  type RecordId,
+  type WorkspaceTree,
+} from "../../service";
 import { TabStore, useSendAndSave, type SendAndSave, type SendAndSaveInput } from "../../tabs";
 
 /** The save mutations as the service's own calls. */
@@ -13,7 +21,9 @@ function endpointMutations(): Pick<SendAndSaveInput, "updateRequestM" | "createR
   return {
     updateRequestM: { mutateAsync: ({ folderId, requestId, body }) => updateRequest(folderId, requestId, { ...body }) },
     createRequestM: { mutateAsync: ({ folderId, payload }) => createRequest(folderId, { ...payload }) },
-    updateExampleM: { mutateAsync: ({ requestId, exampleId, body }) => updateExample(requestId, exampleId, { ...body }) },
+    updateExampleM: {
+      mutateAsync: ({ requestId, exampleId, body }) => updateExample(requestId, exampleId, { ...body }),
+    },
   };
 }
 
@@ -33,7 +43,10 @@ function Harness({ options, expose }: { options: SendHarnessOptions; expose: (re
   const activeTab = tabs.find((t) => t.id === activeTabId) ?? null;
   const selectionKindRef = useRef(null);
   const envSaveShortcutRef = useRef(null);
-  const workspace = options.activeId == null ? null : (queryClient.getQueryData<WorkspaceTree>(workspaceTreeKey(options.activeId)) ?? null);
+  const workspace =
+    options.activeId == null
+      ? null
+      : (queryClient.getQueryData<WorkspaceTree>(workspaceTreeKey(options.activeId)) ?? null);
   const result = useSendAndSave({
     activeId: options.activeId,
     workspace,

@@ -1,7 +1,15 @@
 // Saving a draft and an example through the send-and-save hook, against the local service.
 // (Beside the other live tests, which own the local service's harness.)
 import { newRequestDraft } from "../../request";
-import { ServiceApiClient, createExample, createFolder, createProject, createRequest, getExample, getWorkspace } from "../../service";
+import {
+  ServiceApiClient,
+  createExample,
+  createFolder,
+  createProject,
+  createRequest,
+  getExample,
+  getWorkspace,
+} from "../../service";
 import { ResponseDisplay, TabStore } from "../../tabs";
 import { signInMember, startLocalService, type LocalService } from "./localService";
 import { mountSendAndSave, type SendHarness } from "./sendHarness";
@@ -30,7 +38,13 @@ afterAll(async () => {
 const requestsOnService = async () => (await getWorkspace(workspaceId))!.projects[0]!.folders[0]!.requests;
 
 test("a new draft is created in its folder and the tab becomes the saved request", async () => {
-  TabStore.getState().addTab({ id: "draft", title: "Draft", request: { ...newRequestDraft(), name: " Live draft ", url: "http://h.test/x" }, folderId, isDirty: true });
+  TabStore.getState().addTab({
+    id: "draft",
+    title: "Draft",
+    request: { ...newRequestDraft(), name: " Live draft ", url: "http://h.test/x" },
+    folderId,
+    isDirty: true,
+  });
   expect(await harness.current().handleSave()).toBe(true);
   const tab = TabStore.getState().tabs.find((t) => t.id === "draft")!;
   expect(tab).toMatchObject({ title: "Live draft", isDirty: false });
@@ -46,20 +60,64 @@ test("a new draft is created in its folder and the tab becomes the saved request
 });
 
 test("an example saves the tab's response as its stored response", async () => {
-  const request = (await createRequest(folderId, { name: "R", method: "POST", url: "http://h.test/r", params: "[]", body_type: "none", body: "", headers: "[]", auth_type: "none", auth: "", auth_send: "" })) as { id: number };
-  const example = (await createExample(request.id, { name: "E", method: "POST", url: "http://h.test/r", response: '{"old":1}' })) as { id: number };
-  const exampleTab = { id: "ex", title: "E", request: { ...newRequestDraft(), name: "E2", method: "POST" as const, url: "http://h.test/r" }, requestId: Number(request.id), exampleId: Number(example.id), folderId, isDirty: true };
+  const request = (await createRequest(folderId, {
+    name: "R",
+    method: "POST",
+    url: "http://h.test/r",
+    params: "[]",
+    body_type: "none",
+    body: "",
+    headers: "[]",
+    auth_type: "none",
+    auth: "",
+    auth_send: "",
+  })) as { id: number };
+  const example = (await createExample(request.id, {
+    name: "E",
+    method: "POST",
+    url: "http://h.test/r",
+    response: '{"old":1}',
+  })) as { id: number };
+  const exampleTab = {
+    id: "ex",
+    title: "E",
+    request: { ...newRequestDraft(), name: "E2", method: "POST" as const, url: "http://h.test/r" },
+    requestId: Number(request.id),
+    exampleId: Number(example.id),
+    folderId,
+    isDirty: true,
+  };
   TabStore.getState().addTab(exampleTab);
   // The response as the user edited it in the tab; the display store's copy is only for showing.
   TabStore.getState().setTabExampleResponse("ex", {
-    status: 404, statusText: "Not Found", ok: false, timeMs: 4, sizeBytes: 14, headers: { "x-a": "1" }, body: '{"big": 12345678901234567890}', contentType: "application/json",
+    status: 404,
+    statusText: "Not Found",
+    ok: false,
+    timeMs: 4,
+    sizeBytes: 14,
+    headers: { "x-a": "1" },
+    body: '{"big": 12345678901234567890}',
+    contentType: "application/json",
   });
   ResponseDisplay.getState().setEntry(`example:${example.id}`, {
-    response: { status: 200, statusText: "OK", ok: true, timeMs: 1, sizeBytes: 2, headers: {}, body: "{} … [truncated for storage]", contentType: "application/json" },
+    response: {
+      status: 200,
+      statusText: "OK",
+      ok: true,
+      timeMs: 1,
+      sizeBytes: 2,
+      headers: {},
+      body: "{} … [truncated for storage]",
+      contentType: "application/json",
+    },
   });
   expect(await harness.current().handleSave()).toBe(true);
   const stored = (await getExample(request.id, example.id)) as Record<string, unknown>;
   expect(stored).toMatchObject({ name: "E2", response: '{"big":12345678901234567890}' });
-  expect(JSON.parse(String(stored.response_info))).toMatchObject({ status: 404, message: "Not Found", headers: { "x-a": "1" } });
+  expect(JSON.parse(String(stored.response_info))).toMatchObject({
+    status: 404,
+    message: "Not Found",
+    headers: { "x-a": "1" },
+  });
   expect(TabStore.getState().tabs.find((t) => t.id === "ex")).toMatchObject({ isDirty: false, title: "E2" });
 });

@@ -10,7 +10,13 @@ export const session = {
   ended: [] as unknown[],
 };
 
-const defaultSettings: RealtimeSettings = { serviceBaseUrl: "https://service.test/api/users/", authEndpoint: "", appKey: "abcdefghij0123456789", host: "rt.test", port: 6001 };
+const defaultSettings: RealtimeSettings = {
+  serviceBaseUrl: "https://service.test/api/users/",
+  authEndpoint: "",
+  appKey: "abcdefghij0123456789",
+  host: "rt.test",
+  port: 6001,
+};
 export const settings: RealtimeSettings = { ...defaultSettings };
 
 let clock = Date.UTC(2030, 0, 1);

@@ -5,7 +5,14 @@ import { TabStore, type OpenTab } from "../store";
 import { TAB_DRAG_TYPE, TabBar } from "./TabBar";
 import { tabMenuItems } from "./visibleTabs";
 
-const tab = (id: string, patch: Partial<OpenTab> = {}): OpenTab => ({ id, title: id, isDirty: false, requestId: 1, request: newRequestDraft(id, "POST"), ...patch });
+const tab = (id: string, patch: Partial<OpenTab> = {}): OpenTab => ({
+  id,
+  title: id,
+  isDirty: false,
+  requestId: 1,
+  request: newRequestDraft(id, "POST"),
+  ...patch,
+});
 
 function setup(tabs: OpenTab[], active: string, projectId: number | null = null) {
   TabStore.getState().replaceTabs(tabs, active);
@@ -70,7 +77,11 @@ test("a tab holds no control of its own: each close button stands beside its tab
   TabStore.getState().replaceTabs([tab("a"), tab("b")], "a");
   render(
     <AppContextMenuProvider>
-      <TabBar onSelectTab={vi.fn()} onCloseTab={vi.fn()} extraTab={{ id: "env", title: "Environments", isActive: false, onSelect: vi.fn(), onClose: vi.fn() }} />
+      <TabBar
+        onSelectTab={vi.fn()}
+        onCloseTab={vi.fn()}
+        extraTab={{ id: "env", title: "Environments", isActive: false, onSelect: vi.fn(), onClose: vi.fn() }}
+      />
     </AppContextMenuProvider>,
   );
   const tabs = screen.getAllByRole("tab");
@@ -81,7 +92,8 @@ test("a tab holds no control of its own: each close button stands beside its tab
   }
   // Only tabs are exposed inside the list; the close buttons are there for the pointer.
   expect(within(screen.getByRole("tablist")).queryAllByRole("button")).toEqual([]);
-  for (const title of ["a", "b", "Environments"]) expect(screen.getByLabelText(`Close ${title}`)).toHaveAttribute("tabindex", "-1");
+  for (const title of ["a", "b", "Environments"])
+    expect(screen.getByLabelText(`Close ${title}`)).toHaveAttribute("tabindex", "-1");
 });
 
 test("only the active tab has a menu; the only tab offers Close alone", () => {
@@ -101,9 +113,20 @@ test.each([
 });
 
 test("dropping a dragged tab on another reorders the store", () => {
-  setup(["a", "b", "c", "d"].map((id) => tab(id)), "a");
+  setup(
+    ["a", "b", "c", "d"].map((id) => tab(id)),
+    "a",
+  );
   const data = new Map<string, string>();
-  const dataTransfer = { setData: (k: string, v: string) => data.set(k, v), getData: (k: string) => data.get(k) ?? "", get types() { return [...data.keys()]; }, effectAllowed: "", dropEffect: "" };
+  const dataTransfer = {
+    setData: (k: string, v: string) => data.set(k, v),
+    getData: (k: string) => data.get(k) ?? "",
+    get types() {
+      return [...data.keys()];
+    },
+    effectAllowed: "",
+    dropEffect: "",
+  };
   const [a, , c] = screen.getAllByRole("tab") as HTMLElement[];
   fireEvent.dragStart(a as HTMLElement, { dataTransfer });
   expect(data.has(TAB_DRAG_TYPE)).toBe(true);

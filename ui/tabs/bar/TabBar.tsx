@@ -33,7 +33,9 @@ const tabClass = (active: boolean) =>
   cx(
     "relative flex h-10 w-full min-w-[100px] max-w-[200px] cursor-pointer select-none items-center gap-1.5 rounded-t-md border-b-2 pl-3 pr-7 text-[13px] outline-none",
     "focus-visible:ring-2 focus-visible:ring-accent data-[drop-over]:ring-2 data-[drop-over]:ring-accent data-[dragging]:opacity-50",
-    active ? "border-accent bg-pm-panel text-pm-text" : "border-transparent bg-pm-panel/70 text-pm-muted hover:text-pm-text",
+    active
+      ? "border-accent bg-pm-panel text-pm-text"
+      : "border-transparent bg-pm-panel/70 text-pm-muted hover:text-pm-text",
   );
 
 /** Enter and Space select the focused tab; Delete closes it. */
@@ -53,7 +55,15 @@ const closeOnMiddleClick = (close: () => void) => (event: MouseEvent) => {
 
 /** One tab and, beside it, its close button for the pointer (hidden from assistive technology,
  * which closes the tab with Delete). */
-function TabSlot({ title, closeVisible, hasMenu = false, onClose, onAuxClick, onContextMenu, children }: {
+function TabSlot({
+  title,
+  closeVisible,
+  hasMenu = false,
+  onClose,
+  onAuxClick,
+  onContextMenu,
+  children,
+}: {
   title: string;
   closeVisible: boolean | null;
   hasMenu?: boolean;
@@ -76,7 +86,10 @@ function TabSlot({ title, closeVisible, hasMenu = false, onClose, onAuxClick, on
           aria-label={`Close ${title}`}
           aria-hidden="true"
           tabIndex={-1}
-          className={cx("absolute right-2 rounded p-0.5 text-pm-muted hover:bg-pm-bg-3 hover:text-pm-text", closeVisible ? "opacity-100" : "opacity-0 group-hover:opacity-100")}
+          className={cx(
+            "absolute right-2 rounded p-0.5 text-pm-muted hover:bg-pm-bg-3 hover:text-pm-text",
+            closeVisible ? "opacity-100" : "opacity-0 group-hover:opacity-100",
+          )}
           onClick={onClose}
         >
           <X size={12} />
@@ -185,7 +198,13 @@ export function TabBar({ onSelectTab, onCloseTab, projectId = null, extraTab = n
             draft
           </span>
         )}
-        {tab.isDirty && tab.requestId != null && <span title="Unsaved changes" aria-label="Unsaved changes" className="size-1.5 shrink-0 rounded-full bg-accent" />}
+        {tab.isDirty && tab.requestId != null && (
+          <span
+            title="Unsaved changes"
+            aria-label="Unsaved changes"
+            className="size-1.5 shrink-0 rounded-full bg-accent"
+          />
+        )}
       </div>
     );
     // The menu is opened here rather than by wrapping the active tab in a menu area, so a tab
@@ -212,10 +231,22 @@ export function TabBar({ onSelectTab, onCloseTab, projectId = null, extraTab = n
 
   return (
     <div className="relative flex min-h-12 items-end">
-      <div ref={rowRef} role="tablist" aria-label="Open tabs" className="flex min-w-0 flex-1 items-end gap-0.5 overflow-x-auto [scrollbar-width:none] [&::-webkit-scrollbar]:hidden">
+      <div
+        ref={rowRef}
+        role="tablist"
+        aria-label="Open tabs"
+        className="flex min-w-0 flex-1 items-end gap-0.5 overflow-x-auto [scrollbar-width:none] [&::-webkit-scrollbar]:hidden"
+      >
         {extraTab && (
-          <AppContextMenuArea items={extraTab.isDisabled ? [] : [{ key: "close", label: "Close" }]} onAction={() => extraTab.onClose()}>
-            <TabSlot title={extraTab.title} closeVisible={extraTab.isDisabled ? null : extraTab.isActive} onClose={extraTab.onClose}>
+          <AppContextMenuArea
+            items={extraTab.isDisabled ? [] : [{ key: "close", label: "Close" }]}
+            onAction={() => extraTab.onClose()}
+          >
+            <TabSlot
+              title={extraTab.title}
+              closeVisible={extraTab.isDisabled ? null : extraTab.isActive}
+              onClose={extraTab.onClose}
+            >
               <div
                 role="tab"
                 aria-selected={extraTab.isActive}
@@ -229,14 +260,19 @@ export function TabBar({ onSelectTab, onCloseTab, projectId = null, extraTab = n
                 onKeyDown={extraTab.isDisabled ? undefined : tabKeys(extraTab.onSelect, extraTab.onClose)}
               >
                 <span className="min-w-0 truncate">{extraTab.title}</span>
-                {extraTab.badge && <span className="shrink-0 rounded bg-pm-bg-3 px-1 text-[10px]">{extraTab.badge}</span>}
+                {extraTab.badge && (
+                  <span className="shrink-0 rounded bg-pm-bg-3 px-1 text-[10px]">{extraTab.badge}</span>
+                )}
               </div>
             </TabSlot>
           </AppContextMenuArea>
         )}
         {shown.map(renderTab)}
       </div>
-      <div aria-hidden className="pointer-events-none absolute inset-y-0 right-0 w-8 bg-gradient-to-l from-pm-bg to-transparent" />
+      <div
+        aria-hidden
+        className="pointer-events-none absolute inset-y-0 right-0 w-8 bg-gradient-to-l from-pm-bg to-transparent"
+      />
     </div>
   );
 }

@@ -4,7 +4,11 @@ import type { OpenTab } from "../store";
 import { projectOfTab } from "./selectionRules";
 
 const sameItem = (a: OpenTab, b: OpenTab) =>
-  a.requestId != null && b.requestId != null && Number(a.requestId) === Number(b.requestId) && (a.exampleId == null) === (b.exampleId == null) && (a.exampleId == null || Number(a.exampleId) === Number(b.exampleId));
+  a.requestId != null &&
+  b.requestId != null &&
+  Number(a.requestId) === Number(b.requestId) &&
+  (a.exampleId == null) === (b.exampleId == null) &&
+  (a.exampleId == null || Number(a.exampleId) === Number(b.exampleId));
 
 export interface TabsState {
   tabs: OpenTab[];
@@ -38,7 +42,12 @@ export function tabsOnProjectView(
   }
   const present = (id: string | null): id is string => id != null && tabs.some((t) => t.id === id && own(t));
   const openActive = open.tabs.find((t) => t.id === open.activeTabId);
-  const twin = openActive && own(openActive) ? tabs.find((t) => t.id === openActive.id || sameItem(t, openActive)) : undefined;
-  const active = twin?.id ?? [remembered, restored?.activeTabId ?? null].find(present) ?? tabs.filter((t) => own(t) && t.isHidden !== true).at(-1)?.id ?? null;
+  const twin =
+    openActive && own(openActive) ? tabs.find((t) => t.id === openActive.id || sameItem(t, openActive)) : undefined;
+  const active =
+    twin?.id ??
+    [remembered, restored?.activeTabId ?? null].find(present) ??
+    tabs.filter((t) => own(t) && t.isHidden !== true).at(-1)?.id ??
+    null;
   return { tabs, activeTabId: active };
 }

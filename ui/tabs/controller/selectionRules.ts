@@ -1,18 +1,29 @@
 // The tree selection and project in view as the open tabs see them. Pure.
 import type { WorkspaceTree } from "../../service";
 import { sameId } from "../../sync";
-import { findFolderParent, findProjectIdOfFolder, findProjectInTree, findRequestInTree, type TreeSelection } from "../../tree";
+import {
+  findFolderParent,
+  findProjectIdOfFolder,
+  findProjectInTree,
+  findRequestInTree,
+  type TreeSelection,
+} from "../../tree";
 import type { OpenTab } from "../store";
 
 /** The selection that a tab stands for: its example or request when it knows its folder. */
 export function selectionForTab(tab: OpenTab | undefined | null): TreeSelection {
   if (!tab || tab.requestId == null || tab.folderId == null) return null;
-  if (tab.exampleId != null) return { kind: "example", exampleId: tab.exampleId, requestId: tab.requestId, folderId: tab.folderId };
+  if (tab.exampleId != null)
+    return { kind: "example", exampleId: tab.exampleId, requestId: tab.requestId, folderId: tab.folderId };
   return { kind: "request", requestId: tab.requestId, folderId: tab.folderId };
 }
 
 /** The project in view: the selection's, else the active tab's folder's. */
-export function projectInView(tree: WorkspaceTree | null, selection: TreeSelection, activeTab: OpenTab | undefined): number | null {
+export function projectInView(
+  tree: WorkspaceTree | null,
+  selection: TreeSelection,
+  activeTab: OpenTab | undefined,
+): number | null {
   if (!tree) return null;
   if (selection?.kind === "project") return Number(selection.projectId);
   if (selection) return findProjectIdOfFolder(tree, selection.folderId);
@@ -36,6 +47,9 @@ export function selectionExists(tree: WorkspaceTree, selection: TreeSelection): 
     case "request":
       return findRequestInTree(tree, selection.requestId) !== null;
     case "example":
-      return findRequestInTree(tree, selection.requestId)?.request.examples.some((e) => sameId(e.id, selection.exampleId)) ?? false;
+      return (
+        findRequestInTree(tree, selection.requestId)?.request.examples.some((e) => sameId(e.id, selection.exampleId)) ??
+        false
+      );
   }
 }

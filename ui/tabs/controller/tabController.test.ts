@@ -3,14 +3,38 @@ import { TabStore, readProjectTabs, restoreProjectTabs, saveAllProjectTabs, save
 import { createTabController } from "./tabController";
 
 // Workspace 9: project 1 (folder 10, requests 1 and 2). Workspace 4: project 1 too, by id.
-const tree9: WorkspaceTree = normalizeWorkspaceTree({ id: 9, projects: [{ id: 1, folders: [{ id: 10, requests: [{ id: 1, name: "List" }, { id: 2, name: "Make" }] }] }] });
-const tree4: WorkspaceTree = normalizeWorkspaceTree({ id: 4, projects: [{ id: 1, folders: [{ id: 10, requests: [{ id: 5, name: "Other" }] }] }] });
+const tree9: WorkspaceTree = normalizeWorkspaceTree({
+  id: 9,
+  projects: [
+    {
+      id: 1,
+      folders: [
+        {
+          id: 10,
+          requests: [
+            { id: 1, name: "List" },
+            { id: 2, name: "Make" },
+          ],
+        },
+      ],
+    },
+  ],
+});
+const tree4: WorkspaceTree = normalizeWorkspaceTree({
+  id: 4,
+  projects: [{ id: 1, folders: [{ id: 10, requests: [{ id: 5, name: "Other" }] }] }],
+});
 
 function controllerWith(activeId: number, workspace: WorkspaceTree) {
   const onWorkspaceChange = vi.fn();
   const controller = createTabController({
     tabs: TabStore.getState,
-    stored: { read: readProjectTabs, restore: restoreProjectTabs, saveAll: saveAllProjectTabs, saveProjects: saveProjectsTabs },
+    stored: {
+      read: readProjectTabs,
+      restore: restoreProjectTabs,
+      saveAll: saveAllProjectTabs,
+      saveProjects: saveProjectsTabs,
+    },
     upsertExample: () => {},
     onWorkspaceChange,
     leaveEnvironments: () => {},

@@ -3,11 +3,31 @@
 // project and come back when the project is in view again, and a tab with unsaved changes closes
 // only once the user has answered. The tab store and the stored tabs are passed in.
 import { createStore } from "zustand/vanilla";
-import { blankExampleDraft, draftFromExample, draftFromRequest, draftsEqual, exampleResponseBaseline } from "../../request";
+import {
+  blankExampleDraft,
+  draftFromExample,
+  draftFromRequest,
+  draftsEqual,
+  exampleResponseBaseline,
+} from "../../request";
 import { normalizeExample, type Example, type RecordId, type WorkspaceTree } from "../../service";
 import { mergeExample, sameId } from "../../sync";
-import { expansionKeysFor, findProjectIdOfFolder, findRequestInTree, type ExpansionKey, type TreeSelection } from "../../tree";
-import { isExampleTab, type OpenTab, type readProjectTabs, type restoreProjectTabs, type saveAllProjectTabs, type saveProjectsTabs, type TabStoreState } from "../store";
+import {
+  expansionKeysFor,
+  findProjectIdOfFolder,
+  findRequestInTree,
+  type ExpansionKey,
+  type TreeSelection,
+} from "../../tree";
+import {
+  isExampleTab,
+  type OpenTab,
+  type readProjectTabs,
+  type restoreProjectTabs,
+  type saveAllProjectTabs,
+  type saveProjectsTabs,
+  type TabStoreState,
+} from "../store";
 import { tabsOnProjectView } from "./loadedTabs";
 import { selectionExists, selectionForTab } from "./selectionRules";
 
@@ -46,10 +66,16 @@ export interface TabControllerDeps {
 export const treeOfActiveWorkspace = (workspace: WorkspaceTree | null, activeId: RecordId | null) =>
   workspace && activeId != null && sameId(workspace.id, activeId) ? workspace : null;
 
-const exampleTitle = (example: Example) => (typeof example.name === "string" && example.name ? example.name : `Example ${String(example.id)}`);
+const exampleTitle = (example: Example) =>
+  typeof example.name === "string" && example.name ? example.name : `Example ${String(example.id)}`;
 
 export function createTabController(deps: TabControllerDeps) {
-  const store = createStore<TabControllerState>()(() => ({ selection: null, expanded: {}, pendingCloseTab: null, tabsProject: null }));
+  const store = createStore<TabControllerState>()(() => ({
+    selection: null,
+    expanded: {},
+    pendingCloseTab: null,
+    tabsProject: null,
+  }));
   const set = (patch: Partial<TabControllerState>) => store.setState(patch);
   const tabs = deps.tabs;
   // Read by the shortcuts at once, without a render between.
@@ -92,7 +118,9 @@ export function createTabController(deps: TabControllerDeps) {
   /** The tabs of every project seen in the workspace stored, each with its own active tab. */
   function saveSeenProjects(workspaceId: RecordId, tree: WorkspaceTree | null): void {
     const { tabs: open, activeTabId: active } = tabs();
-    const activeTabs = new Map([...seenProjects].map(([project, remembered]) => [project, project === loadedProject ? active : remembered]));
+    const activeTabs = new Map(
+      [...seenProjects].map(([project, remembered]) => [project, project === loadedProject ? active : remembered]),
+    );
     deps.stored.saveProjects(workspaceId, activeTabs, open, tree);
   }
 
@@ -182,7 +210,9 @@ export function createTabController(deps: TabControllerDeps) {
     const found = findRequestInTree(tree, tab.requestId);
     if (!found || tab.isDirty) return;
     let version = normalizeExample(detail);
-    const inTree = found.request.examples.find((e) => sameId(e.id, version.id) || (version.id == null && sameId(e.id, tab.exampleId)));
+    const inTree = found.request.examples.find(
+      (e) => sameId(e.id, version.id) || (version.id == null && sameId(e.id, tab.exampleId)),
+    );
     if (inTree) version = mergeExample(version, inTree);
     deps.upsertExample(activeId, tab.requestId, version);
     const draft = draftFromExample(version, found.request.method, found.request.url ?? "");
@@ -237,7 +267,8 @@ export function createTabController(deps: TabControllerDeps) {
 
   function selectTab(tab: OpenTab): void {
     deps.leaveEnvironments();
-    if (tab.requestId != null && tab.folderId != null && tab.exampleId == null && tab.isHidden) tabs().unhideTab(tab.id);
+    if (tab.requestId != null && tab.folderId != null && tab.exampleId == null && tab.isHidden)
+      tabs().unhideTab(tab.id);
     setSelection(selectionForTab(tab));
   }
 
@@ -308,7 +339,11 @@ function projectField(tree: WorkspaceTree, folderId: number): { projectId?: numb
 }
 
 /** A clean tab of the saved request. */
-function requestTabFor(tree: WorkspaceTree, request: NonNullable<ReturnType<typeof findRequestInTree>>["request"], folderId: number) {
+function requestTabFor(
+  tree: WorkspaceTree,
+  request: NonNullable<ReturnType<typeof findRequestInTree>>["request"],
+  folderId: number,
+) {
   return {
     title: typeof request.name === "string" ? request.name : "",
     request: draftFromRequest(request),

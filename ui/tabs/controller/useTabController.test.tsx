@@ -10,7 +10,18 @@ import { useTabController, type TabControllerInput } from "./useTabController";
 const tree: WorkspaceTree = normalizeWorkspaceTree({
   id: 9,
   projects: [
-    { id: 1, folders: [{ id: 10, requests: [{ id: 1, name: "List", method: "GET", url: "http://a/list", examples: [{ id: 50, name: "Ok" }] }, { id: 2, name: "Make", method: "POST", url: "http://a/make" }] }] },
+    {
+      id: 1,
+      folders: [
+        {
+          id: 10,
+          requests: [
+            { id: 1, name: "List", method: "GET", url: "http://a/list", examples: [{ id: 50, name: "Ok" }] },
+            { id: 2, name: "Make", method: "POST", url: "http://a/make" },
+          ],
+        },
+      ],
+    },
     { id: 2, folders: [{ id: 20, requests: [{ id: 3, name: "Ping", url: "http://b/ping" }] }] },
   ],
 });
@@ -19,12 +30,25 @@ const idleDetail = () => ({ data: undefined }) as unknown as UseQueryResult<unkn
 
 function renderController(initial: Partial<TabControllerInput> = {}) {
   const queryClient = new QueryClient();
-  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>;
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>
+  );
   const onWorkspaceChange = vi.fn();
-  const hook = renderHook((props: Partial<TabControllerInput>) => useTabController({ activeId: 9, workspace: tree, queryClient, useExampleDetail: idleDetail, onWorkspaceChange, ...props }), {
-    wrapper,
-    initialProps: initial,
-  });
+  const hook = renderHook(
+    (props: Partial<TabControllerInput>) =>
+      useTabController({
+        activeId: 9,
+        workspace: tree,
+        queryClient,
+        useExampleDetail: idleDetail,
+        onWorkspaceChange,
+        ...props,
+      }),
+    {
+      wrapper,
+      initialProps: initial,
+    },
+  );
   return { ...hook, onWorkspaceChange };
 }
 // The store's tabs of one project (all when none is given), hidden ones in brackets.
@@ -64,9 +88,15 @@ test("a draft stays with its tab while another project is in view, and the close
   act(() => result.current.onSelectRequest({ requestId: 3, folderId: 20 }));
   act(() => result.current.onSelectProject(1));
   expect(shown(result.current.tabsProjectId)).toEqual(["List"]);
-  expect(result.current.activeTab).toMatchObject({ requestId: 1, isDirty: true, request: { url: "http://a/list?draft=1" } });
+  expect(result.current.activeTab).toMatchObject({
+    requestId: 1,
+    isDirty: true,
+    request: { url: "http://a/list?draft=1" },
+  });
   // Only what the service holds is stored.
-  expect(readProjectTabs(9, 1)?.tabs).toEqual([{ id: list().id, title: "List", requestId: 1, folderId: 10, projectId: 1 }]);
+  expect(readProjectTabs(9, 1)?.tabs).toEqual([
+    { id: list().id, title: "List", requestId: 1, folderId: 10, projectId: 1 },
+  ]);
 });
 
 test("closing a project's last tab is stored though no project is left in view; other projects' tabs stay out of the bar", () => {
@@ -113,7 +143,13 @@ test("another workspace: the tabs are saved per project, the store, selection an
   expect(TabStore.getState().tabs).toEqual([]);
   expect(result.current.selection).toBeNull();
   expect(result.current.expanded).toEqual({});
-  expect(readProjectTabs(9, 1)).toMatchObject({ tabs: [{ requestId: 1, title: "List" }, { id: "loose", requestId: 2, projectId: 1 }], activeTabId: "loose" });
+  expect(readProjectTabs(9, 1)).toMatchObject({
+    tabs: [
+      { requestId: 1, title: "List" },
+      { id: "loose", requestId: 2, projectId: 1 },
+    ],
+    activeTabId: "loose",
+  });
 });
 
 test("a selection whose item left the tree is cleared, and its tab closes through the sync, not here", () => {
@@ -132,38 +168,78 @@ test("the window event of the header opens the Auto Request dialog", () => {
 
 test("an example's detail, once it arrives, fills its clean tab and the cached tree", () => {
   const detail = { id: 50, name: "Ok", body_type: "json", body: '{"from":"detail"}', response: '{"ok":1}' };
-  const withDetail = (_r: unknown, _e: unknown, enabled?: boolean) => ({ data: enabled ? detail : undefined }) as unknown as UseQueryResult<unknown>;
+  const withDetail = (_r: unknown, _e: unknown, enabled?: boolean) =>
+    ({ data: enabled ? detail : undefined }) as unknown as UseQueryResult<unknown>;
   const queryClient = new QueryClient();
   queryClient.setQueryData(["workspace", 9], tree);
-  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>;
-  const { result } = renderHook(() => useTabController({ activeId: 9, workspace: tree, queryClient, useExampleDetail: withDetail }), { wrapper });
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>
+  );
+  const { result } = renderHook(
+    () => useTabController({ activeId: 9, workspace: tree, queryClient, useExampleDetail: withDetail }),
+    { wrapper },
+  );
   act(() => result.current.onOpenExample({ exampleId: 50, requestId: 1, folderId: 10 }));
-  expect(result.current.activeTab).toMatchObject({ exampleId: 50, isDirty: false, request: { body: '{"from":"detail"}' } });
+  expect(result.current.activeTab).toMatchObject({
+    exampleId: 50,
+    isDirty: false,
+    request: { body: '{"from":"detail"}' },
+  });
   const cached = queryClient.getQueryData<WorkspaceTree>(["workspace", 9]);
   expect(cached?.projects[0]?.folders[0]?.requests[0]?.examples[0]).toMatchObject({ body: '{"from":"detail"}' });
 });
 
 // What the tree's "New Request" does: a pending tab at once, the saved request's id once created.
-const pendingTab: NewTab = { id: "pending-1", title: "New", request: newRequestDraft("New", "GET"), isDirty: false, folderId: 10, projectId: 1, sourceExamples: [] };
+const pendingTab: NewTab = {
+  id: "pending-1",
+  title: "New",
+  request: newRequestDraft("New", "GET"),
+  isDirty: false,
+  folderId: 10,
+  projectId: 1,
+  sourceExamples: [],
+};
 
 test.each([
   ["while no project is in view", () => {}, undefined],
-  ["while another project is in view", (c: ReturnType<typeof renderController>) => act(() => c.result.current.onSelectRequest({ requestId: 3, folderId: 20 })), [3]],
+  [
+    "while another project is in view",
+    (c: ReturnType<typeof renderController>) =>
+      act(() => c.result.current.onSelectRequest({ requestId: 3, folderId: 20 })),
+    [3],
+  ],
   // Opened early too, for a request whose stored tab comes back: one tab for it, not two.
-  ["after a tab of a request whose stored tab comes back", () => act(() => TabStore.getState().addTab({ id: "early", title: "Make", requestId: 2, folderId: 10 })), undefined],
-])("a tab opened for a project %s survives the first load of its tabs and becomes the saved request's tab", (_name, before, otherProjectStored) => {
-  saveProjectTabs(9, 1, [{ id: "stored", title: "Make", requestId: 2, folderId: 10, isDirty: false }], "stored", tree);
-  const controller = renderController();
-  before(controller);
-  act(() => {
-    controller.result.current.addTab(pendingTab);
-    controller.result.current.setSelection(null);
-  });
-  expect(shown(1)).toEqual(["Make", "New"]);
-  expect(controller.result.current.activeTabId).toBe("pending-1");
-  expect(controller.result.current.currentProjectIdForEnvironments).toBe(1);
-  act(() => controller.result.current.setTabSaved("pending-1", 77, "New"));
-  expect(TabStore.getState().tabs.find((t) => t.id === "pending-1")).toMatchObject({ requestId: 77, title: "New", isDirty: false });
-  expect(readProjectTabs(9, 1)?.tabs.map((t) => t.id)).toEqual(["stored", "pending-1"]);
-  expect(readProjectTabs(9, 2)?.tabs.map((t) => t.requestId)).toEqual(otherProjectStored);
-});
+  [
+    "after a tab of a request whose stored tab comes back",
+    () => act(() => TabStore.getState().addTab({ id: "early", title: "Make", requestId: 2, folderId: 10 })),
+    undefined,
+  ],
+])(
+  "a tab opened for a project %s survives the first load of its tabs and becomes the saved request's tab",
+  (_name, before, otherProjectStored) => {
+    saveProjectTabs(
+      9,
+      1,
+      [{ id: "stored", title: "Make", requestId: 2, folderId: 10, isDirty: false }],
+      "stored",
+      tree,
+    );
+    const controller = renderController();
+    before(controller);
+    act(() => {
+      controller.result.current.addTab(pendingTab);
+      controller.result.current.setSelection(null);
+    });
+    expect(shown(1)).toEqual(["Make", "New"]);
+    expect(controller.result.current.activeTabId).toBe("pending-1");
+    expect(controller.result.current.currentProjectIdForEnvironments).toBe(1);
+    act(() => controller.result.current.setTabSaved("pending-1", 77, "New"));
+    expect(TabStore.getState().tabs.find((t) => t.id === "pending-1")).toMatchObject({
+      requestId: 77,
+      title: "New",
+      isDirty: false,
+    });
+    expect(readProjectTabs(9, 1)?.tabs.map((t) => t.id)).toEqual(["stored", "pending-1"]);
+    expect(readProjectTabs(9, 2)?.tabs.map((t) => t.requestId)).toEqual(otherProjectStored);
+  },
+);

@@ -5,7 +5,14 @@ import type { QueryClient, UseQueryResult } from "@tanstack/react-query";
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import type { RecordId, WorkspaceTree } from "../../service";
 import { WorkspaceCache } from "../../sync";
-import { TabStore, isExampleTab, readProjectTabs, restoreProjectTabs, saveAllProjectTabs, saveProjectsTabs } from "../store";
+import {
+  TabStore,
+  isExampleTab,
+  readProjectTabs,
+  restoreProjectTabs,
+  saveAllProjectTabs,
+  saveProjectsTabs,
+} from "../store";
 import { projectInView, projectOfTab } from "./selectionRules";
 import { createTabController, treeOfActiveWorkspace, type TabControllerCore } from "./tabController";
 
@@ -17,7 +24,11 @@ export interface TabControllerInput {
   activeId: RecordId | null;
   workspace: WorkspaceTree | null;
   queryClient: QueryClient;
-  useExampleDetail: (requestId: RecordId | null | undefined, exampleId: RecordId | null | undefined, enabled?: boolean) => UseQueryResult<unknown>;
+  useExampleDetail: (
+    requestId: RecordId | null | undefined,
+    exampleId: RecordId | null | undefined,
+    enabled?: boolean,
+  ) => UseQueryResult<unknown>;
   onWorkspaceChange?: () => void;
   setEnvironmentsTabActive?: (active: boolean) => void;
 }
@@ -30,14 +41,23 @@ export function useTabController(input: TabControllerInput) {
   const controllerRef = useRef<TabControllerCore | null>(null);
   controllerRef.current ??= createTabController({
     tabs: TabStore.getState,
-    stored: { read: readProjectTabs, restore: restoreProjectTabs, saveAll: saveAllProjectTabs, saveProjects: saveProjectsTabs },
-    upsertExample: (workspaceId, requestId, example) => WorkspaceCache.upsertExample(callbacks.current.queryClient, workspaceId, requestId, example),
+    stored: {
+      read: readProjectTabs,
+      restore: restoreProjectTabs,
+      saveAll: saveAllProjectTabs,
+      saveProjects: saveProjectsTabs,
+    },
+    upsertExample: (workspaceId, requestId, example) =>
+      WorkspaceCache.upsertExample(callbacks.current.queryClient, workspaceId, requestId, example),
     onWorkspaceChange: () => callbacks.current.onWorkspaceChange?.(),
     leaveEnvironments: () => callbacks.current.setEnvironmentsTabActive?.(false),
   });
   const controller = controllerRef.current;
   controller.configure({ activeId, workspace });
-  const { selection, expanded, pendingCloseTab, tabsProject } = useSyncExternalStore(controller.subscribe, controller.getState);
+  const { selection, expanded, pendingCloseTab, tabsProject } = useSyncExternalStore(
+    controller.subscribe,
+    controller.getState,
+  );
 
   const tabs = TabStore((s) => s.tabs);
   const activeTabId = TabStore((s) => s.activeTabId);
@@ -53,20 +73,35 @@ export function useTabController(input: TabControllerInput) {
   const activeTabForCurrentProject = useMemo(() => {
     if (!activeTab) return null;
     const own = projectOfTab(workspace, activeTab);
-    return currentProjectIdForEnvironments != null && own != null && own !== currentProjectIdForEnvironments ? null : activeTab;
+    return currentProjectIdForEnvironments != null && own != null && own !== currentProjectIdForEnvironments
+      ? null
+      : activeTab;
   }, [activeTab, workspace, currentProjectIdForEnvironments]);
   const editorRequest = activeTabForCurrentProject?.request ?? null;
-  const exampleDetailQuery = useExampleDetail(activeTab?.requestId, activeTab?.exampleId, activeTab ? isExampleTab(activeTab) : false);
+  const exampleDetailQuery = useExampleDetail(
+    activeTab?.requestId,
+    activeTab?.exampleId,
+    activeTab ? isExampleTab(activeTab) : false,
+  );
   const treeOfActive = treeOfActiveWorkspace(workspace, activeId);
 
   // In this order: the workspace, then the project's tabs, then their storing.
   useEffect(() => controller.followWorkspace(), [activeId, treeOfActive, controller]);
-  useEffect(() => controller.showProject(currentProjectIdForEnvironments), [treeOfActive, activeId, currentProjectIdForEnvironments, controller]);
+  useEffect(
+    () => controller.showProject(currentProjectIdForEnvironments),
+    [treeOfActive, activeId, currentProjectIdForEnvironments, controller],
+  );
   // The store itself is read: a project's tabs restored in this same commit are not yet those of this render.
-  useEffect(() => controller.storeTabs(currentProjectIdForEnvironments), [tabs, activeTabId, currentProjectIdForEnvironments, treeOfActive, activeId, controller]);
+  useEffect(
+    () => controller.storeTabs(currentProjectIdForEnvironments),
+    [tabs, activeTabId, currentProjectIdForEnvironments, treeOfActive, activeId, controller],
+  );
   useEffect(() => controller.dropMissingSelection(), [treeOfActive, selection, controller]);
   const selectedRequestId = selection?.kind === "request" ? selection.requestId : null;
-  useEffect(() => controller.openSelectedRequest(currentProjectIdForEnvironments), [selectedRequestId, treeOfActive, currentProjectIdForEnvironments, controller]);
+  useEffect(
+    () => controller.openSelectedRequest(currentProjectIdForEnvironments),
+    [selectedRequestId, treeOfActive, currentProjectIdForEnvironments, controller],
+  );
 
   const detail = exampleDetailQuery.data;
   const activeTabRef = useRef(activeTab);

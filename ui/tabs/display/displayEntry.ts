@@ -1,11 +1,25 @@
 // The display state of one tab key, its stored form and the bounds of the whole store.
-import { isPlainObject, isStrictJson, maskCredentialHeader, maskUrlPasswords, prettyJson, prettyStrictJson, type ResponseDisplayEntry, type ResponseDisplaySnapshot } from "../../foundation";
+import {
+  isPlainObject,
+  isStrictJson,
+  maskCredentialHeader,
+  maskUrlPasswords,
+  prettyJson,
+  prettyStrictJson,
+  type ResponseDisplayEntry,
+  type ResponseDisplaySnapshot,
+} from "../../foundation";
 
 export const DISPLAY_KEY_LIMIT = 50;
 export const STORED_BODY_LIMIT = 48_000;
 export const TRUNCATION_MARK = "\n… [truncated for storage]";
 
-export const emptyEntry = (): ResponseDisplayEntry => ({ response: null, errorMessage: null, failedRequest: null, cancelled: false });
+export const emptyEntry = (): ResponseDisplayEntry => ({
+  response: null,
+  errorMessage: null,
+  failedRequest: null,
+  cancelled: false,
+});
 
 /** The failed request alone does not count: it only names what the outcome belongs to. */
 export function isEmptyEntry(entry: ResponseDisplayEntry): boolean {
@@ -29,7 +43,8 @@ function indentedForStorage(body: string): string | null {
   const trimmed = body.trim();
   // Checking tens of megabytes on the page's thread would hold the window for seconds after the
   // answer; of a body this large only a cut head is kept, printed when the body opens as JSON.
-  if (trimmed.length > LOOSE_JSON_LIMIT) return /^[[{]/.test(trimmed) ? prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2).text : null;
+  if (trimmed.length > LOOSE_JSON_LIMIT)
+    return /^[[{]/.test(trimmed) ? prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2).text : null;
   if (trimmed && isStrictJson(trimmed)) {
     const head = prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2);
     if (head.complete || head.text.length > STORED_BODY_LIMIT) return head.text;
@@ -57,7 +72,9 @@ export function maskedForDisk(entry: ResponseDisplayEntry): ResponseDisplayEntry
     ...entry,
     response: response && {
       ...response,
-      headers: Object.fromEntries(Object.entries(response.headers).map(([name, value]) => [name, maskCredentialHeader(name, value)])),
+      headers: Object.fromEntries(
+        Object.entries(response.headers).map(([name, value]) => [name, maskCredentialHeader(name, value)]),
+      ),
     },
     failedRequest: failedRequest && { ...failedRequest, url: maskUrlPasswords(failedRequest.url) },
     errorMessage: errorMessage === null ? null : maskUrlPasswords(errorMessage),
@@ -69,7 +86,9 @@ const isObject = isPlainObject;
 function readEntry(value: unknown): ResponseDisplayEntry | null {
   if (!isObject(value)) return null;
   const response = isObject(value.response) ? (value.response as unknown as ResponseDisplayEntry["response"]) : null;
-  const failed = isObject(value.failedRequest) ? (value.failedRequest as unknown as ResponseDisplayEntry["failedRequest"]) : null;
+  const failed = isObject(value.failedRequest)
+    ? (value.failedRequest as unknown as ResponseDisplayEntry["failedRequest"])
+    : null;
   return {
     response,
     errorMessage: typeof value.errorMessage === "string" ? value.errorMessage : null,
@@ -114,7 +133,11 @@ export function trimSnapshot(snapshot: ResponseDisplaySnapshot): ResponseDisplay
  * The loaded store under what memory changed while it loaded: keys changed in memory keep
  * memory's state (an entry or its absence) and stay the most recently used.
  */
-export function mergeLoaded(loaded: ResponseDisplaySnapshot, memory: ResponseDisplaySnapshot, changedKeys: ReadonlySet<string>): ResponseDisplaySnapshot {
+export function mergeLoaded(
+  loaded: ResponseDisplaySnapshot,
+  memory: ResponseDisplaySnapshot,
+  changedKeys: ReadonlySet<string>,
+): ResponseDisplaySnapshot {
   const order = loaded.order.filter((key) => !changedKeys.has(key));
   const entries: Record<string, ResponseDisplayEntry> = {};
   for (const key of order) entries[key] = loaded.entries[key] as ResponseDisplayEntry;

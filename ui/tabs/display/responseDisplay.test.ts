@@ -13,8 +13,13 @@ const response = (body: string): StoredResponseInfo => ({
   body,
   contentType: "application/json",
 });
-const entry = (patch: Partial<ResponseDisplayEntry>): ResponseDisplayEntry => ({ response: null, errorMessage: null, failedRequest: null, cancelled: false, ...patch });
-
+const entry = (patch: Partial<ResponseDisplayEntry>): ResponseDisplayEntry => ({
+  response: null,
+  errorMessage: null,
+  failedRequest: null,
+  cancelled: false,
+  ...patch,
+});
 
 function withBridge(handlers: Parameters<typeof installFakeBridge>[0], run: (bridge: FakeBridge) => Promise<void>) {
   const bridge = installFakeBridge({
@@ -27,13 +32,25 @@ function withBridge(handlers: Parameters<typeof installFakeBridge>[0], run: (bri
 }
 
 test("in the shell the stored responses start loading at creation, without waiting", () =>
-  withBridge({ load_response_display_store_cmd: () => ({ order: ["tab:1"], entries: { "tab:1": entry({ errorMessage: "boom" }) } }) }, async (bridge) => {
-    const store = createResponseDisplay();
-    expect(bridge.commands()).toEqual(["load_response_display_store_cmd"]);
-    expect(store.getState().hydrated).toBe(false);
-    await store.loading();
-    expect(store.getState()).toMatchObject({ hydrated: true, order: ["tab:1"], entries: { "tab:1": { errorMessage: "boom", cancelled: false } } });
-  }));
+  withBridge(
+    {
+      load_response_display_store_cmd: () => ({
+        order: ["tab:1"],
+        entries: { "tab:1": entry({ errorMessage: "boom" }) },
+      }),
+    },
+    async (bridge) => {
+      const store = createResponseDisplay();
+      expect(bridge.commands()).toEqual(["load_response_display_store_cmd"]);
+      expect(store.getState().hydrated).toBe(false);
+      await store.loading();
+      expect(store.getState()).toMatchObject({
+        hydrated: true,
+        order: ["tab:1"],
+        entries: { "tab:1": { errorMessage: "boom", cancelled: false } },
+      });
+    },
+  ));
 
 test("a failed load warns and leaves the store empty and loaded; outside the shell nothing loads", async () => {
   const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
@@ -53,21 +70,28 @@ test("a failed load warns and leaves the store empty and loaded; outside the she
 
 test("the load merges under changes made while it ran and never replaces a newer entry", () => {
   let answer: (value: unknown) => void = () => {};
-  return withBridge({ load_response_display_store_cmd: () => new Promise((resolve) => (answer = resolve)) as never }, async () => {
-    const store = createResponseDisplay();
-    const { setEntry, clearEntry } = store.getState();
-    setEntry("request:1", { errorMessage: "newer" });
-    clearEntry("request:2");
-    answer({
-      order: ["request:3", "request:1", "request:2"],
-      entries: { "request:1": entry({ errorMessage: "older" }), "request:2": entry({ cancelled: true }), "request:3": entry({ cancelled: true }) },
-    });
-    await store.loading();
-    const { order, entries } = store.getState();
-    expect(order).toEqual(["request:3", "request:1"]);
-    expect(entries["request:1"]?.errorMessage).toBe("newer");
-    expect(entries["request:2"]).toBeUndefined();
-  });
+  return withBridge(
+    { load_response_display_store_cmd: () => new Promise((resolve) => (answer = resolve)) as never },
+    async () => {
+      const store = createResponseDisplay();
+      const { setEntry, clearEntry } = store.getState();
+      setEntry("request:1", { errorMessage: "newer" });
+      clearEntry("request:2");
+      answer({
+        order: ["request:3", "request:1", "request:2"],
+        entries: {
+          "request:1": entry({ errorMessage: "older" }),
+          "request:2": entry({ cancelled: true }),
+          "request:3": entry({ cancelled: true }),
+        },
+      });
+      await store.loading();
+      const { order, entries } = store.getState();
+      expect(order).toEqual(["request:3", "request:1"]);
+      expect(entries["request:1"]?.errorMessage).toBe("newer");
+      expect(entries["request:2"]).toBeUndefined();
+    },
+  );
 });
 
 test("a failed request recorded before its outcome is written together with the outcome", () =>
@@ -84,12 +108,29 @@ test("a failed request recorded before its outcome is written together with the 
   }));
 
 test("the copy on disk masks credential headers and URL passwords; memory keeps them for this run", async () => {
-  const headers = { "Set-Cookie": "sid=abc", "X-Access-Key": "ak-1", Location: "https://ann:pw@site.test/next", "Content-Type": "application/json" };
+  const headers = {
+    "Set-Cookie": "sid=abc",
+    "X-Access-Key": "ak-1",
+    Location: "https://ann:pw@site.test/next",
+    "Content-Type": "application/json",
+  };
   const failedRequest = { method: "GET", url: "https://ann:pw@down.test/" };
-  const written = entry({ response: { ...response("{}"), headers }, errorMessage: "NetworkError: https://ann:pw@down.test/ refused", failedRequest });
+  const written = entry({
+    response: { ...response("{}"), headers },
+    errorMessage: "NetworkError: https://ann:pw@down.test/ refused",
+    failedRequest,
+  });
   const onDisk = {
     ...written,
-    response: { ...written.response!, headers: { "Set-Cookie": "••••••••", "X-Access-Key": "••••••••", Location: "https://ann:••••••••@site.test/next", "Content-Type": "application/json" } },
+    response: {
+      ...written.response!,
+      headers: {
+        "Set-Cookie": "••••••••",
+        "X-Access-Key": "••••••••",
+        Location: "https://ann:••••••••@site.test/next",
+        "Content-Type": "application/json",
+      },
+    },
     errorMessage: "NetworkError: https://ann:••••••••@down.test/ refused",
     failedRequest: { method: "GET", url: "https://ann:••••••••@down.test/" },
   };
@@ -98,7 +139,9 @@ test("the copy on disk masks credential headers and URL passwords; memory keeps 
     await store.loading();
     store.getState().setEntry("tab:1", written);
     expect(store.getState().getEntry("tab:1")).toEqual(written);
-    expect(bridge.calls.filter((c) => c.command === "set_response_display_cmd").map((c) => c.args)).toEqual([{ key: "tab:1", entry: onDisk }]);
+    expect(bridge.calls.filter((c) => c.command === "set_response_display_cmd").map((c) => c.args)).toEqual([
+      { key: "tab:1", entry: onDisk },
+    ]);
   });
   const storage = memoryStorage();
   createResponseDisplay({ storage }).getState().setEntry("tab:1", written);
@@ -170,10 +213,16 @@ test("a long JSON body is stored two-space indented and cut, never splitting a s
 // Only the stored part of a large strict JSON body is printed; it must read exactly as the
 // whole body indented and then cut.
 test.each([
-  ["many lines past the limit", JSON.stringify(Array.from({ length: 4_000 }, (_, i) => ({ id: i, n: 1.5, ok: true, tags: ["a", "b"] })))],
+  [
+    "many lines past the limit",
+    JSON.stringify(Array.from({ length: 4_000 }, (_, i) => ({ id: i, n: 1.5, ok: true, tags: ["a", "b"] }))),
+  ],
   ["one line longer than twice the limit", JSON.stringify(["x".repeat(120_000), { a: 1 }])],
-  ["megabytes of JSON", JSON.stringify(Array.from({ length: 40_000 }, (_, i) => ({ id: i, name: `item ${i}`, tags: ["a", "b"] })))],
-  ["white space around and numbers as written", "  \n [1.0, 1e400, 12345678901234567890, {\"k\": [], \"k\": {}}] \n"],
+  [
+    "megabytes of JSON",
+    JSON.stringify(Array.from({ length: 40_000 }, (_, i) => ({ id: i, name: `item ${i}`, tags: ["a", "b"] }))),
+  ],
+  ["white space around and numbers as written", '  \n [1.0, 1e400, 12345678901234567890, {"k": [], "k": {}}] \n'],
   ["commented JSON", '{\n // note\n "a": 1,\n}'],
   ["not JSON", "<html>" + "y".repeat(60_000)],
 ])("the stored body of %s is the whole body indented, then cut", (_name, body) => {
@@ -188,11 +237,19 @@ test("outside the shell the browser copy is written after each change and read a
   const storage = memoryStorage();
   const first = createResponseDisplay({ storage });
   first.getState().setEntry("request:7", { errorMessage: "boom" });
-  expect(JSON.parse(storage.data.get(RESPONSE_CACHE_KEY) ?? "")).toEqual({ state: { order: ["request:7"], entries: { "request:7": entry({ errorMessage: "boom" }) } }, version: 0 });
+  expect(JSON.parse(storage.data.get(RESPONSE_CACHE_KEY) ?? "")).toEqual({
+    state: { order: ["request:7"], entries: { "request:7": entry({ errorMessage: "boom" }) } },
+    version: 0,
+  });
   expect(createResponseDisplay({ storage }).getState()).toMatchObject({ hydrated: true, order: ["request:7"] });
 
   // A refused write keeps the change in memory.
-  const full = { ...memoryStorage(), setItem: () => { throw new Error("quota"); } };
+  const full = {
+    ...memoryStorage(),
+    setItem: () => {
+      throw new Error("quota");
+    },
+  };
   const store = createResponseDisplay({ storage: full });
   store.getState().setEntry("tab:1", { cancelled: true });
   expect(store.getState().getEntry("tab:1")?.cancelled).toBe(true);
@@ -202,7 +259,11 @@ test.each([
   ["not JSON", "{oops", true],
   ["no state", '{"version":0}', true],
   ["foreign shapes", '{"state":{"order":"x","entries":[1]},"version":0}', false],
-  ["entries of the wrong kind", '{"state":{"order":["a","b",3],"entries":{"a":"text","b":{"cancelled":true}}},"version":0}', false],
+  [
+    "entries of the wrong kind",
+    '{"state":{"order":["a","b",3],"entries":{"a":"text","b":{"cancelled":true}}},"version":0}',
+    false,
+  ],
 ])("a browser copy with %s is ignored safely", (_, stored, warns) => {
   const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
   try {

@@ -11,7 +11,15 @@ import {
   type ResponseDisplayEntry,
   type ResponseDisplaySnapshot,
 } from "../../foundation";
-import { DISPLAY_KEY_LIMIT, emptyEntry, isEmptyEntry, maskedForDisk, mergeLoaded, readSnapshot, storeForm } from "./displayEntry";
+import {
+  DISPLAY_KEY_LIMIT,
+  emptyEntry,
+  isEmptyEntry,
+  maskedForDisk,
+  mergeLoaded,
+  readSnapshot,
+  storeForm,
+} from "./displayEntry";
 
 export const RESPONSE_CACHE_KEY = "quvo-response-cache";
 
@@ -100,7 +108,8 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
         while (nextOrder.length > DISPLAY_KEY_LIMIT) delete nextEntries[nextOrder.shift() as string];
         set({ order: nextOrder, entries: nextEntries });
         saveBrowserCopy();
-        if (native) warnOnFailure("save", callNative("set_response_display_cmd", { key, entry: maskedForDisk(merged) }));
+        if (native)
+          warnOnFailure("save", callNative("set_response_display_cmd", { key, entry: maskedForDisk(merged) }));
       },
       touchEntry: (key) => {
         const { order, entries } = get();

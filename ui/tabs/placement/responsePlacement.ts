@@ -17,12 +17,31 @@ export const EARLIER_LAYOUT_KEY = "quvo-pm-workspace-layout";
 export const RESPONSE_LAYOUT_EVENT = "quvo-response-layout-change";
 
 const CONFIGS: Record<ResponsePlacement, ResponsePanelConfig> = {
-  bottom: { direction: "vertical", defaultSize: 320, minSize: 140, maxSize: 720, storageKey: "quvo-pm-response-height" },
-  right: { direction: "horizontal", defaultSize: 440, minSize: 380, maxSize: 900, storageKey: "quvo-pm-response-width" },
+  bottom: {
+    direction: "vertical",
+    defaultSize: 320,
+    minSize: 140,
+    maxSize: 720,
+    storageKey: "quvo-pm-response-height",
+  },
+  right: {
+    direction: "horizontal",
+    defaultSize: 440,
+    minSize: 380,
+    maxSize: 900,
+    storageKey: "quvo-pm-response-width",
+  },
 };
 
 // Values written by earlier versions.
-const STORED: Record<string, ResponsePlacement> = { bottom: "bottom", right: "right", top: "bottom", left: "right", stacked: "bottom", split: "right" };
+const STORED: Record<string, ResponsePlacement> = {
+  bottom: "bottom",
+  right: "right",
+  top: "bottom",
+  left: "right",
+  stacked: "bottom",
+  split: "right",
+};
 const EARLIER: Record<string, ResponsePlacement> = { stacked: "bottom", split: "right" };
 
 export const responsePanelConfigFor = (placement: ResponsePlacement): ResponsePanelConfig => CONFIGS[placement];
@@ -36,7 +55,10 @@ export function readResponsePlacement(storage: KeyValueStorage | undefined = bro
   return "bottom";
 }
 
-export function writeResponsePlacement(placement: ResponsePlacement, storage: KeyValueStorage | undefined = browserStorage()): void {
+export function writeResponsePlacement(
+  placement: ResponsePlacement,
+  storage: KeyValueStorage | undefined = browserStorage(),
+): void {
   writeKey(storage, RESPONSE_PLACEMENT_KEY, isSidePlacement(placement) ? "right" : "bottom");
 }
 

@@ -3,7 +3,9 @@
 import { useEffect, useState } from "react";
 import { RESPONSE_LAYOUT_EVENT, readResponsePlacement, type ResponsePlacement } from "./responsePlacement";
 
-export function useFollowedPlacement(given?: ResponsePlacement): [ResponsePlacement, (placement: ResponsePlacement) => void] {
+export function useFollowedPlacement(
+  given?: ResponsePlacement,
+): [ResponsePlacement, (placement: ResponsePlacement) => void] {
   const [placement, setPlacement] = useState<ResponsePlacement>(() => given ?? readResponsePlacement());
   useEffect(() => {
     if (given) setPlacement(given);

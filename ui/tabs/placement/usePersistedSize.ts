@@ -10,7 +10,12 @@ export function readPersistedSize(key: string, fallback: number, min: number, ma
   return Number.isFinite(value) ? clamp(value, min, max) : fallback;
 }
 
-export function usePersistedSize(key: string, fallback: number, min: number, max: number): [number, (size: number) => void] {
+export function usePersistedSize(
+  key: string,
+  fallback: number,
+  min: number,
+  max: number,
+): [number, (size: number) => void] {
   const [size, setSizeState] = useState(() => readPersistedSize(key, fallback, min, max));
   useEffect(() => setSizeState(readPersistedSize(key, fallback, min, max)), [key, fallback, min, max]);
   const setSize = useCallback(

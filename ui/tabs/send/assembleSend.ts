@@ -30,14 +30,22 @@ function parsesAsUrl(text: string): boolean {
   }
 }
 
-export function assembleSend(draft: RequestDraft, envs: ReadonlyArray<Pick<Environment, "name" | "value">>, attachPaths: AttachPaths): AssembledSend {
+export function assembleSend(
+  draft: RequestDraft,
+  envs: ReadonlyArray<Pick<Environment, "name" | "value">>,
+  attachPaths: AttachPaths,
+): AssembledSend {
   const method = draft.method;
   const substitute = (text: string) => substituteVariables(text, envs);
   const typed = draft.url.trim();
   const substituted = substitute(typed);
   if (!substituted.trim()) return { ok: false, message: "Please enter a URL", failedRequest: { method, url: typed } };
   const withScheme = ensureUrlScheme(substituted);
-  const fail = (message: string, url = withScheme): AssembledSend => ({ ok: false, message, failedRequest: { method, url } });
+  const fail = (message: string, url = withScheme): AssembledSend => ({
+    ok: false,
+    message,
+    failedRequest: { method, url },
+  });
 
   // Enabled parameter rows go into the URL too, so their references count as well.
   const unresolved = findUnresolvedRequestVariables(draft.url, draft.params, substitute);

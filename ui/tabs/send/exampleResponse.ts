@@ -15,7 +15,10 @@ export const blankResponse = (): ResponseSnapshot => ({
   contentType: "application/json",
 });
 
-export function patchedExampleResponse(shown: ResponseSnapshot | null, patch: Partial<ResponseSnapshot>): ResponseSnapshot {
+export function patchedExampleResponse(
+  shown: ResponseSnapshot | null,
+  patch: Partial<ResponseSnapshot>,
+): ResponseSnapshot {
   const next = { ...(shown ?? blankResponse()), ...patch };
   if (patch.body !== undefined) next.sizeBytes = new TextEncoder().encode(patch.body).length;
   if (patch.status !== undefined) next.ok = isSuccessStatus(patch.status);
@@ -39,7 +42,12 @@ export function exampleOfTab(tab: OpenTab, activeExample: ExampleRecord | null):
  * stays: the user's unsaved edit, the same response already shown, or a shown response that is
  * the saved baseline while the example (from elsewhere) still differs from it.
  */
-export function exampleSnapshotToShow(tab: OpenTab, example: ExampleRecord | null, entryResponse: ResponseSnapshot | null, responseDirty: boolean): ResponseSnapshot | null {
+export function exampleSnapshotToShow(
+  tab: OpenTab,
+  example: ExampleRecord | null,
+  entryResponse: ResponseSnapshot | null,
+  responseDirty: boolean,
+): ResponseSnapshot | null {
   if (!example || (example.response == null && example.response_info == null)) return null;
   const snapshot = snapshotFromExample(example.response, example.response_info);
   if (!snapshot || responseDirty) return null;

@@ -4,10 +4,24 @@ import { newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../.
 import type { OpenTab } from "../store";
 import { SAVE_TEXTS, saveTab, type SaveContext } from "./saveTab";
 
-const response: ResponseSnapshot = { status: 201, statusText: "Created", ok: true, timeMs: 5, sizeBytes: 8, headers: { a: "1" }, body: '{"id": 1}', contentType: "application/json" };
+const response: ResponseSnapshot = {
+  status: 201,
+  statusText: "Created",
+  ok: true,
+  timeMs: 5,
+  sizeBytes: 8,
+  headers: { a: "1" },
+  body: '{"id": 1}',
+  contentType: "application/json",
+};
 
 function tree(requests: { id: number; name: string }[]): WorkspaceTree {
-  const folder = { id: 7, name: "F", children: [], requests: requests.map((r, i) => ({ ...r, method: "GET", url: "", order: i, examples: [] })) };
+  const folder = {
+    id: 7,
+    name: "F",
+    children: [],
+    requests: requests.map((r, i) => ({ ...r, method: "GET", url: "", order: i, examples: [] })),
+  };
   return { id: 5, name: "W", projects: [{ id: 3, name: "P", folders: [folder] }] } as unknown as WorkspaceTree;
 }
 
@@ -42,7 +56,12 @@ const tab = (patch: Partial<OpenTab>): OpenTab => ({ id: "t", title: "T", isDirt
 test("a saved request is updated under its trimmed name, marked saved and selected in the tree", async () => {
   const s = context();
   expect(await saveTab(tab({ requestId: 41, folderId: 7 }), s.ctx)).toBe(true);
-  expect(s.calls).toEqual([{ what: "update", vars: { folderId: 7, requestId: 41, body: expect.objectContaining({ name: "Ping", url: "http://h/" }) } }]);
+  expect(s.calls).toEqual([
+    {
+      what: "update",
+      vars: { folderId: 7, requestId: 41, body: expect.objectContaining({ name: "Ping", url: "http://h/" }) },
+    },
+  ]);
   expect(s.toasts).toEqual(["ok: Request saved"]);
   expect(s.saved).toEqual([["t", 41, "Ping", { savedDraft: ping }]]);
   expect(s.selected).toEqual([{ kind: "request", requestId: 41, folderId: 7 }]);
@@ -62,7 +81,15 @@ test("a new draft takes the created id, or else the newest request of its name t
   byName.queryClient.setQueryData(workspaceTreeKey(5), tree([{ id: 12, name: "Ping" }]));
   byName.ctx.createRequestM = {
     mutateAsync: async () => {
-      byName.queryClient.setQueryData(workspaceTreeKey(5), tree([{ id: 12, name: "Ping" }, { id: 30, name: "Ping" }, { id: 31, name: "Other" }, { id: 29, name: "Ping" }]));
+      byName.queryClient.setQueryData(
+        workspaceTreeKey(5),
+        tree([
+          { id: 12, name: "Ping" },
+          { id: 30, name: "Ping" },
+          { id: 31, name: "Other" },
+          { id: 29, name: "Ping" },
+        ]),
+      );
       return {};
     },
   };
@@ -108,8 +135,17 @@ test("an example saves the tab's edited response whole, else the example's own s
   const body = (s.calls[0]!.vars as { body: Record<string, unknown> }).body;
   expect(s.calls[0]!.vars).toMatchObject({ requestId: 4, exampleId: 40 });
   expect(body).toMatchObject({ name: "Ping", url: "http://h/", response: '{"id":1}' });
-  expect(JSON.parse(body.response_info as string)).toEqual({ status: 201, message: "Created", headers: { a: "1" }, timeMs: 5, sizeBytes: 8, contentType: "application/json" });
-  expect(s.saved).toEqual([["t", 4, "Ping", { exampleResponseBaseline: responseFieldsText(response), savedDraft: exampleTab.request }]]);
+  expect(JSON.parse(body.response_info as string)).toEqual({
+    status: 201,
+    message: "Created",
+    headers: { a: "1" },
+    timeMs: 5,
+    sizeBytes: 8,
+    contentType: "application/json",
+  });
+  expect(s.saved).toEqual([
+    ["t", 4, "Ping", { exampleResponseBaseline: responseFieldsText(response), savedDraft: exampleTab.request }],
+  ]);
   expect(s.toasts).toEqual(["ok: Example saved"]);
 
   // No edit: the example's stored response stays, whole; an empty stored info is left out.
@@ -119,5 +155,7 @@ test("an example saves the tab's edited response whole, else the example's own s
   const kept = (big.calls[0]!.vars as { body: Record<string, unknown> }).body;
   expect(kept.response).toBe(long);
   expect("response_info" in kept).toBe(false);
-  expect((big.saved[0]![3] as { exampleResponseBaseline: string | null }).exampleResponseBaseline).toContain("user 1999");
+  expect((big.saved[0]![3] as { exampleResponseBaseline: string | null }).exampleResponseBaseline).toContain(
+    "user 1999",
+  );
 });

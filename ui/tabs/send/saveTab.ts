@@ -24,7 +24,8 @@ export const SAVE_TEXTS = {
   missingFolder: "Missing folder for this request.",
   requestSaved: "Request saved",
   requestCreated: "Request created",
-  createdIdUnknown: "Request was created but the server id could not be read. Refresh the workspace and open the request from the tree.",
+  createdIdUnknown:
+    "Request was created but the server id could not be read. Refresh the workspace and open the request from the tree.",
   noFolder: "This draft has no target folder.",
 } as const;
 
@@ -47,7 +48,11 @@ export interface SaveContext {
 
 const RESPONSE_FIELDS = ["response", "response_info"] as const;
 
-function exampleBody(tab: OpenTab, name: string, context: SaveContext): { body: ExamplePayload & { name: string }; baseline: string | null } {
+function exampleBody(
+  tab: OpenTab,
+  name: string,
+  context: SaveContext,
+): { body: ExamplePayload & { name: string }; baseline: string | null } {
   const isActive = tab.id === context.activeTabId;
   // The response edited in the tab, whole; else the example's own. The display store's copy is
   // only for showing: it is cut and re-indented.
@@ -61,14 +66,20 @@ function exampleBody(tab: OpenTab, name: string, context: SaveContext): { body: 
       if (text !== undefined) fields[field] = text;
     }
   }
-  const example = tab.sourceExamples?.find((e) => String(e.id) === String(tab.exampleId)) ?? (isActive ? context.activeExample : null);
+  const example =
+    tab.sourceExamples?.find((e) => String(e.id) === String(tab.exampleId)) ??
+    (isActive ? context.activeExample : null);
   for (const field of RESPONSE_FIELDS) {
     if (fields[field] !== undefined) continue;
     const text = presentText(example?.[field]);
     if (text !== undefined) fields[field] = text;
   }
   const body = { name, ...payload, ...fields };
-  const fromFields = response ?? (fields.response !== undefined || fields.response_info !== undefined ? snapshotFromExample(fields.response, fields.response_info) : null);
+  const fromFields =
+    response ??
+    (fields.response !== undefined || fields.response_info !== undefined
+      ? snapshotFromExample(fields.response, fields.response_info)
+      : null);
   return { body, baseline: fromFields ? responseFieldsText(fromFields) : null };
 }
 
@@ -108,7 +119,10 @@ export async function saveTab(tab: OpenTab | undefined, context: SaveContext): P
     }
     if (tab.folderId != null) {
       const folderId = tab.folderId;
-      const treeNow = () => (context.activeId == null ? null : (context.queryClient.getQueryData<WorkspaceTree>(workspaceTreeKey(context.activeId)) ?? null));
+      const treeNow = () =>
+        context.activeId == null
+          ? null
+          : (context.queryClient.getQueryData<WorkspaceTree>(workspaceTreeKey(context.activeId)) ?? null);
       const before = treeNow();
       const answer = await context.createRequestM.mutateAsync({ folderId, payload });
       toast.success(SAVE_TEXTS.requestCreated);

@@ -5,11 +5,25 @@ import { memoryStorage } from "../testing";
 import { abortError, type TransportRequest } from "../../foundation";
 import { createSendController } from "./sendController";
 
-const answer = (body: string): ResponseSnapshot => ({ status: 200, statusText: "OK", ok: true, timeMs: 3, sizeBytes: body.length, headers: {}, body, contentType: "text/plain" });
+const answer = (body: string): ResponseSnapshot => ({
+  status: 200,
+  statusText: "OK",
+  ok: true,
+  timeMs: 3,
+  sizeBytes: body.length,
+  headers: {},
+  body,
+  contentType: "text/plain",
+});
 
 // A transport whose answers the test gives, one pending call per send.
 function fakeTransport() {
-  const calls: { request: TransportRequest; signal: AbortSignal; resolve: (r: ResponseSnapshot) => void; reject: (e: unknown) => void }[] = [];
+  const calls: {
+    request: TransportRequest;
+    signal: AbortSignal;
+    resolve: (r: ResponseSnapshot) => void;
+    reject: (e: unknown) => void;
+  }[] = [];
   const transport = (request: TransportRequest, signal: AbortSignal) =>
     new Promise<ResponseSnapshot>((resolve, reject) => {
       calls.push({ request, signal, resolve, reject });
@@ -30,8 +44,14 @@ function setup(envs: { name: string; value: string }[] = []) {
     transport,
     attachRememberedPaths: (_id, fields) => fields,
   });
-  const open = (id: string, patch: Partial<RequestDraft> = {}, extra: { requestId?: number; exampleId?: number; folderId?: number } = {}) =>
-    tabs.getState().addTab({ id, title: id, request: { ...newRequestDraft(), url: "127.0.0.1:9/x", ...patch }, ...extra });
+  const open = (
+    id: string,
+    patch: Partial<RequestDraft> = {},
+    extra: { requestId?: number; exampleId?: number; folderId?: number } = {},
+  ) =>
+    tabs
+      .getState()
+      .addTab({ id, title: id, request: { ...newRequestDraft(), url: "127.0.0.1:9/x", ...patch }, ...extra });
   const entry = (key: string) => display.getState().getEntry(key);
   const settle = () => new Promise((r) => setTimeout(r, 0));
   return { tabs, display, calls, controller, open, entry, settle, state: () => controller.getState() };
@@ -41,13 +61,27 @@ test("a send shows its sending state, then the answer, kept under the tab's key 
   const t = setup([{ name: "host", value: "127.0.0.1:9" }]);
   t.open("a", { url: "{{host}}/x", params: [{ id: "p", key: "q", value: "{{host}}", enabled: true }] });
   const sent = t.controller.send();
-  expect(t.state()).toMatchObject({ isSending: true, sendingTabId: "a", response: null, failedRequest: { method: "GET", url: "http://127.0.0.1:9/x?q=127.0.0.1%3A9" } });
+  expect(t.state()).toMatchObject({
+    isSending: true,
+    sendingTabId: "a",
+    response: null,
+    failedRequest: { method: "GET", url: "http://127.0.0.1:9/x?q=127.0.0.1%3A9" },
+  });
   expect(t.calls).toHaveLength(1);
   expect(t.calls[0]!.request).toMatchObject({ method: "GET", url: "http://127.0.0.1:9/x?q=127.0.0.1%3A9", body: "" });
   t.calls[0]!.resolve(answer("pong"));
   await sent;
-  expect(t.state()).toMatchObject({ isSending: false, sendingTabId: null, response: { body: "pong" }, errorMessage: null, cancelled: false });
-  expect(t.entry("tab:a")).toMatchObject({ response: { body: "pong" }, failedRequest: { url: "http://127.0.0.1:9/x?q=127.0.0.1%3A9" } });
+  expect(t.state()).toMatchObject({
+    isSending: false,
+    sendingTabId: null,
+    response: { body: "pong" },
+    errorMessage: null,
+    cancelled: false,
+  });
+  expect(t.entry("tab:a")).toMatchObject({
+    response: { body: "pong" },
+    failedRequest: { url: "http://127.0.0.1:9/x?q=127.0.0.1%3A9" },
+  });
 });
 
 test.each<[string, Partial<RequestDraft>, string, string]>([
@@ -60,30 +94,58 @@ test.each<[string, Partial<RequestDraft>, string, string]>([
   ],
   [
     "unresolved variables in the URL and an enabled parameter row",
-    { url: "{{host}}/u", params: [{ id: "p", key: "k", value: "{{token}}", enabled: true }, { id: "q", key: "off", value: "{{off}}", enabled: false }] },
+    {
+      url: "{{host}}/u",
+      params: [
+        { id: "p", key: "k", value: "{{token}}", enabled: true },
+        { id: "q", key: "off", value: "{{off}}", enabled: false },
+      ],
+    },
     "Environment variable not resolved: {{host}}, {{token}}\nOpen Environments and add a value, or enable the variable for this project.",
     "http://{{host}}/u",
   ],
   ["a URL the parser rejects", { url: "http://a b/" }, "Invalid URL: http://a b/", "http://a b/"],
-  ["a header name that is no token", { headers: [{ id: "h", key: "bad name", value: "1", enabled: true }] }, 'Invalid header name: "bad name"', "http://127.0.0.1:9/x"],
+  [
+    "a header name that is no token",
+    { headers: [{ id: "h", key: "bad name", value: "1", enabled: true }] },
+    'Invalid header name: "bad name"',
+    "http://127.0.0.1:9/x",
+  ],
   [
     "a file field without its file",
-    { method: "POST", bodyType: "multipart", bodyFields: [{ id: "f", key: "doc", value: "a.pdf", enabled: true, fieldType: "file" }] },
+    {
+      method: "POST",
+      bodyType: "multipart",
+      bodyFields: [{ id: "f", key: "doc", value: "a.pdf", enabled: true, fieldType: "file" }],
+    },
     'Cannot send file "a.pdf": click Browse and select the file on your computer (only the file name is stored on the server).',
     "http://127.0.0.1:9/x",
   ],
-])("%s stops the send before anything is sent, stored with the request it stopped at", async (_, patch, message, url) => {
-  const t = setup();
-  t.open("a", patch);
-  await t.controller.send();
-  expect(t.calls).toHaveLength(0);
-  const failedRequest = { method: patch.method ?? "GET", url };
-  expect(t.state()).toMatchObject({ isSending: false, errorMessage: message, failedRequest, response: null, cancelled: false });
-  expect(t.entry("tab:a")).toEqual({ response: null, errorMessage: message, failedRequest, cancelled: false });
-});
+])(
+  "%s stops the send before anything is sent, stored with the request it stopped at",
+  async (_, patch, message, url) => {
+    const t = setup();
+    t.open("a", patch);
+    await t.controller.send();
+    expect(t.calls).toHaveLength(0);
+    const failedRequest = { method: patch.method ?? "GET", url };
+    expect(t.state()).toMatchObject({
+      isSending: false,
+      errorMessage: message,
+      failedRequest,
+      response: null,
+      cancelled: false,
+    });
+    expect(t.entry("tab:a")).toEqual({ response: null, errorMessage: message, failedRequest, cancelled: false });
+  },
+);
 
 test.each([
-  ["a native failure text", "NetworkError: connection refused", { errorMessage: "NetworkError: connection refused", cancelled: false }],
+  [
+    "a native failure text",
+    "NetworkError: connection refused",
+    { errorMessage: "NetworkError: connection refused", cancelled: false },
+  ],
   ["the native cancellation", "RequestCancelled", { errorMessage: null, cancelled: true }],
 ])("%s ends the send as its text says", async (_, failure, outcome) => {
   const t = setup();
@@ -102,8 +164,19 @@ test("Cancel shows the cancelled state at once, aborts the transfer, and its lat
   const call = t.calls[0]!;
   t.controller.cancel();
   expect(call.signal.aborted).toBe(true);
-  expect(t.state()).toMatchObject({ isSending: false, sendingTabId: null, cancelled: true, response: null, errorMessage: null });
-  expect(t.entry("tab:a")).toEqual({ response: null, errorMessage: null, failedRequest: { method: "GET", url: "http://127.0.0.1:9/x" }, cancelled: true });
+  expect(t.state()).toMatchObject({
+    isSending: false,
+    sendingTabId: null,
+    cancelled: true,
+    response: null,
+    errorMessage: null,
+  });
+  expect(t.entry("tab:a")).toEqual({
+    response: null,
+    errorMessage: null,
+    failedRequest: { method: "GET", url: "http://127.0.0.1:9/x" },
+    cancelled: true,
+  });
   call.resolve(answer("late"));
   await sent;
   expect(t.state()).toMatchObject({ cancelled: true, response: null, isSending: false });

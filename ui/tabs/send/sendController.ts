@@ -3,7 +3,13 @@
 // of the display store. A tab may be left while its send runs: the outcome is written under
 // that tab's key (as the tab then stands, so a first save meanwhile is followed) and shown when
 // the tab is active again.
-import { describeSendError, isAbortError, type ResponseDisplayEntry, type StoredFailedRequest, type TransportRequest } from "../../foundation";
+import {
+  describeSendError,
+  isAbortError,
+  type ResponseDisplayEntry,
+  type StoredFailedRequest,
+  type TransportRequest,
+} from "../../foundation";
 import type { Environment, KeyValueRow, ResponseSnapshot } from "../../request";
 import { responseDisplayKey } from "../display";
 import type { OpenTab } from "../store";
@@ -40,7 +46,12 @@ export interface SendControllerDeps {
   attachRememberedPaths: (requestId: number | undefined, fields: KeyValueRow[]) => KeyValueRow[];
 }
 
-export const noShownState = (): ShownState => ({ response: null, errorMessage: null, failedRequest: null, cancelled: false });
+export const noShownState = (): ShownState => ({
+  response: null,
+  errorMessage: null,
+  failedRequest: null,
+  cancelled: false,
+});
 
 const shownFrom = (entry: ResponseDisplayEntry | undefined): ShownState => ({
   response: entry?.response ?? null,
@@ -94,7 +105,9 @@ export function createSendController(deps: SendControllerDeps) {
     set({ isSending: true, sendingTabId: tab.id, ...noShownState() });
     deps.display().setEntry(responseDisplayKey(tab), noShownState());
 
-    const assembled = assembleSend(tab.request, deps.envs(), (fields) => deps.attachRememberedPaths(tab.requestId, fields));
+    const assembled = assembleSend(tab.request, deps.envs(), (fields) =>
+      deps.attachRememberedPaths(tab.requestId, fields),
+    );
     if (!assembled.ok) {
       failWith(tab, assembled.message, assembled.failedRequest);
       finish(controller);
@@ -123,7 +136,13 @@ export function createSendController(deps: SendControllerDeps) {
     running = null;
     set({ isSending: false, sendingTabId: null, response: null, errorMessage: null, cancelled: true });
     const tab = deps.activeTab();
-    if (tab) deps.display().setEntry(responseDisplayKey(tab), { response: null, errorMessage: null, failedRequest: state.failedRequest, cancelled: true });
+    if (tab)
+      deps.display().setEntry(responseDisplayKey(tab), {
+        response: null,
+        errorMessage: null,
+        failedRequest: state.failedRequest,
+        cancelled: true,
+      });
   }
 
   /**
@@ -182,7 +201,12 @@ export function createSendController(deps: SendControllerDeps) {
 
 export type SendController = ReturnType<typeof createSendController>;
 
-export const shownOf = (s: ShownState): ShownState => ({ response: s.response, errorMessage: s.errorMessage, failedRequest: s.failedRequest, cancelled: s.cancelled });
+export const shownOf = (s: ShownState): ShownState => ({
+  response: s.response,
+  errorMessage: s.errorMessage,
+  failedRequest: s.failedRequest,
+  cancelled: s.cancelled,
+});
 
 function sameShown(a: ShownState, b: ShownState): boolean {
   return (

@@ -6,7 +6,16 @@ import { TabStore, type OpenTab } from "../store";
 import { blankResponse } from "./exampleResponse";
 import { useSendAndSave, type ExampleNamePromptTarget, type SendAndSaveInput } from "./useSendAndSave";
 
-const shown: ResponseSnapshot = { status: 200, statusText: "OK", ok: true, timeMs: 1, sizeBytes: 2, headers: {}, body: "{}", contentType: "application/json" };
+const shown: ResponseSnapshot = {
+  status: 200,
+  statusText: "OK",
+  ok: true,
+  timeMs: 1,
+  sizeBytes: 2,
+  headers: {},
+  body: "{}",
+  contentType: "application/json",
+};
 
 function render(overrides: Partial<SendAndSaveInput> = {}) {
   const prompts: ExampleNamePromptTarget[] = [];
@@ -48,7 +57,10 @@ function render(overrides: Partial<SendAndSaveInput> = {}) {
 const open = (tab: Partial<OpenTab> & { id: string }) =>
   act(() => TabStore.getState().addTab({ title: tab.id, request: { ...newRequestDraft(), url: "http://h/" }, ...tab }));
 const key = (e: Partial<KeyboardEventInit>, target: EventTarget = document.body) =>
-  act(() => void target.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ctrlKey: true, ...e })));
+  act(
+    () =>
+      void target.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ctrlKey: true, ...e })),
+  );
 
 afterEach(() => {
   act(() => TabStore.getState().reset());
@@ -95,7 +107,13 @@ test("the save shortcut saves a dirty tab only, outside dialogs; the send shortc
 });
 
 test("an example tab's response edits make it dirty; Save as Example needs a saved request and a response", () => {
-  open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7, baselineExampleResponse: responseFieldsText(blankResponse()) });
+  open({
+    id: "ex",
+    requestId: 1,
+    exampleId: 9,
+    folderId: 7,
+    baselineExampleResponse: responseFieldsText(blankResponse()),
+  });
   const r = render();
   expect(r.result().dirty).toBe(false);
   act(() => r.result().handleExampleResponseChange({ body: "é", status: 404 }));
@@ -114,11 +132,25 @@ test("an example tab's response edits make it dirty; Save as Example needs a sav
   r.rerender();
   act(() => r.result().restoreResponseState(TabStore.getState().tabs.find((t) => t.id === "saved")!));
   act(() => r.result().handleSaveAsExample());
-  expect(r.prompts).toEqual([{ kind: "example", requestId: 3, payload: expect.objectContaining({ url: "http://h/", response: "{}" }) }]);
+  expect(r.prompts).toEqual([
+    { kind: "example", requestId: 3, payload: expect.objectContaining({ url: "http://h/", response: "{}" }) },
+  ]);
 });
 
 test("an example tab shows the example's stored response, but never over an unsaved edit", () => {
-  const example = { id: 9, name: "E", response: '{"a":1}', response_info: JSON.stringify({ status: 201, message: "Created", headers: {}, timeMs: 1, sizeBytes: 7, contentType: "application/json" }) };
+  const example = {
+    id: 9,
+    name: "E",
+    response: '{"a":1}',
+    response_info: JSON.stringify({
+      status: 201,
+      message: "Created",
+      headers: {},
+      timeMs: 1,
+      sizeBytes: 7,
+      contentType: "application/json",
+    }),
+  };
   open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7, sourceExamples: [example] });
   const r = render();
   expect(r.result().response).toMatchObject({ status: 201, body: expect.stringContaining('"a"') });
@@ -130,9 +162,19 @@ test("an example tab shows the example's stored response, but never over an unsa
 });
 
 test("a long example is saved whole, never as the stored copy; typing stores nothing; the saved example reads clean", async () => {
-  const users = (n: number) => JSON.stringify({ users: Array.from({ length: n }, (_, id) => ({ id, name: `user number ${id}`, email: `user${id}@example.com` })) });
+  const users = (n: number) =>
+    JSON.stringify({
+      users: Array.from({ length: n }, (_, id) => ({ id, name: `user number ${id}`, email: `user${id}@example.com` })),
+    });
   const example = { id: 9, name: "Users", response: users(700) };
-  open({ id: "ex", requestId: 1, exampleId: 9, folderId: 7, sourceExamples: [example], baselineExampleResponse: exampleResponseBaseline(example.response) });
+  open({
+    id: "ex",
+    requestId: 1,
+    exampleId: 9,
+    folderId: 7,
+    sourceExamples: [example],
+    baselineExampleResponse: exampleResponseBaseline(example.response),
+  });
   const r = render();
   expect(r.result().dirty).toBe(false);
   // Stored cut, shown whole.
@@ -151,7 +193,9 @@ test("a long example is saved whole, never as the stored copy; typing stores not
   expect(writes).not.toHaveBeenCalled();
 
   await act(async () => expect(await r.result().handleSave()).toBe(true));
-  expect(r.saves).toEqual([expect.objectContaining({ exampleId: 9, body: expect.objectContaining({ name: "Use", response: users(701) }) })]);
+  expect(r.saves).toEqual([
+    expect.objectContaining({ exampleId: 9, body: expect.objectContaining({ name: "Use", response: users(701) }) }),
+  ]);
   r.rerender();
   expect(r.result()).toMatchObject({ dirty: false, exampleResponseDirty: false });
 

@@ -5,7 +5,15 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from "react";
 import { isInDialogOrCodeEditor, isSaveShortcut, isSendShortcut, sendViaTransport, toast } from "../../foundation";
-import { attachRememberedPaths, examplePayloadFromDraft, type Environment, type ExamplePayload, type ExampleRecord, type RequestDraft, type ResponseSnapshot } from "../../request";
+import {
+  attachRememberedPaths,
+  examplePayloadFromDraft,
+  type Environment,
+  type ExamplePayload,
+  type ExampleRecord,
+  type RequestDraft,
+  type ResponseSnapshot,
+} from "../../request";
 import type { RecordId, WorkspaceTree } from "../../service";
 import type { TreeSelection } from "../../tree";
 import { ResponseDisplay, responseDisplayKey } from "../display";
@@ -49,7 +57,10 @@ export interface SendAndSaveInput {
 }
 
 const isOpenTab = (value: unknown): value is OpenTab =>
-  typeof value === "object" && value !== null && typeof (value as OpenTab).id === "string" && typeof (value as OpenTab).isDirty === "boolean";
+  typeof value === "object" &&
+  value !== null &&
+  typeof (value as OpenTab).id === "string" &&
+  typeof (value as OpenTab).isDirty === "boolean";
 
 const activeStoreTab = () => {
   const { tabs, activeTabId } = TabStore.getState();
@@ -92,12 +103,17 @@ export function useSendAndSave(input: SendAndSaveInput) {
 
   // Leaving a tab keeps its shown state under its key; the next tab's comes back. A first save
   // keeps the id and changes the key: the shown state moves to the new key.
-  const seen = useRef<{ tab: OpenTab | null; key: string | null; hydrated: boolean }>({ tab: null, key: null, hydrated: false });
+  const seen = useRef<{ tab: OpenTab | null; key: string | null; hydrated: boolean }>({
+    tab: null,
+    key: null,
+    hydrated: false,
+  });
   useEffect(() => {
     const previous = seen.current;
     const key = shownTab ? responseDisplayKey(shownTab) : null;
     if (previous.tab?.id !== shownTab?.id) {
-      if (previous.tab) controller.writeShown(latest.current.tabs.find((t) => t.id === previous.tab!.id) ?? previous.tab);
+      if (previous.tab)
+        controller.writeShown(latest.current.tabs.find((t) => t.id === previous.tab!.id) ?? previous.tab);
       if (hydrated) controller.restore(shownTab);
     } else if (hydrated && !previous.hydrated) {
       controller.restore(shownTab);
@@ -128,7 +144,12 @@ export function useSendAndSave(input: SendAndSaveInput) {
     const entryResponse = (ResponseDisplay.getState().getEntry(key)?.response ?? null) as ResponseSnapshot | null;
     const snapshot = exampleSnapshotToShow(shownTab, example, entryResponse, exampleResponseDirty);
     if (!snapshot) return;
-    ResponseDisplay.getState().setEntry(key, { response: snapshot, errorMessage: null, failedRequest: null, cancelled: false });
+    ResponseDisplay.getState().setEntry(key, {
+      response: snapshot,
+      errorMessage: null,
+      failedRequest: null,
+      cancelled: false,
+    });
     controller.setShown({ response: snapshot, errorMessage: null, failedRequest: null, cancelled: false });
   }, [shownTab?.id, shownKey, shownTab?.baselineExampleResponse, example, hydrated, exampleResponseDirty, controller]);
 
@@ -149,7 +170,10 @@ export function useSendAndSave(input: SendAndSaveInput) {
   }, [controller]);
 
   // A button may hand its press event here: anything but a tab means the active tab.
-  const handleSave = useCallback((tab?: OpenTab) => saveTab(isOpenTab(tab) ? tab : activeStoreTab(), saveContext()), [saveContext]);
+  const handleSave = useCallback(
+    (tab?: OpenTab) => saveTab(isOpenTab(tab) ? tab : activeStoreTab(), saveContext()),
+    [saveContext],
+  );
   const handleSend = useCallback(() => void controller.send(), [controller]);
   const handleCancelSend = useCallback(() => controller.cancel(), [controller]);
   const restoreResponseState = useCallback((tab: OpenTab | null) => controller.restore(tab), [controller]);
@@ -164,7 +188,10 @@ export function useSendAndSave(input: SendAndSaveInput) {
     (patch: Partial<ResponseSnapshot>) => {
       const tab = latest.current.activeTabForCurrentProject;
       if (!tab || tab.exampleId == null) return;
-      const next = patchedExampleResponse(TabStore.getState().tabs.find((t) => t.id === tab.id)?.exampleResponseEdit ?? controller.getState().response, patch);
+      const next = patchedExampleResponse(
+        TabStore.getState().tabs.find((t) => t.id === tab.id)?.exampleResponseEdit ?? controller.getState().response,
+        patch,
+      );
       TabStore.getState().setTabExampleResponse(tab.id, next);
       controller.setShown({ response: next });
     },

@@ -17,11 +17,17 @@ export interface TabSyncFilter {
 
 function passes(tab: OpenTab, filter: TabSyncFilter): boolean {
   if (filter.requestIds && !filter.requestIds.some((id) => sameId(id, tab.requestId))) return false;
-  if (filter.exampleIds && !(isExampleTab(tab) && filter.exampleIds.some((id) => sameId(id, tab.exampleId)))) return false;
+  if (filter.exampleIds && !(isExampleTab(tab) && filter.exampleIds.some((id) => sameId(id, tab.exampleId))))
+    return false;
   return true;
 }
 
-export function syncTabsFromWorkspace(tree: WorkspaceTree, filter: TabSyncFilter, queryClient: QueryClient, store = TabStore): void {
+export function syncTabsFromWorkspace(
+  tree: WorkspaceTree,
+  filter: TabSyncFilter,
+  queryClient: QueryClient,
+  store = TabStore,
+): void {
   const toClose: string[] = [];
   const changes = new Map<string, Partial<OpenTab>>();
   for (const tab of store.getState().tabs) {
@@ -31,9 +37,16 @@ export function syncTabsFromWorkspace(tree: WorkspaceTree, filter: TabSyncFilter
       toClose.push(tab.id);
       continue;
     }
-    const cachedDetail = isExampleTab(tab) ? queryClient.getQueryData<Record<string, unknown>>(exampleKey(tab.requestId, tab.exampleId as number)) : undefined;
+    const cachedDetail = isExampleTab(tab)
+      ? queryClient.getQueryData<Record<string, unknown>>(exampleKey(tab.requestId, tab.exampleId as number))
+      : undefined;
     const projectId = findProjectIdOfFolder(tree, found.folderId);
-    const change = tabPatchFor(tab, found.request, found.folderId, { fromSocket: filter.fromSocket, updateResponseBaseline: filter.updateResponseBaseline, cachedDetail, projectId });
+    const change = tabPatchFor(tab, found.request, found.folderId, {
+      fromSocket: filter.fromSocket,
+      updateResponseBaseline: filter.updateResponseBaseline,
+      cachedDetail,
+      projectId,
+    });
     if (change) changes.set(tab.id, change);
   }
   for (const id of toClose) store.getState().closeTab(id);

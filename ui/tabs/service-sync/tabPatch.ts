@@ -1,6 +1,13 @@
 // One version of a request or example from the service applied to one open tab. A dirty tab
 // keeps the user's edits: only its title, folder and examples follow.
-import { cloneDraft, draftFromExample, draftFromRequestWithUrlParams, draftsEqual, exampleResponseBaseline, type RequestDraft } from "../../request";
+import {
+  cloneDraft,
+  draftFromExample,
+  draftFromRequestWithUrlParams,
+  draftsEqual,
+  exampleResponseBaseline,
+  type RequestDraft,
+} from "../../request";
 import type { Example, ServiceRequest } from "../../service";
 import { isNonEmptyValue, mergeExample, sameId } from "../../sync";
 import type { OpenTab } from "../store";
@@ -37,13 +44,20 @@ function withCarriedPaths(tab: OpenTab, draft: RequestDraft): RequestDraft {
 const nameText = (value: unknown) => (typeof value === "string" ? value : "");
 
 /** The change for the tab, or null when there is none. */
-export function tabPatchFor(tab: OpenTab, request: ServiceRequest, folderId: number, options: TabPatchOptions = {}): Partial<OpenTab> | null {
+export function tabPatchFor(
+  tab: OpenTab,
+  request: ServiceRequest,
+  folderId: number,
+  options: TabPatchOptions = {},
+): Partial<OpenTab> | null {
   const change: Partial<OpenTab> = {};
   const isExample = tab.exampleId != null;
   if (!sameId(tab.folderId, folderId)) change.folderId = folderId;
   // A tab goes with its request into another project (its folder moved, say), draft and all.
-  if (options.projectId != null && tab.projectId != null && !sameId(tab.projectId, options.projectId)) change.projectId = options.projectId;
-  if (examplesChanged(tab.sourceExamples, request.examples) || (options.fromSocket && isExample)) change.sourceExamples = request.examples;
+  if (options.projectId != null && tab.projectId != null && !sameId(tab.projectId, options.projectId))
+    change.projectId = options.projectId;
+  if (examplesChanged(tab.sourceExamples, request.examples) || (options.fromSocket && isExample))
+    change.sourceExamples = request.examples;
 
   let draft: RequestDraft;
   let version: Example | null = null;
@@ -65,7 +79,12 @@ export function tabPatchFor(tab: OpenTab, request: ServiceRequest, folderId: num
     change.isDirty = false;
     change.requestRevision = (tab.requestRevision ?? 0) + 1;
   }
-  if (version && !tab.isDirty && options.updateResponseBaseline && (isNonEmptyValue(version.response) || isNonEmptyValue(version.response_info))) {
+  if (
+    version &&
+    !tab.isDirty &&
+    options.updateResponseBaseline &&
+    (isNonEmptyValue(version.response) || isNonEmptyValue(version.response_info))
+  ) {
     change.baselineExampleResponse = exampleResponseBaseline(version.response, version.response_info);
   }
   if (name && name !== tab.title) change.title = name;

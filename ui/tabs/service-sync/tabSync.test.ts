@@ -9,25 +9,48 @@ import { tabPatchFor } from "./tabPatch";
 
 const example = { id: 50, name: "Ok", status: 200, response: '{"ok":true}' };
 const treeWith = (request: Record<string, unknown>, folderId = 10) =>
-  normalizeWorkspaceTree({ id: 1, projects: [{ id: 1, folders: [{ id: 10, requests: folderId === 10 ? [request] : [] }, { id: 20, requests: folderId === 20 ? [request] : [] }] }] });
+  normalizeWorkspaceTree({
+    id: 1,
+    projects: [
+      {
+        id: 1,
+        folders: [
+          { id: 10, requests: folderId === 10 ? [request] : [] },
+          { id: 20, requests: folderId === 20 ? [request] : [] },
+        ],
+      },
+    ],
+  });
 const saved = { id: 1, name: "List", method: "GET", url: "http://api/users", examples: [example] };
 const before = treeWith(saved);
 
 /** Tabs restored from the tree, as after a restart: request 1 and its example 50. */
 function openTabs(tree: WorkspaceTree) {
   const store = createTabStore();
-  const restored = restoreProjectTabs(tree, { tabs: [{ id: "r", title: "", requestId: 1 }, { id: "e", title: "", requestId: 1, exampleId: 50 }], activeTabId: "r" });
+  const restored = restoreProjectTabs(tree, {
+    tabs: [
+      { id: "r", title: "", requestId: 1 },
+      { id: "e", title: "", requestId: 1, exampleId: 50 },
+    ],
+    activeTabId: "r",
+  });
   store.getState().replaceTabs(restored.tabs, restored.activeTabId);
   return store;
 }
-const tabOf = (store: ReturnType<typeof createTabStore>, id: string) => store.getState().tabs.find((t) => t.id === id) as OpenTab;
+const tabOf = (store: ReturnType<typeof createTabStore>, id: string) =>
+  store.getState().tabs.find((t) => t.id === id) as OpenTab;
 
 test("a clean tab takes the renamed request with a new revision; a dirty one keeps its edits, only the title follows", () => {
   const renamed = treeWith({ ...saved, name: "List all", url: "http://api/users?all=1" });
   const found = findRequestInTree(renamed, 1)!;
   const clean = tabOf(openTabs(before), "r");
   const change = tabPatchFor(clean, found.request, found.folderId, { fromSocket: true });
-  expect(change).toMatchObject({ title: "List all", isDirty: false, requestRevision: 1, request: { url: "http://api/users?all=1", params: [{ key: "all", value: "1" }] } });
+  expect(change).toMatchObject({
+    title: "List all",
+    isDirty: false,
+    requestRevision: 1,
+    request: { url: "http://api/users?all=1", params: [{ key: "all", value: "1" }] },
+  });
   expect(change?.baselineRequest).toEqual(change?.request);
 
   const dirty = { ...clean, request: { ...clean.request!, url: "http://mine" }, isDirty: true };
@@ -73,9 +96,16 @@ test("deleted items close their tabs, unsaved edits or not: a request tab waits,
 test("the filter limits the sync; a draft replaced from the channel drops the tab's input histories and carries file paths", () => {
   const dropped: string[] = [];
   const carried: Array<[KeyValueRow[], KeyValueRow[]]> = [];
-  registerTabRefreshHelpers({ dropHistories: (prefix) => dropped.push(prefix), carryFilePaths: (previous, next) => (carried.push([previous, next]), next) });
+  registerTabRefreshHelpers({
+    dropHistories: (prefix) => dropped.push(prefix),
+    carryFilePaths: (previous, next) => (carried.push([previous, next]), next),
+  });
   try {
-    const form = { ...saved, body_type: "multipart", body: JSON.stringify([{ key: "file", value: "a.txt", type: "file" }]) };
+    const form = {
+      ...saved,
+      body_type: "multipart",
+      body: JSON.stringify([{ key: "file", value: "a.txt", type: "file" }]),
+    };
     const store = openTabs(treeWith(form));
     const renamed = treeWith({ ...form, name: "Upload" });
     const client = new QueryClient();
@@ -92,10 +122,21 @@ test("the filter limits the sync; a draft replaced from the channel drops the ta
 });
 
 test("a tab whose request's folder went to another project goes with it, its draft kept", () => {
-  const twoProjects = normalizeWorkspaceTree({ id: 1, projects: [{ id: 1, folders: [{ id: 10 }] }, { id: 2, folders: [{ id: 20, requests: [saved] }] }] });
+  const twoProjects = normalizeWorkspaceTree({
+    id: 1,
+    projects: [
+      { id: 1, folders: [{ id: 10 }] },
+      { id: 2, folders: [{ id: 20, requests: [saved] }] },
+    ],
+  });
   const store = openTabs(before);
   store.getState().updateTabRequest("r", { url: "http://mine" });
   syncTabsFromWorkspace(twoProjects, {}, new QueryClient(), store);
-  expect(tabOf(store, "r")).toMatchObject({ folderId: 20, projectId: 2, isDirty: true, request: { url: "http://mine" } });
+  expect(tabOf(store, "r")).toMatchObject({
+    folderId: 20,
+    projectId: 2,
+    isDirty: true,
+    request: { url: "http://mine" },
+  });
   expect(tabOf(store, "e")).toMatchObject({ folderId: 20, projectId: 2 });
 });

@@ -12,7 +12,10 @@ type Id = number | string;
 
 async function refetchTree(queryClient: QueryClient, workspaceId: Id): Promise<WorkspaceTree | null> {
   // cancelRefetch off: refetches of the tree that are under way are shared, not restarted.
-  await queryClient.refetchQueries({ queryKey: workspaceTreeKey(workspaceId), exact: true }, { throwOnError: true, cancelRefetch: false });
+  await queryClient.refetchQueries(
+    { queryKey: workspaceTreeKey(workspaceId), exact: true },
+    { throwOnError: true, cancelRefetch: false },
+  );
   return queryClient.getQueryData<WorkspaceTree | null>(workspaceTreeKey(workspaceId)) ?? null;
 }
 
@@ -56,10 +59,19 @@ export function useTabSync(activeId: Id | null, workspace: WorkspaceTree | null,
       if (tree) syncTabsFromWorkspace(tree, { exampleIds: [exampleId], fromSocket: true }, queryClient);
       if (event !== "example.updated") return;
       later(`${activeId}:example:${requestId}:${exampleId}`, async () => {
-        const detail = await queryClient.fetchQuery({ queryKey: exampleKey(requestId, exampleId), queryFn: () => getExample(requestId, exampleId), staleTime: 0 });
+        const detail = await queryClient.fetchQuery({
+          queryKey: exampleKey(requestId, exampleId),
+          queryFn: () => getExample(requestId, exampleId),
+          staleTime: 0,
+        });
         if (detail) WorkspaceCache.upsertExample(queryClient, activeId, requestId, detail);
         const fresh = await refetchTree(queryClient, activeId);
-        if (fresh) syncTabsFromWorkspace(fresh, { exampleIds: [exampleId], fromSocket: true, updateResponseBaseline: true }, queryClient);
+        if (fresh)
+          syncTabsFromWorkspace(
+            fresh,
+            { exampleIds: [exampleId], fromSocket: true, updateResponseBaseline: true },
+            queryClient,
+          );
       });
     });
 

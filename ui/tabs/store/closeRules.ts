@@ -6,14 +6,16 @@ export interface TabsState {
   activeTabId: string | null;
 }
 
-const sameRequest = (a: OpenTab, b: OpenTab) => a.requestId != null && b.requestId != null && Number(a.requestId) === Number(b.requestId);
+const sameRequest = (a: OpenTab, b: OpenTab) =>
+  a.requestId != null && b.requestId != null && Number(a.requestId) === Number(b.requestId);
 
 /**
  * A tab that may follow a closed one as the active tab: visible, and of the same project when
  * both know theirs (the store also keeps the tabs of projects out of view).
  */
 export const mayFollow = (closed: OpenTab) => (tab: OpenTab) =>
-  tab.isHidden !== true && (closed.projectId == null || tab.projectId == null || Number(closed.projectId) === Number(tab.projectId));
+  tab.isHidden !== true &&
+  (closed.projectId == null || tab.projectId == null || Number(closed.projectId) === Number(tab.projectId));
 
 export function closeTabIn(state: TabsState, tabId: string): TabsState {
   const index = state.tabs.findIndex((t) => t.id === tabId);
@@ -35,7 +37,10 @@ export function closeTabIn(state: TabsState, tabId: string): TabsState {
   }
   if (!wasActive) return { tabs, activeTabId: state.activeTabId };
   const follows = mayFollow(tab);
-  const left = state.tabs.slice(0, index).reverse().find((t) => follows(t) && tabs.includes(t));
+  const left = state.tabs
+    .slice(0, index)
+    .reverse()
+    .find((t) => follows(t) && tabs.includes(t));
   const next = left ?? tabs.find(follows);
   return { tabs, activeTabId: next?.id ?? null };
 }

@@ -28,7 +28,8 @@ export interface ProjectTabsEntry {
 
 export type OpenTabsRecord = Record<string, ProjectTabsEntry>;
 
-export const openTabsKey = (workspaceId: number | string, projectId: number | string): string => `${workspaceId}:${projectId}`;
+export const openTabsKey = (workspaceId: number | string, projectId: number | string): string =>
+  `${workspaceId}:${projectId}`;
 
 const isObject = isPlainObject;
 
@@ -43,7 +44,10 @@ export function readOpenTabsRecord(storage: KeyValueStorage | undefined = browse
   }
 }
 
-export function writeOpenTabsRecord(record: OpenTabsRecord, storage: KeyValueStorage | undefined = browserStorage()): void {
+export function writeOpenTabsRecord(
+  record: OpenTabsRecord,
+  storage: KeyValueStorage | undefined = browserStorage(),
+): void {
   writeKey(storage, OPEN_TABS_KEY, JSON.stringify(record));
 }
 
@@ -64,10 +68,17 @@ function persistedTab(tab: OpenTab, projectId: number | null): PersistedTab {
   return out;
 }
 
-export function readProjectTabs(workspaceId: number | string, projectId: number | string, storage?: KeyValueStorage): ProjectTabsEntry | null {
+export function readProjectTabs(
+  workspaceId: number | string,
+  projectId: number | string,
+  storage?: KeyValueStorage,
+): ProjectTabsEntry | null {
   const entry = readOpenTabsRecord(storage ?? browserStorage())[openTabsKey(workspaceId, projectId)];
   if (!isObject(entry) || !Array.isArray(entry.tabs)) return null;
-  return { tabs: entry.tabs as PersistedTab[], activeTabId: typeof entry.activeTabId === "string" ? entry.activeTabId : null };
+  return {
+    tabs: entry.tabs as PersistedTab[],
+    activeTabId: typeof entry.activeTabId === "string" ? entry.activeTabId : null,
+  };
 }
 
 export function saveProjectTabs(
@@ -113,7 +124,9 @@ export function saveAllProjectTabs(
     groups.set(project, [...(groups.get(project) ?? []), tab]);
   }
   for (const [project, group] of groups) {
-    const active = group.some((t) => t.id === activeTabId) ? activeTabId : (group.filter((t) => t.isHidden !== true).at(-1)?.id ?? null);
+    const active = group.some((t) => t.id === activeTabId)
+      ? activeTabId
+      : (group.filter((t) => t.isHidden !== true).at(-1)?.id ?? null);
     saveProjectTabs(workspaceId, project, group, active, tree, storage);
   }
 }
@@ -123,12 +136,22 @@ const asId = (value: unknown): number | null => {
   return value != null && value !== "" && Number.isFinite(n) ? n : null;
 };
 const textOr = (value: unknown, fallback: string) => (typeof value === "string" && value ? value : fallback);
-const subTab = (value: unknown): EditorSubTab | undefined => (EDITOR_SUB_TABS.includes(value as EditorSubTab) ? (value as EditorSubTab) : undefined);
+const subTab = (value: unknown): EditorSubTab | undefined =>
+  EDITOR_SUB_TABS.includes(value as EditorSubTab) ? (value as EditorSubTab) : undefined;
 
-export function restoreProjectTabs(tree: WorkspaceTree, entry: ProjectTabsEntry): { tabs: OpenTab[]; activeTabId: string | null } {
+export function restoreProjectTabs(
+  tree: WorkspaceTree,
+  entry: ProjectTabsEntry,
+): { tabs: OpenTab[]; activeTabId: string | null } {
   const tabs: OpenTab[] = [];
   const parentsNeeded = new Map<number, { request: ServiceRequest; folderId: number; projectId: number | undefined }>();
-  const requestTab = (request: ServiceRequest, folderId: number, projectId: number | undefined, id: string, title: string): OpenTab => {
+  const requestTab = (
+    request: ServiceRequest,
+    folderId: number,
+    projectId: number | undefined,
+    id: string,
+    title: string,
+  ): OpenTab => {
     const draft = draftFromRequest(request);
     return {
       id,

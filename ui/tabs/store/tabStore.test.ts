@@ -1,7 +1,13 @@
 import { newRequestDraft, responseFieldsText } from "../../request";
 import { createTabStore, type NewTab } from "./tabStore";
 
-const req = (id: string, requestId: number, extra: Partial<NewTab> = {}): NewTab => ({ id, title: id, requestId, request: newRequestDraft(id), ...extra });
+const req = (id: string, requestId: number, extra: Partial<NewTab> = {}): NewTab => ({
+  id,
+  title: id,
+  requestId,
+  request: newRequestDraft(id),
+  ...extra,
+});
 const ex = (id: string, requestId: number, exampleId: number): NewTab => ({ id, title: id, requestId, exampleId });
 const draft = (id: string): NewTab => ({ id, title: id, request: newRequestDraft(id) });
 
@@ -17,19 +23,74 @@ const view = (store: ReturnType<typeof createTabStore>) => ({
 });
 
 test.each<[string, NewTab[], string, string, { tabs: string[]; active: string | null }]>([
-  ["the active middle tab: its left neighbour", [draft("a"), draft("b"), draft("c")], "b", "b", { tabs: ["a", "c"], active: "a" }],
+  [
+    "the active middle tab: its left neighbour",
+    [draft("a"), draft("b"), draft("c")],
+    "b",
+    "b",
+    { tabs: ["a", "c"], active: "a" },
+  ],
   ["the active first tab: the next visible one", [draft("a"), draft("b")], "a", "a", { tabs: ["b"], active: "b" }],
   ["an inactive tab: the active one stays", [draft("a"), draft("b")], "b", "a", { tabs: ["b"], active: "b" }],
   ["the last tab: none active", [draft("a")], "a", "a", { tabs: [], active: null }],
   ["an unknown id: nothing", [draft("a")], "a", "zz", { tabs: ["a"], active: "a" }],
-  ["a request with an open example: hidden, the example active", [req("r", 1), draft("d"), ex("e", 1, 5)], "r", "r", { tabs: ["(r)", "d", "e"], active: "e" }],
-  ["the last example of a hidden request: both go", [req("r", 1, { isHidden: true }), draft("d"), ex("e", 1, 5)], "e", "e", { tabs: ["d"], active: "d" }],
-  ["one of two examples: the hidden request stays", [req("r", 1, { isHidden: true }), ex("e", 1, 5), ex("f", 1, 6)], "f", "f", { tabs: ["(r)", "e"], active: "e" }],
-  ["left of a hidden tab: skips it", [draft("a"), req("r", 1, { isHidden: true }), ex("e", 1, 5), draft("z")], "z", "z", { tabs: ["a", "(r)", "e"], active: "e" }],
-  ["only hidden to the left: the first visible", [req("r", 1, { isHidden: true }), draft("a"), ex("e", 1, 5)], "a", "a", { tabs: ["(r)", "e"], active: "e" }],
+  [
+    "a request with an open example: hidden, the example active",
+    [req("r", 1), draft("d"), ex("e", 1, 5)],
+    "r",
+    "r",
+    { tabs: ["(r)", "d", "e"], active: "e" },
+  ],
+  [
+    "the last example of a hidden request: both go",
+    [req("r", 1, { isHidden: true }), draft("d"), ex("e", 1, 5)],
+    "e",
+    "e",
+    { tabs: ["d"], active: "d" },
+  ],
+  [
+    "one of two examples: the hidden request stays",
+    [req("r", 1, { isHidden: true }), ex("e", 1, 5), ex("f", 1, 6)],
+    "f",
+    "f",
+    { tabs: ["(r)", "e"], active: "e" },
+  ],
+  [
+    "left of a hidden tab: skips it",
+    [draft("a"), req("r", 1, { isHidden: true }), ex("e", 1, 5), draft("z")],
+    "z",
+    "z",
+    { tabs: ["a", "(r)", "e"], active: "e" },
+  ],
+  [
+    "only hidden to the left: the first visible",
+    [req("r", 1, { isHidden: true }), draft("a"), ex("e", 1, 5)],
+    "a",
+    "a",
+    { tabs: ["(r)", "e"], active: "e" },
+  ],
   // The store also keeps the tabs of projects out of view: they never follow a closed tab.
-  ["the last tab of its project: none active", [{ ...draft("b"), projectId: 2 }, { ...draft("a"), projectId: 1 }], "a", "a", { tabs: ["b"], active: null }],
-  ["left of a tab of another project: skips it", [{ ...draft("a"), projectId: 1 }, { ...draft("b"), projectId: 2 }, { ...draft("c"), projectId: 1 }], "c", "c", { tabs: ["a", "b"], active: "a" }],
+  [
+    "the last tab of its project: none active",
+    [
+      { ...draft("b"), projectId: 2 },
+      { ...draft("a"), projectId: 1 },
+    ],
+    "a",
+    "a",
+    { tabs: ["b"], active: null },
+  ],
+  [
+    "left of a tab of another project: skips it",
+    [
+      { ...draft("a"), projectId: 1 },
+      { ...draft("b"), projectId: 2 },
+      { ...draft("c"), projectId: 1 },
+    ],
+    "c",
+    "c",
+    { tabs: ["a", "b"], active: "a" },
+  ],
 ])("closing %s", (_, tabs, active, closed, expected) => {
   const store = storeWith(tabs, active);
   store.getState().closeTab(closed);
@@ -63,7 +124,13 @@ test("editing, replacing and saving keep the baseline and the dirty mark in step
 
   s().updateTabRequest("r", { url: "http://saved" });
   s().setTabSaved("r", 9, "Saved", { exampleResponseBaseline: null });
-  expect(s().tabs[0]).toMatchObject({ requestId: 9, title: "Saved", isDirty: false, baselineExampleResponse: null, baselineRequest: { url: "http://saved" } });
+  expect(s().tabs[0]).toMatchObject({
+    requestId: 9,
+    title: "Saved",
+    isDirty: false,
+    baselineExampleResponse: null,
+    baselineRequest: { url: "http://saved" },
+  });
 
   const fresh = newRequestDraft("server");
   s().replaceTabRequest("r", fresh);
@@ -99,7 +166,12 @@ test("a save marks saved the draft it sent: text typed while it ran stays unsave
     const sent = s().tabs.find((t) => t.id === id)!.request!;
     s().updateTabRequest(id, { url: "http://sent/typed-meanwhile" });
     s().setTabSaved(id, 9, "Saved", { savedDraft: sent });
-    expect(s().tabs.find((t) => t.id === id)).toMatchObject({ requestId: 9, isDirty: true, baselineRequest: { url: "http://sent" }, request: { url: "http://sent/typed-meanwhile" } });
+    expect(s().tabs.find((t) => t.id === id)).toMatchObject({
+      requestId: 9,
+      isDirty: true,
+      baselineRequest: { url: "http://sent" },
+      request: { url: "http://sent/typed-meanwhile" },
+    });
   }
   // Nothing typed meanwhile: clean.
   const sent = s().tabs[0]!.request!;
@@ -110,7 +182,16 @@ test("a save marks saved the draft it sent: text typed while it ran stays unsave
 test("an example's response edit is kept in the tab until what was saved matches it", () => {
   const store = storeWith([ex("e", 1, 5)]);
   const s = () => store.getState();
-  const edit = { status: 200, statusText: "OK", ok: true, timeMs: 0, sizeBytes: 2, headers: {}, body: "{}", contentType: "application/json" };
+  const edit = {
+    status: 200,
+    statusText: "OK",
+    ok: true,
+    timeMs: 0,
+    sizeBytes: 2,
+    headers: {},
+    body: "{}",
+    contentType: "application/json",
+  };
   s().setTabExampleResponse("e", edit);
   s().setTabSaved("e", 1, "e", { exampleResponseBaseline: "something older" });
   expect(s().tabs[0]?.exampleResponseEdit).toEqual(edit);

@@ -1,7 +1,14 @@
 // The open tabs in the order of the tab bar, and the active one. Not persisted by itself: the
 // tab controller saves and restores it per project.
 import { create } from "zustand";
-import { cloneDraft, draftsEqual, responseFieldsText, type ExampleRecord, type RequestDraft, type ResponseSnapshot } from "../../request";
+import {
+  cloneDraft,
+  draftsEqual,
+  responseFieldsText,
+  type ExampleRecord,
+  type RequestDraft,
+  type ResponseSnapshot,
+} from "../../request";
 import { closeTabIn, reorderIn } from "./closeRules";
 import { isRequestTab, randomTabId, type EditorSubTab, type OpenTab } from "./openTab";
 
@@ -59,7 +66,8 @@ export function createTabStore() {
           const request = { ...t.request, ...patch };
           return { ...t, request, isDirty: t.baselineRequest ? !draftsEqual(request, t.baselineRequest) : true };
         }),
-      replaceTabRequest: (tabId, draft) => patchTab(tabId, (t) => ({ ...t, request: draft, baselineRequest: cloneDraft(draft), isDirty: false })),
+      replaceTabRequest: (tabId, draft) =>
+        patchTab(tabId, (t) => ({ ...t, request: draft, baselineRequest: cloneDraft(draft), isDirty: false })),
       setTabSaved: (tabId, requestId, title, options = {}) =>
         patchTab(tabId, (t) => {
           const saved = options.savedDraft ?? t.request;
@@ -73,7 +81,8 @@ export function createTabStore() {
           if (options.exampleResponseBaseline === undefined) return next;
           next.baselineExampleResponse = options.exampleResponseBaseline;
           // An edit that is what was saved is no longer an edit; one typed since stays.
-          if (t.exampleResponseEdit && responseFieldsText(t.exampleResponseEdit) === options.exampleResponseBaseline) delete next.exampleResponseEdit;
+          if (t.exampleResponseEdit && responseFieldsText(t.exampleResponseEdit) === options.exampleResponseBaseline)
+            delete next.exampleResponseEdit;
           return next;
         }),
       setTabExampleResponse: (tabId, response) =>
@@ -85,8 +94,10 @@ export function createTabStore() {
       setTabSourceExamples: (tabId, examples) => patchTab(tabId, (t) => ({ ...t, sourceExamples: examples })),
       setTabTitle: (tabId, title) => patchTab(tabId, (t) => ({ ...t, title })),
       setTabEditorSubTab: (tabId, pane) => patchTab(tabId, (t) => ({ ...t, editorSubTab: pane })),
-      getTabByRequestId: (requestId) => get().tabs.find((t) => isRequestTab(t) && Number(t.requestId) === Number(requestId)),
-      getTabByExampleId: (exampleId) => get().tabs.find((t) => t.exampleId != null && Number(t.exampleId) === Number(exampleId)),
+      getTabByRequestId: (requestId) =>
+        get().tabs.find((t) => isRequestTab(t) && Number(t.requestId) === Number(requestId)),
+      getTabByExampleId: (exampleId) =>
+        get().tabs.find((t) => t.exampleId != null && Number(t.exampleId) === Number(exampleId)),
       unhideTab: (tabId) => patchTab(tabId, (t) => ({ ...t, isHidden: false })),
       replaceTabs: (tabs, activeTabId) => set({ tabs, activeTabId }),
       reorderTabs: (draggedId, targetId) => set((s) => ({ tabs: reorderIn(s.tabs, draggedId, targetId) })),

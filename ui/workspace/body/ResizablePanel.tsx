@@ -32,13 +32,25 @@ export function resizeSign(edge: "start" | "end", direction: SplitDirection, rtl
   return direction === "horizontal" && rtl ? (-base as 1 | -1) : base;
 }
 
-export function ResizablePanel({ children, className, direction = "horizontal", edge = "end", defaultSize, minSize, maxSize, storageKey }: ResizablePanelProps) {
+export function ResizablePanel({
+  children,
+  className,
+  direction = "horizontal",
+  edge = "end",
+  defaultSize,
+  minSize,
+  maxSize,
+  storageKey,
+}: ResizablePanelProps) {
   const [size, setSize] = usePersistedSize(storageKey, defaultSize, minSize, maxSize);
   const panel = useRef<HTMLDivElement>(null);
   const drag = useRef<Drag | null>(null);
   const [dragging, setDragging] = useState(false);
   const horizontal = direction === "horizontal";
-  const sign = useCallback(() => resizeSign(edge, direction, !!panel.current && getComputedStyle(panel.current).direction === "rtl"), [edge, direction]);
+  const sign = useCallback(
+    () => resizeSign(edge, direction, !!panel.current && getComputedStyle(panel.current).direction === "rtl"),
+    [edge, direction],
+  );
 
   // A view that goes away mid-drag gives the document its cursor and selection back.
   useEffect(() => () => drag.current?.stop(), []);
@@ -87,9 +99,16 @@ export function ResizablePanel({ children, className, direction = "horizontal", 
     />
   );
   return (
-    <div ref={panel} className={`flex shrink-0 ${horizontal ? "h-full flex-row" : "w-full flex-col"}`} data-resizable-panel={storageKey}>
+    <div
+      ref={panel}
+      className={`flex shrink-0 ${horizontal ? "h-full flex-row" : "w-full flex-col"}`}
+      data-resizable-panel={storageKey}
+    >
       {edge === "start" && divider}
-      <div className={`min-h-0 min-w-0 shrink-0 overflow-hidden ${className ?? ""}`} style={horizontal ? { width: size } : { height: size }}>
+      <div
+        className={`min-h-0 min-w-0 shrink-0 overflow-hidden ${className ?? ""}`}
+        style={horizontal ? { width: size } : { height: size }}
+      >
         {children}
       </div>
       {edge === "end" && divider}

@@ -2,7 +2,13 @@
 // of its own it stores the next placement and announces it to the open workspace window.
 import { PanelBottom, PanelRight } from "lucide-react";
 import { Button, Tooltip } from "../../foundation";
-import { broadcastResponsePlacement, isSidePlacement, useFollowedPlacement, writeResponsePlacement, type ResponsePlacement } from "../../tabs";
+import {
+  broadcastResponsePlacement,
+  isSidePlacement,
+  useFollowedPlacement,
+  writeResponsePlacement,
+  type ResponsePlacement,
+} from "../../tabs";
 
 export interface ResponsePlacementToggleProps {
   placement?: ResponsePlacement;
@@ -10,7 +16,11 @@ export interface ResponsePlacementToggleProps {
   triggerClassName?: string;
 }
 
-export function ResponsePlacementToggle({ placement: given, onChange, triggerClassName }: ResponsePlacementToggleProps) {
+export function ResponsePlacementToggle({
+  placement: given,
+  onChange,
+  triggerClassName,
+}: ResponsePlacementToggleProps) {
   const [placement, setPlacement] = useFollowedPlacement(given);
   const side = isSidePlacement(placement);
   const label = side ? "Response on the side — switch to below" : "Response below — switch to side";
@@ -26,7 +36,15 @@ export function ResponsePlacementToggle({ placement: given, onChange, triggerCla
 
   return (
     <Tooltip content={label} placement="bottom" delay={500}>
-      <Button isIconOnly size="sm" variant="light" aria-label={label} className={triggerClassName} onPress={toggle} data-placement={placement}>
+      <Button
+        isIconOnly
+        size="sm"
+        variant="light"
+        aria-label={label}
+        className={triggerClassName}
+        onPress={toggle}
+        data-placement={placement}
+      >
         <Icon size={16} aria-hidden="true" />
       </Button>
     </Tooltip>

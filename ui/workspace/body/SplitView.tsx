@@ -52,13 +52,19 @@ export function SplitView({ direction, size, minSize, maxSize, onSizeChange, edi
       data-direction={direction}
       onLayoutChanged={(_layout, meta) => {
         const panel = responsePanel.current;
-        if (meta.isUserInteraction && panel) onSizeChange(Math.min(maxSize, Math.max(minSize, Math.round(panel.getSize().inPixels))));
+        if (meta.isUserInteraction && panel)
+          onSizeChange(Math.min(maxSize, Math.max(minSize, Math.round(panel.getSize().inPixels))));
       }}
     >
       <Panel id={`${id}editor`} className="flex h-full min-h-0 min-w-0 flex-col">
         {editor}
       </Panel>
-      <Separator className={dividerClass(direction)} disableDoubleClick data-dragging={dragging ? "true" : undefined} onPointerDown={onPointerDown} />
+      <Separator
+        className={dividerClass(direction)}
+        disableDoubleClick
+        data-dragging={dragging ? "true" : undefined}
+        onPointerDown={onPointerDown}
+      />
       <Panel
         id={`${id}response`}
         panelRef={responsePanel}

@@ -8,7 +8,13 @@ import { EnvironmentsPanel, type EnvDiscard, type EnvSaveShortcut } from "../../
 import type { ExampleRecord, RequestDraft, ResponseSnapshot } from "../../request";
 import type { Project, RecordId, WorkspaceTree } from "../../service";
 import { toNumericId } from "../../sync";
-import { isSidePlacement, type EditorSubTab, type OpenTab, type ResponsePanelConfig, type ResponsePlacement } from "../../tabs";
+import {
+  isSidePlacement,
+  type EditorSubTab,
+  type OpenTab,
+  type ResponsePanelConfig,
+  type ResponsePlacement,
+} from "../../tabs";
 import type { TreeSelection } from "../../tree";
 import { chooseBodyView, editorFlags, editorKeys, shownResponse } from "./bodyView";
 import { NoWorkspaceState } from "./NoWorkspaceState";
@@ -131,7 +137,11 @@ export function WorkspaceBody(input: WorkspaceBodyInput) {
           folder={view.folder}
           onAddRequest={() => withId(folderId, (id) => void input.handleAddRequest(id))}
           onAddSubFolder={() => withId(folderId, input.handleAddChildFolder)}
-          onOpenRequest={(requestId) => withId(folderId, (folder) => withId(requestId, (request) => input.onSelectRequest({ requestId: request, folderId: folder })))}
+          onOpenRequest={(requestId) =>
+            withId(folderId, (folder) =>
+              withId(requestId, (request) => input.onSelectRequest({ requestId: request, folderId: folder })),
+            )
+          }
         />
       );
     }
@@ -142,13 +152,25 @@ export function WorkspaceBody(input: WorkspaceBodyInput) {
           onAddProject={input.handleAddProject}
           onOpenEnvironments={input.openEnvironmentsManager}
           onOpenFolder={(folderId) => withId(folderId, input.onSelectFolder)}
-          onOpenRequest={({ requestId, folderId }) => withId(folderId, (folder) => withId(requestId, (request) => input.onSelectRequest({ requestId: request, folderId: folder })))}
+          onOpenRequest={({ requestId, folderId }) =>
+            withId(folderId, (folder) =>
+              withId(requestId, (request) => input.onSelectRequest({ requestId: request, folderId: folder })),
+            )
+          }
         />
       );
   }
 }
 
-function EditorView({ input, tab, draft }: { input: WorkspaceBodyInput; tab: OpenTab; draft: RequestDraft }): ReactNode {
+function EditorView({
+  input,
+  tab,
+  draft,
+}: {
+  input: WorkspaceBodyInput;
+  tab: OpenTab;
+  draft: RequestDraft;
+}): ReactNode {
   const shown = shownResponse(input.response, tab, input.activeExample);
   const keys = editorKeys(tab);
   const flags = editorFlags(tab, shown, input, input.exampleDetailQuery);

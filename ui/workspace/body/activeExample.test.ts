@@ -5,9 +5,27 @@ import { activeExampleFor } from "./activeExample";
 
 const tree = normalizeWorkspaceTree({
   id: 9,
-  projects: [{ id: 1, folders: [{ id: 10, requests: [{ id: 1, name: "List", url: "http://a", examples: [{ id: 50, name: "Tree copy", status: 200 }] }] }] }],
+  projects: [
+    {
+      id: 1,
+      folders: [
+        {
+          id: 10,
+          requests: [{ id: 1, name: "List", url: "http://a", examples: [{ id: 50, name: "Tree copy", status: 200 }] }],
+        },
+      ],
+    },
+  ],
 });
-const exampleTab: OpenTab = { id: "e", title: "Ok", isDirty: false, requestId: 1, exampleId: 50, folderId: 10, sourceExamples: [{ id: 50, name: "Tab copy" }] };
+const exampleTab: OpenTab = {
+  id: "e",
+  title: "Ok",
+  isDirty: false,
+  requestId: 1,
+  exampleId: 50,
+  folderId: 10,
+  sourceExamples: [{ id: 50, name: "Tab copy" }],
+};
 
 describe("the example an example tab shows", () => {
   it("is the tree's copy, merged over the loaded detail", () => {

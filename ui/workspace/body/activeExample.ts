@@ -6,7 +6,11 @@ import { resolveActiveExample } from "../../sync";
 import type { OpenTab } from "../../tabs";
 import { findRequestInTree } from "../../tree";
 
-export function activeExampleFor(tab: OpenTab | null | undefined, detail: unknown, workspace: WorkspaceTree | null | undefined): ExampleRecord | null {
+export function activeExampleFor(
+  tab: OpenTab | null | undefined,
+  detail: unknown,
+  workspace: WorkspaceTree | null | undefined,
+): ExampleRecord | null {
   if (!tab || tab.exampleId == null) return null;
   const found = workspace && tab.requestId != null ? findRequestInTree(workspace, tab.requestId) : null;
   const treeExamples = (found ? found.request.examples : (tab.sourceExamples ?? [])) as Record<string, unknown>[];

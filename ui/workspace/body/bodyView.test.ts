@@ -15,13 +15,23 @@ const tree = {
       name: "Shop",
       color: null,
       environments: [],
-      folders: [{ id: 10, name: "Orders", requests: [], children: [{ id: 11, name: "Refunds", requests: [], children: [] }] }],
+      folders: [
+        { id: 10, name: "Orders", requests: [], children: [{ id: 11, name: "Refunds", requests: [], children: [] }] },
+      ],
     },
   ],
 } as unknown as WorkspaceTree;
 
 const draft = newRequestDraft("List", "GET");
-const tab: OpenTab = { id: "t1", title: "List", request: draft, isDirty: false, requestId: 5, folderId: 10, projectId: 1 };
+const tab: OpenTab = {
+  id: "t1",
+  title: "List",
+  request: draft,
+  isDirty: false,
+  requestId: 5,
+  folderId: 10,
+  projectId: 1,
+};
 
 const base: BodyViewInput = {
   environmentsOpen: false,
@@ -36,17 +46,51 @@ const base: BodyViewInput = {
 
 describe("what the body shows", () => {
   it.each<[string, Partial<BodyViewInput>, string]>([
-    ["environments open and active, above everything", { environmentsOpen: true, environmentsTabActive: true, activeId: null, activeTabForCurrentProject: tab, editorRequest: draft }, "environments"],
-    ["environments open but its tab left", { environmentsOpen: true, activeTabForCurrentProject: tab, editorRequest: draft }, "editor"],
-    ["no workspace selected, even with a stored tab", { activeId: null, workspace: null, activeTabForCurrentProject: tab, editorRequest: draft }, "no-workspace"],
-    ["the workspace loading", { workspace: null, isWorkspaceDetailLoading: true, activeTabForCurrentProject: tab, editorRequest: draft }, "loading"],
-    ["a shown tab with a draft, over a project selection", { activeTabForCurrentProject: tab, editorRequest: draft, selection: { kind: "project", projectId: 1 } }, "editor"],
-    ["a shown tab without a draft", { activeTabForCurrentProject: { ...tab, request: undefined }, selection: { kind: "project", projectId: 1 } }, "project"],
+    [
+      "environments open and active, above everything",
+      {
+        environmentsOpen: true,
+        environmentsTabActive: true,
+        activeId: null,
+        activeTabForCurrentProject: tab,
+        editorRequest: draft,
+      },
+      "environments",
+    ],
+    [
+      "environments open but its tab left",
+      { environmentsOpen: true, activeTabForCurrentProject: tab, editorRequest: draft },
+      "editor",
+    ],
+    [
+      "no workspace selected, even with a stored tab",
+      { activeId: null, workspace: null, activeTabForCurrentProject: tab, editorRequest: draft },
+      "no-workspace",
+    ],
+    [
+      "the workspace loading",
+      { workspace: null, isWorkspaceDetailLoading: true, activeTabForCurrentProject: tab, editorRequest: draft },
+      "loading",
+    ],
+    [
+      "a shown tab with a draft, over a project selection",
+      { activeTabForCurrentProject: tab, editorRequest: draft, selection: { kind: "project", projectId: 1 } },
+      "editor",
+    ],
+    [
+      "a shown tab without a draft",
+      { activeTabForCurrentProject: { ...tab, request: undefined }, selection: { kind: "project", projectId: 1 } },
+      "project",
+    ],
     ["a project of the tree", { selection: { kind: "project", projectId: 1 } }, "project"],
     ["a project the tree no longer holds", { selection: { kind: "project", projectId: 2 } }, "workspace"],
     ["a sub-folder of the tree", { selection: { kind: "folder", folderId: 11 } }, "folder"],
     ["a folder the tree no longer holds", { selection: { kind: "folder", folderId: 99 } }, "workspace"],
-    ["a selected request whose tab is elsewhere", { selection: { kind: "request", requestId: 5, folderId: 10 } }, "workspace"],
+    [
+      "a selected request whose tab is elsewhere",
+      { selection: { kind: "request", requestId: 5, folderId: 10 } },
+      "workspace",
+    ],
     ["a failed load: no tree, not loading", { workspace: null }, "workspace"],
   ])("%s", (_case, change, kind) => {
     expect(chooseBodyView({ ...base, ...change }).kind).toBe(kind);
@@ -62,8 +106,29 @@ describe("what the body shows", () => {
 
 describe("the response shown in the editor", () => {
   const exampleTab: OpenTab = { ...tab, id: "e1", exampleId: 3 };
-  const stored = { id: 3, name: "Created", response: '{"ok":true}', response_info: { status: 201, statusText: "Created", headers: {}, timeMs: 12, sizeBytes: 11, contentType: "application/json" } };
-  const sent = { status: 200, statusText: "OK", ok: true, timeMs: 1, sizeBytes: 2, headers: {}, body: "{}", contentType: "application/json" };
+  const stored = {
+    id: 3,
+    name: "Created",
+    response: '{"ok":true}',
+    response_info: {
+      status: 201,
+      statusText: "Created",
+      headers: {},
+      timeMs: 12,
+      sizeBytes: 11,
+      contentType: "application/json",
+    },
+  };
+  const sent = {
+    status: 200,
+    statusText: "OK",
+    ok: true,
+    timeMs: 1,
+    sizeBytes: 2,
+    headers: {},
+    body: "{}",
+    contentType: "application/json",
+  };
 
   it("shows an example tab's stored response at once, without a send", () => {
     const shown = shownResponse(null, exampleTab, stored);
@@ -98,7 +163,16 @@ describe("editor keys and flags", () => {
   const idle = { isPending: false };
   const busy = { isPending: true };
   const mutations = { updateRequestM: idle, createRequestM: idle, updateExampleM: idle, createExampleM: idle };
-  const sent = { status: 200, statusText: "OK", ok: true, timeMs: 1, sizeBytes: 2, headers: {}, body: "{}", contentType: "application/json" };
+  const sent = {
+    status: 200,
+    statusText: "OK",
+    ok: true,
+    timeMs: 1,
+    sizeBytes: 2,
+    headers: {},
+    body: "{}",
+    contentType: "application/json",
+  };
 
   it.each<[string, OpenTab, boolean, boolean]>([
     ["a saved request with a response", tab, true, true],
@@ -113,7 +187,10 @@ describe("editor keys and flags", () => {
     for (const key of ["updateRequestM", "createRequestM", "updateExampleM"] as const) {
       expect(editorFlags(tab, null, { ...mutations, [key]: busy }, null).saving).toBe(true);
     }
-    expect(editorFlags(tab, null, { ...mutations, createExampleM: busy }, null)).toMatchObject({ saving: false, isSavingExample: true });
+    expect(editorFlags(tab, null, { ...mutations, createExampleM: busy }, null)).toMatchObject({
+      saving: false,
+      isSavingExample: true,
+    });
     const example = { ...tab, exampleId: 3 };
     expect(editorFlags(example, null, mutations, { isLoading: true }).isLoadingExample).toBe(true);
     expect(editorFlags(example, null, mutations, { isLoading: true, data: {} }).isLoadingExample).toBe(false);

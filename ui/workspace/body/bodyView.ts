@@ -46,7 +46,11 @@ export function chooseBodyView(input: BodyViewInput): BodyView {
 }
 
 /** The send's response; for an example tab without one, the example's stored response. */
-export function shownResponse(response: ResponseSnapshot | null | undefined, tab: OpenTab, activeExample: ExampleRecord | null | undefined): ResponseSnapshot | null {
+export function shownResponse(
+  response: ResponseSnapshot | null | undefined,
+  tab: OpenTab,
+  activeExample: ExampleRecord | null | undefined,
+): ResponseSnapshot | null {
   if (response) return response;
   if (tab.exampleId == null || !activeExample) return null;
   const present = (value: unknown) => value !== undefined && value !== null;
@@ -71,7 +75,8 @@ export interface EditorKeys {
 export function editorKeys(tab: OpenTab): EditorKeys {
   const revision = tab.requestRevision ?? 0;
   const historyPrefix = `tab:${tab.id}:v${revision}`;
-  const subject = tab.exampleId != null ? `example:${tab.exampleId}` : tab.requestId != null ? `request:${tab.requestId}` : "draft";
+  const subject =
+    tab.exampleId != null ? `example:${tab.exampleId}` : tab.requestId != null ? `request:${tab.requestId}` : "draft";
   return {
     revision,
     urlHistoryKey: `${historyPrefix}:url`,
@@ -107,7 +112,8 @@ export function editorFlags(
   const isExample = tab.exampleId != null;
   return {
     isExample,
-    saving: mutations.updateRequestM.isPending || mutations.createRequestM.isPending || mutations.updateExampleM.isPending,
+    saving:
+      mutations.updateRequestM.isPending || mutations.createRequestM.isPending || mutations.updateExampleM.isPending,
     canSaveAsExample: shown !== null && !isExample && tab.requestId != null,
     isSavingExample: mutations.createExampleM.isPending,
     isLoadingExample: isExample && !!exampleDetailQuery?.isLoading && exampleDetailQuery.data === undefined,

@@ -7,7 +7,8 @@ export const dividerClass = (direction: SplitDirection): string =>
   `pm-split-divider ${direction === "horizontal" ? "pm-split-divider--vertical" : "pm-split-divider--horizontal"} outline-none focus-visible:bg-pm-orange`;
 
 /** The separator's own orientation: across the split. */
-export const dividerOrientation = (direction: SplitDirection): "vertical" | "horizontal" => (direction === "horizontal" ? "vertical" : "horizontal");
+export const dividerOrientation = (direction: SplitDirection): "vertical" | "horizontal" =>
+  direction === "horizontal" ? "vertical" : "horizontal";
 
 /** For the length of a drag, the resize cursor everywhere and no text selection; answers the undo. */
 export function holdDocumentForDrag(direction: SplitDirection): () => void {

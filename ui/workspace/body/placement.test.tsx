@@ -1,6 +1,13 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { broadcastResponsePlacement, readResponsePlacement, responsePanelConfigFor, useFollowedPlacement, usePersistedSize, writeResponsePlacement } from "../../tabs";
+import {
+  broadcastResponsePlacement,
+  readResponsePlacement,
+  responsePanelConfigFor,
+  useFollowedPlacement,
+  usePersistedSize,
+  writeResponsePlacement,
+} from "../../tabs";
 
 const RESPONSE_PLACEMENT_KEY = "quvo-pm-response-placement";
 const EARLIER_LAYOUT_KEY = "quvo-pm-workspace-layout";
@@ -56,15 +63,32 @@ describe("response placement", () => {
   });
 
   it("gives each placement its own direction, bounds and key", () => {
-    expect(responsePanelConfigFor("bottom")).toEqual({ direction: "vertical", defaultSize: 320, minSize: 140, maxSize: 720, storageKey: "quvo-pm-response-height" });
-    expect(responsePanelConfigFor("right")).toEqual({ direction: "horizontal", defaultSize: 440, minSize: 380, maxSize: 900, storageKey: "quvo-pm-response-width" });
+    expect(responsePanelConfigFor("bottom")).toEqual({
+      direction: "vertical",
+      defaultSize: 320,
+      minSize: 140,
+      maxSize: 720,
+      storageKey: "quvo-pm-response-height",
+    });
+    expect(responsePanelConfigFor("right")).toEqual({
+      direction: "horizontal",
+      defaultSize: 440,
+      minSize: 380,
+      maxSize: 900,
+      storageKey: "quvo-pm-response-width",
+    });
   });
 
   it("follows an announced change, ignoring one that names no placement", () => {
     const { result, unmount } = renderHook(() => useFollowedPlacement());
     act(() => broadcastResponsePlacement("right"));
     expect(result.current[0]).toBe("right");
-    act(() => void window.dispatchEvent(new CustomEvent("quvo-response-layout-change", { detail: { placement: "diagonal" } })));
+    act(
+      () =>
+        void window.dispatchEvent(
+          new CustomEvent("quvo-response-layout-change", { detail: { placement: "diagonal" } }),
+        ),
+    );
     act(() => void window.dispatchEvent(new CustomEvent("quvo-response-layout-change")));
     expect(result.current[0]).toBe("right");
     unmount();

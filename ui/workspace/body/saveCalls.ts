@@ -5,10 +5,16 @@ import type { SendAndSaveInput } from "../../tabs";
 
 type SaveCalls = Pick<SendAndSaveInput, "updateRequestM" | "createRequestM" | "updateExampleM">;
 
-export function saveCallsFor({ updateRequestM, createRequestM, updateExampleM }: Pick<WorkspaceData, keyof SaveCalls>): SaveCalls {
+export function saveCallsFor({
+  updateRequestM,
+  createRequestM,
+  updateExampleM,
+}: Pick<WorkspaceData, keyof SaveCalls>): SaveCalls {
   return {
     updateRequestM: { mutateAsync: ({ body, ...ids }) => updateRequestM.mutateAsync({ ...ids, body: { ...body } }) },
-    createRequestM: { mutateAsync: ({ payload, ...folder }) => createRequestM.mutateAsync({ ...folder, payload: { ...payload } }) },
+    createRequestM: {
+      mutateAsync: ({ payload, ...folder }) => createRequestM.mutateAsync({ ...folder, payload: { ...payload } }),
+    },
     updateExampleM: { mutateAsync: ({ body, ...ids }) => updateExampleM.mutateAsync({ ...ids, body: { ...body } }) },
   };
 }

@@ -28,13 +28,31 @@ const tree: WorkspaceTree = normalizeWorkspaceTree({
               name: "List orders",
               method: "GET",
               url: "http://a/list",
-              examples: [{ id: 50, name: "Created", response: '{"made":true}', response_info: { status: 201, statusText: "Created", headers: {}, timeMs: 3, sizeBytes: 13, contentType: "application/json" } }],
+              examples: [
+                {
+                  id: 50,
+                  name: "Created",
+                  response: '{"made":true}',
+                  response_info: {
+                    status: 201,
+                    statusText: "Created",
+                    headers: {},
+                    timeMs: 3,
+                    sizeBytes: 13,
+                    contentType: "application/json",
+                  },
+                },
+              ],
             },
           ],
         },
       ],
     },
-    { id: 2, name: "Admin", folders: [{ id: 20, name: "Users", requests: [{ id: 3, name: "Ping", url: "http://b/ping" }] }] },
+    {
+      id: 2,
+      name: "Admin",
+      folders: [{ id: 20, name: "Users", requests: [{ id: 3, name: "Ping", url: "http://b/ping" }] }],
+    },
   ],
 });
 
@@ -44,9 +62,26 @@ const fakeData = (change: Record<string, unknown> = {}) => {
   const queryClient = new QueryClient();
   const mutations = Object.fromEntries(
     [
-      "createProject", "updateProject", "deleteProject", "createFolderM", "updateFolderM", "deleteFolderM", "createChildM", "updateChildM", "deleteChildM",
-      "createRequestM", "updateRequestM", "deleteRequestM", "createExampleM", "updateExampleM", "deleteExampleM", "duplicateFolderM", "duplicateChildFolderM",
-      "duplicateRequestM", "duplicateExampleM", "exportProjectM",
+      "createProject",
+      "updateProject",
+      "deleteProject",
+      "createFolderM",
+      "updateFolderM",
+      "deleteFolderM",
+      "createChildM",
+      "updateChildM",
+      "deleteChildM",
+      "createRequestM",
+      "updateRequestM",
+      "deleteRequestM",
+      "createExampleM",
+      "updateExampleM",
+      "deleteExampleM",
+      "duplicateFolderM",
+      "duplicateChildFolderM",
+      "duplicateRequestM",
+      "duplicateExampleM",
+      "exportProjectM",
     ].map((name) => [name, mutation()]),
   );
   return {
@@ -128,8 +163,22 @@ describe("the workspace controller's body", () => {
   });
 
   it("Save as Example on a request's last response opens the name prompt for that request and its folder", () => {
-    const answer = { status: 200, statusText: "OK", ok: true, timeMs: 5, sizeBytes: 2, headers: {}, body: "[]", contentType: "application/json" };
-    ResponseDisplay.getState().setEntry("request:1", { response: answer, errorMessage: null, failedRequest: null, cancelled: false });
+    const answer = {
+      status: 200,
+      statusText: "OK",
+      ok: true,
+      timeMs: 5,
+      sizeBytes: 2,
+      headers: {},
+      body: "[]",
+      contentType: "application/json",
+    };
+    ResponseDisplay.getState().setEntry("request:1", {
+      response: answer,
+      errorMessage: null,
+      failedRequest: null,
+      cancelled: false,
+    });
     const { result } = renderHook(() => useWorkspaceController());
     act(() => result.current.onSelectRequest({ requestId: 1, folderId: 10 }));
     body(result.current);

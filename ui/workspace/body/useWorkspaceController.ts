@@ -36,12 +36,24 @@ export function useWorkspaceController({ isBootstrapping = false }: WorkspaceCon
   });
   useTabSync(data.activeId, data.workspace, data.dataUpdatedAt);
 
-  const env = useEnvironmentState(data.activeId, data.workspace, data.workspaceIdMatches, data.dataUpdatedAt, tabs.currentProjectIdForEnvironments);
+  const env = useEnvironmentState(
+    data.activeId,
+    data.workspace,
+    data.workspaceIdMatches,
+    data.dataUpdatedAt,
+    tabs.currentProjectIdForEnvironments,
+  );
 
-  const activeExample = useMemo(() => activeExampleFor(tabs.activeTab, tabs.exampleDetailQuery.data, data.workspace), [tabs.activeTab, tabs.exampleDetailQuery.data, data.workspace]);
+  const activeExample = useMemo(
+    () => activeExampleFor(tabs.activeTab, tabs.exampleDetailQuery.data, data.workspace),
+    [tabs.activeTab, tabs.exampleDetailQuery.data, data.workspace],
+  );
 
   const { updateRequestM, createRequestM, updateExampleM } = data;
-  const saveCalls = useMemo(() => saveCallsFor({ updateRequestM, createRequestM, updateExampleM }), [updateRequestM, createRequestM, updateExampleM]);
+  const saveCalls = useMemo(
+    () => saveCallsFor({ updateRequestM, createRequestM, updateExampleM }),
+    [updateRequestM, createRequestM, updateExampleM],
+  );
   const send = useSendAndSave({
     activeId: data.activeId,
     workspace: data.workspace,

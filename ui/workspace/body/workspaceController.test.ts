@@ -21,7 +21,10 @@ describe("the workspace controller's links between its hooks", () => {
     const env = { resetEnvironmentsState: vi.fn(), setEnvironmentsTabActive: vi.fn() };
     const send = { resetSendState: vi.fn() };
     const tree = { setNamePromptTarget: vi.fn() };
-    links.bind({ env, send, tree, tabs: { activeTab: tab({ requestId: 1, folderId: 10 }) } } as unknown as Pick<WorkspaceHooks, "env" | "send" | "tabs" | "tree">);
+    links.bind({ env, send, tree, tabs: { activeTab: tab({ requestId: 1, folderId: 10 }) } } as unknown as Pick<
+      WorkspaceHooks,
+      "env" | "send" | "tabs" | "tree"
+    >);
     links.onWorkspaceChange();
     links.setEnvironmentsTabActive(false);
     links.openExampleNamePrompt(target);

@@ -31,7 +31,9 @@ function MemberSummary() {
   return (
     <div className="flex min-w-0 flex-col gap-0.5">
       <span className="truncate text-[15px] font-semibold text-pm-text">{memberDisplayName(info)}</span>
-      {info.name != null && info.mobile != null && <span className="truncate text-[12px] text-pm-muted">{info.mobile}</span>}
+      {info.name != null && info.mobile != null && (
+        <span className="truncate text-[12px] text-pm-muted">{info.mobile}</span>
+      )}
       {info.email && <span className="truncate text-[12px] text-pm-muted">{info.email}</span>}
     </div>
   );
@@ -49,7 +51,15 @@ export function AccountMenu({ triggerClassName }: { triggerClassName?: string })
         aria-label="Account"
         className="flex w-[260px] flex-col gap-3 p-3"
         trigger={
-          <Button isIconOnly size="sm" variant="flat" radius="full" aria-label="Account" data-tour="account-menu" className={triggerClassName}>
+          <Button
+            isIconOnly
+            size="sm"
+            variant="flat"
+            radius="full"
+            aria-label="Account"
+            data-tour="account-menu"
+            className={triggerClassName}
+          >
             <UserRound size={18} />
           </Button>
         }
@@ -73,12 +83,24 @@ export function AccountMenu({ triggerClassName }: { triggerClassName?: string })
             Settings
           </Button>
           <CheckForUpdatesButton className={MENU_BUTTON_CLASS} onCheckStart={() => setOpen(false)} />
-          <Button size="sm" variant="light" color="danger" fullWidth className="h-8 justify-start font-medium" startContent={<LogOut size={14} />} onPress={() => signOut()}>
+          <Button
+            size="sm"
+            variant="light"
+            color="danger"
+            fullWidth
+            className="h-8 justify-start font-medium"
+            startContent={<LogOut size={14} />}
+            onPress={() => signOut()}
+          >
             Log out
           </Button>
         </div>
       </Popover>
-      <SettingsDialog isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} onStartOnboarding={openOnboardingTour} />
+      <SettingsDialog
+        isOpen={settingsOpen}
+        onClose={() => setSettingsOpen(false)}
+        onStartOnboarding={openOnboardingTour}
+      />
     </>
   );
 }

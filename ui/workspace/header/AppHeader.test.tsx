@@ -7,7 +7,12 @@ import { workspacesQueryKey, type WorkspaceList } from "../../service";
 import { AppUpdaterProvider } from "../../updates";
 import { AppHeader } from "./AppHeader";
 
-const item = (id: number, name: string) => ({ id, slug: name.toLowerCase().replace(/\s+/g, "-"), name, created_at: "" });
+const item = (id: number, name: string) => ({
+  id,
+  slug: name.toLowerCase().replace(/\s+/g, "-"),
+  name,
+  created_at: "",
+});
 
 function show(list: WorkspaceList | undefined, active?: number) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
@@ -31,7 +36,10 @@ const openSwitcher = async () => {
 };
 
 test("an invited workspace active: the pill, no invite, and the switcher groups own and invited with rename and delete on own ones only", async () => {
-  show({ workspaces: [item(1, "Team Space"), item(2, "Side Project")], invited_workspaces: [item(9, "Partner Hub")] }, 9);
+  show(
+    { workspaces: [item(1, "Team Space"), item(2, "Side Project")], invited_workspaces: [item(9, "Partner Hub")] },
+    9,
+  );
   expect(screen.getByTitle("Invited workspace member")).toHaveTextContent("Invited");
   expect(screen.getByRole("button", { name: "Invite to workspace" })).toBeDisabled();
   expect(screen.getByRole("button", { name: "Auto request all endpoints" })).toBeEnabled();

@@ -33,7 +33,10 @@ export function AppHeader() {
       </div>
       <div className="flex justify-center">
         {invited && (
-          <span title="Invited workspace member" className="flex items-center gap-1.5 rounded-full bg-violet-500/15 px-2.5 py-0.5 text-[11px] font-semibold text-violet-600 dark:text-violet-300">
+          <span
+            title="Invited workspace member"
+            className="flex items-center gap-1.5 rounded-full bg-violet-500/15 px-2.5 py-0.5 text-[11px] font-semibold text-violet-600 dark:text-violet-300"
+          >
             <UserPlus size={12} aria-hidden="true" />
             Invited
           </span>

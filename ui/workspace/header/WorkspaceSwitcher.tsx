@@ -5,7 +5,14 @@ import { Check, ChevronDown, Pencil, Plus, Trash2 } from "lucide-react";
 import { useEffect, useState } from "react";
 import { Button, ConfirmDialog, NamePromptDialog, Popover, Skeleton, cx, toast } from "../../foundation";
 import { apiErrorText, workspaceTreeKey } from "../../service";
-import { sameId, useActiveWorkspace, useCreateWorkspace, useDeleteWorkspace, useRenameWorkspace, type MergedWorkspace } from "../../sync";
+import {
+  sameId,
+  useActiveWorkspace,
+  useCreateWorkspace,
+  useDeleteWorkspace,
+  useRenameWorkspace,
+  type MergedWorkspace,
+} from "../../sync";
 import { OPEN_CREATE_WORKSPACE_EVENT } from "../body";
 import { groupWorkspaces, successorAfterDelete, workspaceInitials } from "./workspaceList";
 
@@ -61,13 +68,25 @@ function WorkspaceRow({
 }) {
   const tone: BadgeTone = isActive ? "active" : workspace.isInvited ? "invited" : "plain";
   return (
-    <li className="group relative flex items-center rounded-md hover:bg-pm-bg-3" data-active={isActive || undefined} data-workspace-id={String(workspace.id)}>
-      <button type="button" className="flex min-w-0 flex-1 items-center gap-2.5 px-2 py-1.5 text-left outline-none focus-visible:ring-2 focus-visible:ring-accent" onClick={onChoose}>
+    <li
+      className="group relative flex items-center rounded-md hover:bg-pm-bg-3"
+      data-active={isActive || undefined}
+      data-workspace-id={String(workspace.id)}
+    >
+      <button
+        type="button"
+        className="flex min-w-0 flex-1 items-center gap-2.5 px-2 py-1.5 text-left outline-none focus-visible:ring-2 focus-visible:ring-accent"
+        onClick={onChoose}
+      >
         <InitialsBadge name={workspace.name} tone={tone} size={28} />
         <span className="flex min-w-0 flex-1 flex-col">
           <span className="flex min-w-0 items-center gap-1.5">
             <span className="truncate text-[13px] font-medium text-pm-text">{workspace.name}</span>
-            {workspace.isInvited && <span className="shrink-0 rounded bg-violet-500/15 px-1 text-[9px] font-semibold text-violet-600 uppercase dark:text-violet-300">Invited</span>}
+            {workspace.isInvited && (
+              <span className="shrink-0 rounded bg-violet-500/15 px-1 text-[9px] font-semibold text-violet-600 uppercase dark:text-violet-300">
+                Invited
+              </span>
+            )}
           </span>
           <span className="truncate text-[11px] text-pm-muted">{workspace.slug}</span>
         </span>
@@ -75,10 +94,25 @@ function WorkspaceRow({
       </button>
       {!workspace.isInvited && (
         <span className="absolute top-1/2 right-7 hidden -translate-y-1/2 items-center gap-0.5 group-focus-within:flex group-hover:flex">
-          <Button isIconOnly size="sm" variant="light" className="h-6 w-6 min-w-6" aria-label={`Rename ${workspace.name}`} onPress={onRename}>
+          <Button
+            isIconOnly
+            size="sm"
+            variant="light"
+            className="h-6 w-6 min-w-6"
+            aria-label={`Rename ${workspace.name}`}
+            onPress={onRename}
+          >
             <Pencil size={12} />
           </Button>
-          <Button isIconOnly size="sm" variant="light" color="danger" className="h-6 w-6 min-w-6" aria-label={`Delete ${workspace.name}`} onPress={onDelete}>
+          <Button
+            isIconOnly
+            size="sm"
+            variant="light"
+            color="danger"
+            className="h-6 w-6 min-w-6"
+            aria-label={`Delete ${workspace.name}`}
+            onPress={onDelete}
+          >
             <Trash2 size={12} />
           </Button>
         </span>
@@ -152,9 +186,18 @@ export function WorkspaceSwitcher() {
         trigger={
           // Named by the workspace it shows (the initials are decoration), so it can be said or
           // found as seen; only the loading placeholder needs a name of its own.
-          <Button size="sm" variant="light" className="h-8 max-w-[260px] gap-2 px-2 text-pm-text" aria-label={isPending ? "Switch workspace" : undefined}>
+          <Button
+            size="sm"
+            variant="light"
+            className="h-8 max-w-[260px] gap-2 px-2 text-pm-text"
+            aria-label={isPending ? "Switch workspace" : undefined}
+          >
             <InitialsBadge name={activeName} tone="active" />
-            {isPending ? <Skeleton className="h-3 w-24" /> : <span className="truncate text-[13px] font-semibold">{shownName}</span>}
+            {isPending ? (
+              <Skeleton className="h-3 w-24" />
+            ) : (
+              <span className="truncate text-[13px] font-semibold">{shownName}</span>
+            )}
             <ChevronDown size={14} className="shrink-0 text-pm-muted" aria-hidden="true" />
           </Button>
         }
@@ -163,7 +206,11 @@ export function WorkspaceSwitcher() {
           {groups.length === 0 && <p className="px-2 py-3 text-[12px] text-pm-muted">No workspaces yet.</p>}
           {groups.map((group) => (
             <section key={group.heading ?? "all"} aria-label={group.heading ?? undefined}>
-              {group.heading && <h3 className="px-2 pt-2 pb-1 text-[10px] font-semibold tracking-wide text-pm-muted uppercase">{group.heading}</h3>}
+              {group.heading && (
+                <h3 className="px-2 pt-2 pb-1 text-[10px] font-semibold tracking-wide text-pm-muted uppercase">
+                  {group.heading}
+                </h3>
+              )}
               <ul className="flex flex-col gap-0.5">
                 {group.items.map((workspace) => (
                   <WorkspaceRow

@@ -1,7 +1,13 @@
 import type { MergedWorkspace } from "../../sync";
 import { groupWorkspaces, successorAfterDelete, workspaceInitials } from "./workspaceList";
 
-const ws = (id: number, name: string, isInvited = false): MergedWorkspace => ({ id, slug: `s${id}`, name, created_at: "", isInvited });
+const ws = (id: number, name: string, isInvited = false): MergedWorkspace => ({
+  id,
+  slug: `s${id}`,
+  name,
+  created_at: "",
+  isInvited,
+});
 
 test.each([
   ["Quvo Team Space", "QT"],

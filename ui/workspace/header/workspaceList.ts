@@ -32,7 +32,10 @@ export function groupWorkspaces(workspaces: readonly MergedWorkspace[]): Workspa
 }
 
 /** The first own workspace in list order other than the deleted one; null when there is none. */
-export function successorAfterDelete(workspaces: readonly MergedWorkspace[], deletedId: number | string): number | null {
+export function successorAfterDelete(
+  workspaces: readonly MergedWorkspace[],
+  deletedId: number | string,
+): number | null {
   const next = workspaces.find((w) => !w.isInvited && !sameId(w.id, deletedId));
   return next ? (toNumericId(next.id) ?? null) : null;
 }

@@ -16,7 +16,11 @@ function confirmTreeDelete(intent: TreeDeleteIntent, props: WorkspaceLayoutProps
     case "project":
       return props.handleDeleteProject(intent.projectId);
     case "example":
-      return props.handleDeleteExample({ folderId: intent.folderId, requestId: intent.requestId, exampleId: intent.exampleId });
+      return props.handleDeleteExample({
+        folderId: intent.folderId,
+        requestId: intent.requestId,
+        exampleId: intent.exampleId,
+      });
   }
 }
 

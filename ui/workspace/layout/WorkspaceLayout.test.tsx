@@ -135,8 +135,18 @@ const toolbarButton = (name: string | RegExp) => toolbar().getByRole("button", {
 
 describe("toolbar", () => {
   test.each([
-    ["no active workspace", { activeId: null, activeWorkspaceMeta: null }, "", { Import: false, Environments: false, "Generate docs": false }],
-    ["an invited workspace", { activeId: 9, activeWorkspaceMeta: guest }, "Guest Space", { Import: true, Environments: true, "Generate docs": false }],
+    [
+      "no active workspace",
+      { activeId: null, activeWorkspaceMeta: null },
+      "",
+      { Import: false, Environments: false, "Generate docs": false },
+    ],
+    [
+      "an invited workspace",
+      { activeId: 9, activeWorkspaceMeta: guest },
+      "Guest Space",
+      { Import: true, Environments: true, "Generate docs": false },
+    ],
     ["an own workspace", {}, "Team Space", { Import: true, Environments: true, "Generate docs": true }],
   ])("%s: name and enabled buttons", (_case, overrides, name, enabled) => {
     show(overrides);
@@ -212,11 +222,14 @@ function UrlField() {
 test.each([
   ["an active workspace", {}, true],
   ["no active workspace", { activeId: null, activeWorkspaceMeta: null }, false],
-])("a missing variable's reference typed in the body, with %s, offers to add it only for an active workspace", async (_case, overrides, offered) => {
-  show({ ...overrides, envs: [{ id: 1, name: "origin", value: "" }], renderBody: () => <UrlField /> });
-  await userEvent.type(screen.getByLabelText("URL"), "{{{{newname");
-  expect(screen.queryByText("Add new variable") !== null).toBe(offered);
-});
+])(
+  "a missing variable's reference typed in the body, with %s, offers to add it only for an active workspace",
+  async (_case, overrides, offered) => {
+    show({ ...overrides, envs: [{ id: 1, name: "origin", value: "" }], renderBody: () => <UrlField /> });
+    await userEvent.type(screen.getByLabelText("URL"), "{{{{newname");
+    expect(screen.queryByText("Add new variable") !== null).toBe(offered);
+  },
+);
 
 describe("unsaved tab", () => {
   test.each([
@@ -270,9 +283,17 @@ describe("unsaved environments", () => {
 
 test.each<[TreeDeleteIntent, keyof WorkspaceLayoutProps, unknown[]]>([
   [{ kind: "request", folderId: 2, requestId: 3, name: "R" }, "handleDeleteRequest", [2, 3]],
-  [{ kind: "folder", folderId: 2, parent: { kind: "project", projectId: 1 }, name: "F" }, "handleDeleteFolder", [2, { kind: "project", projectId: 1 }]],
+  [
+    { kind: "folder", folderId: 2, parent: { kind: "project", projectId: 1 }, name: "F" },
+    "handleDeleteFolder",
+    [2, { kind: "project", projectId: 1 }],
+  ],
   [{ kind: "project", projectId: 1, name: "P" }, "handleDeleteProject", [1]],
-  [{ kind: "example", folderId: 2, requestId: 3, exampleId: 4, name: "E" }, "handleDeleteExample", [{ folderId: 2, requestId: 3, exampleId: 4 }]],
+  [
+    { kind: "example", folderId: 2, requestId: 3, exampleId: 4, name: "E" },
+    "handleDeleteExample",
+    [{ folderId: 2, requestId: 3, exampleId: 4 }],
+  ],
 ])("confirming the delete of a %o calls %s", async (intent, handler, args) => {
   const { props } = show({ treeDeleteIntent: intent });
   await userEvent.click(screen.getByRole("button", { name: "Delete" }));
@@ -282,7 +303,17 @@ test.each<[TreeDeleteIntent, keyof WorkspaceLayoutProps, unknown[]]>([
 
 describe("name prompt", () => {
   const prompt = (target: NamePromptTarget, overrides: Partial<Fake> = {}) =>
-    show({ namePromptTarget: target, namePromptConfig: { title: "New thing", description: "Name it.", placeholder: "Thing name", submitLabel: "Create thing", initialValue: "" }, ...overrides });
+    show({
+      namePromptTarget: target,
+      namePromptConfig: {
+        title: "New thing",
+        description: "Name it.",
+        placeholder: "Thing name",
+        submitLabel: "Create thing",
+        initialValue: "",
+      },
+      ...overrides,
+    });
 
   async function submit(name: string) {
     await userEvent.type(screen.getByRole("textbox", { name: "Thing name" }), `${name}{Enter}`);
@@ -291,7 +322,9 @@ describe("name prompt", () => {
   test("a project takes the accent colour of the moment", async () => {
     const { props } = prompt({ kind: "project" });
     await submit("Billing");
-    await waitFor(() => expect(props.createProject.mutateAsync).toHaveBeenCalledWith({ name: "Billing", color: "#ff6c37" }));
+    await waitFor(() =>
+      expect(props.createProject.mutateAsync).toHaveBeenCalledWith({ name: "Billing", color: "#ff6c37" }),
+    );
     expect(await screen.findByText("Project created")).toBeInTheDocument();
     expect(props.setNamePromptTarget).toHaveBeenCalledWith(null);
   });
@@ -299,31 +332,68 @@ describe("name prompt", () => {
   test.each<[NamePromptTarget, keyof WorkspaceLayoutProps, unknown, Record<string, boolean>]>([
     [{ kind: "folder", projectId: 1 }, "createFolderM", { projectId: 1, name: "N" }, { "project:1": true }],
     [{ kind: "childFolder", folderId: 2 }, "createChildM", { folderId: 2, name: "N" }, { "folder:2": true }],
-    [{ kind: "duplicate-request", folderId: 2, requestId: 3 }, "duplicateRequestM", { folderId: 2, requestId: 3, body: { name: "N", folder_id: 2 } }, {}],
-    [{ kind: "duplicate-example", requestId: 3, exampleId: 4, initialValue: "E (copy)" }, "duplicateExampleM", { requestId: 3, exampleId: 4, body: { name: "N", request_id: 3 } }, {}],
+    [
+      { kind: "duplicate-request", folderId: 2, requestId: 3 },
+      "duplicateRequestM",
+      { folderId: 2, requestId: 3, body: { name: "N", folder_id: 2 } },
+      {},
+    ],
+    [
+      { kind: "duplicate-example", requestId: 3, exampleId: 4, initialValue: "E (copy)" },
+      "duplicateExampleM",
+      { requestId: 3, exampleId: 4, body: { name: "N", request_id: 3 } },
+      {},
+    ],
   ])("%o goes to %s and expands what holds the new item", async (target, mutationName, body, added) => {
     const setExpanded = vi.fn();
     const props = prompt(target, { setExpanded }).props;
     await submit("N");
-    await waitFor(() => expect((props[mutationName] as ReturnType<typeof mutation>).mutateAsync).toHaveBeenCalledWith(body));
+    await waitFor(() =>
+      expect((props[mutationName] as ReturnType<typeof mutation>).mutateAsync).toHaveBeenCalledWith(body),
+    );
     const merged = setExpanded.mock.calls.reduce((map, [update]) => update(map), { "folder:99": true });
     expect(merged).toEqual({ "folder:99": true, ...added });
   });
 
   test("an example is created with the target's payload and its request, folder and project opened in the tree", async () => {
-    const tree = { id: 7, name: "Team", projects: [{ id: 1, name: "P", color: "", environments: [], folders: [{ id: 2, name: "F", children: [], requests: [] }] }] };
-    const payload = { method: "GET", url: "https://h/", params: "[]", headers: "[]", body_type: "none", body: "", response: "{}" };
+    const tree = {
+      id: 7,
+      name: "Team",
+      projects: [
+        { id: 1, name: "P", color: "", environments: [], folders: [{ id: 2, name: "F", children: [], requests: [] }] },
+      ],
+    };
+    const payload = {
+      method: "GET",
+      url: "https://h/",
+      params: "[]",
+      headers: "[]",
+      body_type: "none",
+      body: "",
+      response: "{}",
+    };
     const setExpanded = vi.fn();
-    const { props } = prompt({ kind: "example", requestId: 3, folderId: 2, payload } as NamePromptTarget, { workspace: tree, setExpanded });
+    const { props } = prompt({ kind: "example", requestId: 3, folderId: 2, payload } as NamePromptTarget, {
+      workspace: tree,
+      setExpanded,
+    });
     await submit("Happy path");
-    await waitFor(() => expect(props.createExampleM.mutateAsync).toHaveBeenCalledWith({ requestId: 3, payload: { ...payload, name: "Happy path" } }));
+    await waitFor(() =>
+      expect(props.createExampleM.mutateAsync).toHaveBeenCalledWith({
+        requestId: 3,
+        payload: { ...payload, name: "Happy path" },
+      }),
+    );
     const merged = setExpanded.mock.calls.reduce((map, [update]) => update(map), {});
     expect(merged).toEqual({ "project:1": true, "folder:2": true, "req:3": true });
     expect(await screen.findByText("Example saved")).toBeInTheDocument();
   });
 
   test("a failed create shows the service's message and keeps the dialog open with the typed name", async () => {
-    const createProject = { mutateAsync: vi.fn().mockRejectedValue(new ApiError({ status: false, message: "Project name taken" })), isPending: false };
+    const createProject = {
+      mutateAsync: vi.fn().mockRejectedValue(new ApiError({ status: false, message: "Project name taken" })),
+      isPending: false,
+    };
     const setExpanded = vi.fn();
     const { props } = prompt({ kind: "project" }, { createProject, setExpanded });
     await submit("Billing");

@@ -15,7 +15,14 @@ export const SIDEBAR_WIDTH_KEY = "quvo-pm-sidebar-width";
 
 function Sidebar(props: WorkspaceLayoutProps) {
   return (
-    <ResizablePanel direction="horizontal" defaultSize={300} minSize={200} maxSize={520} storageKey={SIDEBAR_WIDTH_KEY} className="flex h-full shrink-0">
+    <ResizablePanel
+      direction="horizontal"
+      defaultSize={300}
+      minSize={200}
+      maxSize={520}
+      storageKey={SIDEBAR_WIDTH_KEY}
+      className="flex h-full shrink-0"
+    >
       <div data-tour="sidebar-tree" className="flex h-full min-w-0 flex-1 flex-col">
         <WorkspaceSidebar
           workspace={props.workspace ?? null}
@@ -81,7 +88,12 @@ export function WorkspaceLayout(props: WorkspaceLayoutProps) {
               <Sidebar {...props} />
               <main className="flex min-w-0 flex-1 flex-col">
                 <WorkspaceToolbar {...props} />
-                <TabBar projectId={props.tabsProjectId} onSelectTab={props.handleTabSelect} onCloseTab={props.handleCloseTabRequest} extraTab={extraTab} />
+                <TabBar
+                  projectId={props.tabsProjectId}
+                  onSelectTab={props.handleTabSelect}
+                  onCloseTab={props.handleCloseTabRequest}
+                  extraTab={extraTab}
+                />
                 <div className="flex min-h-0 flex-1 flex-col">{props.renderBody()}</div>
               </main>
             </>

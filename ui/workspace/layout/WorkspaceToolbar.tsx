@@ -6,11 +6,30 @@ import { WORKSPACE_PARAM } from "../../sync";
 import { InstalledVersionBadge } from "../../updates";
 import type { WorkspaceLayoutProps } from "./layoutContract";
 
-type ToolbarProps = Pick<WorkspaceLayoutProps, "activeId" | "activeWorkspaceMeta" | "envs" | "selection" | "navigate" | "setImportOpen" | "openEnvironmentsManager" | "handleAddRequest">;
+type ToolbarProps = Pick<
+  WorkspaceLayoutProps,
+  | "activeId"
+  | "activeWorkspaceMeta"
+  | "envs"
+  | "selection"
+  | "navigate"
+  | "setImportOpen"
+  | "openEnvironmentsManager"
+  | "handleAddRequest"
+>;
 
 export const DOCS_ROUTE = "/export-docs";
 
-export function WorkspaceToolbar({ activeId, activeWorkspaceMeta, envs, selection, navigate, setImportOpen, openEnvironmentsManager, handleAddRequest }: ToolbarProps) {
+export function WorkspaceToolbar({
+  activeId,
+  activeWorkspaceMeta,
+  envs,
+  selection,
+  navigate,
+  setImportOpen,
+  openEnvironmentsManager,
+  handleAddRequest,
+}: ToolbarProps) {
   const none = activeId === null;
   const enabledCount = envs.length;
   const openDocs = () => {
@@ -19,16 +38,41 @@ export function WorkspaceToolbar({ activeId, activeWorkspaceMeta, envs, selectio
     void navigate({ pathname: DOCS_ROUTE, search: `?${search.toString()}` });
   };
   return (
-    <div className="flex h-9 shrink-0 items-center gap-2 border-b border-pm-border px-3" role="toolbar" aria-label="Workspace">
-      <span className="min-w-0 flex-1 truncate text-[13px] font-semibold text-pm-text">{activeWorkspaceMeta?.name ?? ""}</span>
+    <div
+      className="flex h-9 shrink-0 items-center gap-2 border-b border-pm-border px-3"
+      role="toolbar"
+      aria-label="Workspace"
+    >
+      <span className="min-w-0 flex-1 truncate text-[13px] font-semibold text-pm-text">
+        {activeWorkspaceMeta?.name ?? ""}
+      </span>
       <div className="flex shrink-0 items-center gap-1.5">
         <InstalledVersionBadge />
-        <Button size="sm" variant="light" className="h-7 text-pm-text" startContent={<Import size={14} />} isDisabled={none} onPress={() => setImportOpen(true)}>
+        <Button
+          size="sm"
+          variant="light"
+          className="h-7 text-pm-text"
+          startContent={<Import size={14} />}
+          isDisabled={none}
+          onPress={() => setImportOpen(true)}
+        >
           Import
         </Button>
-        <Button size="sm" variant="light" className="h-7 text-pm-text" startContent={<SlidersHorizontal size={14} />} isDisabled={none} data-tour="environments-btn" onPress={openEnvironmentsManager}>
+        <Button
+          size="sm"
+          variant="light"
+          className="h-7 text-pm-text"
+          startContent={<SlidersHorizontal size={14} />}
+          isDisabled={none}
+          data-tour="environments-btn"
+          onPress={openEnvironmentsManager}
+        >
           Environments
-          {enabledCount > 0 && <span className="rounded-full bg-accent px-1.5 text-[10px] leading-4 font-semibold text-white">{enabledCount}</span>}
+          {enabledCount > 0 && (
+            <span className="rounded-full bg-accent px-1.5 text-[10px] leading-4 font-semibold text-white">
+              {enabledCount}
+            </span>
+          )}
         </Button>
         <Button
           size="sm"
@@ -42,7 +86,13 @@ export function WorkspaceToolbar({ activeId, activeWorkspaceMeta, envs, selectio
           Generate docs
         </Button>
         {selection?.kind === "folder" && (
-          <Button size="sm" color="primary" className="h-7" startContent={<FilePlus2 size={14} />} onPress={() => void handleAddRequest(selection.folderId)}>
+          <Button
+            size="sm"
+            color="primary"
+            className="h-7"
+            startContent={<FilePlus2 size={14} />}
+            onPress={() => void handleAddRequest(selection.folderId)}
+          >
             New request
           </Button>
         )}

@@ -13,11 +13,24 @@ export interface WorkspaceUnavailablePageProps {
   className?: string;
 }
 
-export function WorkspaceUnavailablePage({ workspaceId, workspaceName, onRetryWorkspace, isRetrying = false, className = "" }: WorkspaceUnavailablePageProps) {
+export function WorkspaceUnavailablePage({
+  workspaceId,
+  workspaceName,
+  onRetryWorkspace,
+  isRetrying = false,
+  className = "",
+}: WorkspaceUnavailablePageProps) {
   const client = useQueryClient();
   const name = workspaceName?.trim() || "This workspace";
   return (
-    <div role="alert" data-workspace-id={workspaceId ?? undefined} className={cx("flex flex-1 flex-col items-center justify-center gap-4 overflow-auto px-6 py-12 text-center", className)}>
+    <div
+      role="alert"
+      data-workspace-id={workspaceId ?? undefined}
+      className={cx(
+        "flex flex-1 flex-col items-center justify-center gap-4 overflow-auto px-6 py-12 text-center",
+        className,
+      )}
+    >
       <ShieldOff size={36} className="text-warning" aria-hidden="true" />
       <h1 className="text-[16px] font-semibold text-pm-text">{name} is unavailable</h1>
       <Button

@@ -114,11 +114,16 @@ export function namePromptKey(target: NamePromptTarget): string {
 }
 
 export function unsavedTabText(tab: OpenTab | null): string {
-  return tab?.exampleId != null ? "This example has unsaved changes. Save before closing?" : "This request has unsaved changes. Save before closing?";
+  return tab?.exampleId != null
+    ? "This example has unsaved changes. Save before closing?"
+    : "This request has unsaved changes. Save before closing?";
 }
 
 /** The workspace's name for dialogs: the loaded tree's, else the list's, else none. */
-export function workspaceNameOf(workspace: WorkspaceTree | null | undefined, meta: MergedWorkspace | null | undefined): string | undefined {
+export function workspaceNameOf(
+  workspace: WorkspaceTree | null | undefined,
+  meta: MergedWorkspace | null | undefined,
+): string | undefined {
   const loaded = (workspace as { name?: unknown } | null | undefined)?.name;
   if (typeof loaded === "string" && loaded) return loaded;
   return meta?.name || undefined;

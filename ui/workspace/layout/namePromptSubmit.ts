@@ -8,7 +8,15 @@ import type { WorkspaceLayoutProps } from "./layoutContract";
 
 type SubmitDeps = Pick<
   WorkspaceLayoutProps,
-  "activeId" | "workspace" | "setExpanded" | "createProject" | "createFolderM" | "createChildM" | "createExampleM" | "duplicateRequestM" | "duplicateExampleM"
+  | "activeId"
+  | "workspace"
+  | "setExpanded"
+  | "createProject"
+  | "createFolderM"
+  | "createChildM"
+  | "createExampleM"
+  | "duplicateRequestM"
+  | "duplicateExampleM"
 >;
 
 /** Merges the keys into the expanded map; other keys stay as they are. */
@@ -31,13 +39,22 @@ async function run(target: NamePromptTarget, name: string, deps: SubmitDeps): Pr
       return "Sub-folder created";
     case "example":
       await deps.createExampleM.mutateAsync({ requestId: target.requestId, payload: { ...target.payload, name } });
-      if (deps.workspace && target.folderId != null) expand(deps, expansionKeysFor(deps.workspace, target.folderId, target.requestId));
+      if (deps.workspace && target.folderId != null)
+        expand(deps, expansionKeysFor(deps.workspace, target.folderId, target.requestId));
       return "Example saved";
     case "duplicate-request":
-      await deps.duplicateRequestM.mutateAsync({ folderId: target.folderId, requestId: target.requestId, body: { name, folder_id: target.folderId } });
+      await deps.duplicateRequestM.mutateAsync({
+        folderId: target.folderId,
+        requestId: target.requestId,
+        body: { name, folder_id: target.folderId },
+      });
       return "Request duplicated";
     case "duplicate-example":
-      await deps.duplicateExampleM.mutateAsync({ requestId: target.requestId, exampleId: target.exampleId, body: { name, request_id: target.requestId } });
+      await deps.duplicateExampleM.mutateAsync({
+        requestId: target.requestId,
+        exampleId: target.exampleId,
+        body: { name, request_id: target.requestId },
+      });
       return "Example duplicated";
   }
 }

@@ -86,7 +86,12 @@ test("the create event opens the prompt; a failed create keeps it open with the 
   const home = idOf(await createWorkspace({ name: "Home" }));
   mount(home);
   expect(await screen.findByText("Home")).toBeInTheDocument();
-  await service.control("POST", "/faults", { operation: "createWorkspace", count: 1, status: 422, message: "Name is not allowed" });
+  await service.control("POST", "/faults", {
+    operation: "createWorkspace",
+    count: 1,
+    status: 422,
+    message: "Name is not allowed",
+  });
 
   act(() => void window.dispatchEvent(new Event(OPEN_CREATE_WORKSPACE_EVENT)));
   const prompt = within(await screen.findByRole("dialog", { name: "Create workspace" }));
@@ -117,7 +122,12 @@ test("pressing the active row changes nothing; another row makes that workspace 
 
 test("the account menu: a failed profile load offers Retry, the member then shows, Settings opens its dialog and Log out ends the session", async () => {
   // The profile query tries twice before it reports a failure.
-  await service.control("POST", "/faults", { operation: "getMemberInfo", count: 2, status: 500, message: "Profile store is down" });
+  await service.control("POST", "/faults", {
+    operation: "getMemberInfo",
+    count: 2,
+    status: 500,
+    message: "Profile store is down",
+  });
   mount(0, <AccountMenu />);
   await userEvent.click(screen.getByRole("button", { name: "Account" }));
   const menu = within(await screen.findByRole("dialog", { name: "Account" }));
