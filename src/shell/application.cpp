@@ -99,7 +99,8 @@ core::Status Application::init_web_context() {
   // One page from the program's own files and no navigation: the browser's memory cache of
   // resources no longer in use and its back-forward cache hold memory for nothing.
   webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  register_asset_scheme(web_context_.get(), *context_.assets);
+  scheme_content_ = SchemeContent{context_.assets, &kept_answers_};
+  register_asset_scheme(web_context_.get(), scheme_content_);
   allow_service_certificates(web_context_.get());
   return core::ok_status();
 }

@@ -4,25 +4,25 @@
 #include <utility>
 
 #include "core/glib_ptr.h"
-#include "shell/answer_stream.h"
 #include "shell/webkit_ptr.h"
 
 namespace quvo::shell {
 namespace {
 
 // A kept answer, or a path under the answers' folder that is no longer (or never was) kept.
-ServedFile serve_answer(std::string_view path) {
-  auto text = take_answer(path);
+ServedFile serve_answer(KeptAnswers& answers, std::string_view path) {
+  auto text = answers.take(path);
   if (!text) return ServedFile{404, "", "text/plain", "No such answer"};
   return ServedFile{200, "", "application/json", std::move(*text)};
 }
 
 void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto* assets = static_cast<const AssetStore*>(data);
+  const auto* content = static_cast<const SchemeContent*>(data);
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   const std::string_view path = raw_path ? raw_path : "";
   const bool answer = path.starts_with(k_answer_path);
-  ServedFile file = answer ? serve_answer(path) : serve_asset(*assets, path);
+  ServedFile file =
+      answer ? serve_answer(*content->answers, path) : serve_asset(*content->assets, path);
   if (file.status != 200 && !answer) {
     file.body = "Not found in the stored interface";
     file.content_type = "text/plain";
@@ -49,12 +49,12 @@ void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context, const AssetStore& assets) {
+void register_asset_scheme(WebKitWebContext* context, const SchemeContent& content) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, k_app_scheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, k_app_scheme);
   webkit_web_context_register_uri_scheme(context, k_app_scheme, serve_scheme_request,
-                                         const_cast<AssetStore*>(&assets), nullptr);
+                                         const_cast<SchemeContent*>(&content), nullptr);
 }
 
 }  // namespace quvo::shell

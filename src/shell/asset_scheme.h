@@ -4,6 +4,7 @@
 // answers kept for the page (answer_stream.h). Main thread.
 #include <webkit2/webkit2.h>
 
+#include "shell/answer_stream.h"
 #include "shell/asset_store.h"
 
 namespace quvo::shell {
@@ -11,8 +12,12 @@ namespace quvo::shell {
 inline constexpr const char* k_app_scheme = "quvo";
 
 // Registers the scheme on the context, secure (for crypto.randomUUID and the other
-// secure-context features) and CORS-enabled (for the page's module scripts). assets must
-// outlive the context.
-void register_asset_scheme(WebKitWebContext* context, const AssetStore& assets);
+// secure-context features) and CORS-enabled (for the page's module scripts). What it serves
+// must outlive the context.
+struct SchemeContent {
+  const AssetStore* assets = nullptr;
+  KeptAnswers* answers = nullptr;
+};
+void register_asset_scheme(WebKitWebContext* context, const SchemeContent& content);
 
 }  // namespace quvo::shell

@@ -28,6 +28,7 @@ void post_to_main(std::function<void()> work) { core::main_thread_queue().post(s
 // What answers and channel messages need of the bridge; touched on the main thread only.
 struct Bridge::Core {
   WebKitWebView* view = nullptr;
+  KeptAnswers* answers = nullptr;
   bool alive = true;
   std::uint64_t generation = 0;
 
@@ -56,7 +57,7 @@ struct PendingReply {
         // A large answer is fetched by the page, so this thread neither converts nor copies it.
         if (text.size() >= k_streamed_answer_bytes)
           text = stream_reply_text(std::string(k_app_origin) +
-                                   keep_answer(self->core.get(), std::move(text)));
+                                   self->core->answers->keep(self->core.get(), std::move(text)));
         const core::GObjectPtr<JSCValue> value(
             jsc_value_new_string(self->context.get(), text.c_str()));
         webkit_script_message_reply_return_value(self->reply.get(), value.get());
@@ -102,6 +103,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
 Bridge::Bridge(Application& app, Window& window)
     : app_(app), window_(window), core_(std::make_shared<Core>()) {
   core_->view = window.web_view();
+  core_->answers = &app.kept_answers();
   WebKitUserContentManager* content = window.content_manager();
   const std::string script = bridge_script(process_token());
   const std::string allow = std::string(k_app_origin) + "/*";
@@ -127,7 +129,7 @@ Bridge::Bridge(Application& app, Window& window)
 
 Bridge::~Bridge() {
   core_->alive = false;
-  drop_answers(core_.get());
+  core_->answers->drop(core_.get());
   WebKitUserContentManager* content = window_.content_manager();
   g_signal_handlers_disconnect_by_data(content, this);
   g_signal_handlers_disconnect_by_data(core_->view, this);
@@ -231,7 +233,7 @@ void Bridge::handle_message(const std::string& text, const std::shared_ptr<void>
 
 void Bridge::page_committed() {
   ++core_->generation;
-  drop_answers(core_.get());
+  core_->answers->drop(core_.get());
   listeners_.clear();
 }
 

@@ -19,6 +19,7 @@
 #include "core/glib_ptr.h"
 #include "core/json.h"
 #include "core/result.h"
+#include "shell/asset_scheme.h"
 #include "shell/asset_store.h"
 #include "shell/command_reply.h"
 #include "shell/desktop.h"
@@ -178,6 +179,8 @@ class Application {
   const std::vector<Plugin>& plugins() const { return plugins_; }
   const CommandDispatcher& command_dispatcher() const { return dispatcher_; }
   WebKitWebContext* web_context() const { return web_context_.get(); }
+  // The large answers kept for the pages until they fetch them.
+  KeptAnswers& kept_answers() { return kept_answers_; }
   // The window the user works in: the active one, else any; nullptr without windows.
   Window* active_window();
 
@@ -213,6 +216,9 @@ class Application {
   CommandDispatcher dispatcher_;
   RunEventHandler run_handler_;
   core::GMainLoopPtr loop_;
+  // Served by the web context's scheme, so they outlive it.
+  KeptAnswers kept_answers_;
+  SchemeContent scheme_content_;
   core::GObjectPtr<WebKitWebContext> web_context_;
   core::GObjectPtr<GMenu> menu_;
   core::GObjectPtr<GSimpleActionGroup> actions_;
