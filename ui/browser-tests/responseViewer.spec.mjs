@@ -17,6 +17,14 @@ const snapshot = (body, over = {}) => ({
   ...over,
 });
 
+async function until(check, what, timeout = 20_000) {
+  const deadline = Date.now() + timeout;
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((done) => setTimeout(done, 200));
+  }
+}
+
 const show = (page, props) => page.evaluate((p) => window.__responsePage.show(p), props);
 const waitForEditorText = (page, text, timeout = 20_000) =>
   page.waitForFunction(
@@ -113,6 +121,17 @@ export default async function responseViewer() {
       fetched.some((p) => p.includes("formatWorker")),
       "a large body is formatted in a worker",
     );
+    // Its text goes into the editor in parts, and all of it arrives: the end holds the note.
+    await page.locator(".pm-response-panel .pm-code-editor .view-lines").first().click();
+    await until(async () => {
+      await page.keyboard.press("Control+End");
+      return page.evaluate(() =>
+        [...document.querySelectorAll(".pm-code-editor .view-line")].some((l) =>
+          l.textContent.replace(/\u00a0/g, " ").includes("Raw shows it whole"),
+        ),
+      );
+    }, "the end of a large body");
+    await page.keyboard.press("Control+Home");
 
     // The body's editor stays from answer to answer: kept, hidden, while the next send runs and
     // while a large answer is formatted, then given the new text (an answer makes no editor).
@@ -130,6 +149,15 @@ export default async function responseViewer() {
     await show(page, { response: snapshot('{"small":1}', { contentType: "text/plain" }) });
     await waitForEditorText(page, '"small": 1');
     assert.equal(await kept(), 1);
+    // The parts of the text before it, still going in, stopped: the new text stands alone.
+    await page.waitForTimeout(500);
+    const shownLines = await page.evaluate(() =>
+      [...document.querySelectorAll(".pm-response-panel .pm-code-editor .view-line")].map((l) =>
+        l.textContent.replace(/\u00a0/g, " "),
+      ),
+    );
+    assert.equal(shownLines.length, 3, shownLines.join("\n"));
+    assert.ok(!shownLines.some((l) => l.includes("item")), shownLines.join("\n"));
 
     // An example: its body edited as written.
     await show(page, { response: snapshot('{"a":1}'), editable: true, exampleContentKey: "9" });

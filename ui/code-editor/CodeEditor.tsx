@@ -8,6 +8,7 @@ import { installEditorShortcuts, type EditorShortcutHandlers } from "./editorSho
 import { defineEditorTheme, EDITOR_THEME } from "./editorTheme";
 import { loadMonaco } from "./loadMonaco";
 import type { Monaco } from "./monacoSetup";
+import { putText } from "./textInParts";
 import type { editor as MonacoEditor } from "monaco-editor/editor/editor.api";
 
 export type CodeEditorInstance = MonacoEditor.IStandaloneCodeEditor;
@@ -58,6 +59,22 @@ export function CodeEditor({
   const lastValue = useRef(value);
   // The options the editor was created with or last given.
   const appliedOptions = useRef(options);
+  // While the caller's text goes into a read-only editor (a long one part by part): its cancel.
+  const filling = useRef<(() => void) | null>(null);
+  const stopFilling = () => {
+    filling.current?.();
+    filling.current = null;
+  };
+  const fill = (editor: CodeEditorInstance, text: string) => {
+    stopFilling();
+    let pending = true;
+    filling.current = () => undefined;
+    const cancel = putText(editor, text, () => {
+      pending = false;
+      filling.current = null;
+    });
+    if (pending) filling.current = cancel;
+  };
 
   useEffect(() => {
     let disposed = false;
@@ -69,14 +86,16 @@ export function CodeEditor({
         const props = latest.current;
         defineEditorTheme(monaco);
         props.beforeMount?.(monaco);
+        const readOnly = !!props.options?.readOnly;
         const editor = monaco.editor.create(host, {
           ...codeEditorDefaults,
           ...props.options,
-          value: props.value,
+          value: readOnly ? "" : props.value,
           language: props.language,
           theme: EDITOR_THEME,
           ...(props.ariaLabel ? { ariaLabel: props.ariaLabel } : {}),
         });
+        if (readOnly) fill(editor, props.value);
         lastValue.current = props.value;
         appliedOptions.current = props.options;
         const removeShortcuts = installEditorShortcuts(editor, host, () => ({
@@ -84,11 +103,14 @@ export function CodeEditor({
           onSend: latest.current.onSend,
         }));
         const changes = editor.onDidChangeModelContent(() => {
+          // The caller's own text going in is not an edit.
+          if (filling.current) return;
           const text = editor.getValue();
           lastValue.current = text;
           latest.current.onChange?.(text);
         });
         cleanup = () => {
+          stopFilling();
           changes.dispose();
           removeShortcuts();
           const model = editor.getModel();
@@ -115,9 +137,15 @@ export function CodeEditor({
     const newValue = value !== lastValue.current;
     const newOptions = !!options && options !== appliedOptions.current;
     if (!newValue && !newOptions) return;
+    const readOnly = !!(options ?? appliedOptions.current)?.readOnly;
     const setValue = () => {
       if (!newValue) return;
       lastValue.current = value;
+      if (readOnly) {
+        if (filling.current || instance.editor.getValue() !== value) fill(instance.editor, value);
+        return;
+      }
+      stopFilling();
       if (instance.editor.getValue() !== value) instance.editor.setValue(value);
     };
     const setOptions = () => {
