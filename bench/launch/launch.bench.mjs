@@ -1,7 +1,8 @@
 // Launch time and idle memory of the real program against the least web-view window of our own
 // (bench/launch/minimal_window.cpp), run side by side on the same display. The program is timed
 // from its start to its workspace window being usable: signed in, the seeded workspace's tree
-// shown. Memory is the proportional set size summed over the program and its web processes,
+// shown, seen by the page itself at the frame it happens (the minimal window, too, says so
+// itself). Memory is the proportional set size summed over the program and its web processes,
 // read after both have idled. Started through bench/launch/run.sh.
 import { spawn } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
@@ -33,8 +34,9 @@ function pssTree(rootPid) {
   const visit = (pid) => {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-      total += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
-      names.push(readFileSync(`/proc/${pid}/comm`, "utf8").trim());
+      const kb = Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+      total += kb;
+      names.push(`${readFileSync(`/proc/${pid}/comm`, "utf8").trim()} ${(kb / 1024).toFixed(1)} MiB`);
     } catch {
       return;
     }
@@ -69,10 +71,10 @@ async function programRound(app) {
   const started = performance.now();
   await app.launch();
   const loaded = performance.now() - started;
-  await treeRow(app, "Accounts API");
-  await app.waitFor(
-    "return document.querySelector('[data-tour=\"workspace-switcher\"]')?.textContent.includes('Bench Space')",
-    "the workspace in the header",
+  await app.waitInPage(
+    `[...document.querySelectorAll('.pm-tree-row')].some((row) => row.textContent.includes('Accounts API')) &&
+      document.querySelector('[data-tour="workspace-switcher"]')?.textContent.includes('Bench Space')`,
+    "the tree row and the workspace in the header",
   );
   const ms = performance.now() - started;
   await sleep(IDLE_MS);
@@ -107,7 +109,7 @@ journey(
         `launch to interactive (median of ${ROUNDS}): program ${launchProgram.toFixed(0)} ms, minimal window ${launchLeast.toFixed(0)} ms, ratio ${(launchProgram / launchLeast).toFixed(2)} (target <= 1.5)`,
         `idle PSS (median of ${ROUNDS}, after ${IDLE_MS / 1000} s): program ${(memProgram / 1024).toFixed(1)} MiB, minimal window ${(memLeast / 1024).toFixed(1)} MiB, ratio ${(memProgram / memLeast).toFixed(2)} (target <= 1.3)`,
         `of the program's launch, the page's first load took ${median(program.map((r) => r.loaded)).toFixed(0)} ms (median); the rest is signing in from the keyring and loading the workspace`,
-        `processes counted: program ${program.at(-1).memory.processes.join(", ")}; minimal ${least.at(-1).memory.processes.join(", ")}`,
+        `processes counted (last round): program ${program.at(-1).memory.processes.join(", ")}; minimal ${least.at(-1).memory.processes.join(", ")}`,
       ];
       process.stdout.write(`${lines.join("\n")}\n`);
     } finally {

@@ -220,6 +220,8 @@ class App {
       WEBKIT_DISABLE_COMPOSITING_MODE: "1",
     };
     const [command, ...args] = this.launcher;
+    let loaded;
+    const pageLoaded = new Promise((done) => (loaded = done));
     const child = spawnTracked(command, args, { env, stdio: ["pipe", "pipe", "pipe"] });
     this.child = child;
     this.pid = child.pid;
@@ -238,7 +240,10 @@ class App {
         return;
       }
       if (message.event === "ready" && message.pid) this.pid = message.pid;
-      if (message.event) this.events.push(message);
+      if (message.event) {
+        this.events.push(message);
+        if (message.event === "load") loaded();
+      }
       const waiter = this.waiting.get(message.id);
       if (waiter) {
         this.waiting.delete(message.id);
@@ -250,11 +255,16 @@ class App {
       this.waiting.clear();
     });
     this.windowId = null;
-    await until(() => this.events.some((e) => e.event === "load"), {
-      timeout: 60_000,
-      what: "the first page",
-      state: async () => `stderr: ${this.stderr}\nconsole: ${this.console.slice(-20).join("\n")}`,
-    });
+    // Heard as it is printed, so a launch is timed to its first page and not to a later look.
+    const timeout = 60_000;
+    let timer;
+    const late = new Promise((done) => (timer = setTimeout(done, timeout, false)));
+    const first = await Promise.race([pageLoaded.then(() => true), late]);
+    clearTimeout(timer);
+    if (!first)
+      throw new Error(
+        `timed out after ${timeout} ms waiting for the first page; stderr: ${this.stderr}\nconsole: ${this.console.slice(-20).join("\n")}`,
+      );
     trace("program started");
   }
 
@@ -294,6 +304,31 @@ class App {
     const value = await until(() => this.js(body), { what, timeout, state: () => this.state() });
     trace(`saw ${what}`);
     return value;
+  }
+
+  /**
+   * Waits in the page itself, looking at each frame, until the expression holds: answered the
+   * moment it does, with no round trip between looks (for timing what a user waits for).
+   */
+  async waitInPage(expression, what = expression, timeout = 20_000) {
+    const answer = await this.call(
+      {
+        js: `return await new Promise((done) => {
+          const end = Date.now() + ${timeout};
+          const look = () => {
+            let holds = false;
+            try { holds = !!(${expression}); } catch {}
+            if (holds || Date.now() > end) done(holds);
+            else requestAnimationFrame(look);
+          };
+          look();
+        });`,
+      },
+      timeout + 5_000,
+    );
+    if (answer.error) throw new Error(`page script failed: ${answer.error}`);
+    if (!answer.result) throw new Error(`timed out after ${timeout} ms waiting for ${what}; ${await this.state()}`);
+    trace(`saw ${what}`);
   }
 
   waitForText(text, timeout) {
