@@ -2,7 +2,8 @@
 // from the sidebar, Send clicked, the answer read by the response panel. Prints the time from the
 // answer reaching the panel to its first lines drawn in the body's editor, and how long keys
 // typed into a text field (real X key presses, every 50 ms) wait for their frame, from the
-// answer until 2 s after the body is drawn. Median of 5 sends, each to a fresh body. Started
+// answer until 2 s after the body is drawn; and both again from the origin's last byte sent,
+// which also counts the answer's way from the engine into the page. Median of 5 sends, each to a fresh body. Started
 // through bench/response/run.sh; QUVO_BENCH_STALLS=1 also prints the page's own stalls.
 import { execFile } from "node:child_process";
 import { createServer } from "node:http";
@@ -44,7 +45,7 @@ async function startLargeOrigin() {
   const state = { body: fiftyMegabytesOfJson(0) };
   const server = createServer((_, answer) => {
     answer.writeHead(200, { "Content-Type": "application/json", "Content-Length": state.body.length });
-    answer.end(state.body);
+    answer.end(state.body, () => (state.lastByteAt = Date.now()));
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
   return {
@@ -114,9 +115,10 @@ async function sendRound({ app, user }, round, origin) {
     { timeout: 120_000, every: 500, what: "every key's frame" },
   );
   // The field sees every press, in order: the n-th frame belongs to the n-th press.
-  const waits = pressed
-    .map((at, i) => ({ at, ms: keys[i] - at }))
-    .filter(({ at }) => at >= watch.answeredAt && at <= watch.drawnAt + AFTER_DRAWN_MS);
+  const allWaits = pressed.map((at, i) => ({ at, ms: keys[i] - at }));
+  const waitsFrom = (start) =>
+    allWaits.filter(({ at }) => at >= start && at <= watch.drawnAt + AFTER_DRAWN_MS).map(({ ms }) => ms);
+  const waits = allWaits.filter(({ at }) => at >= watch.answeredAt && at <= watch.drawnAt + AFTER_DRAWN_MS);
   if (process.env.QUVO_BENCH_STALLS) {
     const stalls = watch.stalls.map(([at, ms]) => [at - watch.answeredAt, ms]);
     process.stderr.write(
@@ -127,6 +129,8 @@ async function sendRound({ app, user }, round, origin) {
     shownMs: watch.drawnAt - watch.answeredAt,
     worstKeyMs: Math.max(...waits.map((w) => w.ms)),
     keys: waits.length,
+    fromLastByteMs: watch.drawnAt - origin.state.lastByteAt,
+    worstKeyFromLastByteMs: Math.max(...waitsFrom(origin.state.lastByteAt)),
   };
 }
 
@@ -148,6 +152,7 @@ journey(
       const lines = [
         `50 MB JSON answer to its body drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.shownMs)).toFixed(0)} ms (target 2000); each: ${rounds.map((r) => r.shownMs).join(", ")}`,
         `worst key wait from the answer to 2 s after drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.worstKeyMs)).toFixed(0)} ms (target 100); each: ${rounds.map((r) => `${r.worstKeyMs} (${r.keys} keys)`).join(", ")}`,
+        `from the origin's last byte to the body drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.fromLastByteMs)).toFixed(0)} ms; worst key wait from then: ${median(rounds.map((r) => r.worstKeyFromLastByteMs)).toFixed(0)} ms`,
         `load average at the end: ${load}`,
       ];
       process.stdout.write(`${lines.join("\n")}\n`);
