@@ -9,23 +9,25 @@ vi.mock("../../code-editor", () => ({
 }));
 
 const output = () => screen.getByLabelText<HTMLTextAreaElement>("Generated models");
+// The first generation loads the generator: seconds on a busy two-core machine.
+const generated = (pattern: RegExp) => waitFor(() => expect(output().value).toMatch(pattern), { timeout: 20_000 });
 
 describe("TypeModelTab", { timeout: 30_000 }, () => {
   test("names from the request, a run per choice, the target's editor language, disabled sources", async () => {
     const request = { ...newRequestDraft("get user #2", "POST"), bodyType: "multipart" as const, body: "" };
     const view = render(<TypeModelTab request={request} response={snapshotFromText('{"data": {"id": 1}}')} />);
     expect(screen.getByLabelText("Response type")).toHaveValue("getuser2Response");
-    await waitFor(() => expect(output().value).toMatch(/interface getuser2Response/i));
+    await generated(/interface getuser2Response/i);
     expect(screen.getByRole("button", { name: "Request" })).toBeDisabled();
     fireEvent.click(screen.getByRole("button", { name: "Go" }));
-    await waitFor(() => expect(output().value).toMatch(/type Getuser2Response struct/));
+    await generated(/type Getuser2Response struct/);
     expect(output().dataset.language).toBe("go");
     fireEvent.change(screen.getByLabelText("Response type"), { target: { value: "  " } });
-    await waitFor(() => expect(output().value).toMatch(/type ResponseBody struct/));
+    await generated(/type ResponseBody struct/);
     // A new name for the request resets the names.
     view.rerender(<TypeModelTab request={{ ...request, name: "List" }} response={snapshotFromText("[1]")} />);
     expect(screen.getByLabelText("Response type")).toHaveValue("ListResponse");
-    await waitFor(() => expect(output().value).toMatch(/ListResponse/));
+    await generated(/ListResponse/);
   });
 
   test("nothing to read: the comment for the source", async () => {
