@@ -3,8 +3,9 @@
 // answer reaching the panel to its first lines drawn in the body's editor, and how long keys
 // typed into a text field (real X key presses, every 50 ms) wait for their frame, from the
 // answer until 2 s after the body is drawn; and both again from the origin's last byte sent,
-// which also counts the answer's way from the engine into the page. Median of 5 sends, each to a fresh body. Started
-// through bench/response/run.sh; QUVO_BENCH_STALLS=1 also prints the page's own stalls.
+// which also counts the answer's way from the engine into the page. Median of 5 sends, each to
+// a fresh body. Started through bench/response/run.sh; QUVO_BENCH_STALLS=1 also prints the
+// page's own stalls.
 import { execFile } from "node:child_process";
 import { createServer } from "node:http";
 import { loadavg } from "node:os";
@@ -116,9 +117,8 @@ async function sendRound({ app, user }, round, origin) {
   );
   // The field sees every press, in order: the n-th frame belongs to the n-th press.
   const allWaits = pressed.map((at, i) => ({ at, ms: keys[i] - at }));
-  const waitsFrom = (start) =>
-    allWaits.filter(({ at }) => at >= start && at <= watch.drawnAt + AFTER_DRAWN_MS).map(({ ms }) => ms);
-  const waits = allWaits.filter(({ at }) => at >= watch.answeredAt && at <= watch.drawnAt + AFTER_DRAWN_MS);
+  const waitsFrom = (start) => allWaits.filter(({ at }) => at >= start && at <= watch.drawnAt + AFTER_DRAWN_MS);
+  const waits = waitsFrom(watch.answeredAt);
   if (process.env.QUVO_BENCH_STALLS) {
     const stalls = watch.stalls.map(([at, ms]) => [at - watch.answeredAt, ms]);
     process.stderr.write(
@@ -130,7 +130,7 @@ async function sendRound({ app, user }, round, origin) {
     worstKeyMs: Math.max(...waits.map((w) => w.ms)),
     keys: waits.length,
     fromLastByteMs: watch.drawnAt - origin.state.lastByteAt,
-    worstKeyFromLastByteMs: Math.max(...waitsFrom(origin.state.lastByteAt)),
+    worstKeyFromLastByteMs: Math.max(...waitsFrom(origin.state.lastByteAt).map((w) => w.ms)),
   };
 }
 

@@ -67,13 +67,9 @@ export function CodeEditor({
   };
   const fill = (editor: CodeEditorInstance, text: string) => {
     stopFilling();
-    let pending = true;
+    // Set while the first part goes in too, so the change listener lets it pass.
     filling.current = () => undefined;
-    const cancel = putText(editor, text, () => {
-      pending = false;
-      filling.current = null;
-    });
-    if (pending) filling.current = cancel;
+    filling.current = putText(editor, text, () => (filling.current = null));
   };
 
   useEffect(() => {

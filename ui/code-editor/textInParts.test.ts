@@ -106,7 +106,7 @@ describe("putText", () => {
     const cancel = putText(stopped.target, long, vi.fn(), first.later);
     first.queue.shift()!();
     const shown = stopped.text();
-    cancel();
+    cancel!();
     first.runAll();
     expect(stopped.text()).toBe(shown);
 

@@ -37,7 +37,7 @@ export function textParts(text: string, first = FIRST_PART_CHARS, size = PART_CH
 export type Later = (run: () => void) => () => void;
 
 // After the next frame, so each part's change is drawn and input is taken between parts.
-const nextTask: Later = (run) => {
+const afterNextFrame: Later = (run) => {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const frame = requestAnimationFrame(() => {
     timer = setTimeout(run, 0);
@@ -52,25 +52,22 @@ const nextTask: Later = (run) => {
  * Puts `text` into a read-only editor: whole when it is short, else the first part now and each
  * next part at the end of the model a task later (edits of the model leave no undo steps).
  * `done` hears when the whole text is in. Gives the cancel, which leaves the model as far as it
- * got.
+ * got, or null when the text went in whole at once.
  */
 export function putText(
   target: editor.IStandaloneCodeEditor,
   text: string,
   done: () => void,
-  later: Later = nextTask,
-): () => void {
+  later: Later = afterNextFrame,
+): (() => void) | null {
   if (text.length < IN_PARTS_FROM_CHARS) {
     target.setValue(text);
     done();
-    return () => undefined;
+    return null;
   }
+  // A text this long always makes more than one part.
   const parts = textParts(text);
   target.setValue(parts[0]!);
-  if (parts.length === 1) {
-    done();
-    return () => undefined;
-  }
   let next = 1;
   let cancel: () => void = () => undefined;
   const step = () => {
