@@ -218,7 +218,8 @@ TEST(Direct, TimingEndsWithTheHeaders) {
   info = send_ok(get(k_origin + unique_path("b") + "?bdelay=300"));
   const double whole = ms_since(t0);
   EXPECT_GE(whole, 300.0);
-  EXPECT_LE(info.time_ms, whole - 300.0);  // the 300 ms body delay is not part of it
+  // The 300 ms body delay is not part of it (less a little: the origin's timer can fire early).
+  EXPECT_LE(info.time_ms, whole - 290.0);
 }
 
 TEST(Direct, InvalidHeadersFailBeforeAnythingIsSent) {
