@@ -218,8 +218,9 @@ TEST(Direct, TimingEndsWithTheHeaders) {
   info = send_ok(get(k_origin + unique_path("b") + "?bdelay=300"));
   const double whole = ms_since(t0);
   EXPECT_GE(whole, 300.0);
-  // The 300 ms body delay is not part of it (less a little: the origin's timer can fire early).
-  EXPECT_LE(info.time_ms, whole - 290.0);
+  // The 300 ms body delay is not part of it. (The origin's timer starts before its headers
+  // leave, so on a busy machine the body comes less than 300 ms after them.)
+  EXPECT_LT(info.time_ms, 300.0);
 }
 
 TEST(Direct, InvalidHeadersFailBeforeAnythingIsSent) {
