@@ -195,12 +195,12 @@ core::Result<http::SendRequestArgs> read_send_args(const core::Json& json) {
 // The answer of one send, given once, from whichever thread its work ends on.
 class SendAnswer {
  public:
-  SendAnswer(CommandReply reply, core::MainQueue* queue)
-      : reply_(std::move(reply)), queue_(queue) {}
+  SendAnswer(CommandReply reply, std::weak_ptr<core::MainQueue> queue)
+      : reply_(std::move(reply)), queue_(std::move(queue)) {}
 
   void fail(std::string message) {
     if (answered_.exchange(true)) return;
-    queue_->post([reply = reply_, message = std::move(message)] { reply.reject(message); });
+    post([reply = reply_, message = std::move(message)] { reply.reject(message); });
   }
 
   // Builds the answer off the main thread: the record's JSON takes the body over, and the
@@ -215,13 +215,12 @@ class SendAnswer {
         std::string text = reply_.prepare(json);
         json = nullptr;
         if (answered_.exchange(true)) return;
-        queue_->post([reply = reply_, text = std::move(text)]() mutable {
-          reply.resolve_prepared(std::move(text));
-        });
+        // Handed over here: the caller may still work on its text before the main thread.
+        reply_.resolve_prepared(std::move(text));
         return;
       }
       if (answered_.exchange(true)) return;
-      queue_->post([reply = reply_, json = std::move(json)] { reply.resolve(json); });
+      post([reply = reply_, json = std::move(json)] { reply.resolve(json); });
     } catch (const std::bad_alloc&) {
       fail("NetworkError: not enough memory for the answer (a body of " + std::to_string(size) +
            " bytes)");
@@ -231,8 +230,13 @@ class SendAnswer {
   }
 
  private:
+  // The network thread may end a send after the dispatcher is gone: that answer is dropped.
+  void post(std::function<void()> fn) {
+    if (const auto queue = queue_.lock()) queue->post(std::move(fn));
+  }
+
   CommandReply reply_;
-  core::MainQueue* queue_;
+  std::weak_ptr<core::MainQueue> queue_;
   std::atomic<bool> answered_{false};
 };
 
@@ -249,9 +253,9 @@ Dispatcher::Dispatcher(Backend backend, Options options)
                                                            http::SendDone done) {
                     engine.start_send(std::move(args), std::move(executor), std::move(done));
                   })),
-      own_queue_(options.main_context ? std::make_unique<core::MainQueue>(options.main_context)
-                                      : nullptr),
-      main_(own_queue_ ? own_queue_.get() : &core::main_thread_queue()),
+      main_(options.main_context ? std::make_shared<core::MainQueue>(options.main_context)
+                                 : std::shared_ptr<core::MainQueue>(&core::main_thread_queue(),
+                                                                    [](core::MainQueue*) {})),
       pool_(std::make_shared<core::WorkerPool>(options.workers)) {}
 
 Dispatcher::~Dispatcher() { stop(); }
@@ -305,9 +309,7 @@ bool Dispatcher::dispatch(const std::string& command, const core::Json& args, Co
     if (answer && reply.prepare && reply.resolve_prepared) {
       auto text = guarded_text(reply, answer.value());
       if (text) {
-        queue->post([reply, text = std::move(text.value())]() mutable {
-          reply.resolve_prepared(std::move(text));
-        });
+        reply.resolve_prepared(std::move(text.value()));
         return;
       }
       answer = core::Error{text.error()};

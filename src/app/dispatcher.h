@@ -75,8 +75,9 @@ class Dispatcher {
 
   Backend backend_;
   SendOperation send_;
-  std::unique_ptr<core::MainQueue> own_queue_;
-  core::MainQueue* main_;
+  // Held weakly by the answers of sends in flight, which the network thread may still end
+  // after the dispatcher is gone; the process's queue itself is never destroyed.
+  std::shared_ptr<core::MainQueue> main_;
   core::SerialExecutor log_lane_;  // after main_: their last answers still find it
   core::SerialExecutor display_lane_;
   // Shared with the executors of sends in flight, which may outlive the dispatcher by a

@@ -69,12 +69,13 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "%s\n", error.c_str());
           finish(k_failed);
         },
-        // A task's answer is written out on its worker.
+        // A task's answer is written out on its worker; the loop is ended from the main
+        // thread, since a quit from here could come before the loop runs and be lost.
         [](const core::OrderedJson& value) { return core::dump_compact(value); },
         [&](const std::string& text) {
           std::fwrite(text.data(), 1, text.size(), stdout);
           std::fputc('\n', stdout);
-          finish(0);
+          dispatcher.main_queue().post([&finish] { finish(0); });
         },
         // Channel messages go to stderr, one line each, in the order sent.
         [&dispatcher](const core::Json& arg) -> std::optional<std::function<void(core::Json)>> {

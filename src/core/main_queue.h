@@ -21,7 +21,8 @@ class MainQueue {
  public:
   // nullptr: the process's default main context (the one GTK's loop runs).
   explicit MainQueue(GMainContext* context = nullptr);
-  // Drops whatever has not run yet. Destroy it on the context's thread, after its last post.
+  // Drops whatever has not run yet. Destroy it after its last post, on the context's thread or
+  // once nothing runs the context any more.
   ~MainQueue();
   MainQueue(const MainQueue&) = delete;
   MainQueue& operator=(const MainQueue&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
 // Large command answers handed to the page as a stream of the program's own scheme: the main
-// thread keeps the answer text and the page fetches it, instead of the main thread copying it
-// into a script value and one message. Main thread only.
+// thread keeps the answer (deflated, see answer_packing.h) and the page fetches it, instead of
+// the main thread copying it into a script value and one message. Main thread only.
 #include <cstddef>
 #include <map>
 #include <optional>

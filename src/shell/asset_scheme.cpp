@@ -13,7 +13,8 @@ namespace {
 ServedFile serve_answer(KeptAnswers& answers, std::string_view path) {
   auto text = answers.take(path);
   if (!text) return ServedFile{404, "", "text/plain", "No such answer"};
-  return ServedFile{200, "", "application/json", std::move(*text)};
+  // A deflated frame (see answer_packing.h), read as bytes.
+  return ServedFile{200, "", "application/octet-stream", std::move(*text)};
 }
 
 void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {

@@ -6,6 +6,7 @@
 
 #include "core/glib_ptr.h"
 #include "core/main_queue.h"
+#include "shell/answer_packing.h"
 #include "shell/answer_stream.h"
 #include "shell/bridge_message.h"
 #include "shell/capability.h"
@@ -48,20 +49,30 @@ struct PendingReply {
   MessageReplyPtr reply;
   core::GObjectPtr<JSCContext> context;
   std::atomic<bool> answered{false};
+  // Whether the text prepare made is a frame for the page's reader (set just before it is
+  // handed to resolve_prepared, on the same worker).
+  std::atomic<bool> prepared_streamed{false};
 
-  void answer(std::shared_ptr<PendingReply> self, std::string text) {
+  // Called on the thread the answer was made on, which also packs a large one: the page fetches
+  // it, so the main thread neither converts nor copies it, and deflated, so its stream is short.
+  void answer(std::shared_ptr<PendingReply> self, PageAnswer page) {
     if (answered.exchange(true)) return;
-    post_to_main([self = std::move(self), text = std::move(text)]() mutable {
+    if (!page.streamed) return post_reply(std::move(self), std::move(page.text), false);
+    auto packed = deflate_raw(page.text);
+    if (!packed) return post_reply(std::move(self), error_text(packed.error()), false);
+    post_reply(std::move(self), std::move(packed.value()), true);
+  }
+
+  static void post_reply(std::shared_ptr<PendingReply> self, std::string text, bool streamed) {
+    post_to_main([self = std::move(self), text = std::move(text), streamed]() mutable {
       // A page that was reloaded meanwhile gets nothing: the call belonged to the old page.
-      if (self->core->alive && self->core->generation == self->generation) {
-        // A large answer is fetched by the page, so this thread neither converts nor copies it.
-        if (text.size() >= k_streamed_answer_bytes)
-          text = stream_reply_text(std::string(k_app_origin) +
-                                   self->core->answers->keep(self->core.get(), std::move(text)));
-        const core::GObjectPtr<JSCValue> value(
-            jsc_value_new_string(self->context.get(), text.c_str()));
-        webkit_script_message_reply_return_value(self->reply.get(), value.get());
-      }
+      if (!self->core->alive || self->core->generation != self->generation) return;
+      if (streamed)
+        text = stream_reply_text(std::string(k_app_origin) +
+                                 self->core->answers->keep(self->core.get(), std::move(text)));
+      const core::GObjectPtr<JSCValue> value(
+          jsc_value_new_string(self->context.get(), text.c_str()));
+      webkit_script_message_reply_return_value(self->reply.get(), value.get());
     });
   }
 };
@@ -69,15 +80,19 @@ struct PendingReply {
 CommandReply make_reply(const std::shared_ptr<PendingReply>& pending) {
   CommandReply reply;
   reply.resolve = [pending](const core::OrderedJson& value) {
-    pending->answer(pending, answer_text(value));
+    pending->answer(pending, page_answer(value));
   };
   reply.reject = [pending](const std::string& message) {
-    pending->answer(pending, error_text(message));
+    pending->answer(pending, {error_text(message), false});
   };
   // A task builds its answer text on its worker; the main thread only hands it to the page.
-  reply.prepare = [](const core::OrderedJson& value) { return answer_text(value); };
+  reply.prepare = [pending](const core::OrderedJson& value) {
+    PageAnswer page = page_answer(value);
+    pending->prepared_streamed = page.streamed;
+    return std::move(page.text);
+  };
   reply.resolve_prepared = [pending](std::string text) {
-    pending->answer(pending, std::move(text));
+    pending->answer(pending, {std::move(text), pending->prepared_streamed.load()});
   };
   reply.channel = [core = pending->core, generation = pending->generation](
                       const core::Json& arg) -> std::optional<ChannelSender> {

@@ -10,6 +10,7 @@
 #include "core/hex.h"
 #include "core/large_buffer.h"
 #include "core/utf8.h"
+#include "shell/answer_stream.h"
 #include "shell/navigation.h"
 
 namespace quvo::shell {
@@ -32,13 +33,47 @@ constexpr std::string_view k_script = R"js((() => {
   const listeners = new Map();
   let nextId = 1;
 
-  // A large answer is read and parsed off the page's thread, which would stall for seconds.
+  // A large answer is read, inflated and parsed off the page's thread, which would stall for
+  // seconds; it comes deflated, so its stream through the page's thread is short.
   const readerCode = `onmessage = (m) => {
     const { id, url } = m.data;
     fetch(url).then((r) => {
       if (!r.ok) throw "the answer could not be read (" + r.status + ")";
-      return r.text();
-    }).then((body) => postMessage({ id, answer: JSON.parse(body) }),
+      return r.arrayBuffer();
+    }).then((packed) => {
+      // Inflated in pieces of 64 KB and decoded in one go: the scheme's own small parts, one
+      // piece of it all, or the response's text() take several times as long.
+      const bytes = new Uint8Array(packed);
+      let at = 0;
+      const pieces = new ReadableStream({
+        pull(c) {
+          if (at >= bytes.length) return c.close();
+          c.enqueue(bytes.subarray(at, at + 65536));
+          at += 65536;
+        },
+      });
+      return new Response(pieces.pipeThrough(new DecompressionStream("deflate-raw"))).arrayBuffer();
+    }).then((inflated) => {
+      const bytes = new Uint8Array(inflated);
+      // The frame: the answer with its longest text left out, the path to that text, the text.
+      const decoder = new TextDecoder();
+      const head = bytes.indexOf(10);
+      const next = bytes.indexOf(10, head + 1);
+      if (head < 0 || next < 0) throw "the answer could not be read (no frame)";
+      const answer = JSON.parse(decoder.decode(bytes.subarray(0, head)));
+      const path = JSON.parse(decoder.decode(bytes.subarray(head + 1, next)));
+      if (path) {
+        const text = decoder.decode(bytes.subarray(next + 1));
+        if (path.length === 0) answer.value = text;
+        else {
+          let at = answer.value;
+          for (const key of path.slice(0, -1)) at = at[key];
+          // Defined, not assigned: a key may be "__proto__" (a header name, say).
+          Object.defineProperty(at, path[path.length - 1], { value: text, writable: true, enumerable: true, configurable: true });
+        }
+      }
+      postMessage({ id, answer });
+    }).then(() => undefined,
             (e) => postMessage({ id, error: String((e && e.message) || e) }));
   };`;
   const readerUrl = URL.createObjectURL(new Blob([readerCode], { type: "text/javascript" }));
@@ -222,7 +257,9 @@ namespace {
 // else, numbers included, is written by the JSON library exactly as dump_compact writes it.
 class AnswerWriter {
  public:
-  explicit AnswerWriter(std::string* out) : out_(out) {}
+  // left_out, when given, is written as "" (its bytes follow the answer in a frame).
+  explicit AnswerWriter(std::string* out, const std::string* left_out = nullptr)
+      : out_(out), left_out_(left_out) {}
   std::size_t size() const { return size_; }
 
   void value(const core::OrderedJson& v) {
@@ -250,6 +287,7 @@ class AnswerWriter {
         return;
       }
       case core::OrderedJson::value_t::string:
+        if (&v.get_ref<const std::string&>() == left_out_) return put(R"("")");
         return text(v.get_ref<const std::string&>());
       default:
         return put(core::dump_compact(v));
@@ -321,21 +359,75 @@ class AnswerWriter {
   }
 
   std::string* out_;
+  const std::string* left_out_;
   std::size_t size_ = 0;
 };
 
-}  // namespace
+// The longest text in a value that is valid UTF-8, and the keys and indexes that lead to it.
+struct LongestText {
+  const std::string* text = nullptr;
+  core::OrderedJson path = core::OrderedJson::array();
+};
 
-std::string answer_text(const core::OrderedJson& value) {
+void find_longest_text(const core::OrderedJson& v, core::OrderedJson& path, LongestText& best) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if ((!best.text || s.size() > best.text->size()) && core::is_valid_utf8(s)) {
+      best.text = &s;
+      best.path = path;
+    }
+    return;
+  }
+  if (v.is_object()) {
+    for (const auto& [key, member] : v.items()) {
+      path.push_back(key);
+      find_longest_text(member, path, best);
+      path.erase(path.size() - 1);
+    }
+  } else if (v.is_array()) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      path.push_back(i);
+      find_longest_text(v[i], path, best);
+      path.erase(path.size() - 1);
+    }
+  }
+}
+
+std::string written(const core::OrderedJson& value, const std::string* left_out = nullptr) {
   constexpr std::string_view k_open = R"({"value":)";
-  AnswerWriter measure(nullptr);
+  AnswerWriter measure(nullptr, left_out);
   measure.value(value);
   std::string text;
   core::reserve_large(text, k_open.size() + measure.size() + 1);
   text += k_open;
-  AnswerWriter(&text).value(value);
+  AnswerWriter(&text, left_out).value(value);
   text += '}';
   return text;
+}
+
+}  // namespace
+
+std::string answer_text(const core::OrderedJson& value) { return written(value); }
+
+PageAnswer page_answer(const core::OrderedJson& value) {
+  core::OrderedJson path = core::OrderedJson::array();
+  LongestText longest;
+  find_longest_text(value, path, longest);
+  // Measured with the longest text at its own size: escaping it is what the frame spares.
+  AnswerWriter rest(nullptr, longest.text);
+  rest.value(value);
+  if (rest.size() + (longest.text ? longest.text->size() : 0) < k_streamed_answer_bytes)
+    return {written(value), false};
+  std::string head = written(value, longest.text);
+  head += '\n';
+  head += longest.text ? core::dump_compact(longest.path) : "null";
+  head += '\n';
+  if (!longest.text) return {std::move(head), true};
+  std::string frame;
+  core::reserve_large(frame, head.size() + longest.text->size());
+  frame += head;
+  frame += *longest.text;
+  return {std::move(frame), true};
 }
 
 std::string error_text(std::string_view message) {

@@ -21,8 +21,9 @@ struct CommandReply {
   std::function<void(const core::OrderedJson&)> resolve;
   std::function<void(const std::string&)> reject;
   // Optional pair: `prepare` turns a value into the caller's answer text on any thread, and
-  // `resolve_prepared` answers with that text, so that a large answer is built on a worker,
-  // never on the main thread. Used only when both are set.
+  // `resolve_prepared` answers with that text, also from any thread (the worker that made it),
+  // so that a large answer is built and handed over on a worker, never on the main thread.
+  // Used only when both are set.
   std::function<std::string(const core::OrderedJson&)> prepare = {};
   std::function<void(std::string)> resolve_prepared = {};
   // A sender for a channel argument of the caller ({"__quvoChannel": id}); nullopt for any

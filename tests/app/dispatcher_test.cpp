@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -293,8 +295,9 @@ TEST_F(DispatcherTest, TheAnswerTextIsBuiltOffTheMainThread) {
     info.size_bytes = 1 << 20;
     return info;
   });
-  std::thread::id prepared_on, answered_on;
-  std::string text;
+  // The text is also handed over on the worker: the caller may still pack it there.
+  std::thread::id prepared_on;
+  std::promise<std::pair<std::thread::id, std::string>> answered;
   CommandReply reply{[](const core::OrderedJson&) { FAIL() << "the value form is not used"; },
                      [](const std::string& e) { FAIL() << e; },
                      [&](const core::OrderedJson& value) {
@@ -302,16 +305,45 @@ TEST_F(DispatcherTest, TheAnswerTextIsBuiltOffTheMainThread) {
                        return core::dump_compact(value);
                      },
                      [&](std::string t) {
-                       answered_on = std::this_thread::get_id();
-                       text = std::move(t);
+                       answered.set_value({std::this_thread::get_id(), std::move(t)});
                      }};
   ASSERT_TRUE(dispatcher().dispatch("send_http_request", json(R"({"requestId":"r","method":"GET",
       "url":"http://x/","headers":{},"useSystemProxy":false,"logRequest":false})"),
                                     reply));
-  while (text.empty()) g_main_context_iteration(ctx_, TRUE);
+  auto future = answered.get_future();
+  ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  const auto [answered_on, text] = future.get();
   EXPECT_NE(prepared_on, std::this_thread::get_id());
-  EXPECT_EQ(answered_on, std::this_thread::get_id());
+  EXPECT_EQ(answered_on, prepared_on);
   EXPECT_TRUE(text.starts_with(R"({"body":"bbbb)")) << text.substr(0, 40);
+}
+
+// The network thread ends a send whenever its transfer ends, which may be after the dispatcher
+// (and the queue of its own) is gone: that answer is dropped, and nothing touches the queue.
+TEST_F(DispatcherTest, ASendThatEndsAfterTheDispatcherIsGoneIsDropped) {
+  const char* args = R"({"requestId":"r","method":"GET","url":"http://x/","headers":{},
+                         "useSystemProxy":false,"logRequest":false})";
+  using Ending = std::function<void(const http::SendDone&)>;
+  const std::vector<std::pair<const char*, Ending>> endings = {
+      {"failed", [](const http::SendDone& done) { done(core::Error{"NetworkError: at exit"}); }},
+      {"answered", [](const http::SendDone& done) { done(http::NativeResponseInfo{}); }},
+  };
+  for (const auto& [name, end] : endings) {
+    http::SendDone held;
+    dispatcher_ = std::make_unique<Dispatcher>(
+        backend_, Dispatcher::Options{
+                      4, ctx_, [&held](http::SendRequestArgs, core::Executor, http::SendDone done) {
+                        held = std::move(done);
+                      }});
+    Answers a;
+    ASSERT_TRUE(dispatcher_->dispatch("send_http_request", json(args), reply_to(a)));
+    ASSERT_TRUE(held) << name;
+    dispatcher_.reset();
+    end(held);
+    while (g_main_context_iteration(ctx_, FALSE)) {
+    }
+    EXPECT_EQ(a.total(), 0) << name;
+  }
 }
 
 TEST_F(DispatcherTest, EngineErrorsAndThrowsBecomeOneRejection) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +188,25 @@ TEST_F(InvokeTest, ProcessesWritingOneStoreKeepEachOthersChanges) {
   auto snapshot = ok("load_response_display_store_cmd", "{}");
   EXPECT_EQ(snapshot["order"].size(), k_writers * k_each);
   EXPECT_EQ(snapshot["entries"].size(), k_writers * k_each);
+}
+
+// The answer is made on a worker while the main thread is about to run its loop: however the
+// two meet, the process ends as soon as it has answered. Runs side by side widen the window.
+TEST_F(InvokeTest, EveryRunEndsOnceItHasAnswered) {
+  constexpr int k_threads = 8, k_each = 50;
+  std::atomic<int> stuck{0};
+  std::vector<std::thread> runners;
+  for (int t = 0; t < k_threads; ++t) {
+    runners.emplace_back([this, t, &stuck] {
+      for (int i = 0; i < k_each; ++i) {
+        const char* command = (t + i) % 2 ? "get_request_logs" : "load_response_display_store_cmd";
+        Outcome r = invoke({command, "{}"});
+        if (r.code != 0) ++stuck;
+      }
+    });
+  }
+  for (auto& r : runners) r.join();
+  EXPECT_EQ(stuck.load(), 0) << "of " << k_threads * k_each << " runs";
 }
 
 TEST_F(InvokeTest, AFifoInPlaceOfADataFileIsRefusedAtOnce) {

@@ -643,7 +643,9 @@ TEST(HostileUrls, TheHostJudgedIsTheHostConnectedTo) {
   ASSERT_FALSE(refused.ok());
   EXPECT_TRUE(refused.error().starts_with("NetworkError: ")) << refused.error();
   EXPECT_TRUE(records(cut).empty());
-  EXPECT_TRUE(records("/").empty());
+  // Nor either host's root (the settings tests, run beside, ask the TLS origin's).
+  for (const auto& record : records("/"))
+    EXPECT_EQ(received(record, "host"), std::vector<std::string>{"origin.test:18443"});
   // Without a scheme nothing is guessed and nothing is sent.
   const auto four = unique_path("noscheme");
   for (const std::string url :

@@ -77,7 +77,10 @@ async function sendWithProgram(caseIndex: number): Promise<Arrival> {
       customProxyPassword: null,
       logRequest: false,
     };
-    await run(INVOKE, ["send_http_request", JSON.stringify(args)], { env: { ...process.env, XDG_DATA_HOME: data } });
+    await run(INVOKE, ["send_http_request", JSON.stringify(args)], {
+      timeout: 60_000,
+      env: { ...process.env, XDG_DATA_HOME: data },
+    });
     expect(server.arrived).toHaveLength(1);
     return server.arrived[0]!;
   } finally {

@@ -35,7 +35,7 @@ class Bridge : public ::testing::Test {
     for (const char* d : {"home", "run", "data", "outside"}) fs::create_directories(root_ / d);
     ::chmod((root_ / "run").c_str(), 0700);
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override { remove_temp_dir(root_); }
 
   std::map<std::string, std::string> env() const {
     return {{"HOME", (root_ / "home").string()},
@@ -119,15 +119,27 @@ TEST_F(Bridge, LargeAnswersArriveWholeEachToItsOwnCall) {
     const piece = 'a\u00e9\u4e2d\ud83d\ude00"\\\n\u2028</script>';
     const texts = [piece.repeat(150000) + 'one', piece.repeat(160000) + 'two'];
     const answers = await Promise.all(texts.map((t) => call('test_echo', { t, n: [1, null] })));
+    // The longest text is taken out of the answer and put back: nested, under an odd key, or
+    // there is none.
+    const big = texts[0];
+    const shapes = [
+      { list: [1, { deep: big }, 'after'], tail: 'x' },
+      JSON.parse('{"__proto__":' + JSON.stringify(big) + ',"b":2}'),
+      { numbers: Array.from({ length: 300000 }, (_, i) => i) },
+    ];
+    const shaped = await Promise.all(shapes.map((v) => call('test_echo', v)));
     const gone = await fetch('quvo://localhost/.answer/' + 'f'.repeat(64));
     return {
       same: answers.map((a, i) => a.ok && a.ok.t === texts[i] && JSON.stringify(a.ok.n) === '[1,null]'),
+      shapes: shaped.map((a, i) => !!a.ok && JSON.stringify(a.ok) === JSON.stringify(shapes[i]) &&
+                                   Object.keys(a.ok).join() === Object.keys(shapes[i]).join()),
       sizes: texts.map((t) => t.length),
       small: await call('test_echo', { x: 1 }),
       goneStatus: gone.status,
     };
   )js");
   EXPECT_EQ(r["same"], Json::parse("[true, true]"));
+  EXPECT_EQ(r["shapes"], Json::parse("[true, true, true]"));
   EXPECT_GT(r["sizes"][0].get<int>(), 2'000'000);
   EXPECT_EQ(r["small"]["ok"], Json::parse(R"({"x":1})"));
   EXPECT_EQ(r["goneStatus"], 404) << "an unknown answer must not fall back to the interface";

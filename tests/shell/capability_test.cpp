@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "config/app_config.h"
+#include "shell/answer_stream.h"
 #include "shell/bridge_message.h"
 
 namespace quvo::shell {
@@ -227,6 +228,58 @@ TEST(BridgeMessages, ChannelsAnswersAndTheScriptHoldTheirForms) {
   const std::string script = bridge_script("abc123");
   EXPECT_NE(script.find("const token = \"abc123\";"), std::string::npos);
   EXPECT_EQ(script.find("TOKEN"), std::string::npos);
+}
+
+// Reads a frame as the page's reader does: the answer, the path, the text put back in place.
+core::OrderedJson read_frame(const std::string& frame) {
+  const std::size_t head = frame.find('\n');
+  const std::size_t next = frame.find('\n', head + 1);
+  EXPECT_NE(next, std::string::npos);
+  core::OrderedJson answer = core::OrderedJson::parse(frame.substr(0, head));
+  const core::OrderedJson path = core::OrderedJson::parse(frame.substr(head + 1, next - head - 1));
+  if (path.is_null()) return answer;
+  core::OrderedJson* at = &answer["value"];
+  for (const auto& key : path)
+    at = key.is_string() ? &(*at)[key.get<std::string>()] : &(*at)[key.get<std::size_t>()];
+  EXPECT_EQ(*at, "") << "the text's place holds an empty text";
+  *at = frame.substr(next + 1);
+  return answer;
+}
+
+TEST(BridgeMessages, LargeAnswersGoAsAFrameThatReadsBackWhole) {
+  const std::string big(k_streamed_answer_bytes, 'q');
+  const std::string quoted = std::string(k_streamed_answer_bytes / 2, '"') + "\n\xc3\xa9";
+  struct Case {
+    const char* what;
+    core::OrderedJson value;
+    core::OrderedJson path;  // where the frame takes the text from
+  } cases[] = {
+      {"a body beside other fields",
+       {{"status", 200}, {"body", quoted + big}, {"z", "a"}},
+       {"body"}},
+      {"nested in an array", {{"a", {1, {{"t", big}}}}, {"b", "short"}}, {"a", 1, "t"}},
+      {"a key that is not a plain name",
+       core::OrderedJson::parse(R"({"__proto__":")" + big + R"("})"),
+       {"__proto__"}},
+      {"the value itself", big, core::OrderedJson::array()},
+      // the invalid text is escaped as the JSON writer escapes it; the valid one is taken out
+      {"the longest text is not UTF-8",
+       {{"bad", std::string(k_streamed_answer_bytes, '\xff')}, {"ok", "fine"}},
+       {"ok"}},
+      {"no text at all", std::vector<int>(k_streamed_answer_bytes / 4, 12345), nullptr},
+  };
+  for (const Case& c : cases) {
+    const PageAnswer page = page_answer(c.value);
+    ASSERT_TRUE(page.streamed) << c.what;
+    const std::size_t head = page.text.find('\n');
+    const std::size_t next = page.text.find('\n', head + 1);
+    EXPECT_EQ(core::OrderedJson::parse(page.text.substr(head + 1, next - head - 1)), c.path)
+        << c.what;
+    EXPECT_EQ(core::dump_compact(read_frame(page.text)), answer_text(c.value)) << c.what;
+  }
+  const core::OrderedJson small = {{"body", "x"}, {"n", 1}};
+  EXPECT_EQ(page_answer(small).text, answer_text(small));
+  EXPECT_FALSE(page_answer(small).streamed);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/json.h"
@@ -25,6 +26,17 @@ using namespace std::chrono_literals;
 inline fs::path make_temp_dir() {
   std::string tmpl = (fs::temp_directory_path() / "quvo-shell-test-XXXXXX").string();
   return fs::path(::mkdtemp(tmpl.data()));
+}
+
+// Removes a test's folder. The web view's own processes may still be writing their last files
+// into it for a moment after the program has ended, so a folder that fills again is tried
+// again, for up to five seconds.
+inline void remove_temp_dir(const fs::path& dir) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  std::error_code error;
+  while (fs::remove_all(dir, error), error && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(error) << "cannot remove " << dir << ": " << error.message();
 }
 
 // The probe: the real application with a line-based driver on stdin and stdout.
@@ -139,6 +151,7 @@ inline const std::string k_page_call = R"js(
 
 using probe_detail::make_temp_dir;
 using probe_detail::Probe;
+using probe_detail::remove_temp_dir;
 
 // Signed out, the root route settles on the sign-in page; a script started before that may
 // lose its page.

@@ -41,7 +41,7 @@ class UpdaterWindow : public ::testing::Test {
     keys_.make_key("release");
   }
   void TearDown() override {
-    if (!root_.empty()) fs::remove_all(root_);
+    if (!root_.empty()) remove_temp_dir(root_);
     if (!releases_.empty()) fs::remove_all(releases_);
   }
 

@@ -59,7 +59,7 @@ class ShellWindow : public ::testing::Test {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/shell/run-under-xvfb.sh";
     data_home_ = make_temp_dir();
   }
-  void TearDown() override { fs::remove_all(data_home_); }
+  void TearDown() override { remove_temp_dir(data_home_); }
   fs::path data_home_;
 };
 
@@ -103,8 +103,9 @@ TEST_F(ShellWindow, OpensAtItsSizeTitledQuvoAndKeepsItsMinimumAndMaximum) {
 TEST_F(ShellWindow, ServesTheStoredPageAndARouteAfterReload) {
   Probe probe(data_home_);
   probe.start();
-  Json page = probe.js(k_page_rendered);
   // The window opens the stored index.html; the interface then routes a signed-out user.
+  ASSERT_TRUE(settles_on_sign_in(probe));
+  Json page = probe.js(k_page_rendered);
   EXPECT_EQ(page["path"], "/login");
   EXPECT_EQ(page["title"], page["storedTitle"]);
   EXPECT_TRUE(page["secure"].get<bool>());
@@ -442,7 +443,7 @@ TEST(ShellStart, NoDisplayExitsWith101AndNoWindow) {
   EXPECT_NE(app.stderr_text().find("display"), std::string::npos) << app.stderr_text();
   // It ended before any window or web view existed.
   EXPECT_FALSE(fs::exists(data_home / "com.quvo.desktop" / "webview"));
-  fs::remove_all(data_home);
+  remove_temp_dir(data_home);
 }
 
 }  // namespace

@@ -14,14 +14,7 @@ export {
   useTabSync,
 } from "./service-sync";
 export type { TabPatchOptions, TabRefreshHelpers, TabSyncFilter } from "./service-sync";
-export {
-  SAVE_EXAMPLE_FIRST,
-  SAVE_TEXTS,
-  assembleSend,
-  blankResponse,
-  createSendController,
-  useSendAndSave,
-} from "./send";
+export { SAVE_EXAMPLE_FIRST, SAVE_TEXTS, assembleSend, createSendController, useSendAndSave } from "./send";
 export type {
   ExampleNamePromptTarget,
   SendAndSave,

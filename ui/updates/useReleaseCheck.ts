@@ -1,7 +1,6 @@
 // The release check against the service's release list, and its installer download; created
 // once by AppUpdaterProvider.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { appPlugin, isDesktopShell } from "../foundation";
 import { apiErrorText, useAppVersions, type AppRelease } from "../service";
 import { CHECK_FAILED_TEXT, showCheckFailedToast, showLatestVersionToast } from "./latestToast";
 import {
@@ -13,6 +12,7 @@ import {
   resolveInstallerUrl,
   writeKnownVersion,
 } from "./releaseCheck";
+import { useInstalledVersion } from "./useInstalledVersion";
 
 export type ReleaseCheckPhase = "idle" | "checking" | "available" | "downloading" | "done" | "error";
 
@@ -42,7 +42,7 @@ export function useReleaseCheck(): ReleaseCheckApi {
   const versions = useAppVersions();
   const [isOpen, setIsOpen] = useState(false);
   const [available, setAvailable] = useState<AppRelease | null>(null);
-  const [currentVersion, setCurrentVersion] = useState<string | null>(null);
+  const currentVersion = useInstalledVersion();
   const [phase, setPhase] = useState<ReleaseCheckPhase>("idle");
   const [progress, setProgress] = useState(0);
   const [errorMessage, setErrorMessage] = useState<string | null>(null);
@@ -53,18 +53,6 @@ export function useReleaseCheck(): ReleaseCheckApi {
   const availableRef = useRef<AppRelease | null>(null);
   currentRef.current = currentVersion;
   availableRef.current = available;
-
-  useEffect(() => {
-    if (!isDesktopShell()) return;
-    let live = true;
-    appPlugin
-      .version()
-      .then((v) => live && v && setCurrentVersion(v))
-      .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const evaluate = useCallback((list: readonly AppRelease[] | undefined, mode: Mode) => {
     const release = pickLatestRelease(list);

@@ -1,15 +1,9 @@
 // The signed self-update's state and operations, created once by AppUpdaterProvider.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import {
-  appPlugin,
-  isDesktopShell,
-  processPlugin,
-  updaterPlugin,
-  type UpdateInfo,
-  type UpdaterEvent,
-} from "../foundation";
+import { useCallback, useMemo, useRef, useState } from "react";
+import { isDesktopShell, processPlugin, updaterPlugin, type UpdateInfo, type UpdaterEvent } from "../foundation";
 import { showLatestVersionToast } from "./latestToast";
 import { updateErrorText } from "./updateErrorText";
+import { useInstalledVersion } from "./useInstalledVersion";
 
 export type SelfUpdatePhase = "idle" | "checking" | "available" | "downloading" | "installing" | "error";
 
@@ -60,26 +54,11 @@ export function useSelfUpdate(): SelfUpdateApi {
   const [update, setUpdate] = useState<UpdateInfo | null>(null);
   const [progress, setProgress] = useState(0);
   const [errorMessage, setErrorMessage] = useState<string | null>(null);
-  const [currentVersion, setCurrentVersion] = useState<string | null>(null);
+  const currentVersion = useInstalledVersion();
   const inFlight = useRef(false);
   const versionRef = useRef<string | null>(null);
+  versionRef.current = currentVersion;
   const updateRef = useRef<UpdateInfo | null>(null);
-
-  useEffect(() => {
-    if (!isDesktopShell()) return;
-    let live = true;
-    appPlugin
-      .version()
-      .then((v) => {
-        if (!live || !v) return;
-        versionRef.current = v;
-        setCurrentVersion(v);
-      })
-      .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const checkForUpdate = useCallback(async () => {
     if (!isDesktopShell() || inFlight.current) return;

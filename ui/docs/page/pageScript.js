@@ -28,6 +28,15 @@ function isPlainObject(value) {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
+// An answer's numbers are shown as they were written (a 20-digit id, 1.0) where the browser can
+// say how they were written; elsewhere they are shown as the browser reads them.
+function parseKeepingNumbers(text) {
+  const raw = typeof JSON.rawJSON === "function" ? JSON.rawJSON : null;
+  return JSON.parse(text, (_key, value, context) =>
+    raw && typeof value === "number" && context && String(value) !== context.source ? raw(context.source) : value,
+  );
+}
+
 function unwrapResponsePayload(data) {
   const target = Array.isArray(data) ? data[0] : data;
   if (
@@ -36,7 +45,7 @@ function unwrapResponsePayload(data) {
     ("code" in target || "header" in target || "headers" in target)
   ) {
     try {
-      return JSON.parse(target.body);
+      return parseKeepingNumbers(target.body);
     } catch {
       return target.body;
     }
@@ -391,7 +400,7 @@ async function executeTestRequest(id, method, path) {
     const text = await response.text();
     let value;
     try {
-      value = JSON.parse(text);
+      value = parseKeepingNumbers(text);
     } catch {
       value = text;
     }

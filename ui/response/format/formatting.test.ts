@@ -2,7 +2,7 @@ import { PREVIEW_POLICY, previewDocument } from "../preview/previewDocument";
 import { formatByteSize } from "./byteSize";
 import { capForDisplay, DISPLAY_CAP_CHARS } from "./displayCap";
 import { formatBody } from "./formattedBody";
-import { formatLargeBody } from "./formatLarge";
+import { formatLargeBody, printedHead } from "./formatLarge";
 import { prettyStrictJson } from "../../foundation";
 
 test.each([
@@ -98,6 +98,18 @@ describe("the one-pass printer of large bodies", () => {
     expect(whole.startsWith(head + "\n")).toBe(true);
     expect(head!.length).toBeLessThanOrEqual(DISPLAY_CAP_CHARS + 65536);
     expect(note).toMatch(/^the rest of this \d+\.\d\d MB body is not shown here; Raw shows it whole\.$/);
+  });
+
+  test("the head printed from a body's first part is the whole body's head, or none", () => {
+    const items = Array.from({ length: 40_000 }, (_, i) => ({ id: i, name: "item " + i, tags: ["a", "b"] }));
+    const body = "  " + JSON.stringify(items);
+    const whole = formatLargeBody(body);
+    // Parts cut inside a string, a number and between tokens all print what the whole does.
+    for (const cut of [body.indexOf('"item 30000"') + 3, body.indexOf("29999") + 2, body.indexOf("},{", 1_000_000)])
+      expect(printedHead(body.slice(0, cut), body.length, false)).toEqual(whole);
+    // A first part that ends before the view's share of it is printed gives no guess.
+    expect(printedHead(body.slice(0, 100_000), body.length, false)).toBeNull();
+    expect(printedHead("<html>" + "x".repeat(1_000_000), 2_000_000, false)).toBeNull();
   });
 
   test("loose JSON and other text take the ordinary way", () => {

@@ -45,7 +45,13 @@ function formatLargeBodyAsync(body: string, shown: (result: FormattedBody) => vo
   const post = (message: FormatRequest) => target.postMessage(message);
   const sendPart = () => {
     const start = sent === 0 ? 0 : ends[sent - 1]!;
-    post({ id, part: body.slice(start, ends[sent]), last: sent === ends.length - 1 });
+    post({
+      id,
+      part: body.slice(start, ends[sent]),
+      first: sent === 0,
+      last: sent === ends.length - 1,
+      length: body.length,
+    });
     sent++;
     if (sent < ends.length) timer = setTimeout(sendPart, 0);
   };

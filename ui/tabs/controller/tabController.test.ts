@@ -1,5 +1,12 @@
 import { normalizeWorkspaceTree, type WorkspaceTree } from "../../service";
-import { TabStore, readProjectTabs, restoreProjectTabs, saveAllProjectTabs, saveProjectsTabs } from "../store";
+import {
+  TabStore,
+  blankResponse,
+  readProjectTabs,
+  restoreProjectTabs,
+  saveAllProjectTabs,
+  saveProjectsTabs,
+} from "../store";
 import { createTabController } from "./tabController";
 
 // Workspace 9: project 1 (folder 10, requests 1 and 2). Workspace 4: project 1 too, by id.
@@ -101,4 +108,36 @@ test("a dirty tab's close waits for the answer, and the shortcuts see that at on
   expect(titles()).toEqual(["Make"]);
   expect(controller.getState().selection).toEqual({ kind: "request", requestId: 2, folderId: 10 });
   expect(controller.selectionKindRef.current).toBe("request");
+});
+
+test("an example tab whose response was edited waits for the answer before it closes", () => {
+  const withExample = normalizeWorkspaceTree({
+    id: 9,
+    projects: [
+      {
+        id: 1,
+        folders: [
+          {
+            id: 10,
+            requests: [{ id: 1, name: "List", examples: [{ id: 7, name: "Ok", response: "{}", status: 200 }] }],
+          },
+        ],
+      },
+    ],
+  });
+  const { controller, render } = controllerWith(9, withExample);
+  controller.openExample({ exampleId: 7, requestId: 1, folderId: 10 });
+  render({ activeId: 9, workspace: withExample }, 1);
+  const tab = TabStore.getState().tabs.find((t) => t.exampleId === 7)!;
+  TabStore.getState().setTabExampleResponse(tab.id, {
+    ...blankResponse(),
+    status: 404,
+    statusText: "Not Found",
+    ok: false,
+    body: "{}",
+  });
+
+  controller.requestCloseTab(TabStore.getState().tabs.find((t) => t.id === tab.id)!);
+  expect(controller.pendingCloseTabRef.current?.id).toBe(tab.id);
+  expect(TabStore.getState().tabs.some((t) => t.id === tab.id)).toBe(true);
 });

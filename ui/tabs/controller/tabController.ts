@@ -20,6 +20,7 @@ import {
   type TreeSelection,
 } from "../../tree";
 import {
+  hasUnsavedChanges,
   isExampleTab,
   type OpenTab,
   type readProjectTabs,
@@ -278,9 +279,9 @@ export function createTabController(deps: TabControllerDeps) {
     setSelection(selectionForTab(open.find((t) => t.id === active)));
   }
 
-  /** A dirty tab waits for the user's answer; any other closes. */
+  /** A tab with unsaved changes (its draft or its example's response) waits for the user's answer; any other closes. */
   function requestCloseTab(tab: OpenTab): void {
-    if (tab.isDirty && tab.request) setPendingCloseTab(tab);
+    if (hasUnsavedChanges(tab) && tab.request) setPendingCloseTab(tab);
     else performCloseTab(tab);
   }
 

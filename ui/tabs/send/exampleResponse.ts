@@ -1,19 +1,8 @@
 // The response of an example tab: its edits, whether it differs from what was saved, and when
 // the example's stored response becomes the tab's display state.
 import { responseFieldsText, snapshotFromExample, type ExampleRecord, type ResponseSnapshot } from "../../request";
-import type { OpenTab } from "../store";
+import { blankResponse, type OpenTab } from "../store";
 import { isSuccessStatus } from "../../foundation";
-
-export const blankResponse = (): ResponseSnapshot => ({
-  status: 200,
-  statusText: "OK",
-  ok: true,
-  timeMs: 0,
-  sizeBytes: 0,
-  headers: {},
-  body: "",
-  contentType: "application/json",
-});
 
 export function patchedExampleResponse(
   shown: ResponseSnapshot | null,
@@ -23,14 +12,6 @@ export function patchedExampleResponse(
   if (patch.body !== undefined) next.sizeBytes = new TextEncoder().encode(patch.body).length;
   if (patch.status !== undefined) next.ok = isSuccessStatus(patch.status);
   return next;
-}
-
-/** Only the user's edit counts: a shown copy read back from the display store may be cut. */
-export function isExampleResponseDirty(tab: OpenTab | null | undefined): boolean {
-  const edit = tab?.exampleId != null ? tab.exampleResponseEdit : undefined;
-  if (!tab || !edit) return false;
-  const baseline = tab.baselineExampleResponse ?? responseFieldsText(blankResponse());
-  return responseFieldsText(edit) !== baseline;
 }
 
 export function exampleOfTab(tab: OpenTab, activeExample: ExampleRecord | null): ExampleRecord | null {

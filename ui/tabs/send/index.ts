@@ -6,4 +6,3 @@ export { assembleSend } from "./assembleSend";
 export type { AssembledSend } from "./assembleSend";
 export { SAVE_TEXTS, saveTab } from "./saveTab";
 export type { SaveContext } from "./saveTab";
-export { blankResponse } from "./exampleResponse";

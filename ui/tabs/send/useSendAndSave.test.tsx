@@ -3,7 +3,7 @@ import { act, renderHook } from "@testing-library/react";
 import { exampleResponseBaseline, newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../../request";
 import { ResponseDisplay } from "../display";
 import { TabStore, type OpenTab } from "../store";
-import { blankResponse } from "./exampleResponse";
+import { blankResponse } from "../store";
 import { useSendAndSave, type ExampleNamePromptTarget, type SendAndSaveInput } from "./useSendAndSave";
 
 const shown: ResponseSnapshot = {

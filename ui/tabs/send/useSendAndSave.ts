@@ -18,8 +18,8 @@ import type { RecordId, WorkspaceTree } from "../../service";
 import type { TreeSelection } from "../../tree";
 import { ResponseDisplay, responseDisplayKey } from "../display";
 import { responsePanelConfigFor, useFollowedPlacement, usePersistedSize } from "../placement";
-import { TabStore, type OpenTab } from "../store";
-import { exampleOfTab, exampleSnapshotToShow, isExampleResponseDirty, patchedExampleResponse } from "./exampleResponse";
+import { TabStore, isExampleResponseDirty, type OpenTab } from "../store";
+import { exampleOfTab, exampleSnapshotToShow, patchedExampleResponse } from "./exampleResponse";
 import { saveTab, type SaveContext } from "./saveTab";
 import { createSendController } from "./sendController";
 

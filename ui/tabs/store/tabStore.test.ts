@@ -1,5 +1,7 @@
 import { newRequestDraft, responseFieldsText } from "../../request";
-import { createTabStore, type NewTab } from "./tabStore";
+import type { OpenTab } from "./openTab";
+import { TabStore, createTabStore, hasUnsavedTabs, type NewTab } from "./tabStore";
+import { blankResponse, hasUnsavedChanges } from "./unsavedChanges";
 
 const req = (id: string, requestId: number, extra: Partial<NewTab> = {}): NewTab => ({
   id,
@@ -198,4 +200,40 @@ test("an example's response edit is kept in the tab until what was saved matches
   s().setTabSaved("e", 1, "e", { exampleResponseBaseline: responseFieldsText(edit) });
   expect(s().tabs[0]?.exampleResponseEdit).toBeUndefined();
   expect(s().tabs[0]?.baselineExampleResponse).toBe(responseFieldsText(edit));
+});
+
+describe("what a close would lose", () => {
+  const ok = { ...blankResponse() };
+  const notFound = { ...blankResponse(), status: 404, statusText: "Not Found", ok: false };
+  const example = (patch: Partial<OpenTab>): OpenTab => ({
+    id: "e",
+    title: "E",
+    isDirty: false,
+    requestId: 1,
+    exampleId: 5,
+    baselineExampleResponse: responseFieldsText(ok),
+    ...patch,
+  });
+  test.each<[string, OpenTab, boolean]>([
+    ["a clean request tab", { id: "r", title: "R", isDirty: false, requestId: 1 }, false],
+    ["an edited request tab", { id: "r", title: "R", isDirty: true, requestId: 1 }, true],
+    ["an example tab whose response is as saved", example({ exampleResponseEdit: ok }), false],
+    ["an example tab whose response was edited", example({ exampleResponseEdit: notFound }), true],
+    [
+      "an example tab with no saved response, edited",
+      example({ baselineExampleResponse: null, exampleResponseEdit: notFound }),
+      true,
+    ],
+    [
+      "a request tab holding a stray response edit",
+      { id: "r", title: "R", isDirty: false, requestId: 1, exampleResponseEdit: notFound },
+      false,
+    ],
+  ])("%s", (_name, tab, unsaved) => {
+    expect(hasUnsavedChanges(tab)).toBe(unsaved);
+    TabStore.setState({ tabs: [tab] });
+    expect(hasUnsavedTabs()).toBe(unsaved);
+    TabStore.setState({ tabs: [{ ...tab, isHidden: true }] });
+    expect(hasUnsavedTabs()).toBe(false);
+  });
 });

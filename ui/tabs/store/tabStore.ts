@@ -11,6 +11,7 @@ import {
 } from "../../request";
 import { closeTabIn, reorderIn } from "./closeRules";
 import { isRequestTab, randomTabId, type EditorSubTab, type OpenTab } from "./openTab";
+import { hasUnsavedChanges } from "./unsavedChanges";
 
 /** What a save sent: the draft (later typing stays unsaved) and the example response's baseline. */
 export interface SavedOptions {
@@ -110,5 +111,5 @@ export const TabStore = createTabStore();
 
 /** Some visible tab holds unsaved changes; read once, without subscribing. */
 export function hasUnsavedTabs(): boolean {
-  return TabStore.getState().tabs.some((tab) => tab.isDirty && tab.isHidden !== true);
+  return TabStore.getState().tabs.some((tab) => hasUnsavedChanges(tab) && tab.isHidden !== true);
 }
