@@ -21,6 +21,13 @@ const need = (name) => {
   return value;
 };
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+// QUVO_TIME_SCALE stretches every wait and limit for a slow or busy machine (make test sets it).
+const timeScale = (() => {
+  const value = Number(process.env.QUVO_TIME_SCALE ?? 1);
+  return Number.isFinite(value) && value > 0 ? value : 1;
+})();
+/** A time limit as this machine gets it. */
+const scaled = (ms) => Math.round(ms * timeScale);
 const started = Date.now();
 // QUVO_E2E_TRACE=1 prints each step with the time it finished at.
 const trace = (what) => {
@@ -53,7 +60,8 @@ async function end(child, graceMs = 3000) {
 }
 
 /** Polls until check gives a truthy value; fails with what was awaited and the last state seen. */
-async function until(check, { timeout = 20_000, every = 100, what = "the condition", state } = {}) {
+async function until(check, { timeout: wanted = 20_000, every = 100, what = "the condition", state } = {}) {
+  const timeout = scaled(wanted);
   const deadline = Date.now() + timeout;
   let last;
   for (;;) {
@@ -194,6 +202,50 @@ const FIND_IN_PAGE = String.raw`
   };
 `;
 
+// Runs inside the page: whether a user could act on the element a query names at its centre,
+// as they would once they see it. Gives its place, or the first check that fails and what the
+// pointer would hit instead.
+const ACTIONABLE_IN_PAGE = String.raw`
+  ${FIND_IN_PAGE}
+  const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+  const same = (a, b) => a.left === b.left && a.top === b.top && a.width === b.width && a.height === b.height;
+  const shown = (el) => {
+    if (!el) return "nothing";
+    const label = el.getAttribute("aria-label") || el.getAttribute("role") || "";
+    const text = (el.textContent || "").replace(/\s+/g, " ").trim().slice(0, 40);
+    const cls = typeof el.className === "string" ? el.className.trim().split(/\s+/).slice(0, 3).join(".") : "";
+    return "<" + el.tagName.toLowerCase() + (cls ? "." + cls : "") + (label ? " " + label : "") + "> " + JSON.stringify(text);
+  };
+  // aim: the query of what the pointer is aimed at inside the element (its own centre without one).
+  const actionable = async (q, aim) => {
+    const el = find(q);
+    const spot = aim ? find(aim) : el;
+    if (!el || !spot) return { failed: "attached and visible" };
+    spot.scrollIntoView({ block: "nearest", inline: "nearest" });
+    const before = [el.getBoundingClientRect(), spot.getBoundingClientRect()];
+    await frame();
+    await frame();
+    if (!el.isConnected || !visible(el) || !spot.isConnected) return { failed: "attached and visible" };
+    const r = spot.getBoundingClientRect();
+    if (!same(before[0], el.getBoundingClientRect()) || !same(before[1], r))
+      return { failed: "a box that stays the same over two frames" };
+    if (el.matches(":disabled") || el.closest("[aria-disabled=true]")) return { failed: "enabled" };
+    if (el.closest("[inert]")) return { failed: "not inert" };
+    // An open dialog or popover (portalled into the body) hides the body's other children from
+    // assistive technology; aria-hidden further in marks a part drawn for the eye alone.
+    const top = [...document.body.children].find((child) => child.contains(el));
+    if (top?.getAttribute("aria-hidden") === "true") return { failed: "not under aria-hidden" };
+    const x = r.left + r.width / 2;
+    const y = r.top + r.height / 2;
+    const hit = document.elementFromPoint(x, y);
+    // An element that lets the pointer through hands the click to what holds it.
+    const through = getComputedStyle(el).pointerEvents === "none" && hit?.contains(el);
+    if (!hit || !(hit === el || el.contains(hit) || through))
+      return { failed: "what the pointer hits at its centre", hit: shown(hit) };
+    return { x, y, innerWidth, innerHeight };
+  };
+`;
+
 const describe = (query) => JSON.stringify(query);
 
 class App {
@@ -256,7 +308,7 @@ class App {
     });
     this.windowId = null;
     // Heard as it is printed, so a launch is timed to its first page and not to a later look.
-    const timeout = 60_000;
+    const timeout = scaled(60_000);
     let timer;
     const late = new Promise((done) => (timer = setTimeout(done, timeout, false)));
     const first = await Promise.race([pageLoaded.then(() => true), late]);
@@ -268,8 +320,9 @@ class App {
     trace("program started");
   }
 
-  call(command, timeout = 15_000) {
+  call(command, wanted = 15_000) {
     if (!this.child || this.child.exitCode !== null) return Promise.reject(new Error("the program is not running"));
+    const timeout = scaled(wanted);
     const id = ++this.nextId;
     return new Promise((done, fail) => {
       const timer = setTimeout(() => {
@@ -310,7 +363,8 @@ class App {
    * Waits in the page itself, looking at each frame, until the expression holds: answered the
    * moment it does, with no round trip between looks (for timing what a user waits for).
    */
-  async waitInPage(expression, what = expression, timeout = 20_000) {
+  async waitInPage(expression, what = expression, wanted = 20_000) {
+    const timeout = scaled(wanted);
     const answer = await this.call(
       {
         js: `return await new Promise((done) => {
@@ -324,7 +378,7 @@ class App {
           look();
         });`,
       },
-      timeout + 5_000,
+      wanted + 5_000,
     );
     if (answer.error) throw new Error(`page script failed: ${answer.error}`);
     if (!answer.result) throw new Error(`timed out after ${timeout} ms waiting for ${what}; ${await this.state()}`);
@@ -351,7 +405,10 @@ class App {
     return this.js(`return localStorage.getItem(${JSON.stringify(key)})`);
   }
 
-  /** The centre of the element a query names, in the window's own coordinates. */
+  /**
+   * The centre of the element a query names, in the window's own coordinates, for aiming the
+   * pointer on its way (a click or press checks more: see actionable).
+   */
   async locate(query) {
     const found = await until(
       () =>
@@ -360,9 +417,39 @@ class App {
           if (!el) return null;
           el.scrollIntoView({ block: "nearest", inline: "nearest" });
           const r = el.getBoundingClientRect();
-          return { x: r.left + r.width / 2, y: r.top + r.height / 2, innerWidth, innerHeight, disabled: el.disabled === true };`),
+          return { x: r.left + r.width / 2, y: r.top + r.height / 2, innerWidth, innerHeight };`),
       { what: describe(query), state: () => this.state() },
     );
+    return this.toWindow(found);
+  }
+
+  /**
+   * The centre of the element a query names once a user could act on it there: attached and
+   * visible, still over two frames, enabled, not inert nor hidden by an open dialog or popover, and what the
+   * pointer hits. Waits while any of these fails and, when the time is up, names the check.
+   * With aim, the point is the centre of that query's element instead (a reference drawn in a
+   * field's text, say), and the pointer must hit the element there.
+   */
+  async actionable(query, { aim } = {}) {
+    let last = null;
+    const found = await until(
+      async () => {
+        last = await this.js(
+          `${ACTIONABLE_IN_PAGE} return await actionable(${JSON.stringify(query)}, ${JSON.stringify(aim ?? null)});`,
+        );
+        return last.failed ? null : last;
+      },
+      {
+        what: `${describe(query)} to take the pointer`,
+        state: async () =>
+          `${last?.failed ? `failed: ${last.failed}${last.hit ? `, the pointer hits ${last.hit}` : ""}; ` : ""}${await this.state()}`,
+      },
+    );
+    return this.toWindow(found);
+  }
+
+  /** A point of the page in the window's own coordinates. */
+  async toWindow(found) {
     const window = await this.window();
     const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", window]);
     const size = Object.fromEntries(
@@ -371,12 +458,10 @@ class App {
         .split("\n")
         .map((l) => l.split("=")),
     );
-    // The web view fills the window below the menu bar.
-    return {
-      x: Math.round(found.x + (Number(size.WIDTH) - found.innerWidth)),
-      y: Math.round(found.y + (Number(size.HEIGHT) - found.innerHeight)),
-      disabled: found.disabled,
-    };
+    // The web view fills the window below the menu bar: dx, dy take a page point to the window.
+    const dx = Number(size.WIDTH) - found.innerWidth;
+    const dy = Number(size.HEIGHT) - found.innerHeight;
+    return { x: Math.round(found.x + dx), y: Math.round(found.y + dy), dx, dy };
   }
 
   /** Queues the answers of the next open and save dialogs (a path, a list of paths, or null). */
@@ -421,7 +506,7 @@ class App {
     const { stdout } = await run(
       "xdotool",
       ["search", "--sync", "--all", "--onlyvisible", "--pid", String(this.pid), "--name", "^quvo$"],
-      { timeout: 15_000 },
+      { timeout: scaled(15_000) },
     );
     this.windowId = stdout.trim().split("\n")[0];
     return this.windowId;
@@ -474,23 +559,106 @@ class User {
     await this.app.waitFor(focused, "the window to have the keyboard", 5000);
   }
 
-  /** Clicks the element a query names ({button}, {placeholder}, {label}, {text} or {selector}). */
-  async click(query) {
-    const at = await until(
-      async () => {
-        const place = await this.app.locate(query);
-        return place.disabled ? null : place;
-      },
-      { what: `${describe(query)} to be enabled`, state: () => this.app.state() },
-    );
+  /**
+   * Clicks the element a query names ({button}, {placeholder}, {label}, {text} or {selector}) at
+   * its centre, once a user could (see App.actionable). Options: the X button (3: the secondary
+   * one) and how many clicks in a row (2: a double click).
+   */
+  async click(query, { button = 1, count = 1 } = {}) {
     await this.focus();
-    await run("xdotool", ["mousemove", "--window", await this.app.window(), String(at.x), String(at.y), "click", "1"]);
+    const at = await this.app.actionable(query);
+    const clicks = count > 1 ? ["--repeat", String(count), "--delay", "80"] : [];
+    await run("xdotool", [
+      "mousemove",
+      "--window",
+      await this.app.window(),
+      String(at.x),
+      String(at.y),
+      "click",
+      ...clicks,
+      String(button),
+    ]);
     trace(`clicked ${describe(query)} at ${at.x},${at.y}`);
   }
 
-  /** Types text into whatever has the keyboard focus. */
-  async type(text) {
+  /**
+   * Rests the pointer over an element, as a hand does before pressing what hovering reveals
+   * (aim: over that part of it, as App.actionable takes it).
+   */
+  async hover(query, { aim } = {}) {
     await this.focus();
+    const at = await this.app.actionable(query, { aim });
+    await this.moveTo(at);
+    trace(`hovering ${describe(query)}`);
+  }
+
+  /**
+   * Drags with the primary button from one element to another in small steps, as a hand does;
+   * both ends are checked as a click's place is before the button goes down.
+   */
+  async drag(from, to, { steps = 8 } = {}) {
+    await this.focus();
+    const start = await this.app.actionable(from);
+    const end = await this.app.actionable(to);
+    await this.pressAt(start);
+    for (let i = 1; i <= steps; i++)
+      await this.moveTo({
+        ...end,
+        x: Math.round(start.x + ((end.x - start.x) * i) / steps),
+        y: Math.round(start.y + ((end.y - start.y) * i) / steps),
+      });
+    await this.release();
+    trace(`dragged ${describe(from)} to ${describe(to)}`);
+  }
+
+  /** Puts the pointer at a place (from App.actionable or App.locate) and holds the primary button there. */
+  async pressAt(at) {
+    await this.moveTo(at);
+    await run("xdotool", ["mousedown", "1"]);
+  }
+
+  /**
+   * Moves the pointer to a place and waits until the page has seen it there, so a drag's steps
+   * reach the page one by one, as a hand's do.
+   */
+  async moveTo(at) {
+    await this.app.js(`if (!window.__e2ePointer) {
+        window.__e2ePointer = { x: NaN, y: NaN };
+        window.addEventListener("pointermove", (e) => Object.assign(window.__e2ePointer, { x: e.clientX, y: e.clientY }), { capture: true });
+      }
+      return true;`);
+    // By way of the pixel below, so the move is one even when the pointer is already there.
+    const window = await this.app.window();
+    await run("xdotool", ["mousemove", "--window", window, String(at.x), String(at.y + 1)]);
+    await run("xdotool", ["mousemove", "--window", window, String(at.x), String(at.y)]);
+    const page = { x: at.x - at.dx, y: at.y - at.dy };
+    await this.app.waitFor(
+      `const p = window.__e2ePointer; return Math.abs(p.x - ${page.x}) <= 1 && Math.abs(p.y - ${page.y}) <= 1`,
+      `the pointer seen at ${page.x},${page.y}`,
+      5000,
+    );
+  }
+
+  /** Lets go of the primary button. */
+  async release() {
+    await run("xdotool", ["mouseup", "1"]);
+  }
+
+  /**
+   * Types text as keys. It goes where the keyboard focus is, which must be the element a query
+   * names (into) or, without one, a text field: keys meant for a field never land elsewhere.
+   */
+  async type(text, { into } = {}) {
+    await this.focus();
+    const meant = into
+      ? `const el = find(${JSON.stringify(into)}); return !!el && el.contains(document.activeElement)`
+      : `const el = document.activeElement;
+         return !!el && (el.isContentEditable || el.matches("textarea, input:not([type=button], [type=checkbox], [type=radio], [type=submit], [type=reset], [type=file], [type=range], [type=color])"))`;
+    await this.app.waitFor(
+      `${FIND_IN_PAGE} ${meant}`,
+      `the keyboard focus in ${into ? describe(into) : "a text field"}`,
+      5000,
+    );
     await run("xdotool", ["type", "--delay", "20", "--", text]);
     trace(`typed ${text}`);
   }
@@ -555,7 +723,7 @@ const service = {
 export async function signIn({ app, user }, mobile, { code = service.code } = {}) {
   await app.waitForPath("/login", 20_000);
   await user.click({ placeholder: "Phone number" });
-  await user.type(mobile);
+  await user.type(mobile, { into: { placeholder: "Phone number" } });
   await user.click({ button: "Send verification code" });
   await app.waitForText("Enter the 6-digit code sent to");
   await app.waitFor(
@@ -571,7 +739,7 @@ export async function signIn({ app, user }, mobile, { code = service.code } = {}
  * fresh program lands); fn drives it. Everything is ended afterwards, on failure too.
  */
 export function journey(name, fn, { timeout = 90_000, machine = "desktop" } = {}) {
-  test(name, { timeout }, async () => {
+  test(name, { timeout: scaled(timeout) }, async () => {
     const root = mkdtempSync(join(need("QUVO_E2E_WORK"), "journey-"));
     let desktop;
     let app;
@@ -597,4 +765,4 @@ export function journey(name, fn, { timeout = 90_000, machine = "desktop" } = {}
   });
 }
 
-export { bareMachine, service, until };
+export { bareMachine, scaled, service, until };

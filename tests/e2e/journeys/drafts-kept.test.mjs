@@ -4,7 +4,6 @@
 import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
 import {
-  drag,
   enterAsNewMember,
   mark,
   openSeededRequest,
@@ -13,19 +12,12 @@ import {
   seedWorkspace,
   serviceRequest,
   startOrigin,
+  tabNamed,
   treeRow,
   typeUrl,
   urlShown,
 } from "./workspace.mjs";
 
-let marks = 0;
-/** The tab of a title, marked afresh: the bar may draw its tabs anew. */
-const tabNamed = (app, title) =>
-  mark(
-    app,
-    `tab-${++marks}`,
-    `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes(${JSON.stringify(title)}))`,
-  );
 const unsavedShown = (app) => app.js("return Boolean(document.querySelector('[title=\"Unsaved changes\"]'))");
 const slowNext = (operation) => service.control("POST", "/faults", { operation, count: 1, delay_ms: 2500 });
 
@@ -149,8 +141,7 @@ journey(
       await treeRow(app, "Invoices");
       await user.click({ text: "Accounts API" });
       await user.click(await tabNamed(app, "Get user"));
-      await drag(
-        app,
+      await user.drag(
         await mark(app, "drag-source", `return ${rowOf("Get user")}?.querySelector('.pm-tree-drag-handle')`),
         await mark(app, "drop-target", `return ${rowOf("Invoices")}`),
       );

@@ -2,16 +2,7 @@
 // never the shortened copy the window keeps for showing, and the saved example reads clean.
 import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
-import {
-  enterAsNewMember,
-  mark,
-  openSeededRequest,
-  rest,
-  rowOf,
-  seedWorkspace,
-  startOrigin,
-  treeRow,
-} from "./workspace.mjs";
+import { enterAsNewMember, openSeededExample, rest, seedWorkspace, startOrigin } from "./workspace.mjs";
 
 // 200 users: well under the display store's 48,000 characters compact, well over it indented.
 const users = JSON.stringify(
@@ -58,17 +49,7 @@ journey(
         status: 200,
       });
 
-      await openSeededRequest(ctx, origin.url);
-      if (!(await app.js(`return Boolean(${rowOf("All users")})`)))
-        await user.click(
-          await mark(app, "expand-request", `return ${rowOf("List users")}?.querySelector('[aria-label="Expand"]')`),
-        );
-      await treeRow(app, "All users");
-      await user.click({ text: "All users" });
-      await app.waitFor(
-        `return document.querySelector('[aria-label="Request name"]')?.value === "All users"`,
-        "the example in the editor",
-      );
+      await openSeededExample(ctx, origin.url, "All users");
       // The viewer may indent and use non-breaking spaces: read without any spacing.
       await app.waitFor(
         `return document.body.innerText.replace(/\\s+/g, "").includes('"User1"')`,

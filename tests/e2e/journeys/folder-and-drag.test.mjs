@@ -3,7 +3,6 @@
 import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
 import {
-  drag,
   enterAsNewMember,
   mark,
   rest,
@@ -62,7 +61,7 @@ journey(
         `return ${rowOf("List users")}?.querySelector('.pm-tree-drag-handle')`,
       );
       const target = await mark(app, "drop-target", `return ${rowOf("Team")}`);
-      await drag(app, handle, target);
+      await user.drag(handle, target);
       const moved = await until(
         async () => {
           const request = await serviceRequest(token, seed.workspaceId, seed.requestId);

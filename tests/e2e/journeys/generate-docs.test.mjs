@@ -93,7 +93,6 @@ journey(
       const first = join(out, "accounts api docs.html");
       await app.answerDialogs(first);
       await user.click({ button: "Generate Document" });
-      await new Promise((d) => setTimeout(d, 1000));
       await app.waitForText("Document Fully Generated");
       await app.waitForText(first);
       checkSavedPage(first, origin.url);

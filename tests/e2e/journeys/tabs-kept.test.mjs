@@ -1,8 +1,6 @@
 // Every tab keeps its last response when the member goes to another workspace and back, and
 // "Close all" is remembered: after a restart the closed tabs stay closed.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { promisify } from "node:util";
 import { journey, service, until } from "../harness.mjs";
 import {
   SWITCHER,
@@ -16,7 +14,6 @@ import {
   urlShown,
 } from "./workspace.mjs";
 
-const run = promisify(execFile);
 const tabTitles = (app) =>
   app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
 const toolbarName = (app) =>
@@ -42,12 +39,6 @@ async function switchTo(ctx, name) {
     ),
   );
   await until(async () => (await toolbarName(app))?.startsWith(name), { what: `${name} active` });
-}
-
-/** Opens the context menu of an element with the secondary button, as a hand does. */
-async function rightClick(app, query) {
-  const at = await app.locate(query);
-  await run("xdotool", ["mousemove", "--window", await app.window(), String(at.x), String(at.y), "click", "3"]);
 }
 
 journey(
@@ -91,13 +82,13 @@ journey(
       assert.equal(origin.hits.length, 2, "nothing was sent again");
 
       // Close all, then a restart: no tab comes back.
-      await rightClick(
-        app,
+      await user.click(
         await mark(
           app,
           "get-user-tab-again",
           `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes("Get user"))`,
         ),
+        { button: 3 },
       );
       await user.click(
         await mark(

@@ -1,7 +1,5 @@
 // In a tree long enough to scroll, a request dragged down to the tree's edge scrolls the tree and
 // lands on the row under the pointer.
-import { execFile } from "node:child_process";
-import { promisify } from "node:util";
 import { journey, service, until } from "../harness.mjs";
 import {
   enterAsNewMember,
@@ -13,8 +11,6 @@ import {
   startOrigin,
   treeRow,
 } from "./workspace.mjs";
-
-const run = promisify(execFile);
 
 journey(
   "a request dragged while the tree scrolls drops on the row under the pointer",
@@ -42,52 +38,46 @@ journey(
       await user.click({ text: "Users" });
       await treeRow(app, "Filler 1");
 
-      const window = await app.window();
-      const handle = await app.locate(
+      const handle = await app.actionable(
         await mark(app, "drag-source", `return ${rowOf("List users")}?.querySelector('.pm-tree-drag-handle')`),
       );
-      await run("xdotool", ["mousemove", "--window", window, String(handle.x), String(handle.y), "mousedown", "1"]);
+      await user.pressAt(handle);
       for (let step = 1; step <= 4; step++)
-        await run("xdotool", [
-          "mousemove",
-          "--window",
-          window,
-          String(handle.x + 10 * step),
-          String(handle.y + 5 * step),
-        ]);
+        await user.moveTo({ ...handle, x: handle.x + 10 * step, y: handle.y + 5 * step });
       await app.waitFor(`return document.body.classList.contains("pm-tree-dnd-active")`, "the drag under way");
 
       // Held near the tree's bottom edge, the pointer scrolls the tree to its end.
       const footer = await app.locate({ text: "QUVO Team" });
-      const edge = { x: handle.x + 40, y: footer.y - 30 };
-      for (let step = 1; step <= 6; step++) {
-        const y = Math.round(handle.y + 20 + ((edge.y - handle.y - 20) * step) / 6);
-        await run("xdotool", ["mousemove", "--window", window, String(edge.x), String(y)]);
-      }
+      const edge = { ...handle, x: handle.x + 40, y: footer.y - 30 };
+      for (let step = 1; step <= 6; step++)
+        await user.moveTo({ ...edge, y: Math.round(handle.y + 20 + ((edge.y - handle.y - 20) * step) / 6) });
       await app.waitFor(
         `const el = document.querySelector('[data-slot="tree-scroll"]'); return el.scrollTop > 0 && el.scrollTop + el.clientHeight >= el.scrollHeight - 1`,
         "the tree scrolled to its end",
         60_000,
       );
       await treeRow(app, "Archive");
+      // Mid-drag the dragged row rides under the pointer, so the target is aimed at, and its
+      // drop mark is what says the pointer is over it.
       const target = await app.locate(await mark(app, "drop-target", `return ${rowOf("Archive")}`));
-      for (let step = 1; step <= 4; step++) {
-        const x = Math.round(edge.x + ((target.x - edge.x) * step) / 4);
-        const y = Math.round(edge.y + ((target.y - edge.y) * step) / 4);
-        await run("xdotool", ["mousemove", "--window", window, String(x), String(y)]);
-      }
+      for (let step = 1; step <= 4; step++)
+        await user.moveTo({
+          ...target,
+          x: Math.round(edge.x + ((target.x - edge.x) * step) / 4),
+          y: Math.round(edge.y + ((target.y - edge.y) * step) / 4),
+        });
       await app.waitFor(
         `return ${rowOf("Archive")}?.getAttribute("data-drop-over") === "true"`,
         "Archive marked as the drop target",
       );
-      await run("xdotool", ["mouseup", "1"]);
+      await user.release();
       await until(
         async () => (await serviceRequest(token, seed.workspaceId, seed.requestId))?.folderId === seed.archiveId,
         { what: "the request in Archive on the service" },
       );
     } finally {
       // The display outlives the journey: a button left held would press into the next one.
-      await run("xdotool", ["mouseup", "1"]).catch(() => undefined);
+      await user.release().catch(() => undefined);
       await origin.stop();
     }
   },

@@ -138,7 +138,7 @@ journey(
 
       // A double click on the header's value (a number) selects it as a word. The cell is wider
       // than its text: aim at the text, the cell's place in the window giving the page's offset.
-      const box = await app.locate(cell);
+      const box = await app.actionable(cell);
       const page = await app.js(`const el = document.querySelector('${cell.selector}');
       const cell = el.getBoundingClientRect();
       const range = document.createRange();

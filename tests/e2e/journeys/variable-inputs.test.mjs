@@ -5,7 +5,6 @@ import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
 import {
   enterAsNewMember,
-  hover,
   mark,
   openSeededRequest,
   seedWorkspace,
@@ -27,7 +26,7 @@ journey(
       await typeUrl(ctx, "{{origin}}/users");
 
       // Resting the pointer on the reference opens its editor with the stored value.
-      await hover(app, { selector: '[data-env-name="origin"]' });
+      await user.hover({ label: "URL" }, { aim: { selector: '[data-env-name="origin"]' } });
       await app.waitFor(
         `return document.querySelector('[aria-label="Value of {{origin}}"]')?.value === ${JSON.stringify(origin.url)}`,
         "the editor of {{origin}}",

@@ -2,7 +2,7 @@
 // to it, renames it, and deletes it, after which their first other workspace is active again.
 import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
-import { SWITCHER, enterAsNewMember, hover, mark, rest, seedWorkspace, startOrigin, treeRow } from "./workspace.mjs";
+import { SWITCHER, enterAsNewMember, mark, rest, seedWorkspace, startOrigin, treeRow } from "./workspace.mjs";
 
 const toolbarName = (app) =>
   app.js("return document.querySelector('[role=toolbar][aria-label=Workspace]')?.textContent ?? null");
@@ -40,7 +40,7 @@ journey(
       await until(async () => (await toolbarName(app))?.startsWith("Billing Team"), { what: "Billing Team active" });
 
       await user.click({ selector: SWITCHER });
-      await hover(app, { selector: "[data-workspace-id][data-active] > button" });
+      await user.hover({ selector: "[data-workspace-id][data-active] > button" });
       await user.click({ label: "Rename Billing Team" });
       await app.waitFor(
         "return document.activeElement?.value === 'Billing Team'",
@@ -58,7 +58,7 @@ journey(
       assert.ok((await ownNames(token)).includes("Billing"));
 
       await user.click({ selector: SWITCHER });
-      await hover(app, { selector: "[data-workspace-id][data-active] > button" });
+      await user.hover({ selector: "[data-workspace-id][data-active] > button" });
       await user.click({ label: "Delete Billing" });
       await app.waitForText('Delete workspace "Billing"? This cannot be undone.');
       await user.press("Return");

@@ -194,6 +194,31 @@ export async function openSeededRequest({ app, user }, origin, name = "List user
   await until(async () => (await urlShown(app))?.startsWith(origin), { what: `the URL of ${name}` });
 }
 
+let tabMarks = 0;
+/** The tab of a title, marked afresh: the bar may draw its tabs anew. */
+export const tabNamed = (app, title) =>
+  mark(
+    app,
+    `tab-${++tabMarks}`,
+    `return [...document.querySelectorAll('[data-tab-id]')].find((t) => t.textContent.includes(${JSON.stringify(title)}))`,
+  );
+
+/** Opens an example of the seeded "List users" from the tree, expanding the request when it is closed. */
+export async function openSeededExample(ctx, origin, name) {
+  const { app, user } = ctx;
+  await openSeededRequest(ctx, origin);
+  if (!(await app.js(`return Boolean(${rowOf(name)})`)))
+    await user.click(
+      await mark(app, "expand-request", `return ${rowOf("List users")}?.querySelector('[aria-label="Expand"]')`),
+    );
+  await treeRow(app, name);
+  await user.click({ text: name });
+  await app.waitFor(
+    `return document.querySelector('[aria-label="Request name"]')?.value === ${JSON.stringify(name)}`,
+    `the example ${name} in the editor`,
+  );
+}
+
 /** The URL the request bar shows. */
 export function urlShown(app) {
   return app.js(
@@ -205,7 +230,7 @@ export function urlShown(app) {
 export async function typeUrl({ app, user }, url) {
   await user.click({ label: "URL" });
   await user.press("ctrl+a");
-  await user.type(url);
+  await user.type(url, { into: { label: "URL" } });
   await until(async () => (await urlShown(app)) === url, {
     what: `the URL ${url}`,
     state: async () => `shown: ${await urlShown(app)}`,
@@ -228,34 +253,6 @@ export async function mark(app, name, expression) {
 export const rowOf = (name) =>
   `[...document.querySelectorAll('.pm-tree-row')].find((row) => [...row.querySelectorAll('*')].some((el) => el.children.length === 0 && el.textContent.trim() === ${JSON.stringify(name)}))`;
 
-/** Drags with the primary button from one element to another, in small steps as a hand does. */
-export async function drag(app, from, to) {
-  const { execFile } = await import("node:child_process");
-  const { promisify } = await import("node:util");
-  const run = promisify(execFile);
-  const start = await app.locate(from);
-  const end = await app.locate(to);
-  const window = await app.window();
-  await run("xdotool", ["windowactivate", window]).catch(() => undefined);
-  await run("xdotool", ["mousemove", "--window", window, String(start.x), String(start.y), "mousedown", "1"]);
-  const steps = 8;
-  for (let i = 1; i <= steps; i++) {
-    const x = Math.round(start.x + ((end.x - start.x) * i) / steps);
-    const y = Math.round(start.y + ((end.y - start.y) * i) / steps);
-    await run("xdotool", ["mousemove", "--window", window, String(x), String(y)]);
-    await new Promise((done) => setTimeout(done, 40));
-  }
-  await run("xdotool", ["mouseup", "1"]);
-}
-
-/** Rests the pointer over an element, as a hand does before pressing what hovering reveals. */
-export async function hover(app, query) {
-  const { execFile } = await import("node:child_process");
-  const { promisify } = await import("node:util");
-  const at = await app.locate(query);
-  await promisify(execFile)("xdotool", ["mousemove", "--window", await app.window(), String(at.x), String(at.y)]);
-}
-
 /** Opens the import dialog from the toolbar, pastes a collection's text as typed keys, presses Import and waits for its success. */
 export async function importPasted({ app, user }, text) {
   await user.click({ button: "Import" });
@@ -263,7 +260,7 @@ export async function importPasted({ app, user }, text) {
   await user.click({ label: "Collection JSON" });
   // Typed in short runs, each checked, as a loaded page can fall behind a long run of keys.
   for (let at = 0; at < text.length; at += 40) {
-    await user.type(text.slice(at, at + 40));
+    await user.type(text.slice(at, at + 40), { into: { label: "Collection JSON" } });
     const typed = text.slice(0, at + 40);
     await app.waitFor(
       `return document.querySelector('[aria-label="Collection JSON"]')?.value === ${JSON.stringify(typed)}`,
