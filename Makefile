@@ -15,8 +15,12 @@ FUZZ_TEST_SECONDS ?= 20
 CMAKE_FLAGS ?=
 # How many steps of `make test` run at once (empty: half the cores, at least two).
 SLOTS ?=
+# The tests' time limits are multiplied by this on a slow machine: each step's limit and the
+# layers' own that read QUVO_TIME_SCALE (which may also come from the environment).
+TIME_SCALE ?= $(or $(QUVO_TIME_SCALE),1)
+export QUVO_TIME_SCALE := $(TIME_SCALE)
 
-.PHONY: run test deps deps-run configure ui program lint native native-test native-sanitize native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
+.PHONY: run test test-stress deps deps-run configure ui program lint native native-test native-sanitize native-asan native-fuzz fuzz test-unit test-asan test-fuzz test-net test-shell test-e2e test-ui test-samples test-browser test-server bench format tidy clean
 
 # Only what running needs (the program with the stored interface packed in; the local service
 # comes with its packages), each step's output kept in a log unless it fails.
@@ -25,9 +29,20 @@ run: deps-run program
 	@tools/run-app.sh $(BUILD)
 
 # The builds and every layer, side by side where they can be (tools/run-tests.sh; each layer's
-# log lands in $(BUILD)-logs/ and is printed whole when it ends; a table of times comes last).
+# log lands in $(BUILD)-logs/ and is printed whole when it ends; a table of times comes last,
+# then the failing tests, each with the first line of its failure).
 test: deps
 	@MAKE="$(MAKE)" JOBS=$(JOBS) SLOTS=$(SLOTS) TEST_LOGS=$(BUILD)-logs tools/run-tests.sh
+
+# `make test` with stress-ng keeping every core busy beside it, as on a loaded machine; the load
+# ends with the tests, however they end, and the exit status is theirs.
+test-stress: deps
+	@mkdir -p $(BUILD)-logs; \
+	  stress-ng --cpu "$$(nproc)" --cpu-load 100 >$(BUILD)-logs/stress-ng.log 2>&1 & load=$$!; \
+	  trap 'kill $$load 2>/dev/null; wait $$load 2>/dev/null' EXIT; \
+	  trap 'exit 130' INT; trap 'exit 143' TERM; \
+	  echo "stress-ng keeps $$(nproc) cores busy beside the tests"; \
+	  $(MAKE) --no-print-directory test
 
 deps:
 	@tools/install-deps.sh test

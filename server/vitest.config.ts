@@ -12,11 +12,14 @@ const tls = ensureLocalTls(tlsDir);
 process.env.NODE_EXTRA_CA_CERTS = tls.caFile;
 process.env.QUVO_TEST_TLS_DIR = tlsDir;
 
+// A slower machine stretches every timeout by QUVO_TIME_SCALE (`make test TIME_SCALE=...`).
+const timeScale = Number(process.env.QUVO_TIME_SCALE) > 0 ? Number(process.env.QUVO_TIME_SCALE) : 1;
+
 export default defineConfig({
   test: {
     pool: "forks",
     include: ["test/**/*.test.ts"],
-    testTimeout: 20_000,
-    hookTimeout: 30_000,
+    testTimeout: 20_000 * timeScale,
+    hookTimeout: 30_000 * timeScale,
   },
 });

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libidn2-dev libsodium-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev zlib1g-dev libidn2-dev libsodium-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libglib2.0-bin
   # the local service's certificates and start-up check
   curl openssl ca-certificates
@@ -30,6 +30,8 @@ TEST_PACKAGES=(
   default-jdk-headless golang-go php-cli php-curl ruby mono-mcs libmono-system-net-http4.0-cil python3-requests
   # keys and signatures for the signed self-update's tests
   minisign
+  # every core kept busy beside the tests (`make test-stress`)
+  stress-ng
 )
 
 case "${1:-test}" in

@@ -6,15 +6,30 @@
 # writes its own log, printed whole when the step ends; a table of how long each step took
 # comes last. The exit status fails when any step failed (a step whose build failed is skipped
 # and counts as failed).
-#   tools/run-tests.sh [step ...]   (MAKE, JOBS, SLOTS and TEST_LOGS from the environment)
-# With steps named, only those run, and the builds they need are taken as done.
+#   tools/run-tests.sh [step ...]
+# (MAKE, JOBS, SLOTS, STEP_MINUTES, QUVO_TIME_SCALE and TEST_LOGS from the environment)
+# With steps named, only those run, and the builds they need are taken as done. Under the table,
+# each failed step's failing tests with the first line of each failure (tools/failed-tests.mjs).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 make_cmd=${MAKE:-make}
 jobs=${JOBS:-$(nproc)}
 slots=${SLOTS:-$(($(nproc) / 2))}
 ((slots < 2)) && slots=2
 logs=${TEST_LOGS:-test-logs}
+positive() {  # value: a number above 0 (awk would read any word as 0, and no limit)
+  [[ $1 =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)$ ]] && awk -v n="$1" 'BEGIN { exit !(n > 0) }'
+}
+# Every timeout of the tests is multiplied by this on a slow machine (the layers read it too).
+scale=${QUVO_TIME_SCALE:-1}
+minutes=${STEP_MINUTES:-40}
+positive "$scale" || { echo "run-tests: QUVO_TIME_SCALE (TIME_SCALE) must be a positive number, not '$scale'" >&2; exit 2; }
+positive "$minutes" || { echo "run-tests: STEP_MINUTES must be a positive number, not '$minutes'" >&2; exit 2; }
+export QUVO_TIME_SCALE=$scale
+# A step still running after this many minutes is stopped and fails, its log printed: a hung
+# test costs one step, not the whole run's time.
+limit=$(awk -v m="$minutes" -v s="$scale" 'BEGIN { printf "%.10g", m * s }')
+echo "timeouts scaled by $scale (TIME_SCALE): each step stops after $limit minutes"
 mkdir -p "$logs"
 
 # name | steps it needs | make target. Listed in the order they start when several are ready:
@@ -40,7 +55,7 @@ steps=(
 # ui/ keep their results in the same cache file.
 declare -A group=([interface]=vitest-ui [samples]=vitest-ui)
 
-declare -A state started took pid_of
+declare -A state started took pid_of stopped
 names=()
 for entry in "${steps[@]}"; do
   IFS='|' read -r name _ _ <<<"$entry"
@@ -61,12 +76,18 @@ finish() {  # name, status
   local name=$1 status=$2
   took[$name]=$((SECONDS - started[$name]))
   state[$name]=$([ "$status" = 0 ] && echo ok || echo FAILED)
-  echo "==== $name: ${state[$name]} ($(clock "${took[$name]}"))"
+  local why=""
+  if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+    stopped[$name]=1
+    why=", stopped after ${limit} minutes"
+  fi
+  echo "==== $name: ${state[$name]} ($(clock "${took[$name]}")$why)"
   cat "$logs/$name.log"
   echo "==== end of $name"
 }
 
 running=0
+# shellcheck disable=SC2317  # run by the trap below
 stop_all() {
   local name
   for name in "${names[@]}"; do
@@ -103,7 +124,8 @@ while :; do
       [ $busy = yes ] && continue
     fi
     started[$name]=$SECONDS
-    "$make_cmd" --no-print-directory "$target" JOBS="$jobs" </dev/null >"$logs/$name.log" 2>&1 &
+    timeout --kill-after=30s "${limit}m" "$make_cmd" --no-print-directory "$target" JOBS="$jobs" \
+      </dev/null >"$logs/$name.log" 2>&1 &
     pid_of[$name]=$!
     state[$name]=running
     running=$((running + 1))
@@ -138,4 +160,18 @@ for name in "${names[@]}"; do
   esac
 done
 printf '%-10s %-8s %s\n' all "$([ $failed = 0 ] && echo ok || echo FAILED)" "$(clock $((SECONDS - total_start)))"
+
+# What failed, last, where CI shows the end of the log. It only reads the logs: bounded in
+# time, and its own trouble never changes the exit status.
+failed_logs=()
+for name in "${names[@]}"; do
+  [ "${state[$name]}" = FAILED ] || continue
+  [ -n "${stopped[$name]:-}" ] && failed_logs+=(--stopped)
+  failed_logs+=("$logs/$name.log")
+done
+if ((${#failed_logs[@]})); then
+  echo
+  timeout --kill-after=5s 60s node tools/failed-tests.mjs --limit "$limit" "${failed_logs[@]}" </dev/null 2>&1 ||
+    echo "(no list of the failing tests: see the logs in $logs/)"
+fi
 exit $failed

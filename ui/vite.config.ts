@@ -14,6 +14,9 @@ const withEditorGallery = galleryChoice === "1" || galleryChoice === "editor";
 
 // The style sheet names its fonts relative to its own place in dist/ ("../assets/fonts/..."),
 // files that come from the public folder: Vite need not resolve them, so its notice is dropped.
+// A slower machine stretches the unit tests' limits by QUVO_TIME_SCALE (`make test TIME_SCALE=...`).
+const timeScale = Number(process.env.QUVO_TIME_SCALE) > 0 ? Number(process.env.QUVO_TIME_SCALE) : 1;
+
 const logger = createLogger();
 const warnOnce = logger.warnOnce.bind(logger);
 logger.warnOnce = (message, options) => {
@@ -63,7 +66,7 @@ export default defineConfig({
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "browser-tests/**"],
     // jsdom tests of whole screens take seconds on a busy two-core machine; a hang still fails.
-    testTimeout: 30_000,
-    hookTimeout: 30_000,
+    testTimeout: 30_000 * timeScale,
+    hookTimeout: 30_000 * timeScale,
   },
 });
