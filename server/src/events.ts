@@ -37,7 +37,8 @@ export interface ChannelGrant {
 export interface Publisher {
   publish(channel: string, event: string, payload: unknown): void;
   grant(socketId: string, channel: string, grant: ChannelGrant): void;
-  evict(channel: string, memberId?: number | null): void;
+  evict(channel: string): void;
+  dropMember(channel: string, memberId: number): number;
   revokeSessions(sessions: readonly string[]): number;
 }
 

@@ -307,25 +307,35 @@ describe("membership at every subscription", () => {
     });
   };
 
-  it("refuses a removed member's old signature re-sent on the same socket, and one signed before the removal", async () => {
-    const { guest, channel, remove } = await member();
+  it("drops a removed member's sockets, also one holding a signature it has not used yet, and no one else's", async () => {
+    const { guest, shared, channel, remove } = await member();
     const s = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
-    const socketId = await socketIdOf(s);
-    const auth = await signature(guest.token, socketId, channel);
-    subscribe(s, channel, auth);
+    subscribe(s, channel, await signature(guest.token, await socketIdOf(s), channel));
     await s.next("pusher_internal:subscription_succeeded");
     const unused = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
-    const unusedAuth = await signature(guest.token, await socketIdOf(unused), channel);
+    await signature(guest.token, await socketIdOf(unused), channel);
+    const elsewhere = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    const own = (await call(service, "POST", "/workspaces", { token: guest.token, body: { name: "Own" } })).body.data
+      .id as number;
+    subscribe(
+      elsewhere,
+      `private-workspace.${own}`,
+      await signature(guest.token, await socketIdOf(elsewhere), `private-workspace.${own}`),
+    );
+    await elsewhere.next("pusher_internal:subscription_succeeded");
+    const owners = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    subscribe(owners, channel, await signature(token, await socketIdOf(owners), channel));
+    await owners.next("pusher_internal:subscription_succeeded");
 
     await remove();
-    subscribe(s, channel, auth);
-    expect((await s.next("pusher:subscription_error")).data).toMatchObject({ type: "AuthError", status: 403 });
-    subscribe(unused, channel, unusedAuth);
-    expect((await unused.next("pusher:subscription_error")).data).toMatchObject({ type: "AuthError", status: 403 });
-    await call(service, "PATCH", `/workspaces/${channel.split(".")[1]}`, { token, body: { name: "Unheard" } });
-    await settled(s);
-    await settled(unused);
+    // "Reconnect now": the member's client comes straight back and finds the workspace gone.
+    expect(await s.closed).toBe(4200);
+    expect(await unused.closed).toBe(4200);
+    await call(service, "PATCH", `/workspaces/${shared}`, { token, body: { name: "Unheard" } });
+    expect((await owners.next("workspace.updated")).data).toContain("Unheard");
     expect([...s.messages, ...unused.messages].some((m) => m.event === "workspace.updated")).toBe(false);
+    await settled(elsewhere);
+    expect(elsewhere.ws.readyState).toBe(WebSocket.OPEN);
   });
 
   it("closes every socket of a revoked token, also one holding a signature it has not used yet", async () => {

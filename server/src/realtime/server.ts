@@ -34,6 +34,7 @@ interface Connection {
 const CLOSE_PROTOCOL_ERROR = 1002;
 const CLOSE_INTERNAL_ERROR = 1011;
 const CLOSE_UNAUTHORIZED = 4009;
+const CLOSE_RECONNECT_NOW = 4200;
 
 // The realtime side: the Pusher protocol (version 7) over WebSocket at /app/{key}, private
 // channels only, each subscription checked against its HMAC-SHA256 signature and the
@@ -219,14 +220,27 @@ export class RealtimeServer implements Publisher {
     this.connections.get(socketId)?.grants.set(channel, grant);
   }
 
-  // Stops delivering a channel to a member's sockets (every socket when no member is given).
-  evict(channel: string, memberId: number | null = null): void {
+  // Stops delivering a channel to every socket that holds it.
+  evict(channel: string): void {
     for (const conn of this.connections.values()) {
-      const grant = conn.channels.get(channel) ?? conn.grants.get(channel);
-      if (!grant || (memberId !== null && grant.memberId !== memberId)) continue;
+      if (!conn.channels.has(channel) && !conn.grants.has(channel)) continue;
       this.unsubscribe(conn, channel);
       conn.grants.delete(channel);
     }
+  }
+
+  // Closes every socket on which this member holds the channel. Unsubscribing alone would leave
+  // their window showing the workspace as it was; closed with "reconnect now", the client comes
+  // back at once, fetches the workspace again and learns that it is gone.
+  dropMember(channel: string, memberId: number): number {
+    let closed = 0;
+    for (const conn of [...this.connections.values()]) {
+      const grant = conn.channels.get(channel) ?? conn.grants.get(channel);
+      if (grant?.memberId !== memberId) continue;
+      this.end(conn, CLOSE_RECONNECT_NOW, "Workspace membership ended");
+      closed++;
+    }
+    return closed;
   }
 
   // Closes every socket that holds a grant of one of these sessions: a revoked token hears nothing more.

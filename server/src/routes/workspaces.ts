@@ -188,9 +188,10 @@ export function workspaceRoutes(app: FastifyInstance, ctx: ServiceContext): void
         sql(ctx.db, "DELETE FROM invitations WHERE id = ?").run(id);
         return { row, invitee: memberByMobile(ctx.db, row.mobile) };
       });
-      // A revoked member stops hearing the workspace's changes at once.
+      // A revoked member stops hearing the workspace's changes at once, and their sockets are
+      // dropped so that their windows find out.
       if (removed.invitee && !isMember(ctx.db, removed.invitee, removed.row.workspace_id)) {
-        ctx.publisher.evict(workspaceChannel(removed.row.workspace_id), removed.invitee.id);
+        ctx.publisher.dropMember(workspaceChannel(removed.row.workspace_id), removed.invitee.id);
       }
       return ok({ id: removed.row.id }, "Invitation removed.");
     },
