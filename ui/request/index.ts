@@ -83,7 +83,7 @@ export type { CodeSampleLanguage } from "./code/generators";
 export { codeSampleLanguages, defaultCodeSampleLanguage, generateCodeSample } from "./code/generators";
 export { jsonQuote, shellQuote } from "./code/quoting";
 export type { CodeSamplePanelProps } from "./code/CodeSamplePanel";
-export { CodeSamplePanel, NO_URL_SAMPLE } from "./code/CodeSamplePanel";
+export { CodeSamplePanel, NO_URL_SAMPLE, codeSampleText } from "./code/CodeSamplePanel";
 export type { EditorSubTab, PresetHeader } from "./panes/options";
 export {
   applyPresetHeader,

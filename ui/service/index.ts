@@ -94,7 +94,14 @@ export {
   markTourPending,
   openOnboardingTour,
 } from "./onboardingFlags";
-export { fetchWorkspaces, holdsNoWorkspace, useWorkspaces, workspacesQuery } from "./workspaces";
+export {
+  canReachWorkspace,
+  fetchWorkspaces,
+  holdsNoWorkspace,
+  refreshStaleWorkspaces,
+  useWorkspaces,
+  workspacesQuery,
+} from "./workspaces";
 export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
 export { SignInPage } from "./SignInPage";
 export { SessionExpiredModal } from "./SessionExpiredModal";

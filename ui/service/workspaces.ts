@@ -1,7 +1,8 @@
 // The member's workspace list: their own and those they were invited to.
-import { queryOptions, useQuery } from "@tanstack/react-query";
+import { queryOptions, useQuery, type QueryClient } from "@tanstack/react-query";
 import { ServiceApiClient } from "./client";
-import { unwrapEnvelope } from "./envelope";
+import { ApiError, unwrapEnvelope } from "./envelope";
+import { getWorkspace } from "./endpoints";
 import { isSessionStored } from "./session";
 import { workspacesQueryKey } from "./queryKeys";
 
@@ -42,4 +43,26 @@ export const workspacesQuery = queryOptions({
 /** The workspace list; runs only while a member is signed in, stale after 30 s, retried once. */
 export function useWorkspaces() {
   return useQuery({ ...workspacesQuery, enabled: isSessionStored() });
+}
+
+/**
+ * Fetches the list again once it is past its freshness time: changes made elsewhere (a
+ * workspace created or renamed on another device) are announced on channels this window does
+ * not hear. A fresh list is left as it is.
+ */
+export function refreshStaleWorkspaces(client: QueryClient): Promise<void> {
+  return isSessionStored() ? client.prefetchQuery(workspacesQuery) : Promise.resolve();
+}
+
+/**
+ * Whether the member can still open the workspace: false only when the service answers that it
+ * is not found or not theirs. Any other failure says nothing about access, so it counts as yes.
+ */
+export async function canReachWorkspace(workspaceId: number | string): Promise<boolean> {
+  try {
+    await getWorkspace(workspaceId);
+    return true;
+  } catch (failure) {
+    return !(failure instanceof ApiError && (failure.httpStatus === 403 || failure.httpStatus === 404));
+  }
 }

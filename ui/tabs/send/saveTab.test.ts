@@ -1,5 +1,6 @@
 import { QueryClient } from "@tanstack/react-query";
-import { workspaceTreeKey, type WorkspaceTree } from "../../service";
+import { AxiosError, AxiosHeaders, type AxiosResponse, type InternalAxiosRequestConfig } from "axios";
+import { ServiceApiClient, toApiError, workspaceTreeKey, type WorkspaceTree } from "../../service";
 import { newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../../request";
 import type { OpenTab } from "../store";
 import { SAVE_TEXTS, saveTab, type SaveContext } from "./saveTab";
@@ -158,4 +159,37 @@ test("an example saves the tab's edited response whole, else the example's own s
   expect((big.saved[0]![3] as { exampleResponseBaseline: string | null }).exampleResponseBaseline).toContain(
     "user 1999",
   );
+});
+
+describe("a save the service refuses", () => {
+  const refused = (status: number, message: string) => {
+    const config = { headers: new AxiosHeaders() } as InternalAxiosRequestConfig;
+    const response = { status, statusText: "", headers: {}, config, data: { status: false, message } } as AxiosResponse;
+    return new AxiosError(`Request failed with status code ${status}`, "ERR_BAD_REQUEST", config, null, response);
+  };
+  afterEach(() => vi.restoreAllMocks());
+
+  test.each([
+    // [the save's answer, the workspace's answer, the toast, whether the workspace is asked, whether its tree is loaded again]
+    [refused(404, "Request not found."), refused(404, "Workspace not found."), SAVE_TEXTS.workspaceGone, true, true],
+    [refused(403, "Forbidden."), refused(403, "Forbidden."), SAVE_TEXTS.workspaceGone, true, true],
+    [refused(404, "Request not found."), null, "Request not found.", true, false],
+    [refused(404, "Request not found."), refused(500, "Down."), "Request not found.", true, false],
+    [refused(500, "Server error."), null, "Server error.", false, false],
+  ])("%#: the toast says why", async (saveAnswer, workspaceAnswer, text, asked, reloaded) => {
+    const get = vi
+      .spyOn(ServiceApiClient, "get")
+      .mockImplementation(async () =>
+        workspaceAnswer ? Promise.reject(workspaceAnswer) : { data: { status: true, data: { id: 5, projects: [] } } },
+      );
+    const s = context();
+    s.queryClient.setQueryData(workspaceTreeKey(5), tree([]));
+    s.ctx.updateRequestM = { mutateAsync: () => Promise.reject(toApiError(saveAnswer)) };
+    expect(await saveTab(tab({ requestId: 41, folderId: 7 }), s.ctx)).toBe(false);
+    expect(s.toasts).toEqual([`error: ${text}`]);
+    expect(get.mock.calls.map(([path]) => path)).toEqual(asked ? ["/workspaces/5"] : []);
+    expect(s.queryClient.getQueryState(workspaceTreeKey(5))?.isInvalidated).toBe(reloaded);
+    // The draft stays unsaved.
+    expect(s.saved).toEqual([]);
+  });
 });

@@ -1,7 +1,14 @@
 // Save of a tab to the service: an example, a saved request, or a new request in its folder.
 // Answers true on success; every failure is a toast and false.
 import type { QueryClient } from "@tanstack/react-query";
-import { apiErrorText, workspaceTreeKey, type RecordId, type WorkspaceTree } from "../../service";
+import {
+  ApiError,
+  apiErrorText,
+  canReachWorkspace,
+  workspaceTreeKey,
+  type RecordId,
+  type WorkspaceTree,
+} from "../../service";
 import {
   examplePayloadFromDraft,
   exampleResponseFields,
@@ -27,6 +34,8 @@ export const SAVE_TEXTS = {
   createdIdUnknown:
     "Request was created but the server id could not be read. Refresh the workspace and open the request from the tree.",
   noFolder: "This draft has no target folder.",
+  workspaceGone:
+    "Not saved: you can no longer reach this workspace. Your unsaved changes are kept on its page, to copy.",
 } as const;
 
 interface Mutation<V> {
@@ -140,7 +149,18 @@ export async function saveTab(tab: OpenTab | undefined, context: SaveContext): P
     toast.error(SAVE_TEXTS.noFolder);
     return false;
   } catch (error) {
-    toast.error(apiErrorText(error));
+    toast.error(await saveFailureText(error, context));
     return false;
   }
+}
+
+/**
+ * "Not found" for a save may mean that the member left the workspace (or was removed from it):
+ * then the toast says so, and the workspace is loaded again, so the window shows it unavailable.
+ */
+async function saveFailureText(error: unknown, context: SaveContext): Promise<string> {
+  const refused = error instanceof ApiError && (error.httpStatus === 403 || error.httpStatus === 404);
+  if (!refused || context.activeId == null || (await canReachWorkspace(context.activeId))) return apiErrorText(error);
+  void context.queryClient.invalidateQueries({ queryKey: workspaceTreeKey(context.activeId), exact: true });
+  return SAVE_TEXTS.workspaceGone;
 }

@@ -1,5 +1,5 @@
 export { mayFollow } from "./closeRules";
-export { blankResponse, hasUnsavedChanges, isExampleResponseDirty } from "./unsavedChanges";
+export { blankResponse, hasUnsavedChanges, isExampleResponseDirty, unsavedDraftTabs } from "./unsavedChanges";
 export { TabStore, createTabStore, hasUnsavedTabs } from "./tabStore";
 export type { NewTab, SavedOptions, TabStoreState } from "./tabStore";
 export { EDITOR_SUB_TABS, isExampleTab, isRequestTab, randomTabId } from "./openTab";

@@ -3,7 +3,7 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter } from "react-router";
 import { ThemeProvider } from "../../foundation";
-import { workspacesQueryKey, type WorkspaceList } from "../../service";
+import { MEMBER_SESSION_KEY, ServiceApiClient, workspacesQueryKey, type WorkspaceList } from "../../service";
 import { AppUpdaterProvider } from "../../updates";
 import { AppHeader } from "./AppHeader";
 
@@ -14,9 +14,9 @@ const item = (id: number, name: string) => ({
   created_at: "",
 });
 
-function show(list: WorkspaceList | undefined, active?: number) {
+function show(list: WorkspaceList | undefined, active?: number, updatedAt?: number) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  if (list) client.setQueryData(workspacesQueryKey, list);
+  if (list) client.setQueryData(workspacesQueryKey, list, { updatedAt });
   render(
     <MemoryRouter initialEntries={[active ? `/?workspace=${active}` : "/"]}>
       <QueryClientProvider client={client}>
@@ -82,5 +82,27 @@ test("the auto-request button sends the window event", async () => {
     expect(heard).toHaveBeenCalledTimes(1);
   } finally {
     window.removeEventListener("quvo-open-auto-request", heard);
+  }
+});
+
+test("opened once its list is stale, the switcher lists what changed elsewhere", async () => {
+  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  const fresh = {
+    workspaces: [item(1, "Team"), item(2, "Renamed Elsewhere"), item(3, "Made Elsewhere")],
+    invited_workspaces: [],
+  };
+  const get = vi.spyOn(ServiceApiClient, "get").mockResolvedValue({ data: { status: true, data: fresh } });
+  try {
+    show({ workspaces: [item(1, "Team"), item(2, "Side")], invited_workspaces: [] }, 1, Date.now());
+    expect(get).not.toHaveBeenCalledWith("/workspaces");
+    const later = Date.now() + 31_000;
+    vi.spyOn(Date, "now").mockReturnValue(later);
+    const popover = await openSwitcher();
+    expect(await popover.findByText("Made Elsewhere")).toBeInTheDocument();
+    expect(popover.getByText("Renamed Elsewhere")).toBeInTheDocument();
+    expect(get).toHaveBeenCalledWith("/workspaces");
+  } finally {
+    vi.restoreAllMocks();
+    localStorage.clear();
   }
 });

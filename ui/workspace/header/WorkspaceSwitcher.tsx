@@ -4,7 +4,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { Check, ChevronDown, Pencil, Plus, Trash2 } from "lucide-react";
 import { useEffect, useState } from "react";
 import { Button, ConfirmDialog, NamePromptDialog, Popover, Skeleton, cx, toast } from "../../foundation";
-import { apiErrorText, workspaceTreeKey } from "../../service";
+import { apiErrorText, refreshStaleWorkspaces, workspaceTreeKey } from "../../service";
 import {
   sameId,
   useActiveWorkspace,
@@ -140,6 +140,11 @@ export function WorkspaceSwitcher() {
     window.addEventListener(OPEN_CREATE_WORKSPACE_EVENT, openCreate);
     return () => window.removeEventListener(OPEN_CREATE_WORKSPACE_EVENT, openCreate);
   }, []);
+
+  // Opened, the list catches up with what changed elsewhere once it is stale.
+  useEffect(() => {
+    if (open) void refreshStaleWorkspaces(client);
+  }, [open, client]);
 
   const choose = (workspace: MergedWorkspace) => {
     setOpen(false);

@@ -4,10 +4,10 @@ import userEvent from "@testing-library/user-event";
 import { createRef, useState } from "react";
 import { MemoryRouter } from "react-router";
 import { AppContextMenuProvider, ThemeProvider } from "../../foundation";
-import { VariableInput } from "../../request";
+import { VariableInput, newRequestDraft } from "../../request";
 import { ApiError } from "../../service";
 import type { MergedWorkspace } from "../../sync";
-import type { OpenTab } from "../../tabs";
+import { TabStore, type OpenTab } from "../../tabs";
 import type { NamePromptTarget, TreeDeleteIntent, TreeSelection } from "../../tree";
 import type { WorkspaceLayoutProps } from "./layoutContract";
 import { WorkspaceLayout } from "./WorkspaceLayout";
@@ -426,4 +426,46 @@ describe("unavailable workspace", () => {
     expect(invalidate).toHaveBeenCalledWith({ queryKey: ["workspaces"] });
     expect(props.refetch).toHaveBeenCalled();
   });
+});
+
+test("an unavailable workspace offers each shown tab's unsaved draft as text to copy, and only those", async () => {
+  const draft = (url: string) => ({
+    ...newRequestDraft("x", "POST"),
+    url,
+    body: '{"kept": true}',
+    bodyType: "json" as const,
+  });
+  TabStore.getState().replaceTabs(
+    [
+      { ...tab, request: draft("http://h/edited") },
+      { id: "t2", title: "Clean", isDirty: false, requestId: 4, folderId: 2, request: draft("http://h/clean") },
+      {
+        id: "t3",
+        title: "Hidden",
+        isDirty: true,
+        requestId: 5,
+        folderId: 2,
+        isHidden: true,
+        request: draft("http://h/hidden"),
+      },
+    ],
+    "t1",
+  );
+  const writeText = vi.fn().mockResolvedValue(undefined);
+  Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+  try {
+    show({ showUnavailableFullPage: true });
+    const offered = within(screen.getByRole("region", { name: "Unsaved changes" }));
+    expect(offered.getAllByRole("textbox").map((box) => box.getAttribute("aria-label"))).toEqual([
+      "Unsaved List users",
+    ]);
+    const text = (offered.getByRole("textbox") as HTMLTextAreaElement).value;
+    expect(text).toContain("curl -X POST 'http://h/edited'");
+    expect(text).toContain(`--data-raw '{"kept":true}'`);
+    await userEvent.click(offered.getByRole("button", { name: "Copy List users" }));
+    expect(writeText).toHaveBeenCalledWith(text);
+  } finally {
+    TabStore.getState().reset();
+    Reflect.deleteProperty(navigator, "clipboard");
+  }
 });
