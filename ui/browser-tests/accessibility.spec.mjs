@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { METHOD_COLOURS, axeViolations, describeViolation, isImposed } from "./axe.mjs";
 import { BILLING_TREE, BILLING_WORKSPACE, startTreeService } from "./fixtureService.mjs";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { launchBrowser, scaled, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // Every screen the browser tests can show, in both themes: the accessibility checker finds
@@ -32,7 +32,14 @@ const PAGE_RULES = ["meta-viewport"];
 
 /** Each screen: where it is, and what to do once it is there so that it shows its content. */
 const SCREENS = [
-  { name: "sign-in", path: "/login", program: true, ready: (page) => page.locator('[data-page="sign-in"]').waitFor() },
+  // The first screen of the run: on a two-core machine busy with the native builds it takes
+  // longer than the default wait; a page that never comes still fails.
+  {
+    name: "sign-in",
+    path: "/login",
+    program: true,
+    ready: (page) => page.locator('[data-page="sign-in"]').waitFor({ timeout: scaled(120_000) }),
+  },
   {
     name: "workspace window",
     path: "/?workspace=7",

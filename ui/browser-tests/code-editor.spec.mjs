@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { eventually, launchBrowser, scaled, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // The code editor from the stored files: its chunk, styles, font and workers come from the
@@ -41,20 +41,22 @@ export default async function codeEditor() {
     const value = () => page.evaluate(() => window.__editorGallery.jsonText());
     const markers = () => page.evaluate(() => window.__editorGallery.markers());
 
-    // Comments and trailing commas raise no problem once the JSON worker has looked; a real fault does.
-    await page.waitForTimeout(1500);
-    assert.deepEqual(await markers(), [], "relaxed JSON");
+    // A real fault raises a problem once the JSON worker has looked; comments and trailing commas
+    // raise none (seen after the undo below, once the worker has looked at that text again).
     await jsonEditor.click();
     const before = await value();
     await page.keyboard.type("x");
     const typed = await value();
     assert.equal(typed.replace("x", ""), before, "typed into the editor");
     await page.waitForFunction((text) => window.__editorGallery.jsonValue === text, typed);
-    await page.waitForFunction(() => window.__editorGallery.markers().length > 0, null, { timeout: 10_000 });
+    await page.waitForFunction(() => window.__editorGallery.markers().length > 0, null, { timeout: scaled(10_000) });
 
     // The editor's keys: undo, redo, comment, send, format, find; none reaches the page.
     await page.keyboard.press("Control+KeyZ");
     assert.equal(await value(), before, "Control+Z undid in the editor");
+    // The worker's look at the text as it was clears the fault's problem and finds none of its own.
+    const relaxed = await eventually(markers, (found) => found.length === 0);
+    assert.deepEqual(relaxed, [], "relaxed JSON");
     await page.keyboard.press("Control+Shift+KeyZ");
     assert.equal(await value(), typed, "Control+Shift+Z redid");
     await page.keyboard.press("Control+KeyY");

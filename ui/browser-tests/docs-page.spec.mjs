@@ -21,7 +21,9 @@ async function echoServer() {
       };
       if (req.method === "OPTIONS") return res.writeHead(204, cors).end();
       received.push({ method: req.method, url: req.url, headers: req.headers, body });
-      const answer = JSON.stringify({ code: 200, headers: {}, body: JSON.stringify({ echoed: req.url, got: body }) });
+      // A body sent to /bodies comes back as the answer's payload, as it was sent.
+      const payload = req.url.startsWith("/bodies") ? body : JSON.stringify({ echoed: req.url, got: body });
+      const answer = JSON.stringify({ code: 200, headers: {}, body: payload });
       res
         .writeHead(req.url.startsWith("/missing") ? 404 : 200, { ...cors, "content-type": "application/json" })
         .end(answer);
@@ -54,6 +56,16 @@ async function openWatched(context, file, marker) {
   await page.goto(pathToFileURL(file).href);
   await page.waitForSelector(".sw-item, #land-config-grid .config-card", { state: "attached" });
   return { page, seen };
+}
+
+/**
+ * Resolves once whatever a payload could ride on has had its turn: every frame has loaded, every
+ * image has loaded or failed, and a task queued after that (a refresh of no delay) has run.
+ */
+async function settled(page) {
+  await Promise.all(page.frames().map((frame) => frame.waitForLoadState("load")));
+  await page.waitForFunction(() => [...document.images].every((image) => image.complete));
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
 }
 
 function assertNothingRan(seen, fileUrl, allowedOrigins) {
@@ -129,7 +141,7 @@ export default async function docsPage() {
     // The text-area example keeps a closing tag as text.
     const editorText = await page.locator("#editor-req-ep-0-0").inputValue();
     assert.deepEqual(Object.keys(JSON.parse(editorText)), [XSS_CORPUS[0], "nested"]);
-    await page.waitForTimeout(300);
+    await settled(page);
     assertNothingRan(seen, fileUrl, [echo.origin]);
 
     // The first endpoint (POST) reached the loopback origin with its query, header, token and body.
@@ -259,6 +271,9 @@ export default async function docsPage() {
     await bp.click("#btn-exec-ep-0-0");
     await bp.waitForFunction(() => /ms\)$/.test(document.getElementById("res-status-ep-0-0").textContent));
     assert.equal(echo.received.slice(before).find((r) => r.method === "POST")?.body, stored);
+    // The answer's numbers are shown as the origin wrote them.
+    const shown = await bp.locator("#pre-res-ep-0-0").innerText();
+    assert.ok(shown.includes('"id": 12345678901234567890') && shown.includes('"ratio": 1.0'), shown);
     assertNothingRan(bodies.seen, pathToFileURL(bodiesFile).href, [echo.origin]);
     await bp.close();
 
@@ -270,7 +285,7 @@ export default async function docsPage() {
         buildDocsHtml(hostileProject(echo.origin), hostileConfig({ logoFile }), { fontServiceUrl: "" }),
       );
       const opened = await openWatched(browser.context, logoPage, MARKER);
-      await opened.page.waitForTimeout(200);
+      await settled(opened.page);
       assertNothingRan(opened.seen, pathToFileURL(logoPage).href, []);
       await opened.page.close();
     }

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
-import { launchBrowser, openGallery, serveDist } from "./harness.mjs";
+import { animationsEnded, launchBrowser, openGallery, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 const SHOTS = resolve(import.meta.dirname, "../test-results");
@@ -170,7 +170,7 @@ export default async function foundation() {
     await page.getByRole("button", { name: "Error toast" }).click();
     await page.getByRole("button", { name: /^GET/ }).click();
     await page.getByRole("listbox").waitFor();
-    await page.waitForTimeout(250); // let the opening animation finish
+    await animationsEnded(page.locator("body")); // the opening animations are over
     await page.screenshot({ path: `${SHOTS}/select-toast-light.png` });
     await page.close();
   } finally {

@@ -20,9 +20,11 @@ const FOCUS_TARGETS = [
 
 /** The ring's colour as drawn (after colour transitions): an outline of 2 px or more, or a ring of shadow. */
 async function ringOf(page, target, part) {
-  await page.waitForTimeout(300);
-  return page.locator(target).evaluate((el, part) => {
+  return page.locator(target).evaluate(async (el, part) => {
     const ringEl = part ? el.closest("label").querySelector(part) : el;
+    // Reading the running transitions brings the style up to date, so one just started is among them.
+    const running = ringEl.getAnimations().filter((a) => a.playState === "running");
+    await Promise.all(running.map((a) => a.finished.catch(() => undefined)));
     const style = getComputedStyle(ringEl);
     const outline = style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 2 ? style.outlineColor : null;
     const shadow = /rgb\(255, 108, 55\)/.test(style.boxShadow) ? "rgb(255, 108, 55)" : null;
@@ -49,12 +51,17 @@ export default async function kit() {
       const { page, errors } = await openGallery(browser.context, server.url, theme, { width: 1280, height: 1400 });
 
       // Every kit control kind draws the accent ring on keyboard focus, and none after a click.
+      // A click on the page's empty corner takes the focus away first.
+      const corner = () => page.locator("body").click({ position: { x: 5, y: 5 } });
       for (const [kind, target, part] of FOCUS_TARGETS) {
-        await page.mouse.click(5, 5);
+        await corner();
         await tabTo(page, target);
         assert.equal(await ringOf(page, target, part), ACCENT, `${theme}: ${kind} shows the ring on keyboard focus`);
-        await page.mouse.click(5, 5);
-        await page.locator(target).click({ force: true });
+        await corner();
+        // A switch or a check box is clicked where it is drawn; its own input is hidden.
+        await (
+          part ? page.locator("label", { has: page.locator(target) }).locator(part) : page.locator(target)
+        ).click();
         assert.equal(await ringOf(page, target, part), null, `${theme}: ${kind} shows no ring after a click`);
       }
 

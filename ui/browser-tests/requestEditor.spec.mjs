@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { afterNextFrame, launchBrowser, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // The request bar and editor in a real engine: Enter and the sub-tab keys, the focus order of
@@ -146,7 +146,7 @@ export default async function requestEditor() {
     const plain = await openPage(browser, pageUrl + "?shell=0");
     await plain.page.getByRole("tab", { name: /^Body/ }).click();
     await plain.page.getByRole("button", { name: "Browse" }).click();
-    await plain.page.waitForTimeout(200);
+    await afterNextFrame(plain.page); // the press has run its course
     assert.equal((await draft(plain.page)).bodyFields[1].filePath, undefined);
     assert.equal(await plain.page.getByLabel("file name").inputValue(), "file");
     assert.deepEqual(plain.errors, []);

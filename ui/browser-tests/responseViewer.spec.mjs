@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { afterNextFrame, launchBrowser, scaled, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // The response panel in a real engine: the body in the code editor (formatted in a worker when
@@ -18,7 +18,7 @@ const snapshot = (body, over = {}) => ({
 });
 
 async function until(check, what, timeout = 20_000) {
-  const deadline = Date.now() + timeout;
+  const deadline = Date.now() + scaled(timeout);
   while (!(await check())) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await new Promise((done) => setTimeout(done, 200));
@@ -33,7 +33,7 @@ const waitForEditorText = (page, text, timeout = 20_000) =>
         line.textContent.replace(/\u00a0/g, " ").includes(t),
       ),
     text,
-    { timeout },
+    { timeout: scaled(timeout) },
   );
 
 export default async function responseViewer() {
@@ -105,7 +105,7 @@ export default async function responseViewer() {
       window.__frameSaid.some(
         (m) => m.hostile?.filter((d) => d === "connect-src").length === 2 && m.hostile.includes("frame-src"),
       );
-    await page.waitForFunction(refusedAll, null, { timeout: 10_000 });
+    await page.waitForFunction(refusedAll, null, { timeout: scaled(10_000) });
     assert.deepEqual(
       fetched.filter((p) => p.startsWith("/beacon")),
       [],
@@ -149,8 +149,11 @@ export default async function responseViewer() {
     await show(page, { response: snapshot('{"small":1}', { contentType: "text/plain" }) });
     await waitForEditorText(page, '"small": 1');
     assert.equal(await kept(), 1);
-    // The parts of the text before it, still going in, stopped: the new text stands alone.
-    await page.waitForTimeout(500);
+    // The parts of the text before it, still going in, stopped: the new text stands alone. A
+    // part goes in a frame and a task after the one before; two such turns, and one part more
+    // would have gone in and been drawn.
+    await afterNextFrame(page);
+    await afterNextFrame(page);
     const shownLines = await page.evaluate(() =>
       [...document.querySelectorAll(".pm-response-panel .pm-code-editor .view-line")].map((l) =>
         l.textContent.replace(/\u00a0/g, " "),

@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { isDeepStrictEqual } from "node:util";
+import { eventually, launchBrowser, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // The sidebar tree in a real engine: search, the tree's keys and its rename editor, the context
@@ -24,25 +25,97 @@ async function walk(page, keys) {
   return seen;
 }
 
-async function center(locator) {
-  const box = await locator.boundingBox();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-}
-
-/** Presses on the row's drag handle, moves to the target row in steps, and checks the marks before release. */
-async function drag(page, fromKey, toKey, { offset } = {}) {
-  const start = await center(row(page, fromKey).locator(".pm-tree-drag-handle"));
-  await page.mouse.move(start.x, start.y);
-  await page.mouse.down();
-  const end = toKey ? await center(row(page, toKey)) : { x: start.x + offset, y: start.y };
-  await page.mouse.move(end.x, end.y, { steps: 8 });
-  const marks = await page.evaluate(() => ({
+/** The drop marks as drawn: the rows marked as the target, the rows being dragged, the body's drag class. */
+const marks = (page) =>
+  page.evaluate(() => ({
     over: [...document.querySelectorAll('[data-drop-over="true"]')].map((r) => r.getAttribute("data-row-key")),
     dragging: [...document.querySelectorAll('[data-dragging="true"]')].map((r) => r.getAttribute("data-row-key")),
     bodyClass: document.body.classList.contains("pm-tree-dnd-active"),
   }));
+
+/**
+ * Presses on the row's drag handle, moves onto the target row (or `offset` px along the
+ * handle), and answers the marks seen before the release once they are `expected` (or the last
+ * ones, when they never are). By hand, since dragTo cannot hold the button while the marks are
+ * read; each move goes through hover, which waits until the element takes the pointer there.
+ * Two moves onto the target: the drag library starts a drag on the first and follows the second.
+ */
+async function drag(page, fromKey, toKey, expected, { offset } = {}) {
+  const handle = row(page, fromKey).locator(".pm-tree-drag-handle");
+  await handle.hover({ position: { x: 4, y: 4 } });
+  await page.mouse.down();
+  if (toKey) {
+    await row(page, toKey).hover({ position: { x: 4, y: 4 } });
+    await row(page, toKey).hover();
+  } else {
+    await handle.hover({ position: { x: 4 + offset, y: 4 } });
+  }
+  const seen = await eventually(
+    () => marks(page),
+    (now) => isDeepStrictEqual(now, expected),
+  );
   await page.mouse.up();
-  return marks;
+  return seen;
+}
+
+/**
+ * Resolves once a click reaches its target again: after a drop the drag library stops every
+ * click on the document for a moment, so that the drop's own click selects nothing.
+ */
+const clicksGetThrough = (page) =>
+  page.waitForFunction(() => {
+    const probe = document.body.appendChild(document.createElement("span"));
+    let reached = false;
+    probe.addEventListener("click", () => (reached = true));
+    probe.dispatchEvent(new MouseEvent("click"));
+    probe.remove();
+    return reached;
+  });
+
+// Drops, each with the marks while the button is held and what the tree is then asked to do.
+// The page changes no tree, so each starts from the same one.
+const request = (requestId, folderId) => ({ kind: "request", requestId, folderId });
+const TREE_DROPS = [
+  {
+    what: "a request onto another of its folder: a reorder",
+    from: "request:102",
+    to: "request:100",
+    over: ["request:100"],
+    asked: [["reorder", 10, [102, 100, 101]]],
+  },
+  {
+    what: "a request onto another folder: a move",
+    from: "request:101",
+    to: "folder:20",
+    over: ["folder:20"],
+    asked: [["move", request(101, 10), { kind: "folder", folderId: 20 }]],
+  },
+  { what: "a request onto a project: refused", from: "request:101", to: "project:1", over: [], asked: [] },
+  { what: "a folder onto its own sub-folder: refused", from: "folder:10", to: "folder:11", over: [], asked: [] },
+  {
+    what: "a folder onto another project: a move",
+    from: "folder:11",
+    to: "project:2",
+    over: ["project:2"],
+    asked: [["move", { kind: "folder", folderId: 11 }, { kind: "project", projectId: 2 }]],
+  },
+];
+const EXAMPLE_DROPS = [
+  { what: "an example onto its own request: refused", from: "example:1000", to: "request:100", over: [], asked: [] },
+  {
+    what: "an example onto another request: a move",
+    from: "example:1000",
+    to: "request:102",
+    over: ["request:102"],
+    asked: [["move", { kind: "example", exampleId: 1000, requestId: 100, folderId: 10 }, request(102, 10)]],
+  },
+];
+
+async function checkDrop(page, { what, from, to, over, asked }) {
+  const expected = { over, dragging: [from], bodyClass: true };
+  assert.deepEqual(await drag(page, from, to, expected), expected, `${what}: the marks`);
+  assert.equal(await page.evaluate(() => document.body.classList.contains("pm-tree-dnd-active")), false, what);
+  assert.deepEqual(await calls(page), asked, what);
 }
 
 async function withPage(url, run) {
@@ -273,42 +346,17 @@ export default async function sidebar() {
 
     await withPage(url, async (p) => {
       // A press that moves less than 6 px drags nothing and does not select the row.
-      const small = await drag(p, "request:101", null, { offset: 4 });
-      assert.deepEqual(small, { over: [], dragging: [], bodyClass: false });
+      const idle = { over: [], dragging: [], bodyClass: false };
+      assert.deepEqual(await drag(p, "request:101", null, idle, { offset: 4 }), idle);
       assert.deepEqual(await calls(p), []);
 
-      // Onto another request of its folder: marked, then a reorder with the new order.
-      const reorder = await drag(p, "request:102", "request:100");
-      assert.deepEqual(reorder, { over: ["request:100"], dragging: ["request:102"], bodyClass: true });
-      assert.equal(await p.evaluate(() => document.body.classList.contains("pm-tree-dnd-active")), false);
-      assert.deepEqual(await calls(p), [["reorder", 10, [102, 100, 101]]]);
-
-      // Onto another folder: a move. Onto a request of another folder: nothing, and no mark.
-      const move = await drag(p, "request:101", "folder:20");
-      assert.deepEqual(move.over, ["folder:20"]);
-      const refused = await drag(p, "request:101", "project:1");
-      assert.deepEqual(refused.over, []);
-      assert.deepEqual(await calls(p), [
-        ["move", { kind: "request", requestId: 101, folderId: 10 }, { kind: "folder", folderId: 20 }],
-      ]);
-
-      // A folder onto its own sub-folder: refused; onto another project: moved.
-      assert.deepEqual((await drag(p, "folder:10", "folder:11")).over, []);
-      await drag(p, "folder:11", "project:2");
-      assert.deepEqual(await calls(p), [["move", { kind: "folder", folderId: 11 }, { kind: "project", projectId: 2 }]]);
-
-      // An example onto its own request: nothing; onto another request: moved there.
+      for (const drop of TREE_DROPS) await checkDrop(p, drop);
+      // The example's row shows once its request is open; that click waits until the last
+      // drop's click guard is gone.
+      await clicksGetThrough(p);
       await row(p, "request:100").locator('[aria-label="Expand"]').click();
       await calls(p);
-      assert.deepEqual((await drag(p, "example:1000", "request:100")).over, []);
-      await drag(p, "example:1000", "request:102");
-      assert.deepEqual(await calls(p), [
-        [
-          "move",
-          { kind: "example", exampleId: 1000, requestId: 100, folderId: 10 },
-          { kind: "request", requestId: 102, folderId: 10 },
-        ],
-      ]);
+      for (const drop of EXAMPLE_DROPS) await checkDrop(p, drop);
     });
   } finally {
     await server.close();

@@ -1,20 +1,52 @@
 import assert from "node:assert/strict";
-import { launchBrowser, serveDist } from "./harness.mjs";
-import { startFixtureService } from "./fixtureService.mjs";
+import { afterNextFrame, eventually, launchBrowser, scaled, serveDist } from "./harness.mjs";
+import { WORKSPACE, startFixtureService } from "./fixtureService.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // Start-up, root gate and error handling in a real browser, against a loopback service.
 const TOKEN = "tok-browser-1";
 
 async function until(check, what, timeout = 10000) {
-  const end = Date.now() + timeout;
+  const end = Date.now() + scaled(timeout);
   while (!check()) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((ok) => setTimeout(ok, 25));
   }
 }
 
-const settle = () => new Promise((ok) => setTimeout(ok, 400));
+/** A task of the page's own, which the page's fake clock does not hold back. */
+const pageTask = (page) =>
+  page.evaluate(
+    () =>
+      new Promise((done) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => done();
+        channel.port2.postMessage(null);
+      }),
+  );
+
+/**
+ * Follows the page's requests. `quiet()` resolves once none is in flight and the page has run a
+ * task since: what the page set off has been asked and answered, and the answers taken in.
+ */
+function followRequests(page) {
+  const inFlight = new Set();
+  page.on("request", (request) => inFlight.add(request));
+  for (const end of ["requestfinished", "requestfailed"]) page.on(end, (request) => inFlight.delete(request));
+  return {
+    async quiet() {
+      for (;;) {
+        await pageTask(page);
+        if (inFlight.size === 0) return;
+        const left = await eventually(
+          () => inFlight.size,
+          (count) => count === 0,
+        );
+        assert.equal(left, 0, `still in flight: ${[...inFlight].map((r) => r.url())}`);
+      }
+    },
+  };
+}
 
 export default async function startup() {
   const service = await startFixtureService();
@@ -27,6 +59,12 @@ export default async function startup() {
     const page = await browser.context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
+    const requests = followRequests(page);
+    // What the page does next has had its turn: its requests answered and a frame drawn.
+    const idle = async () => {
+      await requests.quiet();
+      await afterNextFrame(page);
+    };
     if (clock) await page.clock.install();
     if (signedIn) {
       await page.addInitScript((token) => {
@@ -37,7 +75,7 @@ export default async function startup() {
       }, TOKEN);
     }
     await page.goto(site.url + path);
-    return { page, errors };
+    return { page, errors, idle };
   }
 
   try {
@@ -58,7 +96,7 @@ export default async function startup() {
       // No workspace of any kind: asked again every 5 seconds until one appears, then never.
       service.state.mode = "empty";
       const before = service.listCalls();
-      const { page } = await open("/", { signedIn: true, clock: true });
+      const { page, idle } = await open("/", { signedIn: true, clock: true });
       await until(() => service.listCalls() === before + 1, "the first list call");
       await page.locator('[data-page="workspace"]').waitFor();
       await page.getByRole("status", { name: "Loading application" }).waitFor({ state: "detached" });
@@ -71,24 +109,27 @@ export default async function startup() {
       );
 
       // The clock runs on its own between jumps, so the first wait is bounded from both sides:
-      // nothing 3 s after the answer, a call by 5 s.
+      // nothing 3 s after the answer, a call by 5 s. Each answer is taken in before the next
+      // jump, or the jump's call would join the one still running.
       await page.clock.fastForward(3000);
-      await settle();
+      await idle();
       assert.equal(service.listCalls(), before + 1, "nothing after 3 s");
       await page.clock.fastForward(2000);
       await until(() => service.listCalls() === before + 2, "list call 2");
-      await settle();
+      await idle();
       await page.clock.fastForward(5000);
       await until(() => service.listCalls() === before + 3, "list call 3");
       service.state.mode = "invited";
-      await settle();
+      await idle();
       await page.clock.fastForward(5000);
       await until(() => service.listCalls() === before + 4, "the call that finds a workspace");
-      await settle();
+      // The workspace it found is shown: the page has taken that answer in.
+      await page.getByText(WORKSPACE.name, { exact: true }).first().waitFor();
+      await idle();
       await page.clock.fastForward(5000);
-      await settle();
+      await idle();
       await page.clock.fastForward(5000);
-      await settle();
+      await idle();
       assert.equal(service.listCalls(), before + 4, "polling stops once a workspace exists");
       await page.close();
     }
@@ -101,7 +142,7 @@ export default async function startup() {
       // Until the list has settled (the retry waits a second) the loading overlay covers all.
       await page.getByRole("status", { name: "Loading application" }).waitFor();
       const alert = page.getByRole("alert");
-      await alert.getByText("Workspace store is down").waitFor({ timeout: 15000 });
+      await alert.getByText("Workspace store is down").waitFor({ timeout: scaled(15000) });
       assert.equal(await page.getByRole("status", { name: "Loading application" }).count(), 0);
       assert.equal(service.listCalls(), before + 2, "one call and one retry");
       await alert.getByText("Something went wrong").waitFor();
@@ -123,10 +164,10 @@ export default async function startup() {
       // A refused token: the session-expired dialog, never the load-error page, and no redirect
       // until its button is pressed.
       service.state.mode = "refused";
-      const { page } = await open("/", { signedIn: true });
+      const { page, idle } = await open("/", { signedIn: true });
       const dialog = page.getByRole("dialog", { name: "Session expired" });
       await dialog.getByText("Your session has ended").waitFor();
-      await settle();
+      await idle();
       assert.equal(new URL(page.url()).pathname, "/");
       assert.equal(await page.getByRole("alert").count(), 0);
       assert.equal(await page.evaluate(() => localStorage.getItem("memberSession")), null);
@@ -137,8 +178,8 @@ export default async function startup() {
 
     {
       // Any other path renders no page.
-      const { page, errors } = await open("/no-such-page");
-      await settle();
+      const { page, errors, idle } = await open("/no-such-page");
+      await idle();
       assert.equal(await page.locator(".pm-app").count(), 0);
       assert.equal(new URL(page.url()).pathname, "/no-such-page");
       assert.deepEqual(errors, []);
@@ -149,7 +190,7 @@ export default async function startup() {
       // The rejection filter drops cancellations and the window refusals; others take their
       // course. Error reports leave without secrets, and never for a cancellation.
       service.state.mode = "own";
-      const { page, errors } = await open("/", { signedIn: true });
+      const { page, errors, idle } = await open("/", { signedIn: true });
       await page.locator('[data-page="workspace"]').waitFor();
       await page.evaluate(() => {
         const canceled = new Error("request aborted");
@@ -162,7 +203,7 @@ export default async function startup() {
         void Promise.reject(new Error("login failed for Bearer sekrit-42"));
       });
       await until(() => errors.length >= 3, "the reported rejections");
-      await settle();
+      await idle();
       assert.deepEqual(
         errors.sort(),
         [
@@ -171,8 +212,14 @@ export default async function startup() {
           "login failed for Bearer sekrit-42",
         ].sort(),
       );
-      await until(() => service.state.reports.some((r) => r.includes("login failed for Bearer")), "the error report");
-      await settle();
+      await until(
+        () =>
+          ["login failed for Bearer", "fs.write_text_file not allowed by ACL"].every((text) =>
+            service.state.reports.some((r) => r.includes(text)),
+          ),
+        "the error reports",
+      );
+      await idle();
       const reports = service.state.reports.join("\n");
       assert.ok(reports.includes("login failed for Bearer [Filtered]"), "the token is scrubbed");
       assert.ok(!reports.includes("sekrit-42"), "the token never leaves");
@@ -187,7 +234,7 @@ export default async function startup() {
       await service.close();
       const { page } = await open("/", { signedIn: true });
       const alert = page.getByRole("alert");
-      await alert.waitFor({ timeout: 15000 });
+      await alert.waitFor({ timeout: scaled(15000) });
       await alert.getByText("Network Error").waitFor();
       await page.getByRole("button", { name: "Test Connection" }).click();
       await page.getByText("Cannot reach the server.").waitFor();

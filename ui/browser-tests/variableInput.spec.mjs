@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { afterNextFrame, animationsEnded, eventually, launchBrowser, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // The variable input in a real engine: the overlay drawn exactly under the input's own text
@@ -38,6 +38,13 @@ const state = (page, id) =>
     const input = document.getElementById(id);
     return { value: input.value, start: input.selectionStart, end: input.selectionEnd };
   }, id);
+const narrowScroll = async (page) => ({
+  scrolled: await page.evaluate(() => document.getElementById("narrow").scrollLeft),
+  drawn: await page.evaluate(alignment, "narrow"),
+});
+const aligned = (drawn) => drawn.every((d) => Math.abs(d.left) < 1);
+// The pointer away from every input, on the page's empty part.
+const pointerAway = (page, x, y) => page.locator("body").hover({ position: { x, y } });
 const popup = (page) => page.locator("[data-env-popup].pm-env-dropdown--open");
 const options = (page) => popup(page).getByRole("option").allTextContents();
 
@@ -75,18 +82,24 @@ export default async function variableInput() {
     );
     assert.match(colours, /rgba\(0, 0, 0, 0\)$/, "the input's own text is transparent");
 
-    // A text longer than its input: after End it is scrolled, and the overlay with it.
-    await page.mouse.move(1200, 700);
+    // A text longer than its input: after End it is scrolled, and the overlay with it (on the
+    // scroll event, which comes with a frame).
+    await pointerAway(page, 1200, 700);
     await page.locator("#narrow").focus();
     await page.keyboard.press("End");
-    await page.waitForTimeout(50);
-    const scrolled = await page.evaluate(() => document.getElementById("narrow").scrollLeft);
-    assert.ok(scrolled > 100, `the narrow input scrolled (${scrolled})`);
-    for (const d of await page.evaluate(alignment, "narrow"))
-      assert.ok(Math.abs(d.left) < 1, `scrolled overlay of ${d.name} off by ${d.left} px`);
+    const atEnd = await eventually(
+      () => narrowScroll(page),
+      ({ scrolled, drawn }) => scrolled > 100 && aligned(drawn),
+    );
+    assert.ok(atEnd.scrolled > 100, `the narrow input scrolled (${atEnd.scrolled})`);
+    for (const d of atEnd.drawn) assert.ok(Math.abs(d.left) < 1, `scrolled overlay of ${d.name} off by ${d.left} px`);
     await page.keyboard.press("Home");
-    await page.waitForTimeout(50);
-    for (const d of await page.evaluate(alignment, "narrow"))
+    const atStart = await eventually(
+      () => narrowScroll(page),
+      ({ scrolled, drawn }) => scrolled === 0 && aligned(drawn),
+    );
+    assert.equal(atStart.scrolled, 0, "Home scrolls the narrow input back");
+    for (const d of atStart.drawn)
       assert.ok(Math.abs(d.left) < 1, `overlay back at the start: ${d.name} off by ${d.left} px`);
 
     // "{{" closes itself with the caret between; typing filters; arrows wrap; Enter inserts.
@@ -95,7 +108,10 @@ export default async function variableInput() {
     assert.deepEqual(await state(page, "empty"), { value: "x/{{}}", start: 4, end: 4 });
     await popup(page).waitFor();
     assert.deepEqual(await options(page), ["EbaseUrlhttps://api.example", "EBAR(empty)"]);
-    await page.waitForTimeout(600); // past the merge window: the next keystroke is its own step
+    // Keystrokes within the history's merge window (500 ms) make one step: the next one comes
+    // after it, by the page's own clock.
+    const typedAt = await page.evaluate(() => Date.now());
+    await page.waitForFunction((since) => Date.now() - since > 500, typedAt);
     await page.keyboard.type("a");
     assert.equal((await options(page)).length, 2);
     await page.keyboard.press("ArrowUp");
@@ -107,10 +123,10 @@ export default async function variableInput() {
     assert.equal((await state(page, "empty")).value, "x/{{BAR}}", "a } after a reference is dropped");
 
     // Undo: the insertion, the typed name, the closed braces, then the typing before them;
-    // redo goes forward again.
+    // redo goes forward again. Each step puts the caret back in the next frame.
     const undo = async () => {
       await page.keyboard.press("Control+KeyZ");
-      await page.waitForTimeout(40);
+      await afterNextFrame(page);
       return state(page, "empty");
     };
     assert.deepEqual(await undo(), { value: "x/{{a}}", start: 5, end: 5 });
@@ -119,14 +135,32 @@ export default async function variableInput() {
     await page.keyboard.press("Control+Shift+KeyZ");
     await page.keyboard.press("Control+KeyY");
     await page.keyboard.press("Control+KeyY");
-    await page.waitForTimeout(40);
+    await afterNextFrame(page);
     assert.deepEqual(await state(page, "empty"), { value: "x/{{BAR}}", start: 9, end: 9 });
 
-    // Hovering a missing reference opens its editor after a pause; Enter creates it.
-    const box = await page.locator('[data-variable-input]:has(#url) [data-env-name="nope"]').boundingBox();
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await page.waitForTimeout(100);
-    assert.equal(await page.locator("[data-env-popup]").count(), 0, "not before the pause");
+    // Hovering a missing reference opens its editor after a pause (200 ms, timed by the page
+    // from the pointer's arrival to the popup's); Enter creates it. The pointer rests on the
+    // reference as drawn, on the input that takes it there.
+    const url = page.locator("#url");
+    const onReference = await page
+      .locator('[data-variable-input]:has(#url) [data-env-name="nope"]')
+      .evaluate((span) => {
+        const [at, input] = [span.getBoundingClientRect(), document.getElementById("url").getBoundingClientRect()];
+        return { x: at.left + at.width / 2 - input.left, y: at.top + at.height / 2 - input.top };
+      });
+    await url.evaluate((input) => {
+      let arrived = null;
+      input.addEventListener("mousemove", () => (arrived ??= performance.now()), true);
+      new MutationObserver((_, observer) => {
+        if (arrived === null || !document.querySelector("[data-env-popup]")) return;
+        observer.disconnect();
+        window.__popupPause = performance.now() - arrived;
+      }).observe(document.body, { childList: true, subtree: true });
+    });
+    await url.hover({ position: onReference });
+    const pause = await (await page.waitForFunction(() => window.__popupPause)).jsonValue();
+    // A page timer may run a fraction of a millisecond early by its own clock.
+    assert.ok(pause >= 199, `not before the pause: the popup came ${pause} ms after the pointer`);
     const editorValue = page.getByLabel("Value of {{nope}}");
     await editorValue.waitFor();
     assert.equal(await editorValue.getAttribute("placeholder"), "Enter value to create variable");
@@ -141,11 +175,11 @@ export default async function variableInput() {
     await page.locator("[data-env-popup]").waitFor({ state: "detached" });
 
     // Near the bottom of the window the popup opens above the input.
-    await page.mouse.move(5, 5);
+    await pointerAway(page, 5, 5);
     await page.locator("#bottom").click();
     await page.keyboard.type("{{");
     await popup(page).waitFor();
-    await page.waitForTimeout(250); // the fade-in's rise is over
+    await animationsEnded(popup(page)); // the fade-in's rise is over
     const [inputBox, popupBox] = [await page.locator("#bottom").boundingBox(), await popup(page).boundingBox()];
     assert.ok(Math.abs(popupBox.y - (inputBox.y - 284)) < 1.5, `popup top ${popupBox.y}, input top ${inputBox.y}`);
     assert.ok(

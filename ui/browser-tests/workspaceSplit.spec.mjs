@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { eventually, launchBrowser, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
 // The editor/response split and the resizable panel in a real engine: dragging and the keys
@@ -14,14 +14,23 @@ const box = (page, selector) =>
       (el) => el.closest("[data-panel]")?.getBoundingClientRect().toJSON() ?? el.getBoundingClientRect().toJSON(),
     );
 const stored = (page, key) => page.evaluate((key) => localStorage.getItem(key), key);
-const near = (actual, expected, what) =>
-  assert.ok(Math.abs(actual - expected) <= 1.5, `${what}: ${actual} against ${expected}`);
+const isNear = (actual, expected) => Math.abs(actual - expected) <= 1.5;
+const near = (actual, expected, what) => assert.ok(isNear(actual, expected), `${what}: ${actual} against ${expected}`);
+/** A size as the page draws it once it has laid out what the last gesture changed. */
+const nearSoon = async (read, expected, what) =>
+  near(await eventually(read, (actual) => isNear(actual, expected)), expected, what);
+const height = (page) => box(page, "#response-content").then((b) => b.height);
 
+/**
+ * Drags the divider by (dx, dy) px from its middle, calling `midway` halfway with the button
+ * held. By hand: dragTo ends on another element, not some pixels on, and cannot stop halfway.
+ * Hover puts the pointer on the divider's middle once the divider takes it there.
+ */
 async function drag(page, handle, dx, dy, { midway } = {}) {
+  await handle.hover();
   const rect = await handle.boundingBox();
   const x = rect.x + rect.width / 2;
   const y = rect.y + rect.height / 2;
-  await page.mouse.move(x, y);
   await page.mouse.down();
   await page.mouse.move(x + dx / 2, y + dy / 2, { steps: 4 });
   const during = midway ? await midway() : undefined;
@@ -54,14 +63,14 @@ export default async function workspaceSplit() {
       midway: () => page.evaluate(() => getComputedStyle(document.body).cursor),
     });
     assert.equal(cursor, "row-resize");
-    near((await box(page, "#response-content")).height, 420, "after the drag");
+    await nearSoon(() => height(page), 420, "after the drag");
     assert.equal(await stored(page, "quvo-pm-response-height"), "420");
 
     // The bounds hold however far the divider goes.
     await drag(page, divider, 0, -700);
-    near((await box(page, "#response-content")).height, 720, "dragged past the maximum");
+    await nearSoon(() => height(page), 720, "dragged past the maximum");
     await drag(page, divider, 0, 900);
-    near((await box(page, "#response-content")).height, 140, "dragged past the minimum");
+    await nearSoon(() => height(page), 140, "dragged past the minimum");
     assert.equal(await stored(page, "quvo-pm-response-height"), "140");
 
     // Keys move the divider too, and what they chose is kept.
@@ -90,13 +99,12 @@ export default async function workspaceSplit() {
     assert.equal(await divider.getAttribute("aria-orientation"), "vertical");
     assert.match(await divider.getAttribute("class"), /pm-split-divider--vertical/);
     await drag(page, divider, -60, 0);
-    near((await box(page, "#response-content")).width, 500, "side width after the drag");
+    await nearSoon(() => box(page, "#response-content").then((b) => b.width), 500, "side width after the drag");
     assert.equal(await stored(page, "quvo-pm-response-width"), "500");
 
     // A narrower window leaves the response its width; the editor gives way.
     await page.setViewportSize({ width: 1100, height: 1000 });
-    await page.waitForTimeout(100);
-    near((await box(page, "#response-content")).width, 500, "width after the window shrank");
+    await nearSoon(() => box(page, "#response-content").then((b) => b.width), 500, "width after the window shrank");
 
     await page.getByRole("button", { name: "Response on the side — switch to below" }).click();
     assert.equal(await stored(page, "quvo-pm-response-placement"), "bottom");
@@ -112,14 +120,14 @@ export default async function workspaceSplit() {
     });
     assert.deepEqual(sidebarCursor, ["col-resize", "none"]);
     assert.deepEqual(await page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect]), ["", ""]);
-    near(await width("sidebar-ltr"), 350, "sidebar dragged right");
+    await nearSoon(() => width("sidebar-ltr"), 350, "sidebar dragged right");
     assert.equal(await stored(page, "quvo-test-sidebar-ltr-width"), "350");
     await drag(page, rtl, -50, 0);
-    near(await width("sidebar-rtl"), 350, "right-to-left sidebar dragged left");
+    await nearSoon(() => width("sidebar-rtl"), 350, "right-to-left sidebar dragged left");
     await drag(page, ltr, 600, 0);
-    near(await width("sidebar-ltr"), 520, "sidebar at its maximum");
+    await nearSoon(() => width("sidebar-ltr"), 520, "sidebar at its maximum");
     await drag(page, ltr, -900, 0);
-    near(await width("sidebar-ltr"), 200, "sidebar at its minimum");
+    await nearSoon(() => width("sidebar-ltr"), 200, "sidebar at its minimum");
     await ltr.focus();
     await page.keyboard.press("ArrowRight");
     near(await width("sidebar-ltr"), 210, "sidebar moved by a key");
