@@ -1,7 +1,7 @@
-// The member creates a workspace and renames another from a second device of theirs: the
+// The member creates a workspace and renames another from another client of theirs: the
 // window's switcher lists both changes once its list has gone stale, without a restart.
 import { journey, service, until } from "../harness.mjs";
-import { SWITCHER, enterAsNewMember, rest, restSignIn, seedWorkspace, startOrigin, treeRow } from "./workspace.mjs";
+import { SWITCHER, enterAsNewMember, rest, seedWorkspace, startOrigin, treeRow } from "./workspace.mjs";
 
 const listedNames = (app) =>
   app.js(
@@ -14,8 +14,7 @@ journey(
     const { app, user } = ctx;
     const origin = await startOrigin();
     try {
-      const mobile = service.newMobile();
-      const token = await enterAsNewMember(ctx, mobile);
+      const token = await enterAsNewMember(ctx, service.newMobile());
       await seedWorkspace(token, { origin: origin.url });
       await treeRow(app, "Accounts API");
       const side = await rest(token, "POST", "/workspaces", { name: "Side Project" });
@@ -34,13 +33,9 @@ journey(
         );
       await listed("Side Project");
 
-      // The service hands out one sign-in code per number at a time: the second device waits its turn.
-      const otherDevice = await until(
-        () => restSignIn(mobile).catch((error) => (/: 429 /.test(error.message) ? null : Promise.reject(error))),
-        { what: "the second device signed in", timeout: 60_000, every: 2000 },
-      );
-      await rest(otherDevice, "POST", "/workspaces", { name: "Made Elsewhere" });
-      await rest(otherDevice, "PATCH", `/workspaces/${side.id}`, { name: "Renamed Elsewhere" });
+      // Another client of the member's (the REST interface with their token) makes and renames.
+      await rest(token, "POST", "/workspaces", { name: "Made Elsewhere" });
+      await rest(token, "PATCH", `/workspaces/${side.id}`, { name: "Renamed Elsewhere" });
       await listed("Made Elsewhere");
       await listed("Renamed Elsewhere");
     } finally {
