@@ -159,3 +159,15 @@ test("an example saves the tab's edited response whole, else the example's own s
     "user 1999",
   );
 });
+
+test("a saved request sends only what this user edited since the baseline and keeps the title the tab follows", async () => {
+  const s = context();
+  const baselineRequest = { ...ping, name: "Ping" };
+  const edited = { ...baselineRequest, url: "http://h/v2" };
+  const renamed = tab({ requestId: 41, folderId: 7, title: "All users", request: edited, baselineRequest });
+  expect(await saveTab(renamed, s.ctx)).toBe(true);
+  const body = (s.calls[0]!.vars as { body: Record<string, unknown> }).body;
+  expect(Object.keys(body).sort()).toEqual(["params", "url"]);
+  expect(body.url).toBe("http://h/v2");
+  expect(s.saved).toEqual([["t", 41, "All users", { savedDraft: edited }]]);
+});
