@@ -109,7 +109,9 @@ export function createTabStore() {
 
 export const TabStore = createTabStore();
 
-/** Some visible tab holds unsaved changes; read once, without subscribing. */
-export function hasUnsavedTabs(): boolean {
-  return TabStore.getState().tabs.some((tab) => hasUnsavedChanges(tab) && tab.isHidden !== true);
+/** The visible tabs that hold unsaved changes; read once, without subscribing. */
+export function unsavedTabs(): OpenTab[] {
+  return TabStore.getState().tabs.filter((tab) => hasUnsavedChanges(tab) && tab.isHidden !== true);
 }
+
+export const hasUnsavedTabs = (): boolean => unsavedTabs().length > 0;

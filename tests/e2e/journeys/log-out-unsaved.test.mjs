@@ -1,0 +1,56 @@
+// Logging out with an unsaved tab asks first, as closing the window does: Cancel changes nothing
+// (still signed in, the edit still in the tab); Discard then logs out without saving the edit.
+import assert from "node:assert/strict";
+import { journey, service } from "../harness.mjs";
+import {
+  enterAsNewMember,
+  openSeededRequest,
+  seedWorkspace,
+  serviceRequest,
+  startOrigin,
+  typeUrl,
+  urlShown,
+} from "./workspace.mjs";
+
+const QUESTION = "You have unsaved changes in one or more tabs. Save them before logging out?";
+
+journey(
+  "Log out with an unsaved tab asks; Cancel keeps everything; Discard logs out without saving",
+  async (ctx) => {
+    const { app, user, keyring } = ctx;
+    const origin = await startOrigin();
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      const seed = await seedWorkspace(token, { origin: origin.url });
+      await openSeededRequest(ctx, origin.url);
+      const edited = `${origin.url}/people`;
+      await typeUrl(ctx, edited);
+
+      await user.click({ label: "Account" });
+      await user.click({ button: "Log out" });
+      await app.waitForText(QUESTION);
+      await user.click({ button: "Cancel" });
+      await app.waitFor("return !document.querySelector('[role=dialog]')", "the question gone");
+      assert.equal(await app.path(), "/", "still in the workspace window");
+      assert.notEqual(await app.storage("memberSession"), null, "still signed in");
+      assert.ok(await keyring.lookup("member-token"), "the token is kept");
+      assert.equal(await urlShown(app), edited, "the edit is still in the tab");
+
+      await user.click({ label: "Account" });
+      await user.click({ button: "Log out" });
+      await app.waitForText(QUESTION);
+      await user.click({ button: "Discard" });
+      await app.waitForPath("/login");
+      await app.waitFor("return !!document.querySelector('input[placeholder=\"Phone number\"]')", "the phone step");
+      assert.equal(await keyring.lookup("member-token"), null, "the token is gone");
+      assert.equal(
+        (await serviceRequest(token, seed.workspaceId, seed.requestId))?.url,
+        `${origin.url}/users`,
+        "the discarded edit never reached the service",
+      );
+    } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 150_000 },
+);
