@@ -1,5 +1,6 @@
 // Logging out with an unsaved tab asks first, as closing the window does: Cancel changes nothing
 // (still signed in, the edit still in the tab); Discard then logs out without saving the edit.
+// "Save & Log out" saves first, and a save the service refuses keeps the member signed in.
 import assert from "node:assert/strict";
 import { journey, service } from "../harness.mjs";
 import {
@@ -49,6 +50,45 @@ journey(
         "the discarded edit never reached the service",
       );
     } finally {
+      await origin.stop();
+    }
+  },
+  { timeout: 150_000 },
+);
+
+journey(
+  "Save & Log out saves the edit, then logs out; a refused save keeps the session and the edit",
+  async (ctx) => {
+    const { app, user, keyring } = ctx;
+    const origin = await startOrigin();
+    try {
+      const token = await enterAsNewMember(ctx, service.newMobile());
+      const seed = await seedWorkspace(token, { origin: origin.url });
+      await openSeededRequest(ctx, origin.url);
+      const edited = `${origin.url}/people`;
+      await typeUrl(ctx, edited);
+
+      await service.control("POST", "/faults", {
+        operation: "updateRequest",
+        count: 1,
+        status: 500,
+        message: "Requests are resting.",
+      });
+      await user.click({ label: "Account" });
+      await user.click({ button: "Log out" });
+      await app.waitForText(QUESTION);
+      await user.click({ button: "Save & Log out" });
+      await app.waitForText("Requests are resting.");
+      assert.equal(await app.path(), "/", "a refused save does not log out");
+      assert.ok(await keyring.lookup("member-token"), "the token is kept");
+      await app.waitForText(QUESTION);
+
+      await user.click({ button: "Save & Log out" });
+      await app.waitForPath("/login");
+      assert.equal(await keyring.lookup("member-token"), null, "logged out after the save");
+      assert.equal((await serviceRequest(token, seed.workspaceId, seed.requestId))?.url, edited, "the edit was saved");
+    } finally {
+      await service.control("DELETE", "/faults");
       await origin.stop();
     }
   },
