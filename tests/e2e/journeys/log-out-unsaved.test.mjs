@@ -15,21 +15,32 @@ import {
 
 const QUESTION = "You have unsaved changes in one or more tabs. Save them before logging out?";
 
+/** A new member with the seeded request open and its URL edited, not saved. */
+async function editSeededUrl(ctx, origin) {
+  const token = await enterAsNewMember(ctx, service.newMobile());
+  const seed = await seedWorkspace(token, { origin: origin.url });
+  await openSeededRequest(ctx, origin.url);
+  const edited = `${origin.url}/people`;
+  await typeUrl(ctx, edited);
+  return { token, seed, edited };
+}
+
+/** The account menu's Log out, answered by the question. */
+async function pressLogOut({ app, user }) {
+  await user.click({ label: "Account" });
+  await user.click({ button: "Log out" });
+  await app.waitForText(QUESTION);
+}
+
 journey(
   "Log out with an unsaved tab asks; Cancel keeps everything; Discard logs out without saving",
   async (ctx) => {
     const { app, user, keyring } = ctx;
     const origin = await startOrigin();
     try {
-      const token = await enterAsNewMember(ctx, service.newMobile());
-      const seed = await seedWorkspace(token, { origin: origin.url });
-      await openSeededRequest(ctx, origin.url);
-      const edited = `${origin.url}/people`;
-      await typeUrl(ctx, edited);
+      const { token, seed, edited } = await editSeededUrl(ctx, origin);
 
-      await user.click({ label: "Account" });
-      await user.click({ button: "Log out" });
-      await app.waitForText(QUESTION);
+      await pressLogOut(ctx);
       await user.click({ button: "Cancel" });
       await app.waitFor("return !document.querySelector('[role=dialog]')", "the question gone");
       assert.equal(await app.path(), "/", "still in the workspace window");
@@ -37,9 +48,7 @@ journey(
       assert.ok(await keyring.lookup("member-token"), "the token is kept");
       assert.equal(await urlShown(app), edited, "the edit is still in the tab");
 
-      await user.click({ label: "Account" });
-      await user.click({ button: "Log out" });
-      await app.waitForText(QUESTION);
+      await pressLogOut(ctx);
       await user.click({ button: "Discard" });
       await app.waitForPath("/login");
       await app.waitFor("return !!document.querySelector('input[placeholder=\"Phone number\"]')", "the phone step");
@@ -62,11 +71,7 @@ journey(
     const { app, user, keyring } = ctx;
     const origin = await startOrigin();
     try {
-      const token = await enterAsNewMember(ctx, service.newMobile());
-      const seed = await seedWorkspace(token, { origin: origin.url });
-      await openSeededRequest(ctx, origin.url);
-      const edited = `${origin.url}/people`;
-      await typeUrl(ctx, edited);
+      const { token, seed, edited } = await editSeededUrl(ctx, origin);
 
       await service.control("POST", "/faults", {
         operation: "updateRequest",
@@ -74,13 +79,12 @@ journey(
         status: 500,
         message: "Requests are resting.",
       });
-      await user.click({ label: "Account" });
-      await user.click({ button: "Log out" });
-      await app.waitForText(QUESTION);
+      await pressLogOut(ctx);
       await user.click({ button: "Save & Log out" });
       await app.waitForText("Requests are resting.");
       assert.equal(await app.path(), "/", "a refused save does not log out");
       assert.ok(await keyring.lookup("member-token"), "the token is kept");
+      assert.equal(await urlShown(app), edited, "the edit is still in the tab");
       await app.waitForText(QUESTION);
 
       await user.click({ button: "Save & Log out" });
