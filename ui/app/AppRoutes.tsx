@@ -5,8 +5,8 @@ import { Route, Routes } from "react-router";
 import { DocsExportPage } from "../docs";
 import { CloseGuard } from "../foundation";
 import { ReferralPage, SignInPage } from "../service";
+import { hasUnsavedWork } from "../workspace";
 import { RootGate } from "./RootGate";
-import { hasUnsavedWork } from "./unsavedWork";
 
 export function AppRoutes() {
   return (

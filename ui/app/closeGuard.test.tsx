@@ -5,7 +5,7 @@ import { CloseGuard, SHELL_EVENTS, ThemeProvider } from "../foundation";
 import { installClosingShell as shell, resetClosingFlag, type FakeHandlers } from "../foundation/testing";
 import { EnvironmentsPanel } from "../environments";
 import { TabStore, hasUnsavedTabs, type OpenTab } from "../tabs";
-import { hasUnsavedWork } from "./unsavedWork";
+import { hasUnsavedWork } from "../workspace";
 
 // The close guard as the app wires it: the open tabs say whether anything is unsaved.
 

@@ -1,16 +1,18 @@
 // Another member of the workspace renames a request: the new name arrives over the realtime
 // channel in the sidebar and in the open tab, which held no unsaved changes.
 import assert from "node:assert/strict";
-import { journey, service, until } from "../harness.mjs";
+import { journey, service } from "../harness.mjs";
 import {
   enterAsNewMember,
+  joinColleague,
   openSeededRequest,
   rest,
-  restSignIn,
   rowOf,
   seedWorkspace,
   startOrigin,
+  tabTitles,
   treeRow,
+  waitForTabTitle,
 } from "./workspace.mjs";
 
 journey(
@@ -21,29 +23,15 @@ journey(
     try {
       const owner = await enterAsNewMember(ctx, service.newMobile());
       const seed = await seedWorkspace(owner, { origin: origin.url });
-      // The colleague joins by invitation, from a device of their own.
-      const colleagueMobile = `0936${String(Date.now() % 10_000_000).padStart(7, "0")}`;
-      const colleague = await restSignIn(colleagueMobile);
-      await rest(owner, "POST", `/workspace/${seed.workspaceId}/invitations`, { mobile: colleagueMobile });
-      const invitations = await rest(colleague, "GET", "/invitations");
-      const invitation = (Array.isArray(invitations) ? invitations : (invitations.invitations ?? [])).find(
-        (i) => Number(i.workspace?.id ?? i.workspace_id) === seed.workspaceId,
-      );
-      assert.ok(invitation, "the colleague sees the invitation");
-      await rest(colleague, "PATCH", `/invitations/${invitation.id}`, { status: "accepted" });
+      const colleague = await joinColleague(owner, seed.workspaceId);
 
       await openSeededRequest(ctx, origin.url);
-      const tabTitle = () =>
-        app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
-      assert.ok((await tabTitle()).some((t) => t.includes("List users")));
+      assert.ok((await tabTitles(app)).some((t) => t.includes("List users")));
 
       await rest(colleague, "PATCH", `/folder/${seed.folderId}/requests/${seed.requestId}`, { name: "All users" });
       await treeRow(app, "All users");
       assert.equal(await app.js(`return !!${rowOf("List users")}`), false, "the old name is gone from the tree");
-      await until(async () => (await tabTitle()).some((t) => t.includes("All users")), {
-        what: "the tab to take the new name",
-        state: async () => JSON.stringify(await tabTitle()),
-      });
+      await waitForTabTitle(app, "All users");
       await app.waitFor(
         "return document.querySelector('[aria-label=\"Request name\"]')?.value === 'All users'",
         "the request bar to show the new name",

@@ -55,6 +55,20 @@ export async function restSignIn(mobile) {
   return token;
 }
 
+/** A second member, invited to the workspace and joined from a device of their own; gives their token. */
+export async function joinColleague(ownerToken, workspaceId) {
+  const mobile = `0936${String(Date.now() % 10_000_000).padStart(7, "0")}`;
+  const colleague = await restSignIn(mobile);
+  await rest(ownerToken, "POST", `/workspace/${workspaceId}/invitations`, { mobile });
+  const invitations = await rest(colleague, "GET", "/invitations");
+  const invitation = (Array.isArray(invitations) ? invitations : (invitations.invitations ?? [])).find(
+    (i) => Number(i.workspace?.id ?? i.workspace_id) === workspaceId,
+  );
+  if (!invitation) throw new Error("the colleague sees no invitation to the workspace");
+  await rest(colleague, "PATCH", `/invitations/${invitation.id}`, { status: "accepted" });
+  return colleague;
+}
+
 /**
  * Signs a new member in through the window, passes the referral page and the tour as a user would,
  * and gives the token the window keeps in the keyring.
@@ -193,6 +207,17 @@ export async function openSeededRequest({ app, user }, origin, name = "List user
   );
   await until(async () => (await urlShown(app))?.startsWith(origin), { what: `the URL of ${name}` });
 }
+
+/** The titles of the tab bar, in order. */
+export const tabTitles = (app) =>
+  app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
+
+/** Waits until some tab carries the title. */
+export const waitForTabTitle = (app, title) =>
+  until(async () => (await tabTitles(app)).some((t) => t.includes(title)), {
+    what: `a tab titled ${title}`,
+    state: async () => JSON.stringify(await tabTitles(app)),
+  });
 
 let tabMarks = 0;
 /** The tab of a title, marked afresh: the bar may draw its tabs anew. */

@@ -6,18 +6,21 @@ export interface UnsavedChangesDialogProps {
   title?: string;
   description?: string;
   isSaving?: boolean;
+  /** What the save does after saving: closing by default. */
+  saveLabel?: string;
   onOpenChange: (isOpen: boolean) => void;
   /** May complete later; false (or a failure) keeps the dialog open. */
   onSaveAndClose: () => boolean | void | Promise<boolean | void>;
   onDiscard: () => void;
 }
 
-/** Asks what to do with unsaved changes: Cancel, Discard or "Save & Close". */
+/** Asks what to do with unsaved changes: Cancel, Discard or save ("Save & Close" unless told). */
 export function UnsavedChangesDialog({
   isOpen,
   title = "Unsaved changes",
   description = "This tab has changes that have not been saved. Save before closing?",
   isSaving = false,
+  saveLabel = "Save & Close",
   onOpenChange,
   onSaveAndClose,
   onDiscard,
@@ -64,7 +67,7 @@ export function UnsavedChangesDialog({
           Discard
         </Button>
         <Button size="sm" color="primary" isLoading={isSaving} onPress={() => void saveAndClose()}>
-          Save &amp; Close
+          {saveLabel}
         </Button>
       </ModalFooter>
     </Modal>

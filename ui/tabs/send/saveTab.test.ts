@@ -193,3 +193,15 @@ describe("a save the service refuses", () => {
     expect(s.saved).toEqual([]);
   });
 });
+
+test("a saved request sends only what this user edited since the baseline and keeps the title the tab follows", async () => {
+  const s = context();
+  const baselineRequest = { ...ping, name: "Ping" };
+  const edited = { ...baselineRequest, url: "http://h/v2" };
+  const renamed = tab({ requestId: 41, folderId: 7, title: "All users", request: edited, baselineRequest });
+  expect(await saveTab(renamed, s.ctx)).toBe(true);
+  const body = (s.calls[0]!.vars as { body: Record<string, unknown> }).body;
+  expect(Object.keys(body).sort()).toEqual(["params", "url"]);
+  expect(body.url).toBe("http://h/v2");
+  expect(s.saved).toEqual([["t", 41, "All users", { savedDraft: edited }]]);
+});

@@ -23,6 +23,7 @@ import {
 } from "../../request";
 import { createdRequestId, parsePositiveId, type TreeSelection } from "../../tree";
 import type { OpenTab, SavedOptions } from "../store";
+import { editedRequestFields, savedName } from "./editedFields";
 
 export const SAVE_TEXTS = {
   badExampleRequestId: "Invalid request id on this example tab. Re-open it from the sidebar.",
@@ -47,7 +48,7 @@ export interface SaveContext {
   queryClient: QueryClient;
   activeTabId: string | null;
   activeExample: ExampleRecord | null;
-  updateRequestM: Mutation<{ folderId: number; requestId: number; body: RequestPayload }>;
+  updateRequestM: Mutation<{ folderId: number; requestId: number; body: Partial<RequestPayload> }>;
   createRequestM: Mutation<{ folderId: number; payload: RequestPayload }>;
   updateExampleM: Mutation<{ requestId: number; exampleId: number; body: ExamplePayload & { name: string } }>;
   setTabSaved: (tabId: string, requestId: number, title: string, options?: SavedOptions) => void;
@@ -94,7 +95,7 @@ function exampleBody(
 
 export async function saveTab(tab: OpenTab | undefined, context: SaveContext): Promise<boolean> {
   if (!tab?.request) return false;
-  const name = tab.request.name.trim() || "Untitled request";
+  const name = savedName(tab.request);
   const { toast } = context;
   try {
     if (tab.exampleId != null) {
@@ -109,7 +110,6 @@ export async function saveTab(tab: OpenTab | undefined, context: SaveContext): P
       context.setTabSaved(tab.id, requestId, name, { exampleResponseBaseline: baseline, savedDraft: tab.request });
       return true;
     }
-    const payload = requestPayloadFromDraft({ ...tab.request, name });
     if (tab.requestId != null) {
       const requestId = parsePositiveId(tab.requestId);
       if (requestId === null) {
@@ -120,9 +120,11 @@ export async function saveTab(tab: OpenTab | undefined, context: SaveContext): P
         toast.error(SAVE_TEXTS.missingFolder);
         return false;
       }
-      await context.updateRequestM.mutateAsync({ folderId: tab.folderId, requestId, body: payload });
+      const body = editedRequestFields(tab.request, tab.baselineRequest);
+      await context.updateRequestM.mutateAsync({ folderId: tab.folderId, requestId, body });
       toast.success(SAVE_TEXTS.requestSaved);
-      context.setTabSaved(tab.id, requestId, name, { savedDraft: tab.request });
+      // A name left alone is the service's: the title already follows a teammate's rename.
+      context.setTabSaved(tab.id, requestId, body.name ?? tab.title, { savedDraft: tab.request });
       context.setSelection({ kind: "request", requestId, folderId: tab.folderId });
       return true;
     }
@@ -133,6 +135,7 @@ export async function saveTab(tab: OpenTab | undefined, context: SaveContext): P
           ? null
           : (context.queryClient.getQueryData<WorkspaceTree>(workspaceTreeKey(context.activeId)) ?? null);
       const before = treeNow();
+      const payload = requestPayloadFromDraft({ ...tab.request, name });
       const answer = await context.createRequestM.mutateAsync({ folderId, payload });
       toast.success(SAVE_TEXTS.requestCreated);
       // Only an id that the tree did not hold before: binding to an older request would

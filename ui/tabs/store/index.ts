@@ -1,6 +1,6 @@
 export { mayFollow } from "./closeRules";
-export { blankResponse, hasUnsavedChanges, isExampleResponseDirty, unsavedDraftTabs } from "./unsavedChanges";
-export { TabStore, createTabStore, hasUnsavedTabs } from "./tabStore";
+export { blankResponse, hasUnsavedChanges, isExampleResponseDirty, unsavedTabsOf } from "./unsavedChanges";
+export { TabStore, createTabStore, hasUnsavedTabs, unsavedTabs } from "./tabStore";
 export type { NewTab, SavedOptions, TabStoreState } from "./tabStore";
 export { EDITOR_SUB_TABS, isExampleTab, isRequestTab, randomTabId } from "./openTab";
 export type { EditorSubTab, OpenTab } from "./openTab";

@@ -11,7 +11,7 @@ import {
 } from "../../request";
 import { closeTabIn, reorderIn } from "./closeRules";
 import { isRequestTab, randomTabId, type EditorSubTab, type OpenTab } from "./openTab";
-import { hasUnsavedChanges } from "./unsavedChanges";
+import { unsavedTabsOf } from "./unsavedChanges";
 
 /** What a save sent: the draft (later typing stays unsaved) and the example response's baseline. */
 export interface SavedOptions {
@@ -109,7 +109,9 @@ export function createTabStore() {
 
 export const TabStore = createTabStore();
 
-/** Some visible tab holds unsaved changes; read once, without subscribing. */
-export function hasUnsavedTabs(): boolean {
-  return TabStore.getState().tabs.some((tab) => hasUnsavedChanges(tab) && tab.isHidden !== true);
+/** The visible tabs that hold unsaved changes; read once, without subscribing. */
+export function unsavedTabs(): OpenTab[] {
+  return unsavedTabsOf(TabStore.getState().tabs);
 }
+
+export const hasUnsavedTabs = (): boolean => unsavedTabs().length > 0;

@@ -24,6 +24,6 @@ export function isExampleResponseDirty(tab: OpenTab | null | undefined): boolean
 
 export const hasUnsavedChanges = (tab: OpenTab): boolean => tab.isDirty || isExampleResponseDirty(tab);
 
-/** The tabs the user sees whose drafts hold unsaved changes, in tab order. */
-export const unsavedDraftTabs = (tabs: readonly OpenTab[]): OpenTab[] =>
-  tabs.filter((tab) => tab.request !== undefined && tab.isHidden !== true && hasUnsavedChanges(tab));
+/** The tabs the user sees that hold unsaved changes, in tab order. */
+export const unsavedTabsOf = (tabs: readonly OpenTab[]): OpenTab[] =>
+  tabs.filter((tab) => tab.isHidden !== true && hasUnsavedChanges(tab));

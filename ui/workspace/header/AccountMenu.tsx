@@ -2,10 +2,11 @@
 // and signing out.
 import { LogOut, Settings, UserRound } from "lucide-react";
 import { useState } from "react";
-import { Button, Popover, Skeleton } from "../../foundation";
+import { Button, Popover, Skeleton, UnsavedChangesDialog } from "../../foundation";
 import { openOnboardingTour, signOut, useMemberInfo, type MemberInfo } from "../../service";
 import { SettingsDialog } from "../../settings";
 import { CheckForUpdatesButton } from "../../updates";
+import { hasUnsavedWork } from "../unsavedWork";
 
 const MENU_BUTTON_CLASS = "h-8 justify-start bg-[var(--pm-bg-3)] font-medium text-[var(--pm-text)]";
 
@@ -39,9 +40,33 @@ function MemberSummary() {
   );
 }
 
-export function AccountMenu({ triggerClassName }: { triggerClassName?: string }) {
+export interface AccountMenuProps {
+  triggerClassName?: string;
+  /** Saves the unsaved work before logging out; true when nothing unsaved is left. */
+  saveUnsavedWork: () => Promise<boolean>;
+}
+
+export function AccountMenu({ triggerClassName, saveUnsavedWork }: AccountMenuProps) {
   const [open, setOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  // Logging out reloads the interface: unsaved work is asked about first, as closing the window is.
+  const [askingToLogOut, setAskingToLogOut] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const logOut = () => {
+    setOpen(false);
+    if (hasUnsavedWork()) setAskingToLogOut(true);
+    else signOut();
+  };
+  const saveAndLogOut = async () => {
+    setSaving(true);
+    try {
+      if (!(await saveUnsavedWork())) return false;
+    } finally {
+      setSaving(false);
+    }
+    signOut();
+    return true;
+  };
   return (
     <>
       <Popover
@@ -90,12 +115,21 @@ export function AccountMenu({ triggerClassName }: { triggerClassName?: string })
             fullWidth
             className="h-8 justify-start font-medium"
             startContent={<LogOut size={14} />}
-            onPress={() => signOut()}
+            onPress={logOut}
           >
             Log out
           </Button>
         </div>
       </Popover>
+      <UnsavedChangesDialog
+        isOpen={askingToLogOut}
+        description="You have unsaved changes in one or more tabs. Save them before logging out?"
+        saveLabel="Save & Log out"
+        isSaving={saving}
+        onOpenChange={(isOpen) => !isOpen && setAskingToLogOut(false)}
+        onDiscard={() => signOut()}
+        onSaveAndClose={saveAndLogOut}
+      />
       <SettingsDialog
         isOpen={settingsOpen}
         onClose={() => setSettingsOpen(false)}

@@ -22,7 +22,7 @@ function show(list: WorkspaceList | undefined, active?: number, updatedAt?: numb
       <QueryClientProvider client={client}>
         <ThemeProvider>
           <AppUpdaterProvider>
-            <AppHeader />
+            <AppHeader saveUnsavedWork={async () => true} />
           </AppUpdaterProvider>
         </ThemeProvider>
       </QueryClientProvider>

@@ -8,14 +8,14 @@ import { OPEN_AUTO_REQUEST_EVENT } from "../../tabs";
 import { useActiveWorkspace } from "../../sync";
 import { InvitationInbox, InviteMembersDialog } from "../../members";
 import { ResponsePlacementToggle } from "../body";
-import { AccountMenu } from "./AccountMenu";
+import { AccountMenu, type AccountMenuProps } from "./AccountMenu";
 import { WorkspaceSwitcher } from "./WorkspaceSwitcher";
 
 export const HEADER_ACTION_CLASS = "pm-header-action-btn";
 
 const divider = <span aria-hidden="true" className="mx-1 hidden h-6 w-px bg-pm-border sm:block" />;
 
-export function AppHeader() {
+export function AppHeader({ saveUnsavedWork }: Pick<AccountMenuProps, "saveUnsavedWork">) {
   const { active, activeId } = useActiveWorkspace();
   const [inviteOpen, setInviteOpen] = useState(false);
   // The workspace's invitations are fetched only while the invite dialog is open.
@@ -72,7 +72,7 @@ export function AppHeader() {
         <InvitationInbox triggerClassName={HEADER_ACTION_CLASS} />
         <ThemeMenu triggerClassName={HEADER_ACTION_CLASS} />
         <ResponsePlacementToggle triggerClassName={HEADER_ACTION_CLASS} />
-        <AccountMenu triggerClassName={HEADER_ACTION_CLASS} />
+        <AccountMenu triggerClassName={HEADER_ACTION_CLASS} saveUnsavedWork={saveUnsavedWork} />
       </div>
       <InviteMembersDialog
         isOpen={inviteOpen}

@@ -4,6 +4,7 @@ import { AppLoadingOverlay } from "../../foundation";
 import { WorkspaceVariables } from "../../environments";
 import { TabBar } from "../../tabs";
 import { AppHeader } from "../header/AppHeader";
+import { saveUnsavedWork } from "../unsavedWork";
 import { WorkspaceSidebar } from "../../sidebar";
 import { ResizablePanel } from "../body";
 import type { WorkspaceLayoutProps } from "./layoutContract";
@@ -74,7 +75,11 @@ export function WorkspaceLayout(props: WorkspaceLayoutProps) {
     >
       <div className="pm-app fixed inset-0 flex flex-col" data-page="workspace">
         {props.isBootstrapping && <AppLoadingOverlay />}
-        <AppHeader />
+        <AppHeader
+          saveUnsavedWork={() =>
+            saveUnsavedWork({ saveTab: props.handleSave, saveVariables: props.envSaveShortcutRef.current })
+          }
+        />
         <div className="flex min-h-0 flex-1">
           {props.showUnavailableFullPage ? (
             <WorkspaceUnavailablePage

@@ -7,7 +7,7 @@ import { useStore } from "zustand";
 import { Button, Spinner, cx } from "../../foundation";
 import { codeSampleText, type RequestDraft } from "../../request";
 import { workspacesQueryKey } from "../../service";
-import { TabStore, unsavedDraftTabs } from "../../tabs";
+import { TabStore, unsavedTabsOf } from "../../tabs";
 
 export interface WorkspaceUnavailablePageProps {
   workspaceId: number | null;
@@ -22,7 +22,7 @@ const draftText = (draft: RequestDraft) => codeSampleText("curl", draft, []);
 
 function UnsavedDrafts() {
   const tabs = useStore(TabStore, (state) => state.tabs);
-  const unsaved = unsavedDraftTabs(tabs);
+  const unsaved = unsavedTabsOf(tabs).filter((tab) => tab.request !== undefined);
   if (unsaved.length === 0) return null;
   return (
     <section aria-label="Unsaved changes" className="flex w-full max-w-[640px] flex-col gap-3 text-left">

@@ -128,7 +128,7 @@ test("the account menu: a failed profile load offers Retry, the member then show
     status: 500,
     message: "Profile store is down",
   });
-  mount(0, <AccountMenu />);
+  mount(0, <AccountMenu saveUnsavedWork={async () => true} />);
   await userEvent.click(screen.getByRole("button", { name: "Account" }));
   const menu = within(await screen.findByRole("dialog", { name: "Account" }));
   expect(await menu.findByText("Profile store is down", undefined, { timeout: 8000 })).toBeInTheDocument();

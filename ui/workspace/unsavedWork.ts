@@ -1,0 +1,20 @@
+// What closing the window and logging out ask about: a visible tab's unsaved draft, or variables
+// the Environments panel holds unsaved (it keeps them while another tab is shown).
+import { hasUnsavedVariables } from "../environments";
+import { hasUnsavedTabs, unsavedTabs, type OpenTab } from "../tabs";
+
+/** Read once per close or log-out request, without subscribing. */
+export const hasUnsavedWork = (): boolean => hasUnsavedTabs() || hasUnsavedVariables();
+
+export interface UnsavedWorkSavers {
+  saveTab: (tab: OpenTab) => unknown;
+  /** The Environments panel's save, while it has one registered. */
+  saveVariables: (() => Promise<boolean>) | null | undefined;
+}
+
+/** Saves what is unsaved, tabs first; true only when nothing unsaved is left. */
+export async function saveUnsavedWork({ saveTab, saveVariables }: UnsavedWorkSavers): Promise<boolean> {
+  for (const tab of unsavedTabs()) if ((await saveTab(tab)) !== true) return false;
+  if (hasUnsavedVariables() && saveVariables && (await saveVariables()) !== true) return false;
+  return !hasUnsavedWork();
+}
