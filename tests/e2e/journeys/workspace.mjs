@@ -284,3 +284,24 @@ export async function enterSeededWorkspace(ctx, origin) {
   await treeRow(ctx.app, "Accounts API");
   return { token, seed };
 }
+
+/** The titles of the tabs in the tab bar, in their order. */
+export const tabTitles = (app) =>
+  app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
+
+/** The text the response panel shows. */
+export const responsePanelText = (app) =>
+  app.js("return [...document.querySelectorAll('.pm-response-panel')].map((p) => p.innerText).join('\\n')");
+
+/** Opens Settings › Request logs from the account menu. */
+export async function openRequestLogs({ app, user }) {
+  await user.click({ label: "Account" });
+  await user.click({ button: "Settings" });
+  await user.click(
+    await mark(
+      app,
+      "section-logs",
+      "return [...document.querySelectorAll('[role=dialog] [role=tab]')].find((t) => t.textContent === 'Request logs')",
+    ),
+  );
+}
