@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
 import {
   enterAsNewMember,
+  joinByInvitation,
   openSeededRequest,
   rest,
   restSignIn,
@@ -24,13 +25,7 @@ journey(
       // The colleague joins by invitation, from a device of their own.
       const colleagueMobile = `0936${String(Date.now() % 10_000_000).padStart(7, "0")}`;
       const colleague = await restSignIn(colleagueMobile);
-      await rest(owner, "POST", `/workspace/${seed.workspaceId}/invitations`, { mobile: colleagueMobile });
-      const invitations = await rest(colleague, "GET", "/invitations");
-      const invitation = (Array.isArray(invitations) ? invitations : (invitations.invitations ?? [])).find(
-        (i) => Number(i.workspace?.id ?? i.workspace_id) === seed.workspaceId,
-      );
-      assert.ok(invitation, "the colleague sees the invitation");
-      await rest(colleague, "PATCH", `/invitations/${invitation.id}`, { status: "accepted" });
+      await joinByInvitation({ owner, member: colleague, mobile: colleagueMobile, workspaceId: seed.workspaceId });
 
       await openSeededRequest(ctx, origin.url);
       const tabTitle = () =>

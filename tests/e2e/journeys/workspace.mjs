@@ -305,3 +305,21 @@ export async function openRequestLogs({ app, user }) {
     ),
   );
 }
+
+/** The display store's key of a tab's key ("request:7"), kept under the member of that mobile number. */
+export const memberDisplayKey = (mobile, tabKey) => `member:${encodeURIComponent(mobile)}/${tabKey}`;
+
+/** The key of a project's stored tabs, kept under the member of that mobile number. */
+export const memberTabsKey = (mobile, workspaceId, projectId) =>
+  `${encodeURIComponent(mobile)}@${workspaceId}:${projectId}`;
+
+/** The owner invites a member by mobile number, and the member accepts, both through REST. */
+export async function joinByInvitation({ owner, member, mobile, workspaceId }) {
+  await rest(owner, "POST", `/workspace/${workspaceId}/invitations`, { mobile });
+  const invitations = await rest(member, "GET", "/invitations");
+  const invitation = (Array.isArray(invitations) ? invitations : (invitations.invitations ?? [])).find(
+    (i) => Number(i.workspace?.id ?? i.workspace_id) === workspaceId,
+  );
+  if (!invitation) throw new Error(`the invitation to workspace ${workspaceId} did not reach ${mobile}`);
+  await rest(member, "PATCH", `/invitations/${invitation.id}`, { status: "accepted" });
+}
