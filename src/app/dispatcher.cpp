@@ -74,12 +74,14 @@ Prepared cancel_http_request(ArgReader& args, const Backend& backend) {
                    [engine = backend.engine](const std::string& id) { return engine.cancel(id); });
 }
 
+// With `userId`, only that member's entries: the interface shows a member their own requests.
 Prepared get_request_logs(ArgReader& args, const Backend& backend) {
   auto limit = args.optional_count("limit");
+  auto user_id = args.optional_text("userId");
   if (!args.ok()) return refused(args);
-  return Operation([log = backend.log, limit = *limit]() -> Answer {
+  return Operation([log = backend.log, limit = *limit, user_id = std::move(*user_id)]() -> Answer {
     core::OrderedJson list = core::OrderedJson::array();
-    for (const auto& entry : log->get_request_logs(limit))
+    for (const auto& entry : log->get_request_logs(limit, user_id))
       list.push_back(request_log::to_json(entry));
     return list;
   });

@@ -137,7 +137,8 @@ void RequestLog::append(const RequestLogEntry& entry) const {
   (void)append_request_log_line(*path, entry_to_json_line(entry));
 }
 
-std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit) {
+std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit,
+                                              const std::optional<std::string>& user_id) {
   std::vector<RequestLogEntry> out;
   const auto path = path_.get();
   if (!path || capped_limit == 0) return out;
@@ -154,7 +155,8 @@ std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit) {
     std::string_view line = nl == std::string_view::npos ? rest : rest.substr(nl + 1);
     if (followed_by_line_feed && line.ends_with('\r')) line.remove_suffix(1);
     if (auto json = core::parse_json_strict(line); json.ok()) {
-      if (auto entry = entry_from_json(json.value())) out.push_back(std::move(*entry));
+      auto entry = entry_from_json(json.value());
+      if (entry && (!user_id || entry->user_id == user_id)) out.push_back(std::move(*entry));
     }
     if (nl == std::string_view::npos) break;
     rest = rest.substr(0, nl);
@@ -163,9 +165,10 @@ std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit) {
   return out;
 }
 
-std::vector<RequestLogEntry> RequestLog::get_request_logs(std::optional<std::uint64_t> limit) {
+std::vector<RequestLogEntry> RequestLog::get_request_logs(
+    std::optional<std::uint64_t> limit, const std::optional<std::string>& user_id) {
   const std::uint64_t n = std::min(limit.value_or(k_default_limit), k_max_limit);
-  return read(static_cast<std::size_t>(n));
+  return read(static_cast<std::size_t>(n), user_id);
 }
 
 core::Status RequestLog::clear() const {

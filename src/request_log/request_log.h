@@ -87,12 +87,16 @@ class RequestLog {
   // never affects the send. Without a path nothing happens.
   void append(const RequestLogEntry& entry) const;
 
-  // At most capped_limit entries, the last appended first. Unreadable lines are skipped (and
-  // stay in the file); no path, a missing file or one that is not UTF-8 gives an empty list.
-  std::vector<RequestLogEntry> read(std::size_t capped_limit);
+  // At most capped_limit entries, the last appended first; with user_id, only the entries of
+  // that member (the log is the whole machine's). Unreadable lines are skipped (and stay in the
+  // file); no path, a missing file or one that is not UTF-8 gives an empty list.
+  std::vector<RequestLogEntry> read(std::size_t capped_limit,
+                                    const std::optional<std::string>& user_id = std::nullopt);
 
-  // The `get_request_logs` command: limit 100 when absent, never more than 2000.
-  std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit);
+  // The `get_request_logs` command: limit 100 when absent, never more than 2000; the limit
+  // counts the member's own entries when user_id is given.
+  std::vector<RequestLogEntry> get_request_logs(
+      std::optional<std::uint64_t> limit, const std::optional<std::string>& user_id = std::nullopt);
 
   // Deletes the log, holding its lock. Success when no path is set or there is no file; a
   // failed delete fails with the system's text and error number ("Is a directory (os error

@@ -240,6 +240,11 @@ TEST_F(DispatcherTest, LogCommandsAndCancel) {
   const auto logs = call("get_request_logs", R"({"limit":null})").value;
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0], request_log::to_json(entry));
+
+  // A member's view holds only their own entries; a user that is not text is refused.
+  EXPECT_EQ(call("get_request_logs", R"({"userId":"u1"})").value, core::OrderedJson::array());
+  EXPECT_EQ(call("get_request_logs", R"({"userId":null})").value.size(), 1u);
+  EXPECT_EQ(call("get_request_logs", R"({"userId":1})").rejected, 1);
 }
 
 TEST_F(DispatcherTest, TheSendTaskReadsItsArgumentsOnAWorkerAndAnswersOnTheMainThread) {

@@ -77,8 +77,10 @@ class RequestLog : public ::testing::Test {
                              std::move(client_ip), std::move(error));
   }
   void append_request_log(const RequestLogEntry& entry) const { log_->append(entry); }
-  std::vector<RequestLogEntry> get_request_logs(std::optional<std::uint64_t> limit) const {
-    return log_->get_request_logs(limit);
+  std::vector<RequestLogEntry> get_request_logs(
+      std::optional<std::uint64_t> limit,
+      const std::optional<std::string>& user_id = std::nullopt) const {
+    return log_->get_request_logs(limit, user_id);
   }
   core::Status clear_request_logs_cmd() const { return log_->clear(); }
   void set_request_log_user_cmd(std::optional<std::string> id, std::optional<std::string> label) {
@@ -149,6 +151,32 @@ TEST_F(RequestLog, AppendsPrivateLinesThatReadBack) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(file_.parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(RequestLog, AMemberReadsOnlyTheirOwnEntriesAndTheLimitCountsThem) {
+  // Two members on one machine, and entries written while no member was known.
+  const std::optional<std::string> users[] = {"0912", "0935", std::nullopt, "0912", "0935"};
+  for (int i = 0; i < 5; ++i) {
+    set_request_log_user_cmd(users[i], users[i]);
+    append_request_log(build_log_entry("GET", "http://x/" + std::to_string(i), 200, 1, "OK", 0,
+                                       false, std::nullopt, std::nullopt));
+  }
+  append_urls(5, 3);  // no user
+  struct Case {
+    std::optional<std::string> user;
+    std::optional<std::uint64_t> limit;
+    std::vector<std::string> urls;
+  } cases[] = {
+      {"0912", std::nullopt, {"http://x/3", "http://x/0"}},
+      {"0935", 1, {"http://x/4"}},
+      {"0912", 1, {"http://x/3"}},
+      {"", std::nullopt, {}},
+      {"09", std::nullopt, {}},
+      {std::nullopt, 2, {"http://x/7", "http://x/6"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(urls(get_request_logs(c.limit, c.user)), c.urls) << c.user.value_or("(all)");
+  }
 }
 
 TEST_F(RequestLog, MethodsAreUpperCasedInFull) {

@@ -6,6 +6,7 @@ import { AppContextMenuProvider, KitProvider, ThemeProvider } from "../foundatio
 import { SessionExpiredModal } from "../service";
 import { RequestLogUserSync } from "../settings";
 import { RealtimeSupervisor } from "../sync";
+import { TabOwnerSync } from "../tabs";
 import { InvitationPoller } from "../members";
 import { AppUpdaterProvider, UpdateDialogs } from "../updates";
 import { AppRoutes } from "./AppRoutes";
@@ -29,6 +30,7 @@ export function AppMounts() {
     <>
       <InvitationPoller />
       <RequestLogUserSync />
+      <TabOwnerSync />
       <AppRoutes />
       <SessionExpiredModal />
       <RealtimeSupervisor />

@@ -23,6 +23,7 @@ export {
   useWorkspaceTree,
   workspaceTreeQuery,
 } from "./queries";
+export { memberIdOf, useSignedInMember } from "./signedInMember";
 export { hasMeaningfulAuth, mergeSavedRequest, preferSentAuth, preferSentBody } from "./savedRecords";
 export type { PlainHttpAnswer } from "./nativeAdapter";
 export {

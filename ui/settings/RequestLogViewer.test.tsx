@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { AppSettingsStore, ThemeProvider, type RequestLogEntry } from "../foundation";
 import { installFakeBridge, refuseWith, type FakeBridge, type FakeHandlers } from "../foundation/testing";
 import { formatLogTime } from "./logTime";
+import { setRequestLogUser } from "./requestLogs";
 import { RequestLogViewer, logDetailsText, logStatusClass } from "./RequestLogViewer";
 
 const entry = (n: number, over: Partial<RequestLogEntry> = {}): RequestLogEntry => ({
@@ -24,8 +25,10 @@ const entry = (n: number, over: Partial<RequestLogEntry> = {}): RequestLogEntry 
 let bridge: FakeBridge | undefined;
 afterEach(() => bridge?.uninstall());
 
+// The signed-in member whose entries the viewer reads.
 function viewer(handlers: FakeHandlers) {
-  bridge = installFakeBridge(handlers);
+  bridge = installFakeBridge({ set_request_log_user_cmd: () => null, ...handlers });
+  void setRequestLogUser("0912", "Ana");
   render(
     <ThemeProvider>
       <RequestLogViewer />
@@ -81,7 +84,9 @@ describe("RequestLogViewer", () => {
     expect(within(missing!).getByText("1 ms · 321 B")).toBeInTheDocument();
     expect(within(moved!).getByText("302")).toHaveClass("text-pm-muted");
     expect(screen.getByText("America/New_York")).toHaveClass("font-mono");
-    expect(bridge!.calls[0]).toMatchObject({ command: "get_request_logs", args: { limit: 150 } });
+    expect(bridge!.calls.find((c) => c.command === "get_request_logs")).toMatchObject({
+      args: { limit: 150, userId: "0912" },
+    });
   });
 
   test("draws only the rows in view of a long list", async () => {

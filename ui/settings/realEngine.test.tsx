@@ -3,7 +3,7 @@
 // microsocks, squid) and their loopback origin. The credential store, the save dialog and the
 // file write are stood in for here. Runs from `make test-net` (tests/net/ui-settings.sh).
 import { execFile } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -18,6 +18,7 @@ import {
   type RequestLogEntry,
 } from "../foundation";
 import { formatLogTime } from "./logTime";
+import { setRequestLogUser } from "./requestLogs";
 import { SettingsDialog } from "./SettingsDialog";
 
 const bin = process.env.QUVO_INVOKE_BIN ?? "";
@@ -65,6 +66,20 @@ async function invoke(command: string, args: Record<string, unknown> = {}): Prom
     default:
       return runNative(command, args);
   }
+}
+
+/**
+ * Each quvo-invoke run knows no member: the entries written so far are given the member that the
+ * shell's log user would have named, and that member is the one signed in.
+ */
+async function logAsMember(userId: string): Promise<void> {
+  const name = readdirSync(dataHome, { recursive: true })
+    .map(String)
+    .find((path) => path.endsWith("request_logs.jsonl"));
+  const file = join(dataHome, name ?? "request_logs.jsonl");
+  const lines = readFileSync(file, "utf8").split("\n").filter(Boolean);
+  writeFileSync(file, lines.map((line) => JSON.stringify({ ...JSON.parse(line), userId }) + "\n").join(""));
+  await setRequestLogUser(userId, userId);
 }
 
 function openDialog() {
@@ -192,6 +207,7 @@ describe.skipIf(!bin)("settings against the real engine and proxies", () => {
         seen[0]!.headers.some(([name, value]) => name.toLowerCase() === "via" && value.includes("tinyproxy")),
       ).toBe(true);
 
+      await logAsMember("0912");
       AppSettingsStore.getState().setLogTimezone("Asia/Tokyo");
       openDialog();
       await userEvent.click(screen.getByRole("tab", { name: "Request logs" }));

@@ -2,17 +2,23 @@
 import { callNative, saveJsonFile, type RequestLogEntry, type SaveResult } from "../foundation";
 import { formatLogTime } from "./logTime";
 
-/** The newest entries first, at most `limit`. */
-export function getRequestLogs(limit = 100): Promise<RequestLogEntry[]> {
-  return callNative("get_request_logs", { limit });
+// The member the log was last told is signed in. The log holds every member of the machine:
+// each is shown only their own entries, and nobody's while no member is known.
+let logUserId: string | null = null;
+
+/** The signed-in member's entries, newest first, at most `limit`; none without a member. */
+export async function getRequestLogs(limit = 100): Promise<RequestLogEntry[]> {
+  if (logUserId === null) return [];
+  return callNative("get_request_logs", { limit, userId: logUserId });
 }
 
 export async function clearRequestLogs(): Promise<void> {
   await callNative("clear_request_logs_cmd");
 }
 
-/** Null and null clear the user: later entries carry none. */
+/** Null and null clear the user: later entries carry none, and no entry is read. */
 export async function setRequestLogUser(userId: string | null, userLabel: string | null): Promise<void> {
+  logUserId = userId;
   await callNative("set_request_log_user_cmd", { userId, userLabel });
 }
 

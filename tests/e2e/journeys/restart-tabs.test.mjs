@@ -2,7 +2,15 @@
 // active one, and its last response shown again without being sent a second time.
 import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
-import { enterAsNewMember, openSeededRequest, seedWorkspace, startOrigin, treeRow, urlShown } from "./workspace.mjs";
+import {
+  enterAsNewMember,
+  memberDisplayKey,
+  openSeededRequest,
+  seedWorkspace,
+  startOrigin,
+  treeRow,
+  urlShown,
+} from "./workspace.mjs";
 
 const tabTitles = (app) =>
   app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
@@ -13,7 +21,8 @@ journey(
     const { app, user } = ctx;
     const origin = await startOrigin();
     try {
-      const token = await enterAsNewMember(ctx, service.newMobile());
+      const mobile = service.newMobile();
+      const token = await enterAsNewMember(ctx, mobile);
       const seed = await seedWorkspace(token, { origin: origin.url });
       await openSeededRequest(ctx, origin.url, "Get user");
       await treeRow(app, "List users");
@@ -22,9 +31,10 @@ journey(
       await user.click({ button: "Send" });
       await app.waitForText('"hit"', 45_000);
       assert.equal(origin.hits.length, 1);
-      // The native display store holds the answer under the tab's key once its write has answered.
-      const stored = () =>
-        app.js(`return await window.__QUVO__.invoke('get_response_display_cmd', { key: 'request:${seed.requestId}' })`);
+      // The native display store holds the answer under the member's key of the tab once its
+      // write has answered.
+      const key = memberDisplayKey(mobile, `request:${seed.requestId}`);
+      const stored = () => app.js(`return await window.__QUVO__.invoke('get_response_display_cmd', { key: '${key}' })`);
       const kept = await until(async () => (await stored())?.response?.status === 200, {
         what: "the answer in the native store",
       });

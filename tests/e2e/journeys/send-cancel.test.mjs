@@ -1,11 +1,11 @@
 // Send from the request bar to a loopback origin: a URL without a scheme goes out with http://,
 // Cancel of a slow send reads cancelled at once and its late answer changes nothing, and an
 // unresolved variable stops the send before anything leaves. Each outcome is also kept in the
-// native display store under the tab's key.
+// native display store under the member's key of the tab.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { journey, service, until } from "../harness.mjs";
-import { enterAsNewMember, openSeededRequest, seedWorkspace, typeUrl } from "./workspace.mjs";
+import { enterAsNewMember, memberDisplayKey, openSeededRequest, seedWorkspace, typeUrl } from "./workspace.mjs";
 
 // Answers /ping at once and /slow after three seconds; `finished` lists the paths answered.
 async function startCountingOrigin() {
@@ -37,10 +37,11 @@ journey(
     const origin = await startCountingOrigin();
     const base = `http://127.0.0.1:${origin.port}`;
     try {
-      const token = await enterAsNewMember(ctx, service.newMobile());
+      const mobile = service.newMobile();
+      const token = await enterAsNewMember(ctx, mobile);
       const seed = await seedWorkspace(token, { origin: base });
       await openSeededRequest(ctx, base);
-      const key = `request:${seed.requestId}`;
+      const key = memberDisplayKey(mobile, `request:${seed.requestId}`);
 
       // A send without a scheme goes out with http:// in front and comes back to the tab.
       await typeUrl(ctx, `127.0.0.1:${origin.port}/ping`);

@@ -6,6 +6,7 @@ import {
   SWITCHER,
   enterAsNewMember,
   mark,
+  memberTabsKey,
   openSeededRequest,
   rest,
   seedWorkspace,
@@ -47,7 +48,8 @@ journey(
     const { app, user } = ctx;
     const origin = await startOrigin();
     try {
-      const token = await enterAsNewMember(ctx, service.newMobile());
+      const mobile = service.newMobile();
+      const token = await enterAsNewMember(ctx, mobile);
       const seed = await seedWorkspace(token, { origin: origin.url });
       await rest(token, "POST", "/workspaces", { name: "Second Space" });
       await openSeededRequest(ctx, origin.url, "Get user");
@@ -98,9 +100,12 @@ journey(
         ),
       );
       await until(async () => (await tabTitles(app)).length === 0, { what: "no tab open" });
-      await until(async () => (await storedTabs(app, `${seed.workspaceId}:${seed.projectId}`))?.length === 0, {
-        what: "the closed tabs stored",
-      });
+      await until(
+        async () => (await storedTabs(app, memberTabsKey(mobile, seed.workspaceId, seed.projectId)))?.length === 0,
+        {
+          what: "the closed tabs stored",
+        },
+      );
       await app.restart();
       await treeRow(app, "Accounts API");
       await user.click({ text: "Accounts API" });

@@ -59,13 +59,7 @@ export async function restSignIn(mobile) {
 export async function joinColleague(ownerToken, workspaceId) {
   const mobile = `0936${String(Date.now() % 10_000_000).padStart(7, "0")}`;
   const colleague = await restSignIn(mobile);
-  await rest(ownerToken, "POST", `/workspace/${workspaceId}/invitations`, { mobile });
-  const invitations = await rest(colleague, "GET", "/invitations");
-  const invitation = (Array.isArray(invitations) ? invitations : (invitations.invitations ?? [])).find(
-    (i) => Number(i.workspace?.id ?? i.workspace_id) === workspaceId,
-  );
-  if (!invitation) throw new Error("the colleague sees no invitation to the workspace");
-  await rest(colleague, "PATCH", `/invitations/${invitation.id}`, { status: "accepted" });
+  await joinByInvitation({ owner: ownerToken, member: colleague, mobile, workspaceId });
   return colleague;
 }
 
@@ -308,4 +302,43 @@ export async function enterSeededWorkspace(ctx, origin) {
   const seed = await seedWorkspace(token, { origin: origin.url });
   await treeRow(ctx.app, "Accounts API");
   return { token, seed };
+}
+
+/** The titles of the tabs in the tab bar, in their order. */
+export const tabTitles = (app) =>
+  app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
+
+/** The text the response panel shows. */
+export const responsePanelText = (app) =>
+  app.js("return [...document.querySelectorAll('.pm-response-panel')].map((p) => p.innerText).join('\\n')");
+
+/** Opens Settings › Request logs from the account menu. */
+export async function openRequestLogs({ app, user }) {
+  await user.click({ label: "Account" });
+  await user.click({ button: "Settings" });
+  await user.click(
+    await mark(
+      app,
+      "section-logs",
+      "return [...document.querySelectorAll('[role=dialog] [role=tab]')].find((t) => t.textContent === 'Request logs')",
+    ),
+  );
+}
+
+/** The display store's key of a tab's key ("request:7"), kept under the member of that mobile number. */
+export const memberDisplayKey = (mobile, tabKey) => `member:${encodeURIComponent(mobile)}/${tabKey}`;
+
+/** The key of a project's stored tabs, kept under the member of that mobile number. */
+export const memberTabsKey = (mobile, workspaceId, projectId) =>
+  `${encodeURIComponent(mobile)}@${workspaceId}:${projectId}`;
+
+/** The owner invites a member by mobile number, and the member accepts, both through REST. */
+export async function joinByInvitation({ owner, member, mobile, workspaceId }) {
+  await rest(owner, "POST", `/workspace/${workspaceId}/invitations`, { mobile });
+  const invitations = await rest(member, "GET", "/invitations");
+  const invitation = (Array.isArray(invitations) ? invitations : (invitations.invitations ?? [])).find(
+    (i) => Number(i.workspace?.id ?? i.workspace_id) === workspaceId,
+  );
+  if (!invitation) throw new Error(`the invitation to workspace ${workspaceId} did not reach ${mobile}`);
+  await rest(member, "PATCH", `/invitations/${invitation.id}`, { status: "accepted" });
 }

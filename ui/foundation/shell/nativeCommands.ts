@@ -106,7 +106,7 @@ type NoArgs = Record<string, never>;
 export interface NativeCommands {
   send_http_request: { args: SendHttpRequestArgs; answer: NativeResponseInfo };
   cancel_http_request: { args: { requestId: string }; answer: null };
-  get_request_logs: { args: { limit?: number | null }; answer: RequestLogEntry[] };
+  get_request_logs: { args: { limit?: number | null; userId?: string | null }; answer: RequestLogEntry[] };
   clear_request_logs_cmd: { args: NoArgs; answer: null };
   set_request_log_user_cmd: { args: { userId: string | null; userLabel: string | null }; answer: null };
   get_response_display_cmd: { args: { key: string }; answer: ResponseDisplayEntry | null };

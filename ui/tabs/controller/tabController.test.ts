@@ -2,6 +2,7 @@ import { normalizeWorkspaceTree, type WorkspaceTree } from "../../service";
 import {
   TabStore,
   blankResponse,
+  memberTabsScope,
   readProjectTabs,
   restoreProjectTabs,
   saveAllProjectTabs,
@@ -32,7 +33,7 @@ const tree4: WorkspaceTree = normalizeWorkspaceTree({
   projects: [{ id: 1, folders: [{ id: 10, requests: [{ id: 5, name: "Other" }] }] }],
 });
 
-function controllerWith(activeId: number, workspace: WorkspaceTree) {
+function controllerWith(activeId: number | null, workspace: WorkspaceTree | null) {
   const onWorkspaceChange = vi.fn();
   const controller = createTabController({
     tabs: TabStore.getState,
@@ -47,7 +48,7 @@ function controllerWith(activeId: number, workspace: WorkspaceTree) {
     leaveEnvironments: () => {},
   });
   // What the binding does at each render, in its effects' order.
-  const render = (next: { activeId: number; workspace: WorkspaceTree }, project: number | null) => {
+  const render = (next: { activeId: number | null; workspace: WorkspaceTree | null }, project: number | null) => {
     controller.configure(next);
     controller.followWorkspace();
     controller.showProject(project);
@@ -61,9 +62,14 @@ function controllerWith(activeId: number, workspace: WorkspaceTree) {
 
 const titles = () => TabStore.getState().tabs.map((t) => t.title);
 
+// Tabs are stored under the member signed in.
+const MEMBER = "0912";
+const scope = (workspaceId: number) => memberTabsScope(MEMBER, workspaceId);
+
 beforeEach(() => {
   localStorage.clear();
   TabStore.getState().reset();
+  TabStore.getState().claimTabs(MEMBER);
 });
 
 test("while the new workspace's tree is not there yet, the old tree neither loads nor stores its tabs", () => {
@@ -76,18 +82,18 @@ test("while the new workspace's tree is not there yet, the old tree neither load
   // Switched: the data still holds workspace 9's tree, with the same project and folder ids.
   render({ activeId: 4, workspace: tree9 }, 1);
   expect(onWorkspaceChange).toHaveBeenCalledTimes(1);
-  expect(readProjectTabs(9, 1)?.tabs.map((t) => t.title)).toEqual(["Make"]);
+  expect(readProjectTabs(scope(9), 1)?.tabs.map((t) => t.title)).toEqual(["Make"]);
   controller.selectRequest({ requestId: 2, folderId: 10 });
   render({ activeId: 4, workspace: tree9 }, 1);
   expect(titles()).toEqual([]);
-  expect(readProjectTabs(4, 1) ?? null).toBeNull();
+  expect(readProjectTabs(scope(4), 1) ?? null).toBeNull();
 
   // Its own tree arrives: its project's tabs are its own.
   controller.selectRequest({ requestId: 5, folderId: 10 });
   render({ activeId: 4, workspace: tree4 }, 1);
   render({ activeId: 4, workspace: tree4 }, 1);
   expect(titles()).toEqual(["Other"]);
-  expect(readProjectTabs(4, 1)?.tabs.map((t) => t.title)).toEqual(["Other"]);
+  expect(readProjectTabs(scope(4), 1)?.tabs.map((t) => t.title)).toEqual(["Other"]);
 });
 
 test("a dirty tab's close waits for the answer, and the shortcuts see that at once; a clean one closes and selects the next", () => {
@@ -140,4 +146,33 @@ test("an example tab whose response was edited waits for the answer before it cl
   controller.requestCloseTab(TabStore.getState().tabs.find((t) => t.id === tab.id)!);
   expect(controller.pendingCloseTabRef.current?.id).toBe(tab.id);
   expect(TabStore.getState().tabs.some((t) => t.id === tab.id)).toBe(true);
+});
+
+// Two members on one window: ana's session ends with a draft open; then ben, or ana again, signs in.
+test.each<[string, string, string[], string | null]>([
+  ["the next member finds none of the last member's tabs, stored or open", "ben", [], null],
+  ["the member who comes back finds the tab and its draft", MEMBER, ["Make"], "http://draft"],
+])("%s", (_case, next, expectedTitles, expectedUrl) => {
+  const first = controllerWith(9, tree9);
+  first.controller.selectRequest({ requestId: 2, folderId: 10 });
+  first.render({ activeId: 9, workspace: tree9 }, 1);
+  first.render({ activeId: 9, workspace: tree9 }, 1);
+  TabStore.getState().updateTabRequest(TabStore.getState().tabs[0]!.id, { url: "http://draft" });
+  first.render({ activeId: 9, workspace: tree9 }, 1);
+
+  // The session ends under the open window, whose cleared cache then holds no workspace; the
+  // next sign-in mounts a window of its own, and the profile comes before the workspaces.
+  TabStore.getState().claimTabs(null);
+  first.render({ activeId: 9, workspace: tree9 }, null);
+  expect(titles()).toEqual([]);
+  const none = { activeId: null, workspace: null };
+  first.render(none, null);
+  const second = controllerWith(none.activeId, none.workspace);
+  TabStore.getState().claimTabs(next);
+  second.render(none, null);
+  second.render({ activeId: 9, workspace: tree9 }, null);
+  second.render({ activeId: 9, workspace: tree9 }, 1);
+  expect(titles()).toEqual(expectedTitles);
+  expect(TabStore.getState().tabs[0]?.request?.url ?? null).toBe(expectedUrl);
+  expect(readProjectTabs(memberTabsScope(next, 9), 1)?.tabs.map((t) => t.title) ?? []).toEqual(expectedTitles);
 });

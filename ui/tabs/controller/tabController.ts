@@ -22,6 +22,7 @@ import {
 import {
   hasUnsavedChanges,
   isExampleTab,
+  memberTabsScope,
   type OpenTab,
   type readProjectTabs,
   type restoreProjectTabs,
@@ -85,9 +86,10 @@ export function createTabController(deps: TabControllerDeps) {
 
   let activeId: RecordId | null = null;
   let workspace: WorkspaceTree | null = null;
-  // Bookkeeping: the workspace last seen (and its last tree, to save its tabs when it is left),
-  // the project whose tabs are in view, the projects seen in this workspace with the active tab
-  // each had when it was left (their tabs stay in the store), and whether tabs are loaded.
+  // Bookkeeping: the member and the workspace last seen (and its last tree, to save its tabs when
+  // it is left), the project whose tabs are in view, the projects seen in this workspace with the
+  // active tab each had when it was left (their tabs stay in the store), and whether tabs are loaded.
+  let seenOwner: string | null = null;
   let seenWorkspace: RecordId | null = null;
   let seenTree: WorkspaceTree | null = null;
   let loadedProject: number | null = null;
@@ -116,30 +118,49 @@ export function createTabController(deps: TabControllerDeps) {
     if (tree && sameId(tree.id, seenWorkspace)) seenTree = tree;
   }
 
+  // Tabs are stored only under a known member; until the profile names one they live in memory.
+  const storedScope = (workspaceId: RecordId) => (seenOwner === null ? null : memberTabsScope(seenOwner, workspaceId));
+
   /** The tabs of every project seen in the workspace stored, each with its own active tab. */
   function saveSeenProjects(workspaceId: RecordId, tree: WorkspaceTree | null): void {
+    const scope = storedScope(workspaceId);
+    if (scope === null) return;
     const { tabs: open, activeTabId: active } = tabs();
     const activeTabs = new Map(
       [...seenProjects].map(([project, remembered]) => [project, project === loadedProject ? active : remembered]),
     );
-    deps.stored.saveProjects(workspaceId, activeTabs, open, tree);
+    deps.stored.saveProjects(scope, activeTabs, open, tree);
   }
 
-  /** Workspace change: the old workspace's tabs saved per project, then a clean slate. */
+  /**
+   * Workspace or member change: the old workspace's tabs saved per project, then a clean slate.
+   * A member back at tabs of this workspace (set aside when their session ended, or opened while
+   * their profile loaded) finds them as they were, drafts and all.
+   */
   function followWorkspace(): void {
-    if (activeId === seenWorkspace || (activeId != null && sameId(activeId, seenWorkspace))) return;
-    if (seenWorkspace != null) {
+    const { owner, workspaceId: tabsWorkspace } = tabs();
+    const sameWorkspace = activeId === seenWorkspace || (activeId != null && sameId(activeId, seenWorkspace));
+    if (owner === seenOwner && sameWorkspace) return;
+    // A member's tabs wait while the workspace is not known (its list loading); only another
+    // workspace clears them.
+    if (activeId == null && owner !== null && tabsWorkspace != null) return;
+    // The tabs of a member who left were set aside whole and stored as they changed.
+    if (seenWorkspace != null && owner === seenOwner) {
       const { tabs: open, activeTabId: active } = tabs();
-      deps.stored.saveAll(seenWorkspace, open, active, seenTree);
+      const scope = storedScope(seenWorkspace);
+      if (scope !== null) deps.stored.saveAll(scope, open, active, seenTree);
       saveSeenProjects(seenWorkspace, seenTree);
     }
+    const resumed = activeId != null && tabsWorkspace != null && sameId(tabsWorkspace, activeId);
+    seenOwner = owner;
     seenWorkspace = activeId;
     seenTree = treeOfActive();
     loadedProject = null;
     seenProjects = new Map();
     tabsLoaded = false;
-    set({ tabsProject: null, expanded: {} });
-    tabs().reset();
+    set({ tabsProject: null, expanded: resumed ? store.getState().expanded : {} });
+    if (resumed) return;
+    tabs().reset(activeId);
     setSelection(null);
     deps.onWorkspaceChange();
   }
@@ -156,7 +177,8 @@ export function createTabController(deps: TabControllerDeps) {
       seenProjects.set(loadedProject, open.activeTabId);
     }
     const seenBefore = seenProjects.has(project);
-    const entry = seenBefore ? null : deps.stored.read(workspaceId, project);
+    const scope = storedScope(workspaceId);
+    const entry = seenBefore || scope === null ? null : deps.stored.read(scope, project);
     const restored = seenBefore ? null : entry ? deps.stored.restore(tree, entry) : { tabs: [], activeTabId: null };
     const next = tabsOnProjectView(tree, project, open, restored, seenProjects.get(project) ?? null);
     tabs().replaceTabs(next.tabs, next.activeTabId);

@@ -3,7 +3,7 @@ import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { normalizeWorkspaceTree, type WorkspaceTree } from "../../service";
 import { newRequestDraft } from "../../request";
-import { TabStore, hasUnsavedTabs, readProjectTabs, saveProjectTabs, type NewTab } from "../store";
+import { TabStore, hasUnsavedTabs, memberTabsScope, readProjectTabs, saveProjectTabs, type NewTab } from "../store";
 import { useTabController, type TabControllerInput } from "./useTabController";
 
 // Project 1: folder 10 with request 1 (example 50) and request 2. Project 2: folder 20, request 3.
@@ -57,9 +57,14 @@ const shown = (project?: number | null) =>
     .tabs.filter((t) => project == null || t.projectId == null || Number(t.projectId) === project)
     .map((t) => (t.isHidden ? `(${t.title})` : t.title));
 
+// Tabs are stored under the member signed in.
+const MEMBER = "0912";
+const scope = (workspaceId: number) => memberTabsScope(MEMBER, workspaceId);
+
 beforeEach(() => {
   localStorage.clear();
   TabStore.getState().reset();
+  TabStore.getState().claimTabs(MEMBER);
 });
 
 test("switching projects stores the first project's tabs and brings them back with the same active tab", () => {
@@ -69,7 +74,7 @@ test("switching projects stores the first project's tabs and brings them back wi
   expect(shown()).toEqual(["Make", "List"]);
   act(() => result.current.onSelectRequest({ requestId: 3, folderId: 20 }));
   expect(shown(result.current.tabsProjectId)).toEqual(["Ping"]);
-  expect(readProjectTabs(9, 1)?.tabs.map((t) => t.requestId)).toEqual([2, 1]);
+  expect(readProjectTabs(scope(9), 1)?.tabs.map((t) => t.requestId)).toEqual([2, 1]);
   act(() => result.current.onSelectRequest({ requestId: 2, folderId: 10 }));
   expect(shown(result.current.tabsProjectId)).toEqual(["Make", "List"]);
   expect(result.current.activeTab?.title).toBe("Make");
@@ -94,7 +99,7 @@ test("a draft stays with its tab while another project is in view, and the close
     request: { url: "http://a/list?draft=1" },
   });
   // Only what the service holds is stored.
-  expect(readProjectTabs(9, 1)?.tabs).toEqual([
+  expect(readProjectTabs(scope(9), 1)?.tabs).toEqual([
     { id: list().id, title: "List", requestId: 1, folderId: 10, projectId: 1 },
   ]);
 });
@@ -107,8 +112,8 @@ test("closing a project's last tab is stored though no project is left in view; 
   expect(result.current.currentProjectIdForEnvironments).toBeNull();
   expect(result.current.tabsProjectId).toBe(1);
   expect(shown(result.current.tabsProjectId)).toEqual([]);
-  expect(readProjectTabs(9, 1)?.tabs).toEqual([]);
-  expect(readProjectTabs(9, 2)?.tabs.map((t) => t.requestId)).toEqual([3]);
+  expect(readProjectTabs(scope(9), 1)?.tabs).toEqual([]);
+  expect(readProjectTabs(scope(9), 2)?.tabs.map((t) => t.requestId)).toEqual([3]);
 });
 
 test("an example opens with its request hidden; selecting the request shows it; closing a dirty tab asks, discarding puts the saved version back", () => {
@@ -143,7 +148,7 @@ test("another workspace: the tabs are saved per project, the store, selection an
   expect(TabStore.getState().tabs).toEqual([]);
   expect(result.current.selection).toBeNull();
   expect(result.current.expanded).toEqual({});
-  expect(readProjectTabs(9, 1)).toMatchObject({
+  expect(readProjectTabs(scope(9), 1)).toMatchObject({
     tabs: [
       { requestId: 1, title: "List" },
       { id: "loose", requestId: 2, projectId: 1 },
@@ -218,7 +223,7 @@ test.each([
   "a tab opened for a project %s survives the first load of its tabs and becomes the saved request's tab",
   (_name, before, otherProjectStored) => {
     saveProjectTabs(
-      9,
+      scope(9),
       1,
       [{ id: "stored", title: "Make", requestId: 2, folderId: 10, isDirty: false }],
       "stored",
@@ -239,7 +244,7 @@ test.each([
       title: "New",
       isDirty: false,
     });
-    expect(readProjectTabs(9, 1)?.tabs.map((t) => t.id)).toEqual(["stored", "pending-1"]);
-    expect(readProjectTabs(9, 2)?.tabs.map((t) => t.requestId)).toEqual(otherProjectStored);
+    expect(readProjectTabs(scope(9), 1)?.tabs.map((t) => t.id)).toEqual(["stored", "pending-1"]);
+    expect(readProjectTabs(scope(9), 2)?.tabs.map((t) => t.requestId)).toEqual(otherProjectStored);
   },
 );

@@ -61,6 +61,7 @@ export function useTabController(input: TabControllerInput) {
 
   const tabs = TabStore((s) => s.tabs);
   const activeTabId = TabStore((s) => s.activeTabId);
+  const owner = TabStore((s) => s.owner);
 
   const [importOpen, setImportOpen] = useState(false);
   const [exportDoneOpen, setExportDoneOpen] = useState(false);
@@ -85,11 +86,11 @@ export function useTabController(input: TabControllerInput) {
   );
   const treeOfActive = treeOfActiveWorkspace(workspace, activeId);
 
-  // In this order: the workspace, then the project's tabs, then their storing.
-  useEffect(() => controller.followWorkspace(), [activeId, treeOfActive, controller]);
+  // In this order: the workspace (and its member), then the project's tabs, then their storing.
+  useEffect(() => controller.followWorkspace(), [activeId, owner, treeOfActive, controller]);
   useEffect(
     () => controller.showProject(currentProjectIdForEnvironments),
-    [treeOfActive, activeId, currentProjectIdForEnvironments, controller],
+    [treeOfActive, activeId, owner, currentProjectIdForEnvironments, controller],
   );
   // The store itself is read: a project's tabs restored in this same commit are not yet those of this render.
   useEffect(

@@ -117,6 +117,17 @@ export function readSnapshot(value: unknown): ResponseDisplaySnapshot {
   return { order, entries };
 }
 
+/**
+ * The stored entries that name their member. An earlier version's keys named none: whose they
+ * were is unknown, so they are never shown.
+ */
+export function memberEntriesOnly(snapshot: ResponseDisplaySnapshot, isMemberKey: (key: string) => boolean) {
+  const order = snapshot.order.filter(isMemberKey);
+  const entries: Record<string, ResponseDisplayEntry> = {};
+  for (const key of order) entries[key] = snapshot.entries[key] as ResponseDisplayEntry;
+  return { order, entries };
+}
+
 /** Trims order to the limit from its front; the trimmed keys' entries go too. */
 export function trimSnapshot(snapshot: ResponseDisplaySnapshot): ResponseDisplaySnapshot {
   if (snapshot.order.length <= DISPLAY_KEY_LIMIT) return snapshot;

@@ -31,12 +31,19 @@ function withBridge(handlers: Parameters<typeof installFakeBridge>[0], run: (bri
   return run(bridge).finally(() => bridge.uninstall());
 }
 
-test("in the shell the stored responses start loading at creation, without waiting", () =>
+// A key of a member's tab.
+const own = (key: string) => `member:0912/${key}`;
+
+test("in the shell the stored responses start loading at creation, without waiting; keys naming no member are dropped", () =>
   withBridge(
     {
       load_response_display_store_cmd: () => ({
-        order: ["tab:1"],
-        entries: { "tab:1": entry({ errorMessage: "boom" }) },
+        order: ["request:1", own("tab:1"), "tab:1"],
+        entries: {
+          "request:1": entry({ errorMessage: "whose?" }),
+          [own("tab:1")]: entry({ errorMessage: "boom" }),
+          "tab:1": entry({ errorMessage: "whose?" }),
+        },
       }),
     },
     async (bridge) => {
@@ -46,9 +53,10 @@ test("in the shell the stored responses start loading at creation, without waiti
       await store.loading();
       expect(store.getState()).toMatchObject({
         hydrated: true,
-        order: ["tab:1"],
-        entries: { "tab:1": { errorMessage: "boom", cancelled: false } },
+        order: [own("tab:1")],
+        entries: { [own("tab:1")]: { errorMessage: "boom", cancelled: false } },
       });
+      expect(store.getState().getEntry("tab:1")).toBeUndefined();
     },
   ));
 
@@ -75,21 +83,21 @@ test("the load merges under changes made while it ran and never replaces a newer
     async () => {
       const store = createResponseDisplay();
       const { setEntry, clearEntry } = store.getState();
-      setEntry("request:1", { errorMessage: "newer" });
-      clearEntry("request:2");
+      setEntry(own("request:1"), { errorMessage: "newer" });
+      clearEntry(own("request:2"));
       answer({
-        order: ["request:3", "request:1", "request:2"],
+        order: [own("request:3"), own("request:1"), own("request:2")],
         entries: {
-          "request:1": entry({ errorMessage: "older" }),
-          "request:2": entry({ cancelled: true }),
-          "request:3": entry({ cancelled: true }),
+          [own("request:1")]: entry({ errorMessage: "older" }),
+          [own("request:2")]: entry({ cancelled: true }),
+          [own("request:3")]: entry({ cancelled: true }),
         },
       });
       await store.loading();
       const { order, entries } = store.getState();
-      expect(order).toEqual(["request:3", "request:1"]);
-      expect(entries["request:1"]?.errorMessage).toBe("newer");
-      expect(entries["request:2"]).toBeUndefined();
+      expect(order).toEqual([own("request:3"), own("request:1")]);
+      expect(entries[own("request:1")]?.errorMessage).toBe("newer");
+      expect(entries[own("request:2")]).toBeUndefined();
     },
   );
 });
@@ -236,12 +244,18 @@ test.each([
 test("outside the shell the browser copy is written after each change and read at start", () => {
   const storage = memoryStorage();
   const first = createResponseDisplay({ storage });
-  first.getState().setEntry("request:7", { errorMessage: "boom" });
+  first.getState().setEntry("member:0912/request:7", { errorMessage: "boom" });
   expect(JSON.parse(storage.data.get(RESPONSE_CACHE_KEY) ?? "")).toEqual({
-    state: { order: ["request:7"], entries: { "request:7": entry({ errorMessage: "boom" }) } },
+    state: {
+      order: ["member:0912/request:7"],
+      entries: { "member:0912/request:7": entry({ errorMessage: "boom" }) },
+    },
     version: 0,
   });
-  expect(createResponseDisplay({ storage }).getState()).toMatchObject({ hydrated: true, order: ["request:7"] });
+  expect(createResponseDisplay({ storage }).getState()).toMatchObject({
+    hydrated: true,
+    order: ["member:0912/request:7"],
+  });
 
   // A refused write keeps the change in memory.
   const full = {
@@ -261,7 +275,7 @@ test.each([
   ["foreign shapes", '{"state":{"order":"x","entries":[1]},"version":0}', false],
   [
     "entries of the wrong kind",
-    '{"state":{"order":["a","b",3],"entries":{"a":"text","b":{"cancelled":true}}},"version":0}',
+    '{"state":{"order":["member:a/tab:1","member:b/tab:1",3],"entries":{"member:a/tab:1":"text","member:b/tab:1":{"cancelled":true}}},"version":0}',
     false,
   ],
 ])("a browser copy with %s is ignored safely", (_, stored, warns) => {
@@ -269,7 +283,7 @@ test.each([
   try {
     const state = createResponseDisplay({ storage: memoryStorage({ [RESPONSE_CACHE_KEY]: stored }) }).getState();
     expect(state.hydrated).toBe(true);
-    expect(state.order).toEqual(stored.includes('"b":{') ? ["b"] : []);
+    expect(state.order).toEqual(stored.includes('"member:b/tab:1":{') ? ["member:b/tab:1"] : []);
     expect(warn.mock.calls.some((c) => c[0] === "[ResponseDisplay] Failed to rehydrate:")).toBe(warns);
   } finally {
     warn.mockRestore();

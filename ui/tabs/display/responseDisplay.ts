@@ -16,12 +16,18 @@ import {
   emptyEntry,
   isEmptyEntry,
   maskedForDisk,
+  memberEntriesOnly,
   mergeLoaded,
   readSnapshot,
   storeForm,
 } from "./displayEntry";
+import { MEMBER_KEY_PREFIX } from "./responseDisplayKey";
 
 export const RESPONSE_CACHE_KEY = "quvo-response-cache";
+
+/** What was stored, as far as it names its member. */
+const readStored = (value: unknown) =>
+  memberEntriesOnly(readSnapshot(value), (key) => key.startsWith(MEMBER_KEY_PREFIX));
 
 export interface ResponseDisplayState extends ResponseDisplaySnapshot {
   hydrated: boolean;
@@ -48,7 +54,7 @@ function readBrowserCopy(storage: KeyValueStorage | undefined): ResponseDisplayS
     const stored: unknown = JSON.parse(text);
     const state = typeof stored === "object" && stored !== null ? (stored as { state?: unknown }).state : undefined;
     if (typeof state !== "object" || state === null) throw new Error("no stored state");
-    return readSnapshot(state);
+    return readStored(state);
   } catch (error) {
     console.warn("[ResponseDisplay] Failed to rehydrate:", error);
     return { order: [], entries: {} };
@@ -134,7 +140,7 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
         loading ??= callNative("load_response_display_store_cmd").then(
           (answer) => {
             const { order, entries } = get();
-            set({ ...mergeLoaded(readSnapshot(answer), { order, entries }, changedBeforeLoad), hydrated: true });
+            set({ ...mergeLoaded(readStored(answer), { order, entries }, changedBeforeLoad), hydrated: true });
             changedBeforeLoad.clear();
           },
           (error: unknown) => {

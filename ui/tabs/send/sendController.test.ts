@@ -41,6 +41,7 @@ function setup(envs: { name: string; value: string }[] = []) {
     findTab: (id) => tabs.getState().tabs.find((t) => t.id === id),
     envs: () => envs,
     display: () => display.getState(),
+    owner: () => tabs.getState().owner,
     transport,
     attachRememberedPaths: (_id, fields) => fields,
   });
@@ -259,4 +260,21 @@ test("a reset (another workspace) shows nothing but leaves every tab's last resp
   expect(t.entry("request:7")?.response?.body).toBe("kept");
   t.controller.restore(t.tabs.getState().tabs[0]);
   expect(t.state().response?.body).toBe("kept");
+});
+
+// The tabs are ana's; her session may end while a send runs, and ben may sign in before it answers.
+test.each<[string, (string | null)[]]>([
+  ["an answer while ana is signed in", []],
+  ["an answer after ana has gone is kept under her key", [null]],
+  ["an answer after ben has come is still ana's", [null, "ben"]],
+])("%s", async (_case, later) => {
+  const t = setup();
+  t.tabs.getState().claimTabs("ana");
+  t.open("a");
+  const sent = t.controller.send();
+  for (const owner of later) t.tabs.getState().claimTabs(owner);
+  t.calls[0]!.resolve(answer("ana's answer"));
+  await sent;
+  expect(t.entry("member:ana/tab:a")?.response?.body).toBe("ana's answer");
+  expect(t.display.getState().order).toEqual(["member:ana/tab:a"]);
 });

@@ -2,7 +2,8 @@
 // time, Cancel, and the display state shown for the active tab, mirrored into the tab's entry
 // of the display store. A tab may be left while its send runs: the outcome is written under
 // that tab's key (as the tab then stands, so a first save meanwhile is followed) and shown when
-// the tab is active again.
+// the tab is active again. Keys name the member whose tab it is: an outcome arriving after the
+// member has gone is kept under that member's key.
 import {
   describeSendError,
   isAbortError,
@@ -42,6 +43,8 @@ export interface SendControllerDeps {
   /** The enabled variables of the project in view. */
   envs: () => ReadonlyArray<Pick<Environment, "name" | "value">>;
   display: () => DisplayStore;
+  /** The member whose tabs are open (their id), or null while no member is known. */
+  owner: () => string | null;
   transport: (request: TransportRequest, signal: AbortSignal) => Promise<ResponseSnapshot>;
   attachRememberedPaths: (requestId: number | undefined, fields: KeyValueRow[]) => KeyValueRow[];
 }
@@ -73,24 +76,13 @@ export function createSendController(deps: SendControllerDeps) {
     for (const listener of listeners) listener();
   };
   const isActive = (tabId: string) => deps.activeTab()?.id === tabId;
-  const keyOf = (tab: OpenTab) => responseDisplayKey(deps.findTab(tab.id) ?? tab);
-  const writeEntry = (tab: OpenTab, patch: Partial<ResponseDisplayEntry>) => deps.display().setEntry(keyOf(tab), patch);
+  const keyOf = (tab: OpenTab, owner: string | null) => responseDisplayKey(deps.findTab(tab.id) ?? tab, owner);
+  const shownKey = (tab: OpenTab) => responseDisplayKey(tab, deps.owner());
 
   const finish = (controller: AbortController) => {
     if (running?.controller !== controller) return;
     running = null;
     set({ isSending: false, sendingTabId: null });
-  };
-
-  const failWith = (tab: OpenTab, message: string, failedRequest: StoredFailedRequest) => {
-    // One write: the failed request is stored together with its outcome.
-    writeEntry(tab, { response: null, errorMessage: message, failedRequest, cancelled: false });
-    if (isActive(tab.id)) set({ errorMessage: message, failedRequest, response: null, cancelled: false });
-  };
-
-  const endCancelled = (tab: OpenTab) => {
-    writeEntry(tab, { response: null, errorMessage: null, cancelled: true });
-    if (isActive(tab.id)) set({ response: null, errorMessage: null, cancelled: true });
   };
 
   async function send(): Promise<void> {
@@ -99,33 +91,45 @@ export function createSendController(deps: SendControllerDeps) {
     if (running?.tabId === tab.id) return;
     running?.controller.abort();
 
+    const owner = deps.owner();
+    const writeEntry = (patch: Partial<ResponseDisplayEntry>) => deps.display().setEntry(keyOf(tab, owner), patch);
+    const failWith = (message: string, failedRequest: StoredFailedRequest) => {
+      // One write: the failed request is stored together with its outcome.
+      writeEntry({ response: null, errorMessage: message, failedRequest, cancelled: false });
+      if (isActive(tab.id)) set({ errorMessage: message, failedRequest, response: null, cancelled: false });
+    };
+    const endCancelled = () => {
+      writeEntry({ response: null, errorMessage: null, cancelled: true });
+      if (isActive(tab.id)) set({ response: null, errorMessage: null, cancelled: true });
+    };
+
     const controller = new AbortController();
     running = { controller, tabId: tab.id };
     detached = false;
     set({ isSending: true, sendingTabId: tab.id, ...noShownState() });
-    deps.display().setEntry(responseDisplayKey(tab), noShownState());
+    deps.display().setEntry(responseDisplayKey(tab, owner), noShownState());
 
     const assembled = assembleSend(tab.request, deps.envs(), (fields) =>
       deps.attachRememberedPaths(tab.requestId, fields),
     );
     if (!assembled.ok) {
-      failWith(tab, assembled.message, assembled.failedRequest);
+      failWith(assembled.message, assembled.failedRequest);
       finish(controller);
       return;
     }
     const { failedRequest } = assembled;
-    writeEntry(tab, { failedRequest });
+    writeEntry({ failedRequest });
     if (isActive(tab.id)) set({ failedRequest });
 
     try {
       const response = await deps.transport(assembled.request, controller.signal);
       if (controller.signal.aborted) return;
-      writeEntry(tab, { response, errorMessage: null, cancelled: false });
+      writeEntry({ response, errorMessage: null, cancelled: false });
       if (isActive(tab.id)) set({ response, errorMessage: null, cancelled: false });
     } catch (error) {
       const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
-      if (controller.signal.aborted || isAbortError(error) || message.includes("RequestCancelled")) endCancelled(tab);
-      else failWith(tab, describeSendError(error), failedRequest);
+      if (controller.signal.aborted || isAbortError(error) || message.includes("RequestCancelled")) endCancelled();
+      else failWith(describeSendError(error), failedRequest);
     } finally {
       finish(controller);
     }
@@ -137,7 +141,7 @@ export function createSendController(deps: SendControllerDeps) {
     set({ isSending: false, sendingTabId: null, response: null, errorMessage: null, cancelled: true });
     const tab = deps.activeTab();
     if (tab)
-      deps.display().setEntry(responseDisplayKey(tab), {
+      deps.display().setEntry(shownKey(tab), {
         response: null,
         errorMessage: null,
         failedRequest: state.failedRequest,
@@ -152,7 +156,7 @@ export function createSendController(deps: SendControllerDeps) {
   function restore(tab: OpenTab | null | undefined): void {
     detached = false;
     if (!tab) return set(noShownState());
-    const key = responseDisplayKey(tab);
+    const key = shownKey(tab);
     const entry = deps.display().getEntry(key);
     if (entry) deps.display().touchEntry(key);
     const edit = tab.exampleId != null ? tab.exampleResponseEdit : undefined;
@@ -163,7 +167,7 @@ export function createSendController(deps: SendControllerDeps) {
   function writeShown(tab: OpenTab): void {
     // After a reset the shown state belongs to no tab: it must not wipe the last tab's entry.
     if (detached) return;
-    const key = responseDisplayKey(tab);
+    const key = shownKey(tab);
     const current = shownFrom(deps.display().getEntry(key));
     const shown = shownOf(state);
     if (sameShown(current, shown)) return;

@@ -85,6 +85,7 @@ export function useSendAndSave(input: SendAndSaveInput) {
     findTab: (id) => TabStore.getState().tabs.find((t) => t.id === id),
     envs: () => latest.current.envs,
     display: () => ResponseDisplay.getState(),
+    owner: () => TabStore.getState().owner,
     transport: (request, signal) => sendViaTransport(request, signal),
     attachRememberedPaths,
   });
@@ -102,17 +103,21 @@ export function useSendAndSave(input: SendAndSaveInput) {
   const isCurrentTabSending = isSending && shownTab != null && shownTab.id === sendingTabId;
 
   // Leaving a tab keeps its shown state under its key; the next tab's comes back. A first save
-  // keeps the id and changes the key: the shown state moves to the new key.
-  const seen = useRef<{ tab: OpenTab | null; key: string | null; hydrated: boolean }>({
+  // keeps the id and changes the key: the shown state moves to the new key. Tabs that left with
+  // their member were kept under that member's key as the state changed: nothing is written for
+  // them under the next member's.
+  const owner = TabStore((s) => s.owner);
+  const seen = useRef<{ tab: OpenTab | null; key: string | null; hydrated: boolean; owner: string | null }>({
     tab: null,
     key: null,
     hydrated: false,
+    owner: null,
   });
   useEffect(() => {
     const previous = seen.current;
-    const key = shownTab ? responseDisplayKey(shownTab) : null;
-    if (previous.tab?.id !== shownTab?.id) {
-      if (previous.tab)
+    const key = shownTab ? responseDisplayKey(shownTab, owner) : null;
+    if (previous.tab?.id !== shownTab?.id || previous.owner !== owner) {
+      if (previous.tab && previous.owner === owner)
         controller.writeShown(latest.current.tabs.find((t) => t.id === previous.tab!.id) ?? previous.tab);
       if (hydrated) controller.restore(shownTab);
     } else if (hydrated && !previous.hydrated) {
@@ -120,8 +125,8 @@ export function useSendAndSave(input: SendAndSaveInput) {
     } else if (shownTab && key !== previous.key) {
       controller.writeShown(shownTab);
     }
-    seen.current = { tab: shownTab, key, hydrated };
-  }, [shownTab, hydrated, controller]);
+    seen.current = { tab: shownTab, key, hydrated, owner };
+  }, [shownTab, hydrated, owner, controller]);
 
   // The shown state is mirrored under the shown tab's key. An example tab's edits live in the tab
   // and are stored once, as it is left, not at every key typed.
@@ -134,13 +139,13 @@ export function useSendAndSave(input: SendAndSaveInput) {
   const example = shownTab?.exampleId != null ? exampleOfTab(shownTab, input.activeExample ?? null) : null;
   const shownTabRef = useRef(shownTab);
   shownTabRef.current = shownTab;
-  const shownKey = shownTab ? responseDisplayKey(shownTab) : null;
+  const shownKey = shownTab ? responseDisplayKey(shownTab, owner) : null;
   // Keyed on the tab's identity, not its draft: typing in an example must not store its
   // response again at every key.
   useEffect(() => {
     const shownTab = shownTabRef.current;
     if (!shownTab || shownTab.exampleId == null || !hydrated) return;
-    const key = responseDisplayKey(shownTab);
+    const key = responseDisplayKey(shownTab, TabStore.getState().owner);
     const entryResponse = (ResponseDisplay.getState().getEntry(key)?.response ?? null) as ResponseSnapshot | null;
     const snapshot = exampleSnapshotToShow(shownTab, example, entryResponse, exampleResponseDirty);
     if (!snapshot) return;

@@ -1,5 +1,6 @@
 // The open tabs of each workspace project in local storage, brought back after a restart.
-// Drafts are never stored: a restored tab shows the service's current version.
+// Drafts are never stored: a restored tab shows the service's current version. Each member's
+// tabs are kept apart (`memberTabsScope`).
 import { browserStorage, isPlainObject, readKey, writeKey, type KeyValueStorage } from "../../foundation";
 import { blankExampleDraft, cloneDraft, draftFromRequest, exampleResponseBaseline } from "../../request";
 import type { ServiceRequest, WorkspaceTree } from "../../service";
@@ -30,6 +31,13 @@ export type OpenTabsRecord = Record<string, ProjectTabsEntry>;
 
 export const openTabsKey = (workspaceId: number | string, projectId: number | string): string =>
   `${workspaceId}:${projectId}`;
+
+/**
+ * The workspace part of a member's keys: the member's id, encoded, "@" and the workspace id. An
+ * entry of an earlier version, keyed by the workspace alone, names no member and is never read.
+ */
+export const memberTabsScope = (member: string, workspaceId: number | string): string =>
+  `${encodeURIComponent(member)}@${workspaceId}`;
 
 const isObject = isPlainObject;
 

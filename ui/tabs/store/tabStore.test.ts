@@ -237,3 +237,53 @@ describe("what a close would lose", () => {
     expect(hasUnsavedTabs()).toBe(false);
   });
 });
+
+// Each step: the member who takes the tabs, then the tabs that member finds (a dirty tab marked *).
+test.each<[string, [string | null, string[]][]]>([
+  [
+    "a member's tabs are set aside when the session ends, and the next member finds none",
+    [
+      ["ana", []],
+      [null, []],
+      ["ben", []],
+    ],
+  ],
+  [
+    "the member who comes back finds their tabs, drafts and all; another member never does",
+    [
+      ["ana", []],
+      [null, []],
+      ["ben", []],
+      [null, []],
+      ["ana", ["list*", "make"]],
+    ],
+  ],
+  [
+    "tabs opened while the profile loads are the signed-in member's",
+    [
+      [null, []],
+      ["ana", ["list*", "make"]],
+    ],
+  ],
+])("%s", (_case, steps) => {
+  const store = createTabStore();
+  const shown = () => store.getState().tabs.map((t) => (t.isDirty ? `${t.id}*` : t.id));
+  let opened = false;
+  for (const [owner, expected] of steps) {
+    store.getState().claimTabs(owner);
+    expect([owner, shown()]).toEqual([owner, expected]);
+    if (!opened && (owner === "ana" || steps[0]?.[0] === null)) {
+      opened = true;
+      store.getState().reset(9);
+      store.getState().addTab(req("list", 1));
+      store.getState().updateTabRequest("list", { url: "http://draft" });
+      store.getState().addTab(req("make", 2));
+    }
+  }
+  if (steps.at(-1)?.[0] === "ana") {
+    expect(store.getState().workspaceId).toBe(9);
+    expect(store.getState().activeTabId).toBe("make");
+  }
+  // A draft set aside still counts when the window is closed.
+  expect(store.getState().hasUnsavedAside()).toBe(steps.at(-1)?.[0] !== "ana");
+});

@@ -1,5 +1,5 @@
-// The open tabs in the order of the tab bar, and the active one. Not persisted by itself: the
-// tab controller saves and restores it per project.
+// The open tabs in the order of the tab bar, and the active one, of the member signed in. Not
+// persisted by itself: the tab controller saves and restores it per project.
 import { create } from "zustand";
 import {
   cloneDraft,
@@ -21,9 +21,23 @@ export interface SavedOptions {
 
 export type NewTab = Omit<OpenTab, "id" | "isDirty"> & { id?: string; isDirty?: boolean };
 
-export interface TabStoreState {
+/** A member's tabs, drafts and all, and the workspace they were opened in. */
+export interface MemberDesk {
   tabs: OpenTab[];
   activeTabId: string | null;
+  workspaceId: number | string | null;
+}
+
+export interface TabStoreState extends MemberDesk {
+  /** The member whose tabs these are (their id); null while no member is known. */
+  owner: string | null;
+  /**
+   * The tabs become `owner`'s: the present member's are set aside in memory, and the ones set
+   * aside for `owner` (if any) come back; no member ever finds another's.
+   */
+  claimTabs: (owner: string | null) => void;
+  /** Some member's tabs set aside hold unsaved changes (the window's close asks about them too). */
+  hasUnsavedAside: () => boolean;
   addTab: (tab: NewTab) => void;
   closeTab: (tabId: string) => void;
   setActiveTab: (tabId: string) => void;
@@ -39,16 +53,32 @@ export interface TabStoreState {
   unhideTab: (tabId: string) => void;
   replaceTabs: (tabs: OpenTab[], activeTabId: string | null) => void;
   reorderTabs: (draggedId: string, targetId: string) => void;
-  reset: () => void;
+  /** No tabs: a fresh start in a workspace (or in none). */
+  reset: (workspaceId?: number | string | null) => void;
 }
 
 export function createTabStore() {
   return create<TabStoreState>()((set, get) => {
     const patchTab = (tabId: string, change: (tab: OpenTab) => OpenTab) =>
       set((s) => ({ tabs: s.tabs.map((t) => (t.id === tabId ? change(t) : t)) }));
+    // Memory only: drafts are never stored, and a desk lasts while the window does.
+    const setAside = new Map<string, MemberDesk>();
     return {
       tabs: [],
       activeTabId: null,
+      workspaceId: null,
+      owner: null,
+      claimTabs: (owner) => {
+        const { owner: present, tabs, activeTabId, workspaceId } = get();
+        if (present === owner) return;
+        if (present !== null) setAside.set(present, { tabs, activeTabId, workspaceId });
+        const desk = owner === null ? undefined : setAside.get(owner);
+        if (owner !== null) setAside.delete(owner);
+        // Tabs opened while the signed-in member's profile was still loading are that member's.
+        const adopted = present === null && !desk ? { tabs, activeTabId, workspaceId } : undefined;
+        set({ owner, tabs: [], activeTabId: null, workspaceId: null, ...(desk ?? adopted) });
+      },
+      hasUnsavedAside: () => [...setAside.values()].some((desk) => unsavedTabsOf(desk.tabs).length > 0),
       addTab: (given) => {
         const id = given.id ?? randomTabId();
         if (get().tabs.some((t) => t.id === id)) return set({ activeTabId: id });
@@ -102,7 +132,7 @@ export function createTabStore() {
       unhideTab: (tabId) => patchTab(tabId, (t) => ({ ...t, isHidden: false })),
       replaceTabs: (tabs, activeTabId) => set({ tabs, activeTabId }),
       reorderTabs: (draggedId, targetId) => set((s) => ({ tabs: reorderIn(s.tabs, draggedId, targetId) })),
-      reset: () => set({ tabs: [], activeTabId: null }),
+      reset: (workspaceId = null) => set({ tabs: [], activeTabId: null, workspaceId }),
     };
   });
 }
@@ -114,4 +144,7 @@ export function unsavedTabs(): OpenTab[] {
   return unsavedTabsOf(TabStore.getState().tabs);
 }
 
-export const hasUnsavedTabs = (): boolean => unsavedTabs().length > 0;
+/** Some visible tab, open or set aside, holds unsaved changes; read once, without subscribing. */
+export function hasUnsavedTabs(): boolean {
+  return unsavedTabs().length > 0 || TabStore.getState().hasUnsavedAside();
+}
