@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { journey, service } from "../harness.mjs";
 import {
+  LOG_OUT_QUESTION,
   enterAsNewMember,
   openSeededRequest,
   seedWorkspace,
@@ -12,8 +13,6 @@ import {
   typeUrl,
   urlShown,
 } from "./workspace.mjs";
-
-const QUESTION = "You have unsaved changes in one or more tabs. Save them before logging out?";
 
 /** A new member with the seeded request open and its URL edited, not saved. */
 async function editSeededUrl(ctx, origin) {
@@ -29,7 +28,7 @@ async function editSeededUrl(ctx, origin) {
 async function pressLogOut({ app, user }) {
   await user.click({ label: "Account" });
   await user.click({ button: "Log out" });
-  await app.waitForText(QUESTION);
+  await app.waitForText(LOG_OUT_QUESTION);
 }
 
 journey(
@@ -85,7 +84,7 @@ journey(
       assert.equal(await app.path(), "/", "a refused save does not log out");
       assert.ok(await keyring.lookup("member-token"), "the token is kept");
       assert.equal(await urlShown(app), edited, "the edit is still in the tab");
-      await app.waitForText(QUESTION);
+      await app.waitForText(LOG_OUT_QUESTION);
 
       await user.click({ button: "Save & Log out" });
       await app.waitForPath("/login");

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
 import {
   enterAsNewMember,
+  logOutDiscarding,
   openRequestLogs,
   openSeededRequest,
   responsePanelText as panelText,
@@ -37,9 +38,7 @@ journey(
       });
       await user.press("Escape");
       await app.waitFor("return document.querySelector('[role=dialog]') === null", "the settings closed");
-      await user.click({ label: "Account" });
-      await user.click({ button: "Log out" });
-      await app.waitForPath("/login");
+      await logOutDiscarding(ctx);
 
       await enterAsNewMember(ctx, service.newMobile());
       await app.waitForText("No workspace selected");

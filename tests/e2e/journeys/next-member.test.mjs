@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { journey, service, until } from "../harness.mjs";
 import {
   enterAsNewMember,
+  logOutDiscarding,
   openRequestLogs,
   joinByInvitation,
   openSeededRequest,
@@ -37,9 +38,7 @@ journey(
       await until(async () => (await panelText(app)).includes("first-member-only"), {
         what: "the first member's answer in the panel",
       });
-      await user.click({ label: "Account" });
-      await user.click({ button: "Log out" });
-      await app.waitForPath("/login");
+      await logOutDiscarding(ctx);
 
       const nextMobile = service.newMobile();
       const next = await enterAsNewMember(ctx, nextMobile);

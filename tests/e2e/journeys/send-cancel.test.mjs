@@ -7,10 +7,11 @@ import { createServer } from "node:http";
 import { journey, service, until } from "../harness.mjs";
 import { enterAsNewMember, memberDisplayKey, openSeededRequest, seedWorkspace, typeUrl } from "./workspace.mjs";
 
-// Answers /ping at once and /slow after three seconds; `finished` lists the paths answered.
+// Answers /ping at once and /slow when the journey lets it go; `finished` lists the paths answered.
 async function startCountingOrigin() {
   const hits = [];
   const finished = [];
+  const held = [];
   const server = createServer((incoming, answer) => {
     hits.push(incoming.url);
     const reply = () => {
@@ -19,11 +20,20 @@ async function startCountingOrigin() {
       answer.end(body);
       finished.push(incoming.url);
     };
-    if (incoming.url === "/slow") setTimeout(reply, 3000);
+    if (incoming.url === "/slow") held.push(reply);
     else reply();
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return { port: server.address().port, hits, finished, stop: () => new Promise((done) => server.close(done)) };
+  return {
+    port: server.address().port,
+    hits,
+    finished,
+    release: () => held.splice(0).forEach((reply) => reply()),
+    stop: () => {
+      server.closeAllConnections();
+      return new Promise((done) => server.close(done));
+    },
+  };
 }
 
 /** What the native display store holds for a key, read through the page's bridge. */
@@ -59,28 +69,12 @@ journey(
       await typeUrl(ctx, `${base}/slow`);
       await user.click({ button: "Send" });
       await until(() => origin.hits.includes("/slow"), { what: "the slow send to reach the origin" });
-      await app.js(`
-      window.__cancel = {};
-      const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Cancel");
-      // From the click reaching the button to the panel's text changing.
-      button.addEventListener("click", () => (window.__cancel.pressed = performance.now()), { once: true, capture: true });
-      const watch = new MutationObserver(() => {
-        if (!document.body.textContent.includes("Request cancelled")) return;
-        window.__cancel.shown = performance.now();
-        watch.disconnect();
-      });
-      watch.observe(document.body, { childList: true, subtree: true, characterData: true });
-      return true;`);
       await user.click({ button: "Cancel" });
-      const cancel = await app.waitFor(
-        "return window.__cancel.shown && window.__cancel.pressed && window.__cancel",
-        "the panel to read cancelled",
-      );
-      assert.ok(
-        cancel.shown - cancel.pressed < 100,
-        `cancelled within 100 ms, took ${cancel.shown - cancel.pressed} ms`,
-      );
-      await until(() => origin.finished.includes("/slow"), { what: "the slow answer to arrive late", timeout: 10_000 });
+      // At once: the origin still holds its answer.
+      await app.waitForText("Request cancelled");
+      assert.deepEqual(origin.finished, ["/ping"], "cancelled before the slow answer came");
+      origin.release();
+      await until(() => origin.finished.includes("/slow"), { what: "the slow answer to arrive late" });
       // The late answer has had its turn once the store still says cancelled after it.
       const late = await until(async () => (await stored(app, key))?.cancelled && stored(app, key), {
         what: "the cancel in the native store",

@@ -304,10 +304,6 @@ export async function enterSeededWorkspace(ctx, origin) {
   return { token, seed };
 }
 
-/** The titles of the tabs in the tab bar, in their order. */
-export const tabTitles = (app) =>
-  app.js("return [...document.querySelectorAll('[data-tab-id]')].map((t) => t.textContent.trim())");
-
 /** The text the response panel shows. */
 export const responsePanelText = (app) =>
   app.js("return [...document.querySelectorAll('.pm-response-panel')].map((p) => p.innerText).join('\\n')");
@@ -341,4 +337,16 @@ export async function joinByInvitation({ owner, member, mobile, workspaceId }) {
   );
   if (!invitation) throw new Error(`the invitation to workspace ${workspaceId} did not reach ${mobile}`);
   await rest(member, "PATCH", `/invitations/${invitation.id}`, { status: "accepted" });
+}
+
+/** What Log out asks while a tab holds unsaved changes. */
+export const LOG_OUT_QUESTION = "You have unsaved changes in one or more tabs. Save them before logging out?";
+
+/** Logs out from the account menu, dropping the unsaved edits it asks about, onto the sign-in page. */
+export async function logOutDiscarding({ app, user }) {
+  await user.click({ label: "Account" });
+  await user.click({ button: "Log out" });
+  await app.waitForText(LOG_OUT_QUESTION);
+  await user.click({ button: "Discard" });
+  await app.waitForPath("/login");
 }
