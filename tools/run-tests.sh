@@ -42,7 +42,9 @@ steps=(
   "sanitize||native-sanitize"
   "net|native|test-net"
   "unit|native|test-unit"
-  "browser|ui|test-browser"
+  # After the native build, not beside it: next to two compiler jobs on a two-core machine the
+  # browser's first page did not show within two minutes.
+  "browser|native|test-browser"
   "asan|sanitize|test-asan"
   "fuzz|sanitize|test-fuzz"
   "interface|ui|test-ui"
