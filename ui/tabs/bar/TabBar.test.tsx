@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
 import { AppContextMenuProvider } from "../../foundation";
 import { newRequestDraft } from "../../request";
-import { TabStore, type OpenTab } from "../store";
+import { TabStore, blankResponse, type OpenTab } from "../store";
 import { TAB_DRAG_TYPE, TabBar } from "./TabBar";
 import { tabMenuItems } from "./visibleTabs";
 
@@ -38,17 +38,21 @@ test("shows visible tabs of the project with their method, badges and marks", ()
       tab("dirty", { isDirty: true }),
       tab("other", { projectId: 2 }),
       tab("mine", { projectId: 1 }),
+      tab("edited", { exampleId: 6, baselineExampleResponse: "saved", exampleResponseEdit: blankResponse() }),
     ],
     "dirty",
     1,
   );
-  expect(shown()).toEqual(["ex", "draft", "dirty", "mine"]);
-  const [ex, draft, dirty] = screen.getAllByRole("tab");
+  expect(shown()).toEqual(["ex", "draft", "dirty", "mine", "edited"]);
+  const [ex, draft, dirty, mine, edited] = screen.getAllByRole("tab");
   expect(within(ex as HTMLElement).getByText("DELETE")).toBeTruthy();
   expect(within(ex as HTMLElement).getByTitle("Example").textContent).toBe("EX");
   expect(within(draft as HTMLElement).getByTitle("Unsaved draft").textContent).toBe("draft");
   expect(within(dirty as HTMLElement).getByTitle("Unsaved changes")).toBeTruthy();
   expect(within(draft as HTMLElement).queryByTitle("Unsaved changes")).toBeNull();
+  expect(within(mine as HTMLElement).queryByTitle("Unsaved changes")).toBeNull();
+  // An example whose response was edited is unsaved work as well.
+  expect(within(edited as HTMLElement).getByTitle("Unsaved changes")).toBeTruthy();
   expect(dirty?.getAttribute("aria-selected")).toBe("true");
 });
 

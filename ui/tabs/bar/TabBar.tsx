@@ -6,7 +6,7 @@ import { X } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 import { AppContextMenuArea, cx, useAppContextMenu } from "../../foundation";
 import { methodClass } from "../../request";
-import { TabStore, type OpenTab } from "../store";
+import { TabStore, hasUnsavedChanges, type OpenTab } from "../store";
 import { revealInRow } from "./revealInRow";
 import { tabMenuItems, tabMethod, visibleTabs, type TabMenuKey } from "./visibleTabs";
 
@@ -198,7 +198,7 @@ export function TabBar({ onSelectTab, onCloseTab, projectId = null, extraTab = n
             draft
           </span>
         )}
-        {tab.isDirty && tab.requestId != null && (
+        {hasUnsavedChanges(tab) && tab.requestId != null && (
           <span
             title="Unsaved changes"
             aria-label="Unsaved changes"

@@ -104,6 +104,12 @@ test("the save shortcut saves a dirty tab only, outside dialogs; the send shortc
   r.rerender();
   key({ code: "Enter" });
   expect(r.result().isSending).toBe(false);
+
+  // An example whose only change is its edited response is saved by the shortcut too.
+  act(() => r.result().handleExampleResponseChange({ status: 404 }));
+  key({ code: "KeyS" });
+  await vi.waitFor(() => expect(r.saves).toHaveLength(3));
+  expect(r.saves[2]).toMatchObject({ exampleId: 9 });
 });
 
 test("an example tab's response edits make it dirty; Save as Example needs a saved request and a response", () => {

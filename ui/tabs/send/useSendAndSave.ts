@@ -18,7 +18,7 @@ import type { RecordId, WorkspaceTree } from "../../service";
 import type { TreeSelection } from "../../tree";
 import { ResponseDisplay, responseDisplayKey } from "../display";
 import { responsePanelConfigFor, useFollowedPlacement, usePersistedSize } from "../placement";
-import { TabStore, isExampleResponseDirty, type OpenTab } from "../store";
+import { TabStore, hasUnsavedChanges, isExampleResponseDirty, type OpenTab } from "../store";
 import { exampleOfTab, exampleSnapshotToShow, patchedExampleResponse } from "./exampleResponse";
 import { saveTab, type SaveContext } from "./saveTab";
 import { createSendController } from "./sendController";
@@ -227,7 +227,7 @@ export function useSendAndSave(input: SendAndSaveInput) {
         }
         const tab = activeStoreTab();
         const kind = now.selectionKindRef.current;
-        if (tab?.request && kind !== "project" && kind !== "folder" && tab.isDirty) {
+        if (tab?.request && kind !== "project" && kind !== "folder" && hasUnsavedChanges(tab)) {
           event.preventDefault();
           void saveTab(tab, saveContext());
         }
