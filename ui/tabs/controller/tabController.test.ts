@@ -10,7 +10,7 @@ import {
 } from "../store";
 import { createTabController } from "./tabController";
 
-// Workspace 9: project 1 (folder 10, requests 1 and 2). Workspace 4: project 1 too, by id.
+// Workspace 9: project 1 (folder 10, requests 1, 2 and 3). Workspace 4: project 1 too, by id.
 const tree9: WorkspaceTree = normalizeWorkspaceTree({
   id: 9,
   projects: [
@@ -22,6 +22,7 @@ const tree9: WorkspaceTree = normalizeWorkspaceTree({
           requests: [
             { id: 1, name: "List" },
             { id: 2, name: "Make" },
+            { id: 3, name: "Send" },
           ],
         },
       ],
@@ -114,6 +115,38 @@ test("a dirty tab's close waits for the answer, and the shortcuts see that at on
   expect(titles()).toEqual(["Make"]);
   expect(controller.getState().selection).toEqual({ kind: "request", requestId: 2, folderId: 10 });
   expect(controller.selectionKindRef.current).toBe("request");
+});
+
+// "Close all" over List (unsaved), Make (clean) and Send (unsaved), answered as the dialog does.
+type Answer = "discard" | "cancel";
+test.each<[string, Answer[], string[]]>([
+  ["each unsaved tab is asked about in turn", ["discard", "discard"], []],
+  ["Cancel on the first keeps the second open, unasked", ["cancel"], ["List", "Send"]],
+  ["Cancel on the second keeps only that one", ["discard", "cancel"], ["Send"]],
+])("%s", (_case, answers, left) => {
+  const { controller, render } = controllerWith(9, tree9);
+  for (const requestId of [1, 2, 3]) {
+    controller.selectRequest({ requestId, folderId: 10 });
+    render({ activeId: 9, workspace: tree9 }, 1);
+    render({ activeId: 9, workspace: tree9 }, 1);
+  }
+  const [list, , send] = TabStore.getState().tabs;
+  TabStore.getState().updateTabRequest(list!.id, { url: "http://list-draft" });
+  TabStore.getState().updateTabRequest(send!.id, { url: "http://send-draft" });
+
+  for (const tab of [...TabStore.getState().tabs]) controller.requestCloseTab(tab);
+  const asked: string[] = [];
+  for (const answer of answers) {
+    const pending = controller.pendingCloseTabRef.current!;
+    // The tab asked about is the one shown.
+    expect(TabStore.getState().activeTabId).toBe(pending.id);
+    asked.push(pending.title);
+    if (answer === "discard") controller.discardAndCloseTab(pending);
+    controller.setPendingCloseTab(null);
+  }
+  expect(asked).toEqual(["List", "Send"].slice(0, answers.length));
+  expect(controller.pendingCloseTabRef.current).toBeNull();
+  expect(titles()).toEqual(left);
 });
 
 test("an example tab whose response was edited waits for the answer before it closes", () => {

@@ -102,9 +102,16 @@ export function createTabController(deps: TabControllerDeps) {
     selectionKindRef.current = selection?.kind ?? null;
     set({ selection });
   }
+  // Tabs asked to close while a question is open ("Close others", "Close all"): each waits for
+  // its own question, so that none closes unasked.
+  let closeQueue: OpenTab[] = [];
+
+  /** Settling the question (null) asks about the next queued tab, unless the asked one stayed open. */
   function setPendingCloseTab(tab: OpenTab | null): void {
+    const asked = pendingCloseTabRef.current;
     pendingCloseTabRef.current = tab;
     set({ pendingCloseTab: tab });
+    if (tab === null && asked) closeQueued(asked);
   }
   function setExpanded(update: ExpandedMap | ((map: ExpandedMap) => ExpandedMap)): void {
     set({ expanded: typeof update === "function" ? update(store.getState().expanded) : update });
@@ -301,10 +308,41 @@ export function createTabController(deps: TabControllerDeps) {
     setSelection(selectionForTab(open.find((t) => t.id === active)));
   }
 
-  /** A tab with unsaved changes (its draft or its example's response) waits for the user's answer; any other closes. */
+  const shownTab = (id: string) => tabs().tabs.find((t) => t.id === id && t.isHidden !== true);
+  const needsAnswer = (tab: OpenTab) => hasUnsavedChanges(tab) && tab.request != null;
+
+  /** The tab asked about is the one shown, so the user sees what the question is about. */
+  function askAbout(tab: OpenTab): void {
+    tabs().setActiveTab(tab.id);
+    selectTab(tab);
+    setPendingCloseTab(tab);
+  }
+
+  /**
+   * A tab with unsaved changes (its draft or its example's response) waits for the user's answer,
+   * after those already waiting; any other closes.
+   */
   function requestCloseTab(tab: OpenTab): void {
-    if (hasUnsavedChanges(tab) && tab.request) setPendingCloseTab(tab);
-    else performCloseTab(tab);
+    if (!needsAnswer(tab)) return performCloseTab(tab);
+    const asked = pendingCloseTabRef.current;
+    if (!asked) return askAbout(tab);
+    if (asked.id !== tab.id && !closeQueue.some((t) => t.id === tab.id)) closeQueue.push(tab);
+  }
+
+  /** After an answer: Cancel (the asked tab still open) keeps the rest open; else each queued tab in turn. */
+  function closeQueued(asked: OpenTab): void {
+    const queued = closeQueue;
+    closeQueue = [];
+    if (shownTab(asked.id)) return;
+    for (const [index, waiting] of queued.entries()) {
+      const tab = shownTab(waiting.id);
+      if (!tab) continue;
+      if (needsAnswer(tab)) {
+        closeQueue = queued.slice(index + 1);
+        return askAbout(tab);
+      }
+      performCloseTab(tab);
+    }
   }
 
   function discardAndCloseTab(tab: OpenTab): void {

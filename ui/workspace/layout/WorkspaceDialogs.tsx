@@ -60,7 +60,9 @@ export function WorkspaceDialogs(props: WorkspaceLayoutProps) {
           props.setExportDoneProjectName(null);
         }}
       />
+      {/* Drawn anew for each tab asked about in turn. */}
       <UnsavedChangesDialog
+        key={pendingCloseTab?.id}
         isOpen={pendingCloseTab !== null}
         title="Unsaved changes"
         description={unsavedTabText(pendingCloseTab)}
