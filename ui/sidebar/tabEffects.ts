@@ -13,12 +13,13 @@ export interface TabsAfter {
 /**
  * The tabs without those `closes` picks; a hidden request tab kept only for examples that are
  * gone closes too. When the active tab closed, the last remaining visible tab of its project
- * becomes active.
+ * becomes active, or of any project when `anyProject` (its project is gone).
  */
 export function closeTabsWhere(
   tabs: readonly OpenTab[],
   activeTabId: string | null,
   closes: (tab: OpenTab) => boolean,
+  { anyProject = false }: { anyProject?: boolean } = {},
 ): TabsAfter {
   let kept = tabs.filter((tab) => !closes(tab));
   kept = kept.filter(
@@ -33,7 +34,8 @@ export function closeTabsWhere(
   if (kept.length === tabs.length) return { tabs: [...tabs], activeTabId };
   if (kept.some((tab) => tab.id === activeTabId)) return { tabs: kept, activeTabId };
   const closed = tabs.find((tab) => tab.id === activeTabId);
-  const next = kept.filter(closed ? mayFollow(closed) : (tab) => tab.isHidden !== true).at(-1) ?? null;
+  const visible = (tab: OpenTab) => tab.isHidden !== true;
+  const next = kept.filter(closed && !anyProject ? mayFollow(closed) : visible).at(-1) ?? null;
   return { tabs: kept, activeTabId: next?.id ?? null, selection: selectionForTab(next) };
 }
 

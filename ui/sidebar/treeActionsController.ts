@@ -159,9 +159,9 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
     WorkspaceCache.updateWorkspaceTree(read().queryClient, read().activeId, update);
 
   /** Closes the tabs `closes` picks; when the active tab went, the selection follows the new one. */
-  const closeTabs = (closes: (tab: OpenTab) => boolean) => {
+  const closeTabs = (closes: (tab: OpenTab) => boolean, options?: { anyProject?: boolean }) => {
     const { tabs, activeTabId } = TabStore.getState();
-    const after = closeTabsWhere(tabs, activeTabId, closes);
+    const after = closeTabsWhere(tabs, activeTabId, closes, options);
     if (after.tabs.length === tabs.length) return;
     read().replaceTabs(after.tabs, after.activeTabId);
     if (after.selection !== undefined) read().setSelection(after.selection);
@@ -268,10 +268,12 @@ export function createTreeActionsController(read: () => TreeActionsDeps) {
       () => {
         updateTree((tree) => ({ ...tree, projects: tree.projects.filter((p) => !sameId(p.id, projectId)) }));
         clearSelectionIf((s) => s.kind === "project" && sameId(s.projectId, projectId));
+        // The project's tabs all go: a tab of another project becomes active.
         closeTabs(
           (tab) =>
             (tab.requestId != null && under.requestIds.has(Number(tab.requestId))) ||
             (tab.folderId != null && under.folderIds.has(Number(tab.folderId))),
+          { anyProject: true },
         );
       },
     );

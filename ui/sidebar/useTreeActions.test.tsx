@@ -218,6 +218,40 @@ test("deleting a project removes it from the cache and closes the tabs under it;
   expect(hook.result.current.selection).toBeNull();
 });
 
+// The active tab "gone" lies in project 1; in project 2 "blog" is the last visible tab, before the
+// hidden request tab kept for "example".
+test.each<
+  [string, (actions: ReturnType<typeof setup>["hook"]["result"]["current"]["actions"]) => Promise<unknown>, string]
+>([
+  [
+    "a deleted project's active tab is followed by the last visible tab of another project",
+    (a) => a.handleDeleteProject(1),
+    "blog",
+  ],
+  [
+    "a deleted folder's active tab is followed by a tab of its own project",
+    (a) => a.handleDeleteFolder(10, { kind: "project", projectId: 1 }),
+    "orders",
+  ],
+])("%s", async (_case, remove, active) => {
+  const tabs = [
+    tab("orders", { requestId: 200, folderId: 20, projectId: 1 }),
+    tab("example", { requestId: 301, exampleId: 3010, folderId: 30, projectId: 2 }),
+    tab("blog", { requestId: 300, folderId: 30, projectId: 2 }),
+    tab("hidden", { requestId: 301, folderId: 30, projectId: 2, isHidden: true }),
+    tab("gone", { requestId: 100, folderId: 10, projectId: 1 }),
+  ];
+  const { hook } = setup({ tabs, active: "gone", selection: { kind: "request", requestId: 100, folderId: 10 } });
+  await act(() => remove(hook.result.current.actions));
+  expect(TabStore.getState().activeTabId).toBe(active);
+  const follows = tabs.find((t) => t.id === active)!;
+  expect(hook.result.current.selection).toEqual({
+    kind: "request",
+    requestId: follows.requestId,
+    folderId: follows.folderId,
+  });
+});
+
 test("renaming a folder or a project shows the new name in the cache; a sub-folder is renamed through its parent", async () => {
   const { hook, mutations, tree } = setup();
   await act(() => hook.result.current.actions.handleRenameFolder(11, "Staff"));
