@@ -5,7 +5,16 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { journey, service, until } from "../harness.mjs";
-import { enterAsNewMember, mark, openSeededExample, rest, tabNamed, seedWorkspace, startOrigin } from "./workspace.mjs";
+import {
+  enterAsNewMember,
+  mark,
+  openSeededExample,
+  rest,
+  tabNamed,
+  seedListedExample,
+  seedWorkspace,
+  startOrigin,
+} from "./workspace.mjs";
 
 const run = promisify(execFile);
 journey(
@@ -16,14 +25,7 @@ journey(
     try {
       const token = await enterAsNewMember(ctx, service.newMobile());
       const seed = await seedWorkspace(token, { origin: origin.url });
-      const example = await rest(token, "POST", `/request/${seed.requestId}/examples`, {
-        name: "Listed",
-        method: "GET",
-        url: `${origin.url}/users`,
-        response: '{"users":[]}',
-        response_info: JSON.stringify({ status: 200, message: "OK", headers: {}, contentType: "application/json" }),
-        status: 200,
-      });
+      const example = await seedListedExample(token, seed, origin.url);
 
       await openSeededExample(ctx, origin.url, "Listed");
       await user.click(

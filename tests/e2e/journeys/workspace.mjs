@@ -128,6 +128,18 @@ export async function seedWorkspace(token, { origin, name = "Journey Space" }) {
   };
 }
 
+/** An example of the seeded "List users" on the service: a 200 answer with an empty user list. */
+export function seedListedExample(token, seed, origin, name = "Listed") {
+  return rest(token, "POST", `/request/${seed.requestId}/examples`, {
+    name,
+    method: "GET",
+    url: `${origin}/users`,
+    response: '{"users":[]}',
+    response_info: JSON.stringify({ status: 200, message: "OK", headers: {}, contentType: "application/json" }),
+    status: 200,
+  });
+}
+
 /** The service's copy of a request, found in its workspace's tree. */
 export async function serviceRequest(token, workspaceId, requestId) {
   const tree = await rest(token, "GET", `/workspaces/${workspaceId}`);
