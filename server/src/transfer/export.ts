@@ -40,7 +40,12 @@ function url(text: string, params: unknown): object {
   const matches =
     enabled.length === inText.length &&
     enabled.every((r, i) => r.key === (inText[i]!.key ?? "") && r.value === (inText[i]!.value ?? ""));
-  const query = matches ? rows.map(valueRow) : [...inText, ...rows.filter((r) => r.disabled).map(valueRow)];
+  // A key written without "=" in the text (`?debug`) stays without one.
+  let next = 0;
+  const bare = (r: PlainRow) => !r.disabled && inText[next++]?.value === null && r.value === "";
+  const query = matches
+    ? rows.map((r) => (bare(r) ? { ...valueRow(r), value: null } : valueRow(r)))
+    : [...inText, ...rows.filter((r) => r.disabled).map(valueRow)];
   return { ...parsed, query };
 }
 
