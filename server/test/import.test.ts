@@ -437,6 +437,10 @@ describe("collection import", () => {
               name: "Said",
               request: { url: "https://a.test/4", description: "Four", body: { mode: "file", file: {} } },
             },
+            {
+              name: "Path without a value",
+              request: { url: { host: ["a", "test"], path: ["u", ":id"], variable: [{ key: "id", value: "" }] } },
+            },
           ],
         },
       ],

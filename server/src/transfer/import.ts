@@ -270,7 +270,9 @@ function requestFields(item: Item, name: string, leftOut: LeftOut): { fields: Re
     headers.push({ key: "Content-Type", value: body.contentType, disabled: false });
   if (body.kind === "graphql") leftOut.graphqlBodies++;
   if (body.kind === "file") leftOut.fileBodies++;
-  if (request.url.variables.count() > 0) leftOut.pathVariables++;
+  // A path variable with a value is written into the URL; one without leaves its `:name` there.
+  if (request.url.variables.all().some((v) => v.value !== undefined && v.value !== null && String(v.value) !== ""))
+    leftOut.pathVariables++;
   const fields: RequestFields = {
     name,
     method,
