@@ -60,6 +60,12 @@ describe("an imported collection sends what it meant", () => {
   const data = mkdtempSync(join(tmpdir(), "quvo-import-data-"));
   let imported: ReturnType<typeof importFixture>;
   const arrived = new Map<string, Arrival>();
+  const failures = new Map<string, string>();
+  /** What arrived for the request of this name; its send's failure fails the case. */
+  const arrival = (name: string) => {
+    expect(failures.get(name), name).toBeUndefined();
+    return arrived.get(name)!;
+  };
 
   beforeAll(async () => {
     if (!existsSync(INVOKE)) throw new Error(`no ${INVOKE}: build the native side first (make native)`);
@@ -79,7 +85,10 @@ describe("an imported collection sends what it meant", () => {
         const choose = (fields: KeyValueRow[]) =>
           fields.map((f) => (f.fieldType === "file" ? { ...f, filePath: join(files, f.value) } : f));
         const assembled = assembleSend(draft, envs, choose);
-        if (!assembled.ok) throw new Error(`${record.name}: ${assembled.message}`);
+        if (!assembled.ok) {
+          failures.set(record.name, assembled.message);
+          continue;
+        }
         const { request } = assembled;
         const before = server.arrived.length;
         const args = {
@@ -95,11 +104,17 @@ describe("an imported collection sends what it meant", () => {
           customProxyPassword: null,
           logRequest: false,
         };
-        await run(INVOKE, ["send_http_request", JSON.stringify(args)], {
-          timeout: 60_000,
-          env: { ...process.env, XDG_DATA_HOME: data },
-        });
-        expect(server.arrived.length, record.name).toBe(before + 1);
+        try {
+          await run(INVOKE, ["send_http_request", JSON.stringify(args)], {
+            timeout: 60_000,
+            env: { ...process.env, XDG_DATA_HOME: data },
+          });
+        } catch (error) {
+          failures.set(record.name, (error as { stderr?: string }).stderr || String(error));
+          continue;
+        }
+        if (server.arrived.length !== before + 1)
+          failures.set(record.name, `${server.arrived.length - before} arrived`);
         arrived.set(record.name, server.arrived.at(-1)!);
       }
     } finally {
@@ -133,17 +148,17 @@ describe("an imported collection sends what it meant", () => {
     ["Path variable", "GET", "/users/7", null, ""],
     ["File body", "POST", "/raw-file", null, ""],
   ])("%s", (name, method, target, contentType, body, extra = {}) => {
-    const arrival = arrived.get(name)!;
-    expect({ method: arrival.method, target: arrival.target }).toEqual({ method, target });
-    expect(header(arrival, "content-type")).toBe(contentType);
-    expect(arrival.body.toString("latin1")).toBe(body);
-    for (const [key, value] of Object.entries(extra)) expect(header(arrival, key)).toBe(value);
+    const seen = arrival(name);
+    expect({ method: seen.method, target: seen.target }).toEqual({ method, target });
+    expect(header(seen, "content-type")).toBe(contentType);
+    expect(seen.body.toString("latin1")).toBe(body);
+    for (const [key, value] of Object.entries(extra)) expect(header(seen, key)).toBe(value);
   });
 
   test("a part naming two files sends both under its key", () => {
-    const arrival = arrived.get("Two files")!;
-    expect(header(arrival, "content-type")).toMatch(/^multipart\/form-data; boundary=/);
-    expect(multipartParts(arrival)).toEqual([
+    const seen = arrival("Two files");
+    expect(header(seen, "content-type")).toMatch(/^multipart\/form-data; boundary=/);
+    expect(multipartParts(seen)).toEqual([
       ['form-data; name="docs"; filename="a.txt"', "first file"],
       ['form-data; name="docs"; filename="b.txt"', "second file"],
       ['form-data; name="note"', "hi"],
