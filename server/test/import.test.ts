@@ -456,20 +456,37 @@ describe("collection import", () => {
     });
   });
 
-  it("exports a key without a value without =", async () => {
+  it("exports what imports back to the same send: a key without =, a raw body's language", async () => {
+    const raw = (text: string, language: string, header: object[] = []) => ({
+      method: "POST",
+      url: "https://a.test/r",
+      header,
+      body: { mode: "raw", raw: text, options: { raw: { language } } },
+    });
     const imported = await api("POST", `/workspace/${wsId}/import`, {
       info: { name: "Flags" },
-      item: [{ name: "F", request: "https://a.test/f?debug&v=&w=1" }],
+      item: [
+        { name: "F", request: "https://a.test/f?debug&v=&w=1" },
+        // Sent as JSON here, whatever the text: it must not come back as plain text.
+        { name: "J", request: raw("<not-json/>", "json") },
+        { name: "X", request: raw("<a/>", "xml") },
+        { name: "T", request: raw("{}", "json", [{ key: "Content-Type", value: "text/csv" }]) },
+      ],
     });
     const exported = (await api("GET", `/workspace/${wsId}/projects/${imported.body.data.projectId}/export`)).body.data;
-    const url = exported.item[0].item[0].request.url;
-    expect(url.query).toEqual([
+    const items = exported.item[0].item;
+    expect(items[0].request.url.query).toEqual([
       { key: "debug", value: null },
       { key: "v", value: "" },
       { key: "w", value: "1" },
     ]);
+    expect(items.slice(1).map((i: any) => i.request.body.options.raw.language)).toEqual(["json", "xml", "text"]);
     const back = await api("POST", `/workspace/${wsId}/import`, exported);
-    expect(back.body.data.project.folders[0].requests[0].url).toBe("https://a.test/f?debug&v=&w=1");
+    const [first, again] = [imported, back].map((a) =>
+      a.body.data.project.folders[0].requests.map((r: any) => [r.url, r.headers]),
+    );
+    expect(again).toEqual(first);
+    expect(again[0][0]).toBe("https://a.test/f?debug&v=&w=1");
   });
 
   it.each([
