@@ -294,6 +294,201 @@ describe("collection import", () => {
     );
   });
 
+  // One request per case, imported alone: what it is stored as.
+  const keyAuth = (place: string | undefined) => ({
+    type: "apikey",
+    apikey: [
+      ...(place ? [{ key: "in", value: place }] : []),
+      { key: "key", value: "api_key" },
+      { key: "value", value: "{{key}}" },
+    ],
+  });
+  it.each<[string, object, Record<string, unknown>]>([
+    [
+      "an API key sent in the query becomes a parameter, before the fragment",
+      { method: "GET", url: "https://a.test/p?x=1#top", auth: keyAuth("query") },
+      {
+        url: "https://a.test/p?x=1&api_key={{key}}#top",
+        params: [
+          ["x", "1"],
+          ["api_key", "{{key}}"],
+        ],
+        auth_type: "",
+      },
+    ],
+    [
+      "an API key sent in a header stays auth",
+      { method: "GET", url: "https://a.test/p", auth: keyAuth(undefined) },
+      { url: "https://a.test/p", params: [], auth_type: "api_key", auth: '{"key":"api_key","value":"{{key}}"}' },
+    ],
+    [
+      "an XML body gets its type; a disabled type row is no type",
+      {
+        method: "PATCH",
+        url: "https://a.test",
+        header: [{ key: "Content-Type", value: "text/xml", disabled: true }],
+        body: { mode: "raw", raw: "<a/>", options: { raw: { language: "xml" } } },
+      },
+      {
+        headers: [
+          ["Content-Type", "text/xml"],
+          ["Content-Type", "application/xml"],
+        ],
+        body_type: "json",
+        body: "<a/>",
+      },
+    ],
+    [
+      "a method that sends no body gets no type",
+      {
+        method: "GET",
+        url: "https://a.test",
+        body: { mode: "raw", raw: "<a/>", options: { raw: { language: "xml" } } },
+      },
+      { headers: [] },
+    ],
+    [
+      "a raw text without a language is plain text; JSON language needs no type",
+      { method: "POST", url: "https://a.test", body: { mode: "raw", raw: "not json" } },
+      { headers: [["Content-Type", "text/plain"]] },
+    ],
+    [
+      "a JSON body keeps its text and gets no header",
+      {
+        method: "POST",
+        url: "https://a.test",
+        body: { mode: "raw", raw: '{"a":1.0}', options: { raw: { language: "json" } } },
+      },
+      { headers: [], body: '{"a":1.0}' },
+    ],
+    [
+      "GraphQL variables that are no JSON object are sent as none",
+      {
+        method: "POST",
+        url: "https://a.test",
+        body: { mode: "graphql", graphql: { query: "{ a }", variables: "[1]" } },
+      },
+      { body_type: "json", body: '{"query":"{ a }","variables":{}}' },
+    ],
+    [
+      "a file part without files stays one empty file row",
+      {
+        method: "POST",
+        url: "https://a.test",
+        body: { mode: "formdata", formdata: [{ key: "f", type: "file", src: [] }] },
+      },
+      { body_type: "multipart_form", body: [["f", "", "file"]] },
+    ],
+    [
+      "a key without a value keeps its URL text",
+      { method: "GET", url: "https://a.test/f?debug&v=2" },
+      {
+        url: "https://a.test/f?debug&v=2",
+        params: [
+          ["debug", ""],
+          ["v", "2"],
+        ],
+      },
+    ],
+  ])("%s", async (_name, request, expected) => {
+    const answer = await api("POST", `/workspace/${wsId}/import`, {
+      info: { name: "One" },
+      item: [{ name: "R", request }],
+    });
+    expect(answer.status).toBe(201);
+    const stored = answer.body.data.project.folders[0].requests[0];
+    const pairs = (text: string) =>
+      JSON.parse(text).map((r: { key: string; value: string; type?: string }) =>
+        r.type ? [r.key, r.value, r.type] : [r.key, r.value],
+      );
+    const seen: Record<string, unknown> = {};
+    for (const key of Object.keys(expected))
+      seen[key] =
+        ["params", "headers"].includes(key) || (key === "body" && Array.isArray(expected.body))
+          ? pairs(stored[key])
+          : stored[key];
+    expect(seen).toEqual(expected);
+  });
+
+  it("counts scripts, descriptions and bodies it could not keep", async () => {
+    const script = (exec: string[]) => [{ listen: "prerequest", script: { exec } }];
+    const answer = await api("POST", `/workspace/${wsId}/import`, {
+      info: { name: "Counted" },
+      item: [
+        {
+          name: "Signed folder",
+          description: "  ",
+          event: script(["sign()"]),
+          item: [
+            { name: "Inherits", request: "https://a.test/1" },
+            { name: "Blank script", request: "https://a.test/2", event: script(["", "  "]) },
+          ],
+        },
+        {
+          name: "Plain folder",
+          description: "Read me",
+          item: [
+            {
+              name: "Own script",
+              event: [{ listen: "test", script: { exec: "check()" } }],
+              request: "https://a.test/3",
+            },
+            {
+              name: "Said",
+              request: { url: "https://a.test/4", description: "Four", body: { mode: "file", file: {} } },
+            },
+            {
+              name: "Path without a value",
+              request: { url: { host: ["a", "test"], path: ["u", ":id"], variable: [{ key: "id", value: "" }] } },
+            },
+          ],
+        },
+      ],
+    });
+    expect(answer.body.data.leftOut).toEqual({
+      scripts: 3,
+      requestDescriptions: 1,
+      folderDescriptions: 1,
+      fileBodies: 1,
+      pathVariables: 0,
+      graphqlBodies: 0,
+      apiKeysInQuery: 0,
+    });
+  });
+
+  it("exports what imports back to the same send: a key without =, a raw body's language", async () => {
+    const raw = (text: string, language: string, header: object[] = []) => ({
+      method: "POST",
+      url: "https://a.test/r",
+      header,
+      body: { mode: "raw", raw: text, options: { raw: { language } } },
+    });
+    const imported = await api("POST", `/workspace/${wsId}/import`, {
+      info: { name: "Flags" },
+      item: [
+        { name: "F", request: "https://a.test/f?debug&v=&w=1" },
+        // Sent as JSON here, whatever the text: it must not come back as plain text.
+        { name: "J", request: raw("<not-json/>", "json") },
+        { name: "X", request: raw("<a/>", "xml") },
+        { name: "T", request: raw("{}", "json", [{ key: "Content-Type", value: "text/csv" }]) },
+      ],
+    });
+    const exported = (await api("GET", `/workspace/${wsId}/projects/${imported.body.data.projectId}/export`)).body.data;
+    const items = exported.item[0].item;
+    expect(items[0].request.url.query).toEqual([
+      { key: "debug", value: null },
+      { key: "v", value: "" },
+      { key: "w", value: "1" },
+    ]);
+    expect(items.slice(1).map((i: any) => i.request.body.options.raw.language)).toEqual(["json", "xml", "text"]);
+    const back = await api("POST", `/workspace/${wsId}/import`, exported);
+    const [first, again] = [imported, back].map((a) =>
+      a.body.data.project.folders[0].requests.map((r: any) => [r.url, r.headers]),
+    );
+    expect(again).toEqual(first);
+    expect(again[0][0]).toBe("https://a.test/f?debug&v=&w=1");
+  });
+
   it.each([
     ["a list", [collection]],
     ["an object without items", { info: { name: "x" } }],

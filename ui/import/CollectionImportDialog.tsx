@@ -18,7 +18,7 @@ import {
   readDroppedCollection,
   type LoadedCollection,
 } from "./collectionFiles";
-import { lostAuthNotice } from "./lostAuthNotice";
+import { importNotice } from "./importNotice";
 import { useWindowFileDrop } from "./useWindowFileDrop";
 
 export interface CollectionImportDialogProps {
@@ -133,7 +133,7 @@ export function CollectionImportDialog({ isOpen, workspaceId, workspaceName, onC
       parseCollectionText(text);
       const answer = await importing.mutateAsync(normalizeCollectionAuth(text));
       toast.success("Collection imported");
-      const notice = lostAuthNotice(answer);
+      const notice = importNotice(answer);
       // Long enough to read: the dialog that could hold it closes now.
       if (notice) toast.warning(notice, { duration: 12_000 });
       reset();

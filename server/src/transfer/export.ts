@@ -40,7 +40,12 @@ function url(text: string, params: unknown): object {
   const matches =
     enabled.length === inText.length &&
     enabled.every((r, i) => r.key === (inText[i]!.key ?? "") && r.value === (inText[i]!.value ?? ""));
-  const query = matches ? rows.map(valueRow) : [...inText, ...rows.filter((r) => r.disabled).map(valueRow)];
+  // A key written without "=" in the text (`?debug`) stays without one.
+  let next = 0;
+  const bare = (r: PlainRow) => !r.disabled && inText[next++]?.value === null && r.value === "";
+  const query = matches
+    ? rows.map((r) => (bare(r) ? { ...valueRow(r), value: null } : valueRow(r)))
+    : [...inText, ...rows.filter((r) => r.disabled).map(valueRow)];
   return { ...parsed, query };
 }
 
@@ -49,7 +54,7 @@ const requestPart = (x: Pick<RequestRecord, "method" | "url" | "params" | "heade
   method: x.method ?? "GET",
   url: url(x.url ?? "", x.params),
   header: header(x.headers),
-  body: body(x.body_type, x.body),
+  body: body(x.body_type, x.body, x.headers),
 });
 
 function requestItem(r: RequestRecord): object {
@@ -82,7 +87,20 @@ const parse = (v: unknown) => {
   }
 };
 
-function body(type: string | null, value: unknown): object | undefined {
+// The language a raw body is read back with: what its Content-Type row names, else JSON, which is
+// what a text body sends here without one.
+const LANGUAGES: Array<[RegExp, string]> = [
+  [/xml/i, "xml"],
+  [/html/i, "html"],
+  [/javascript/i, "javascript"],
+  [/^text\//i, "text"],
+];
+function rawLanguage(headers: unknown): string {
+  const type = readRows(headers).find((r) => !r.disabled && r.key.trim().toLowerCase() === "content-type")?.value ?? "";
+  return LANGUAGES.find(([pattern]) => pattern.test(type))?.[1] ?? "json";
+}
+
+function body(type: string | null, value: unknown, headers: unknown): object | undefined {
   const kind = (type ?? "none").toLowerCase().replace(/-/g, "_");
   if (kind === "none" || kind === "") return undefined;
   if (kind.startsWith("multipart")) {
@@ -96,7 +114,11 @@ function body(type: string | null, value: unknown): object | undefined {
   }
   if (kind.startsWith("form") || kind === "x_www_form_urlencoded")
     return { mode: "urlencoded", urlencoded: readRows(value).map(valueRow) };
-  return { mode: "raw", raw: typeof value === "string" ? value : JSON.stringify(value ?? "") };
+  return {
+    mode: "raw",
+    raw: typeof value === "string" ? value : JSON.stringify(value ?? ""),
+    options: { raw: { language: rawLanguage(headers) } },
+  };
 }
 
 function auth(type: string | null, value: unknown): object | undefined {

@@ -14,6 +14,7 @@ import {
   insertRequest,
 } from "../data/writes.ts";
 import { invalidField } from "../http/errors.ts";
+import { type LeftOut, hasDescription, hasScript, nothingLeftOut } from "./leftOut.ts";
 import { type PlainRow, writeRows } from "./rows.ts";
 
 export interface ImportResult {
@@ -23,6 +24,8 @@ export interface ImportResult {
   examples: number;
   // Requests whose auth kind the model cannot hold, by kind; they were imported without auth.
   lostAuth: Record<string, number>;
+  // What else could not be kept as it was, by kind.
+  leftOut: LeftOut;
 }
 
 // Walks a collection (format v2.1) into one project of the workspace: groups become folders,
@@ -53,7 +56,9 @@ export function importCollection(
     requests: 0,
     examples: 0,
     lostAuth: {},
+    leftOut: nothingLeftOut(),
   };
+  const leftOut = result.leftOut;
 
   collection.variables.each((v) => {
     if (v.key)
@@ -66,34 +71,47 @@ export function importCollection(
   });
 
   let looseFolder: number | null = null;
-  const walkGroup = (group: ItemGroup<Item>, parentId: number | null, place: Place) => {
+  // `scripted`: a folder above (or the collection) runs a script before or after its requests.
+  const walkGroup = (group: ItemGroup<Item>, parentId: number | null, place: Place, scripted: boolean) => {
     const folderId = insertFolder(db, result.projectId, parentId, textName(group.name, place, "Folder"));
     result.folders++;
+    if (hasDescription(group.description)) leftOut.folderDescriptions++;
+    const inner = scripted || hasScript(group.events as never);
     const inside = { path: `${place.path}.item`, where: `folder "${group.name || "Folder"}"` };
     let index = 0;
-    group.items.each((child) => walk(child, folderId, { ...inside, path: `${inside.path}.${index}`, index: index++ }));
+    group.items.each((child) =>
+      walk(child, folderId, { ...inside, path: `${inside.path}.${index}`, index: index++ }, inner),
+    );
     checkpoint();
   };
-  const walk = (entry: Item | ItemGroup<Item>, folderId: number | null, place: Place) => {
-    if (ItemGroup.isItemGroup(entry)) return walkGroup(entry as ItemGroup<Item>, folderId, place);
+  const walk = (entry: Item | ItemGroup<Item>, folderId: number | null, place: Place, scripted: boolean) => {
+    if (ItemGroup.isItemGroup(entry)) return walkGroup(entry as ItemGroup<Item>, folderId, place, scripted);
     if (!Item.isItem(entry)) return;
     if (folderId === null) {
       looseFolder ??= insertFolder(db, result.projectId, null, name.slice(0, 255));
       folderId = looseFolder;
     }
     const item = entry as Item;
-    const { fields, lostAuth } = requestFields(item, textName(item.name, place, "Request"));
+    const { fields, lostAuth } = requestFields(item, textName(item.name, place, "Request"), leftOut);
     const requestId = insertRequest(db, folderId, fields);
     result.requests++;
     if (lostAuth) result.lostAuth[lostAuth] = (result.lostAuth[lostAuth] ?? 0) + 1;
+    if (scripted || hasScript(item.events as never)) leftOut.scripts++;
+    if (hasDescription(item.request.description)) leftOut.requestDescriptions++;
     item.responses.each((response: Response) => {
       insertExample(db, requestId, exampleFields(response, item));
       result.examples++;
     });
   };
+  const collectionScripted = hasScript(collection.events as never);
   let index = 0;
   collection.items.each((entry) =>
-    walk(entry as Item | ItemGroup<Item>, null, { path: `item.${index}`, where: "the collection", index: index++ }),
+    walk(
+      entry as Item | ItemGroup<Item>,
+      null,
+      { path: `item.${index}`, where: "the collection", index: index++ },
+      collectionScripted,
+    ),
   );
   return result;
 }
@@ -116,63 +134,152 @@ function textName(raw: unknown, place: Place, fallback: string): string {
   return (raw || fallback).slice(0, 255);
 }
 
-const rowsOf = (
-  list:
-    | {
-        each: (
-          fn: (e: {
-            key?: string | null;
-            value?: unknown;
-            disabled?: boolean;
-            type?: string;
-            src?: unknown;
-            description?: unknown;
-          }) => void,
-        ) => void;
-      }
-    | undefined,
-  withType = false,
-): PlainRow[] => {
+type SourceRow = {
+  key?: string | null;
+  value?: unknown;
+  disabled?: boolean;
+  type?: string;
+  src?: unknown;
+  description?: unknown;
+};
+
+// A file part that names several files becomes one file row per file, under the same key.
+const rowsOf = (list: { each: (fn: (e: SourceRow) => void) => void } | undefined, withType = false): PlainRow[] => {
   const rows: PlainRow[] = [];
   list?.each((e) => {
     const description =
       typeof e.description === "string" ? e.description : (e.description as { content?: string } | undefined)?.content;
-    rows.push({
+    const row = (value: string): PlainRow => ({
       key: e.key ?? "",
-      value: e.type === "file" ? String(e.src ?? "") : e.value === undefined || e.value === null ? "" : String(e.value),
+      value,
       disabled: e.disabled === true,
       ...(withType ? { type: e.type === "file" ? ("file" as const) : ("text" as const) } : {}),
       ...(description ? { description } : {}),
     });
+    if (e.type === "file") {
+      const files = Array.isArray(e.src) ? e.src : [e.src];
+      for (const file of files.length > 0 ? files : [""]) rows.push(row(String(file ?? "")));
+    } else rows.push(row(e.value === undefined || e.value === null ? "" : String(e.value)));
   });
   return rows;
 };
 
 type BodyFields = Pick<RequestFields, "body_type" | "body">;
 
-// A request's or an example's body in the stored form.
-function bodyFields(source: sdk.Request): BodyFields {
-  const body = source.body as (typeof source.body & { disabled?: boolean; graphql?: unknown }) | undefined;
-  if (!body || body.disabled) return { body_type: "none", body: "" };
-  if (body.mode === "raw") return { body_type: "json", body: body.raw ?? "" };
-  if (body.mode === "graphql") return { body_type: "json", body: JSON.stringify(body.graphql ?? {}) };
-  if (body.mode === "urlencoded")
-    return { body_type: "form_url_encoded", body: writeRows(rowsOf(body.urlencoded as never)) };
-  if (body.mode === "formdata")
-    return { body_type: "multipart_form", body: writeRows(rowsOf(body.formdata as never, true)) };
-  return { body_type: "none", body: "" };
+// The media type a raw body's language names; JSON needs none, as a JSON body sends its own.
+const RAW_TYPES: Record<string, string> = {
+  xml: "application/xml",
+  html: "text/html",
+  javascript: "application/javascript",
+  text: "text/plain",
+};
+
+function parsesAsJson(text: string): boolean {
+  try {
+    JSON.parse(text);
+    return true;
+  } catch {
+    return false;
+  }
 }
 
-function requestFields(item: Item, name: string): { fields: RequestFields; lostAuth?: string } {
+// The Content-Type a raw body of this language is sent with, or none. A body without a language
+// is text, unless it is JSON.
+function rawContentType(body: { raw?: string; options?: unknown }): string | undefined {
+  const raw = body.raw ?? "";
+  if (raw.trim() === "") return undefined;
+  const language = (body.options as { raw?: { language?: unknown } } | undefined)?.raw?.language;
+  if (typeof language === "string" && language !== "") return RAW_TYPES[language.toLowerCase()];
+  return parsesAsJson(raw) ? undefined : RAW_TYPES.text;
+}
+
+// A GraphQL body as its request sends it: a JSON object of the query and the variables, whose
+// text is kept as written (numbers included) when it is a JSON object.
+function graphqlText(graphql: unknown): string {
+  const g = (graphql && typeof graphql === "object" ? graphql : {}) as { query?: unknown; variables?: unknown };
+  const query = typeof g.query === "string" ? g.query : "";
+  let variables = "{}";
+  if (typeof g.variables === "string") {
+    const text = g.variables.trim();
+    try {
+      const value = JSON.parse(text);
+      if (value && typeof value === "object" && !Array.isArray(value)) variables = text;
+    } catch {
+      // Unreadable variables are sent as none, as the collection's own request would.
+    }
+  } else if (g.variables && typeof g.variables === "object" && !Array.isArray(g.variables)) {
+    variables = JSON.stringify(g.variables);
+  }
+  return `{"query":${JSON.stringify(query)},"variables":${variables}}`;
+}
+
+interface ReadBody {
+  fields: BodyFields;
+  contentType?: string;
+  kind?: "graphql" | "file";
+}
+
+// A request's or an example's body in the stored form; a `file` body has no place in the model.
+function bodyFields(source: sdk.Request): ReadBody {
+  const body = source.body as (typeof source.body & { disabled?: boolean; graphql?: unknown }) | undefined;
+  if (!body || body.disabled) return { fields: { body_type: "none", body: "" } };
+  if (body.mode === "raw") {
+    const contentType = rawContentType(body);
+    return { fields: { body_type: "json", body: body.raw ?? "" }, ...(contentType ? { contentType } : {}) };
+  }
+  if (body.mode === "graphql")
+    return { fields: { body_type: "json", body: graphqlText(body.graphql) }, kind: "graphql" };
+  if (body.mode === "urlencoded")
+    return { fields: { body_type: "form_url_encoded", body: writeRows(rowsOf(body.urlencoded as never)) } };
+  if (body.mode === "formdata")
+    return { fields: { body_type: "multipart_form", body: writeRows(rowsOf(body.formdata as never, true)) } };
+  return { fields: { body_type: "none", body: "" }, ...(body.mode === "file" ? { kind: "file" as const } : {}) };
+}
+
+const BODY_METHODS = new Set(["POST", "PUT", "PATCH", "DELETE"]);
+
+// A query pair written as the interface writes one: {{name}} references stay readable.
+const queryText = (text: string) =>
+  text
+    .split(/(\{\{[^}]*\}\})/)
+    .map((piece, i) => (i % 2 === 1 ? piece : new URLSearchParams([["", piece]]).toString().slice(1)))
+    .join("");
+
+function withQueryPair(url: string, key: string, value: string): string {
+  const hash = url.indexOf("#");
+  const head = hash < 0 ? url : url.slice(0, hash);
+  const pair = `${queryText(key)}=${queryText(value)}`;
+  return head + (head.includes("?") ? "&" : "?") + pair + (hash < 0 ? "" : url.slice(hash));
+}
+
+function requestFields(item: Item, name: string, leftOut: LeftOut): { fields: RequestFields; lostAuth?: string } {
   const request = item.request;
-  const { fields: auth, lostAuth } = authFields(item.getAuth());
+  const { fields: auth, lostAuth, queryKey } = authFields(item.getAuth());
+  const method = (request.method || "GET").toUpperCase().slice(0, 16);
+  const body = bodyFields(request);
+  const headers = rowsOf(request.headers as never);
+  const params = rowsOf(request.url.query as never);
+  let url = request.url.toString();
+  if (queryKey) {
+    url = withQueryPair(url, queryKey.key, queryKey.value);
+    params.push({ key: queryKey.key, value: queryKey.value, disabled: false });
+    leftOut.apiKeysInQuery++;
+  }
+  const typed = headers.some((h) => !h.disabled && h.key.trim().toLowerCase() === "content-type");
+  if (body.contentType && !typed && BODY_METHODS.has(method))
+    headers.push({ key: "Content-Type", value: body.contentType, disabled: false });
+  if (body.kind === "graphql") leftOut.graphqlBodies++;
+  if (body.kind === "file") leftOut.fileBodies++;
+  // A path variable with a value is written into the URL; one without leaves its `:name` there.
+  if (request.url.variables.all().some((v) => v.value !== undefined && v.value !== null && String(v.value) !== ""))
+    leftOut.pathVariables++;
   const fields: RequestFields = {
     name,
-    method: (request.method || "GET").toUpperCase().slice(0, 16),
-    url: request.url.toString(),
-    params: writeRows(rowsOf(request.url.query as never)),
-    headers: writeRows(rowsOf(request.headers as never)),
-    ...bodyFields(request),
+    method,
+    url,
+    params: writeRows(params),
+    headers: writeRows(headers),
+    ...body.fields,
     auth_type: "",
     auth: "",
     auth_send: "",
@@ -181,8 +288,13 @@ function requestFields(item: Item, name: string): { fields: RequestFields; lostA
   return { fields, ...(lostAuth ? { lostAuth } : {}) };
 }
 
-// The auth kinds the model holds; any other kind is reported as lost.
-function authFields(auth: RequestAuth | undefined): { fields: Partial<RequestFields>; lostAuth?: string } {
+// The auth kinds the model holds; any other kind is reported as lost. An API key sent in the
+// query has no auth form here: it becomes a query parameter, so it is still sent where it was.
+function authFields(auth: RequestAuth | undefined): {
+  fields: Partial<RequestFields>;
+  lostAuth?: string;
+  queryKey?: { key: string; value: string };
+} {
   if (!auth) return { fields: {} };
   const p = auth.parameters();
   const get = (key: string) => {
@@ -203,6 +315,10 @@ function authFields(auth: RequestAuth | undefined): { fields: Partial<RequestFie
         },
       };
     case "apikey":
+      if (get("in").toLowerCase() === "query")
+        return get("value")
+          ? { fields: {}, queryKey: { key: get("key") || "X-API-Key", value: get("value") } }
+          : { fields: {} };
       return {
         fields: {
           auth_type: "api_key",
@@ -219,9 +335,12 @@ function authFields(auth: RequestAuth | undefined): { fields: Partial<RequestFie
 
 function exampleFields(response: Response, item: Item) {
   const original = response.originalRequest ?? item.request;
+  // A repeated header keeps every value, joined as one header list joins them.
   const headers: Record<string, string> = {};
   response.headers.each((h) => {
-    if (h.key) headers[h.key] = String(h.value ?? "");
+    if (!h.key) return;
+    const value = String(h.value ?? "");
+    headers[h.key] = Object.hasOwn(headers, h.key) ? `${headers[h.key]}, ${value}` : value;
   });
   const contentType = Object.entries(headers).find(([k]) => k.toLowerCase() === "content-type")?.[1] ?? "";
   const text = response.text() ?? "";
@@ -234,7 +353,7 @@ function exampleFields(response: Response, item: Item) {
     url: original.url.toString(),
     params: writeRows(rowsOf(original.url.query as never)),
     headers: writeRows(rowsOf(original.headers as never)),
-    ...bodyFields(original),
+    ...bodyFields(original).fields,
     response: JSON.stringify({
       status,
       statusText: response.status || "",

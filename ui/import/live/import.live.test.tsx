@@ -175,4 +175,43 @@ describe("collection import against the local service", () => {
       warnings.mockRestore();
     }
   });
+
+  it("says what else the service left out or changed, after the import closes the dialog", async () => {
+    const warnings = vi.spyOn(toast, "warning");
+    try {
+      await importedText(
+        JSON.stringify({
+          info: { name: "Scripted" },
+          event: [{ listen: "prerequest", script: { exec: ["sign(pm.request)"] } }],
+          item: [
+            {
+              name: "Docs",
+              description: "Read me first",
+              item: [
+                {
+                  name: "Query",
+                  request: {
+                    method: "POST",
+                    url: "https://a.test/q",
+                    body: { mode: "graphql", graphql: { query: "{ a }" } },
+                  },
+                },
+                {
+                  name: "Blob",
+                  request: { method: "POST", url: "https://a.test/b", body: { mode: "file", file: { src: "x.bin" } } },
+                },
+              ],
+            },
+          ],
+        }),
+      );
+      expect(warnings).toHaveBeenCalledWith(
+        "Not kept on import: scripts on 2 requests, descriptions on 1 folder, file bodies on 1 request. " +
+          "Changed on import: GraphQL bodies sent as JSON on 1 request.",
+        expect.anything(),
+      );
+    } finally {
+      warnings.mockRestore();
+    }
+  });
 });

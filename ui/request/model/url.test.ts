@@ -51,6 +51,15 @@ describe("syncUrlFromParams rewrites only the query", () => {
     ["keys and values untrimmed, in row order", "x.test", [row(" k ", " v "), row("a", "")], "x.test?+k+=+v+&a="],
     ["a question mark inside a reference is no query", "http://{{a?b}}/p", [row("k", "v")], "http://{{a?b}}/p?k=v"],
     ["empty stays empty", "   ", [row("a", "1")], ""],
+    [
+      "a key written without = stays without",
+      "x.test/f?debug&v=1",
+      [row("debug", ""), row("v", "2")],
+      "x.test/f?debug&v=2",
+    ],
+    ["a key written with = keeps it", "x.test/f?debug=&v", [row("debug", ""), row("v", "")], "x.test/f?debug=&v"],
+    ["a bare key given a value takes =", "x.test/f?debug", [row("debug", "1")], "x.test/f?debug=1"],
+    ["a new empty row is written with =", "x.test/f", [row("debug", "")], "x.test/f?debug="],
   ])("%s", (_name, url, rows, expected) => {
     expect(syncUrlFromParams(url, rows)).toBe(expected);
   });

@@ -68,18 +68,31 @@ const decodeKeepingReferences = (text: string) =>
     .map((piece) => (piece.reference ? piece.text : formDecode(piece.text)))
     .join("");
 
-/** The application/x-www-form-urlencoded text of the enabled rows that have a key. */
-export function queryFromRows(rows: KeyValueRow[]): string {
+/**
+ * The application/x-www-form-urlencoded text of the enabled rows that have a key. A row with an
+ * empty value whose key the query already writes without "=" (`?debug`) stays that way.
+ */
+export function queryFromRows(rows: KeyValueRow[], bareKeys: ReadonlySet<string> = new Set()): string {
   return rows
     .filter((row) => row.enabled && row.key.trim() !== "")
-    .map((row) => encodeKeepingReferences(row.key) + "=" + encodeKeepingReferences(row.value))
+    .map((row) =>
+      row.value === "" && bareKeys.has(row.key)
+        ? encodeKeepingReferences(row.key)
+        : encodeKeepingReferences(row.key) + "=" + encodeKeepingReferences(row.value),
+    )
     .join("&");
 }
 
-/** The name and value pairs of a query text, decoded, in order. */
-export function queryPairs(query: string): Array<[string, string]> {
+interface QueryPair {
+  key: string;
+  value: string;
+  /** Written without "=". */
+  bare: boolean;
+}
+
+function queryPairList(query: string): QueryPair[] {
   const masked = maskReferences(query);
-  const pairs: Array<[string, string]> = [];
+  const pairs: QueryPair[] = [];
   let start = 0;
   for (let i = 0; i <= query.length; i++) {
     if (i < query.length && masked[i] !== "&") continue;
@@ -90,17 +103,27 @@ export function queryPairs(query: string): Array<[string, string]> {
     const equals = maskedSegment.indexOf("=");
     const name = equals < 0 ? segment : segment.slice(0, equals);
     const value = equals < 0 ? "" : segment.slice(equals + 1);
-    pairs.push([decodeKeepingReferences(name), decodeKeepingReferences(value)]);
+    pairs.push({ key: decodeKeepingReferences(name), value: decodeKeepingReferences(value), bare: equals < 0 });
   }
   return pairs;
+}
+
+/** The name and value pairs of a query text, decoded, in order. */
+export function queryPairs(query: string): Array<[string, string]> {
+  return queryPairList(query).map(({ key, value }) => [key, value]);
 }
 
 /** The URL with its query rebuilt from the enabled rows (no "?" when there are none). */
 export function syncUrlFromParams(url: string, rows: KeyValueRow[]): string {
   const trimmed = url.trim();
   if (!trimmed) return "";
-  const { beforeQuery, fragment } = splitUrl(trimmed);
-  const query = queryFromRows(rows);
+  const { beforeQuery, query: current, fragment } = splitUrl(trimmed);
+  const bare = new Set(
+    queryPairList(current ?? "")
+      .filter((pair) => pair.bare)
+      .map((pair) => pair.key),
+  );
+  const query = queryFromRows(rows, bare);
   return beforeQuery + (query ? "?" + query : "") + fragment;
 }
 
