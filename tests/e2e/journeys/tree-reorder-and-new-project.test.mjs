@@ -79,7 +79,7 @@ journey(
 
       // The first save is refused after a while; the second, sent while the first is under way, is held as long.
       const since = await lastJournalSeq();
-      const hold = scaled(5000);
+      const hold = scaled(6000);
       await service.control("POST", "/faults", {
         operation: "saveRequestOrder",
         count: 1,
