@@ -104,9 +104,15 @@ export function useDeleteWorkspace() {
 }
 
 export function useCreateProject(workspaceId: MaybeId) {
+  const client = useQueryClient();
   return useMutation({
     mutationFn: async (body: { name: string; color: string }) =>
       createProject(requireId(workspaceId, NO_WORKSPACE_SELECTED), body),
+    // Shown at once, as a created folder is: the channel may be down or still connecting.
+    onSuccess: (answer) => {
+      const record = readCreatedRecord(answer);
+      if (record) inWorkspace(workspaceId, (id) => WorkspaceCache.addProject(client, id, record));
+    },
   });
 }
 

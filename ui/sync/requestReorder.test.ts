@@ -153,3 +153,79 @@ test("dispose drops waiting saves without sending or restoring them", async () =
   expect(order()).toEqual([3, 2, 1]);
   expect([reorder.isSavingFolder(20), reorder.shouldSkipBroadcast(20)]).toEqual([false, false]);
 });
+
+describe("a folder reordered again while its last order is being saved", () => {
+  // Each save waits until the test settles it: true answers, false refuses.
+  function heldSaves() {
+    const held: ((ok: boolean) => void)[] = [];
+    const save = () => new Promise<void>((done, fail) => held.push((ok) => (ok ? done() : fail(new Error("refused")))));
+    const settle = async (index: number, ok: boolean) => {
+      held[index]!(ok);
+      await vi.advanceTimersByTimeAsync(0);
+    };
+    return { save, settle };
+  }
+  const echo = (cache: QueryClient, order: number[]) =>
+    applyWorkspaceEvent(cache, 1, "requests.reordered", { reorder: { folder_id: 20, order } });
+  const marks = (reorder: ReturnType<typeof setUp>["reorder"]) => [
+    reorder.isSavingFolder(20),
+    reorder.shouldSkipBroadcast(20),
+  ];
+
+  // Before the drags [1, 2, 3]; the first save carries [3, 1, 2], the newest [2, 3, 1]. The first
+  // save ends while the newest one waits for its pause, or after the newest has been sent.
+  test.each([
+    ["answered", "waiting", "answered", [2, 3, 1]],
+    ["refused", "waiting", "answered", [2, 3, 1]],
+    ["answered", "sent", "refused", [3, 1, 2]],
+    ["refused", "sent", "refused", [1, 2, 3]],
+    ["refused", "waiting", "refused", [1, 2, 3]],
+  ] as const)(
+    "first save %s while the newest is %s, the newest %s: the sidebar ends at %j",
+    async (first, newestWhen, newest, final) => {
+      const { save, settle } = heldSaves();
+      const { cache, reorder, calls, failures, order } = setUp(save);
+      registerReorderCoordinator(reorder);
+      reorder.reorderRequests(20, [3, 1, 2]);
+      await vi.advanceTimersByTimeAsync(REORDER_SAVE_DELAY_MS);
+      reorder.reorderRequests(20, [2, 3, 1]);
+      if (newestWhen === "sent") await vi.advanceTimersByTimeAsync(REORDER_SAVE_DELAY_MS);
+
+      await settle(0, first === "answered");
+      // The newest order stands, and the marks stay for it: the older save's echo is ignored.
+      expect(order()).toEqual([2, 3, 1]);
+      expect(marks(reorder)).toEqual([true, true]);
+      if (first === "answered") echo(cache, [3, 1, 2]);
+      expect(order()).toEqual([2, 3, 1]);
+      expect(failures).toHaveLength(first === "refused" ? 1 : 0);
+
+      await vi.advanceTimersByTimeAsync(REORDER_SAVE_DELAY_MS);
+      expect(calls).toEqual([
+        [20, [3, 1, 2]],
+        [20, [2, 3, 1]],
+      ]);
+      expect(marks(reorder)).toEqual([true, true]);
+      await settle(1, newest === "answered");
+      expect(order()).toEqual(final);
+      expect(marks(reorder)).toEqual([false, false]);
+      expect(failures).toHaveLength((first === "refused" ? 1 : 0) + (newest === "refused" ? 1 : 0));
+    },
+  );
+
+  test("a waiting order cancelled by a new request goes back to the order being saved, whose marks stay", async () => {
+    const { save, settle } = heldSaves();
+    const { cache, reorder, calls, order } = setUp(save);
+    registerReorderCoordinator(reorder);
+    reorder.reorderRequests(20, [3, 1, 2]);
+    await vi.advanceTimersByTimeAsync(REORDER_SAVE_DELAY_MS);
+    reorder.reorderRequests(20, [2, 3, 1]);
+    applyWorkspaceEvent(cache, 1, "request.created", { request: { id: 6, folder_id: 20, order: 3 } });
+    expect(order()).toEqual([3, 1, 2, 6]);
+    expect(marks(reorder)).toEqual([true, true]);
+    await settle(0, false);
+    expect(order()).toEqual([1, 2, 3, 6]);
+    expect(marks(reorder)).toEqual([false, false]);
+    await vi.runAllTimersAsync();
+    expect(calls).toEqual([[20, [3, 1, 2]]]);
+  });
+});

@@ -1,7 +1,8 @@
 // A new request order of a folder is shown at once and saved after a 300 ms pause; a burst of
 // changes becomes one call with the last order, and a failed call restores the order from
 // before the burst. While a folder's order waits or is being saved, reorders announced on the
-// channel for it are ignored.
+// channel for it are ignored. A reorder made while the last order is still saving is saved
+// after it, and the newest order wins.
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { toast } from "../foundation";
@@ -34,6 +35,18 @@ interface PendingOrder {
   order: number[];
 }
 
+// A folder is marked from its first reorder until nothing of it waits or is being saved, so a
+// reorder made while the last order is still saving keeps the marks up until the newest save
+// ends. Only the newest save may put an order back, and it puts back the last order the service
+// is known to hold: an older save's answer never undoes a newer order.
+interface FolderSaves {
+  waiting?: PendingOrder;
+  underway: number;
+  newest: number;
+  confirmed: number;
+  fallback: number[];
+}
+
 function readIds(ids: readonly unknown[]): number[] | null {
   const order = ids.map(toNumericId);
   if (order.length < 2 || order.some((id) => id === undefined)) return null;
@@ -47,75 +60,84 @@ export function createRequestReorder({
   onSaveFailed,
   onSavingChange,
 }: RequestReorderOptions): RequestReorder {
-  const pending = new Map<number, PendingOrder>();
-  const marked = new Set<number>();
-  const saving = new Set<number>();
+  const folders = new Map<number, FolderSaves>();
 
-  const unmark = (folderId: number) => {
-    marked.delete(folderId);
-    saving.delete(folderId);
+  const apply = (folderId: number, order: number[]) =>
+    workspaceId === null ? null : WorkspaceCache.reorderFolderRequests(cache, workspaceId, folderId, order);
+
+  const unmarkWhenDone = (folderId: number, saves: FolderSaves) => {
+    if (saves.waiting || saves.underway > 0 || folders.get(folderId) !== saves) return;
+    folders.delete(folderId);
     onSavingChange?.();
   };
 
   async function saveFolder(folderId: number): Promise<void> {
-    const entry = pending.get(folderId);
-    if (!entry || workspaceId === null) return;
+    const saves = folders.get(folderId);
+    const entry = saves?.waiting;
+    if (!saves || !entry || workspaceId === null) return;
     clearTimeout(entry.timer);
-    pending.delete(folderId);
+    saves.waiting = undefined;
+    const seq = ++saves.newest;
+    saves.underway++;
     try {
       await save(folderId, entry.order);
+      if (seq > saves.confirmed) {
+        saves.confirmed = seq;
+        saves.fallback = entry.order;
+      }
     } catch (error) {
-      WorkspaceCache.reorderFolderRequests(cache, workspaceId, folderId, entry.snapshot);
+      if (seq === saves.newest && !saves.waiting) apply(folderId, saves.fallback);
       onSaveFailed(error);
     } finally {
-      unmark(folderId);
+      saves.underway--;
+      unmarkWhenDone(folderId, saves);
     }
   }
+
+  const marked = (folder: unknown) => {
+    const folderId = toNumericId(folder);
+    return folderId !== undefined && folders.has(folderId);
+  };
 
   return {
     reorderRequests(folder, ids) {
       const folderId = toNumericId(folder);
       const order = readIds(ids);
       if (workspaceId === null || folderId === undefined || !order) return;
-      const earlier = pending.get(folderId);
+      const saves = folders.get(folderId);
+      const earlier = saves?.waiting;
       let snapshot: number[];
       if (earlier) {
         clearTimeout(earlier.timer);
         snapshot = earlier.snapshot;
       } else {
-        const previous = WorkspaceCache.reorderFolderRequests(cache, workspaceId, folderId, order);
+        const previous = apply(folderId, order);
         if (!previous) return;
         snapshot = previous;
       }
-      marked.add(folderId);
-      saving.add(folderId);
       const timer = setTimeout(() => void saveFolder(folderId), REORDER_SAVE_DELAY_MS);
-      pending.set(folderId, { timer, snapshot, order });
-      if (earlier) WorkspaceCache.reorderFolderRequests(cache, workspaceId, folderId, order);
+      const waiting = { timer, snapshot, order };
+      if (saves) saves.waiting = waiting;
+      else folders.set(folderId, { waiting, underway: 0, newest: 0, confirmed: 0, fallback: snapshot });
+      if (earlier) apply(folderId, order);
       onSavingChange?.();
     },
     cancelPending(folder) {
       const folderId = toNumericId(folder);
-      const entry = folderId === undefined ? undefined : pending.get(folderId);
-      if (!entry || folderId === undefined) return;
+      const saves = folderId === undefined ? undefined : folders.get(folderId);
+      const entry = saves?.waiting;
+      if (!saves || !entry || folderId === undefined) return;
       clearTimeout(entry.timer);
-      pending.delete(folderId);
-      unmark(folderId);
-      if (workspaceId !== null) WorkspaceCache.reorderFolderRequests(cache, workspaceId, folderId, entry.snapshot);
+      saves.waiting = undefined;
+      // Back to the order being saved, or, with nothing under way, to the one the service holds.
+      apply(folderId, saves.underway > 0 ? entry.snapshot : saves.fallback);
+      unmarkWhenDone(folderId, saves);
     },
-    shouldSkipBroadcast(folder) {
-      const folderId = toNumericId(folder);
-      return folderId !== undefined && marked.has(folderId);
-    },
-    isSavingFolder(folder) {
-      const folderId = toNumericId(folder);
-      return folderId !== undefined && saving.has(folderId);
-    },
+    shouldSkipBroadcast: marked,
+    isSavingFolder: marked,
     dispose() {
-      for (const entry of pending.values()) clearTimeout(entry.timer);
-      pending.clear();
-      marked.clear();
-      saving.clear();
+      for (const saves of folders.values()) if (saves.waiting) clearTimeout(saves.waiting.timer);
+      folders.clear();
     },
   };
 }

@@ -119,6 +119,13 @@ describe("requests", () => {
   });
 });
 
+test("a created project is added once, whichever of its answer and its echo comes first", () => {
+  const { client, tree } = cachedTree();
+  WorkspaceCache.addProject(client, 1, { id: "40", name: "New", color: "#123456" });
+  WorkspaceCache.addProject(client, 1, { id: 40, name: "New", folders: [{ id: 41, name: "late" }] });
+  expect(tree().projects.filter((p) => p.id === 40)).toMatchObject([{ id: 40, name: "New", folders: [] }]);
+});
+
 describe("folders", () => {
   test("upserts add at the end or merge; removal takes the subtree", () => {
     const { client, tree } = cachedTree();

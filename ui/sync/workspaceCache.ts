@@ -282,6 +282,17 @@ export function reorderFolderRequests(
   return previous;
 }
 
+/**
+ * A created project, from the creator's answer or the channel's echo, whichever comes first: it
+ * is added at the end unless a project with its id is there already.
+ */
+export function addProject(client: QueryClient, workspaceId: WorkspaceId, record: Json): void {
+  const project = normalizeProject({ ...record, folders: Array.isArray(record.folders) ? record.folders : [] });
+  updateWorkspaceTree(client, workspaceId, (tree) =>
+    tree.projects.some((p) => sameId(p.id, project.id)) ? tree : { ...tree, projects: [...tree.projects, project] },
+  );
+}
+
 const mergeFolder = (old: Folder, incoming: Folder): Folder => ({ ...old, ...incoming });
 
 export function upsertRootFolder(

@@ -199,8 +199,7 @@ function projectImported(ctx: EventContext): void {
 function projectCreated(ctx: EventContext): void {
   const { record } = readEventRecord(ctx.payload, "project");
   if (!record || toNumericId(record.id) === undefined) return;
-  const project = normalizeProject({ ...record, folders: Array.isArray(record.folders) ? record.folders : [] });
-  editProjects(ctx, (projects) => (projects.some((p) => sameId(p.id, project.id)) ? projects : [...projects, project]));
+  WorkspaceCache.addProject(ctx.cache, ctx.workspaceId, record);
 }
 
 function projectUpdated(ctx: EventContext): void {

@@ -12,6 +12,7 @@ import {
   INVALID_REQUEST_ID,
   useCreateExample,
   useCreateFolder,
+  useCreateProject,
   useCreateRequest,
   useDeleteExample,
   useDeleteFolder,
@@ -19,6 +20,7 @@ import {
   useUpdateExample,
   useUpdateRequest,
 } from "../mutations";
+import { applyWorkspaceEvent } from "../workspaceEvents";
 import { signInMember, startLocalService, type LocalService } from "./localService";
 import { runMutation } from "./runMutation";
 
@@ -124,6 +126,12 @@ test("every mutation's cache effect leaves the cached tree as the service then r
   await expectCacheMatchesService();
 
   await mutate(() => useDeleteFolder(workspaceId), { projectId, folderId: other.id });
+  await expectCacheMatchesService();
+
+  const project = await mutate(() => useCreateProject(workspaceId), { name: "Second", color: "#123456" });
+  await expectCacheMatchesService();
+  // Its echo on the channel, arriving after the answer, adds nothing.
+  applyWorkspaceEvent(client, workspaceId, "project.created", { project });
   await expectCacheMatchesService();
 }, 60_000);
 
