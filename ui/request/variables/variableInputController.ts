@@ -133,12 +133,15 @@ export function createVariableInputController(port: InputPort, initial: Variable
   // The editor takes no focus: keys typed in the input stay there until the user clicks or tabs
   // into the editor.
   const openEditor = (ref: VariableReference) => {
-    // The text may have changed during the wait.
-    if (!stillIn(config.value, ref)) return;
     clearClose();
     const current = state().popup;
     if (current?.kind === "editor" && current.ref.start === ref.start && current.ref.name === ref.name) return;
     set({ popup: { kind: "editor", ref } });
+  };
+
+  /** The end of an open's wait: the text may have changed meanwhile. */
+  const openLater = (ref: VariableReference) => {
+    if (stillIn(config.value, ref)) openEditor(ref);
   };
 
   // ---- history ----
@@ -275,7 +278,7 @@ export function createVariableInputController(port: InputPort, initial: Variable
     }
     const at = input.start ?? 0;
     const ref = referenceAtCharacter(input.value, pointed);
-    if (ref) scheduleOpen(() => openEditor(ref));
+    if (ref) scheduleOpen(() => openLater(ref));
     else if (partialReferenceBefore(input.value, at)) openSuggestions();
   }
 
@@ -295,7 +298,7 @@ export function createVariableInputController(port: InputPort, initial: Variable
     if (hovered && sameReference(hovered, ref)) return;
     hovered = ref;
     scheduleOpen(() => {
-      if (hovered === ref) openEditor(ref);
+      if (hovered === ref) openLater(ref);
     });
   }
 
