@@ -142,6 +142,7 @@ export default async function variableInput() {
     // from the pointer's arrival to the popup's); Enter creates it. The pointer rests on the
     // reference as drawn, on the input that takes it there.
     const url = page.locator("#url");
+    await url.focus();
     const onReference = await page
       .locator('[data-variable-input]:has(#url) [data-env-name="nope"]')
       .evaluate((span) => {
@@ -164,11 +165,14 @@ export default async function variableInput() {
     const editorValue = page.getByLabel("Value of {{nope}}");
     await editorValue.waitFor();
     assert.equal(await editorValue.getAttribute("placeholder"), "Enter value to create variable");
+    // The editor takes no focus of its own; Tab goes into it.
+    assert.ok(await url.evaluate((el) => el === document.activeElement), "the URL input keeps the focus");
+    assert.match(await popup(page).textContent(), /\{\{nope\}\} \(not defined\)/);
+    await page.keyboard.press("Tab");
     assert.ok(
       await editorValue.evaluate((el) => el === document.activeElement),
-      "the editor's value input has the focus",
+      "Tab puts the focus in the editor's value input",
     );
-    assert.match(await popup(page).textContent(), /\{\{nope\}\} \(not defined\)/);
     await page.keyboard.type("n-1");
     await page.keyboard.press("Enter");
     assert.deepEqual(await page.evaluate(() => window.__calls), [["create", "nope", "n-1"]]);
@@ -189,7 +193,7 @@ export default async function variableInput() {
     await page.keyboard.press("Escape");
     await page.locator("[data-env-popup]").waitFor({ state: "detached" });
 
-    // Click mode: moving the caret into a reference by keys opens its editor.
+    // Click mode: moving the caret into a reference by keys opens its editor, and the keys stay in the input.
     await page.locator("#click").click();
     await page.keyboard.press("Home");
     await page.keyboard.press("ArrowRight");

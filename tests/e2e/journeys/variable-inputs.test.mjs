@@ -31,8 +31,10 @@ journey(
         `return document.querySelector('[aria-label="Value of {{origin}}"]')?.value === ${JSON.stringify(origin.url)}`,
         "the editor of {{origin}}",
       );
+      // The editor takes the keys once the member clicks into it.
+      await user.click({ label: "Value of {{origin}}" });
       await user.press("ctrl+a");
-      await user.type(`${origin.url}/v2`);
+      await user.type(`${origin.url}/v2`, { into: { label: "Value of {{origin}}" } });
       await user.click(await mark(app, "editor-save", "return document.querySelector('[data-env-editor] button')"));
       await app.waitForText("Variable saved");
       await until(

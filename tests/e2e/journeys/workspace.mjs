@@ -185,6 +185,32 @@ export async function startOrigin() {
   };
 }
 
+/** A loopback origin that records every request's method, path, content type and raw body, and answers `{"hit": n}`. */
+export async function startRecordingOrigin() {
+  const hits = [];
+  const server = createServer((incoming, answer) => {
+    const chunks = [];
+    incoming.on("data", (chunk) => chunks.push(chunk));
+    incoming.on("end", () => {
+      hits.push({
+        method: incoming.method,
+        url: incoming.url,
+        type: incoming.headers["content-type"] ?? "",
+        body: Buffer.concat(chunks),
+      });
+      const body = JSON.stringify({ hit: hits.length });
+      answer.writeHead(200, { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) });
+      answer.end(body);
+    });
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    hits,
+    stop: () => new Promise((done) => server.close(done)),
+  };
+}
+
 /** Waits for the sidebar row of an item, by its name. */
 export function treeRow(app, name) {
   return app.waitFor(

@@ -2,21 +2,35 @@
 // and beautifying.
 import { prettyJson, stripJsonComments } from "../../foundation";
 import { fieldsFromJsonText, fieldsToJsonText } from "../model/body";
-import { isFieldBody, newBodyField, type BodyType, type KeyValueRow, type RequestDraft } from "../model/draft";
+import { newBodyField, type BodyType, type KeyValueRow, type RequestDraft } from "../model/draft";
 
+// Under none the fields are those last shown or given by the text, whichever came last.
 function fieldsFor(draft: RequestDraft): KeyValueRow[] {
-  return isFieldBody(draft.bodyType) ? draft.bodyFields : fieldsFromJsonText(draft.body);
+  return draft.bodyType === "json" ? fieldsFromJsonText(draft.body) : draft.bodyFields;
 }
 
+/** Whether the JSON text still says what the fields say: the fields were not edited since. */
+const textGivesFields = (text: string, fields: KeyValueRow[]) =>
+  text.trim() !== "" && fieldsToJsonText(fieldsFromJsonText(text), false) === fieldsToJsonText(fields, false);
+
 /**
- * The change that switching to `target` makes. None keeps text and fields; JSON is always
- * rebuilt from the fields; a form type starts from the fields (one empty field when there are none).
+ * The change that switching to `target` makes. The JSON text stays in the draft while a form
+ * type or none is shown, and comes back byte for byte unless the fields were edited meanwhile;
+ * then it is rebuilt from the fields. A form type starts from the fields (one empty field when
+ * there are none).
  */
 export function switchBodyType(draft: RequestDraft, target: BodyType): Partial<RequestDraft> {
-  if (target === draft.bodyType || target === "none") return { bodyType: target };
+  if (target === draft.bodyType) return { bodyType: target };
   const fields = fieldsFor(draft);
-  if (target === "json") return { bodyType: "json", body: fieldsToJsonText(fields, false) };
-  return { bodyType: target, body: "", bodyFields: fields.length > 0 ? fields : [newBodyField()] };
+  if (target === "none")
+    return draft.bodyType === "json" ? { bodyType: target, bodyFields: fields } : { bodyType: target };
+  if (target === "json")
+    return textGivesFields(draft.body, fields)
+      ? { bodyType: "json" }
+      : { bodyType: "json", body: fieldsToJsonText(fields, false) };
+  // A text that the fields rebuild byte for byte need not be kept.
+  const body = draft.body === fieldsToJsonText(fields, false) ? "" : draft.body;
+  return { bodyType: target, body, bodyFields: fields.length > 0 ? fields : [newBodyField()] };
 }
 
 // Double-quoted strings are matched first and left alone, so a colon, comma or brace inside one

@@ -1,5 +1,8 @@
 // @vitest-environment node
-import { newRequestDraft, type KeyValueRow, type RequestDraft } from "../model/draft";
+import { buildOutgoingBody } from "../assembly/outgoingBody";
+import { fieldsToJsonText } from "../model/body";
+import { draftsEqual } from "../model/compare";
+import { newRequestDraft, type BodyType, type KeyValueRow, type RequestDraft } from "../model/draft";
 import { beautifyBody, convertToJson, switchBodyType } from "./bodyEditing";
 import { applyPresetHeader, presetHeaders, subTabCounts, switchAuthType } from "./options";
 
@@ -79,19 +82,11 @@ describe("switching the body type", () => {
   const field = (key: string, value: string, extra: Partial<KeyValueRow> = {}) =>
     row(key, value, { fieldType: "text", ...extra });
 
-  test.each<[string, string, string]>([
-    ["a list of numbers", "[1,2,3]", "{}"],
-    ["an object", '{"a":1,"b":{"c":true}}', '{"a":"1","b":"{\\"c\\":true}"}'],
-    ["text that does not parse", "not json", "{}"],
-  ])("none to JSON with %s rebuilds the text from its fields", (_what, body, expected) => {
-    const draft = draftWith({ bodyType: "none", body });
-    expect(switchBodyType(draft, "json")).toEqual({ bodyType: "json", body: expected });
-  });
-
-  test("JSON to multipart and back rebuilds the text from the fields; disabled fields leave it", () => {
+  test("JSON to multipart and back rebuilds the text from the fields once they were edited; disabled fields leave it", () => {
     let draft = draftWith({ bodyType: "json", body: '{"a":"1", "b": 2} // note' });
     draft = applied(draft, switchBodyType(draft, "multipart"));
-    expect(draft.body).toBe("");
+    // The text waits for a switch back while the fields show.
+    expect(draft.body).toBe('{"a":"1", "b": 2} // note');
     expect(draft.bodyFields.map((f) => [f.key, f.value])).toEqual([
       ["a", "1"],
       ["b", "2"],
@@ -102,6 +97,51 @@ describe("switching the body type", () => {
     };
     draft = applied(draft, switchBodyType(draft, "json"));
     expect(draft.body).toBe('{"a":"1","c":"3"}');
+  });
+
+  const BODY = '{"n": 1, "arr": [1, 2], "o": {"k": true}} // kept';
+  test.each<[string, BodyType[], string?]>([
+    ["none", ["none"]],
+    ["x-www-form-urlencoded", ["form_urlencoded"]],
+    ["multipart", ["multipart"]],
+    ["every other type in turn", ["multipart", "none", "form_urlencoded"]],
+    ["none, with a list for a body", ["none"], "[1, 2, 3]"],
+    ["multipart, with text that does not parse", ["multipart"], "not json"],
+  ])("JSON to %s and back gives the text byte for byte, and sends it", (_what, away, body = BODY) => {
+    let draft = draftWith({ method: "POST", bodyType: "json", body });
+    const sent = buildOutgoingBody(draft, (text) => text).body;
+    for (const target of [...away, "json" as const]) draft = applied(draft, switchBodyType(draft, target));
+    expect(draft.body).toBe(body);
+    expect(buildOutgoingBody(draft, (text) => text).body).toBe(sent);
+  });
+
+  test.each<[string, (fields: KeyValueRow[]) => KeyValueRow[]]>([
+    ["a value edited", (fields) => fields.map((f) => (f.key === "n" ? { ...f, value: "2" } : f))],
+    ["a field disabled", (fields) => fields.map((f) => (f.key === "o" ? { ...f, enabled: false } : f))],
+    ["a field added", (fields) => [...fields, field("z", "26")]],
+  ])("fields edited under a form type, %s, rebuild the text, also by way of none", (_what, edit) => {
+    for (const via of [[], ["none"]] as BodyType[][]) {
+      let draft = draftWith({ bodyType: "json", body: BODY });
+      draft = applied(draft, switchBodyType(draft, "form_urlencoded"));
+      draft = { ...draft, bodyFields: edit(draft.bodyFields) };
+      const expected = fieldsToJsonText(draft.bodyFields, false);
+      for (const target of [...via, "json" as const]) draft = applied(draft, switchBodyType(draft, target));
+      expect(draft.body).toBe(expected);
+    }
+  });
+
+  test("a form's fields pass through none to another form type, and a saved form taken to JSON and back is unchanged", () => {
+    const fields = [field("a", "1"), field("f", "a.bin", { fieldType: "file", filePath: "/tmp/a.bin" })];
+    let viaNone = draftWith({ bodyType: "multipart", bodyFields: fields });
+    for (const target of ["none", "form_urlencoded"] as const)
+      viaNone = applied(viaNone, switchBodyType(viaNone, target));
+    expect(viaNone.bodyFields).toEqual(fields);
+
+    const form = draftWith({ bodyType: "form_urlencoded", body: "", bodyFields: [field("a", "1"), field("b", "x y")] });
+    let draft = applied(form, switchBodyType(form, "json"));
+    expect(draft.body).toBe('{"a":"1","b":"x y"}');
+    draft = applied(draft, switchBodyType(draft, "form_urlencoded"));
+    expect(draftsEqual(draft, form)).toBe(true);
   });
 
   test("none keeps the text and the fields; the same type changes nothing", () => {

@@ -1,6 +1,6 @@
 // The small editor over one reference: shows the variable's value and sets it, or creates the
 // variable when it is missing, through the service or, in deferred mode, by reporting it.
-import { useEffect, useRef, useState, type RefObject } from "react";
+import { useEffect, useState, type RefObject } from "react";
 import { Save } from "lucide-react";
 import { isEnterKey, toast } from "../../foundation";
 import type { Environment } from "../assembly/variables";
@@ -16,7 +16,8 @@ export interface VariableEditorProps {
   onClose: (refocus: boolean) => void;
   /** The focus left the value input; the popup decides whether it went outside. */
   onBlurOutside: (to: EventTarget | null) => void;
-  inputRef?: RefObject<HTMLInputElement | null>;
+  /** The value input, for the outer input's Tab. */
+  inputRef: RefObject<HTMLInputElement | null>;
 }
 
 const errorMessage = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -33,8 +34,6 @@ export function VariableEditor({
   const actions = useVariableActions();
   const stored = variable?.value ?? "";
   const [draft, setDraft] = useState(stored);
-  const ownRef = useRef<HTMLInputElement | null>(null);
-  const ref = inputRef ?? ownRef;
   const missing = variable === undefined;
   const blank = !missing && stored.trim() === "";
 
@@ -42,9 +41,6 @@ export function VariableEditor({
   useEffect(() => {
     setDraft(stored);
   }, [stored]);
-  useEffect(() => {
-    ref.current?.focus({ preventScroll: true });
-  }, [ref]);
 
   const canSave = (missing || draft !== stored) && (deferred || !actions.busy);
 
@@ -83,7 +79,7 @@ export function VariableEditor({
   return (
     <div className="flex flex-col gap-2 p-2.5" data-env-editor="">
       <input
-        ref={ref}
+        ref={inputRef}
         value={draft}
         aria-label={`Value of {{${name}}}`}
         placeholder={missing ? "Enter value to create variable" : "Enter value"}

@@ -127,6 +127,7 @@ export function VariableInput({
   const overlayRef = useRef<HTMLDivElement | null>(null);
   const popupRef = useRef<HTMLDivElement | null>(null);
   const addValueRef = useRef<HTMLInputElement | null>(null);
+  const editorValueRef = useRef<HTMLInputElement | null>(null);
   const [anchor, setAnchor] = useState<HTMLInputElement | null>(null);
   const attachInput = useCallback(
     (el: HTMLInputElement | null) => {
@@ -144,10 +145,13 @@ export function VariableInput({
 
   const controllerRef = useRef<VariableInputController | null>(null);
   const config = { value, readOnly, hoverMode, openPopoverOnFocus, historyKey, onChange, onEnter, onBlur };
-  controllerRef.current ??= createVariableInputController(elementPort(inputRef, addValueRef, syncScroll), {
-    ...config,
-    suggestions: suggestionsFor(value, value.length, enabled, actions.workspaceActive),
-  });
+  controllerRef.current ??= createVariableInputController(
+    elementPort(inputRef, addValueRef, editorValueRef, syncScroll),
+    {
+      ...config,
+      suggestions: suggestionsFor(value, value.length, enabled, actions.workspaceActive),
+    },
+  );
   const controller = controllerRef.current;
   const { popup, caret, highlighted } = useSyncExternalStore(controller.subscribe, controller.getState);
   const suggestions = useMemo(
@@ -201,7 +205,8 @@ export function VariableInput({
   };
   const handleClick = (event: React.MouseEvent<HTMLInputElement>) => {
     syncScroll();
-    controller.click(snapshotOf(event.currentTarget), event.detail);
+    const input = event.currentTarget;
+    controller.click(snapshotOf(input), event.detail, characterUnderPointer(input, event.clientX));
   };
   const handleMouseMove = (event: React.MouseEvent<HTMLInputElement>) => {
     if (!controller.followsHover()) return;
@@ -282,6 +287,7 @@ export function VariableInput({
             variable={findVariable(editorRef.name, variables)}
             deferred={deferBackendSync}
             onDeferredSave={onDeferredEnvSave}
+            inputRef={editorValueRef}
             onClose={(back) => (back ? controller.refocus() : controller.close())}
             onBlurOutside={(to) => controller.focusLeftPopup(insideInputOrPopup(to))}
           />
@@ -328,6 +334,7 @@ function characterUnderPointer(input: HTMLInputElement, clientX: number): number
 function elementPort(
   inputRef: { readonly current: HTMLInputElement | null },
   addValueRef: { readonly current: HTMLInputElement | null },
+  editorValueRef: { readonly current: HTMLInputElement | null },
   syncScroll: () => void,
 ): InputPort {
   return {
@@ -337,6 +344,7 @@ function elementPort(
     placeCaret: (at) => inputRef.current?.setSelectionRange(at, at),
     syncScroll,
     focusAddValue: () => addValueRef.current?.focus(),
+    focusEditorValue: () => editorValueRef.current?.focus({ preventScroll: true }),
     afterFrame: (run) => void requestAnimationFrame(run),
     startTimer: (run, ms) => setTimeout(run, ms),
     stopTimer: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),

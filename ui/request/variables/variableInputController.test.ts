@@ -30,6 +30,7 @@ function mount(initial: string, options: Partial<VariableInputConfig> = {}) {
     placeCaret: (at) => void ((element.start = at), (element.end = at)),
     syncScroll: () => {},
     focusAddValue: () => {},
+    focusEditorValue: vi.fn(),
     afterFrame: (run) => void frames.push(run),
     startTimer: (run, ms) => {
       const id = nextId++;
@@ -104,7 +105,23 @@ function mount(initial: string, options: Partial<VariableInputConfig> = {}) {
     return event;
   };
   const flushFrames = () => frames.splice(0).forEach((run) => run());
-  return { controller, element, advance, type, key, flushFrames, onChange, popup: () => controller.getState().popup };
+  const setValue = (text: string) => {
+    element.value = text;
+    configure();
+    controller.valueChanged();
+  };
+  return {
+    controller,
+    element,
+    port,
+    advance,
+    type,
+    key,
+    flushFrames,
+    onChange,
+    setValue,
+    popup: () => controller.getState().popup,
+  };
 }
 
 describe("the variable input's controller", () => {
@@ -182,6 +199,52 @@ describe("the variable input's controller", () => {
     input.controller.focusLeftPopup(false);
     expect(onBlur).toHaveBeenCalledTimes(1);
     input.advance(1000);
+    expect(input.popup()).toBeNull();
+  });
+
+  const URL = "{{origin}}/users/{{id}}";
+  const snapshot = (value: string, caret: number) => ({ value, start: caret, end: caret });
+
+  test.each<[string, string | null, number]>([
+    ["past the end of the text, the caret at the last reference's edge", null, URL.length],
+    ["on the plain text between references", null, 12],
+    ["on the last reference's closing braces", "id", URL.length - 1],
+    ["on the first reference's opening braces", "origin", 0],
+  ])("a click %s opens the editor of %s", (_where, opened, pointed) => {
+    const input = mount(URL, { hoverMode: true });
+    input.controller.click(snapshot(URL, URL.length), 1, pointed);
+    input.advance(OPEN_DELAY_MS);
+    const popup = input.popup();
+    expect(popup?.kind === "editor" ? popup.ref.name : null).toBe(opened);
+  });
+
+  it("keeps the focus in the input while a reference's editor shows: keys stay there, Enter sends, Tab goes in", () => {
+    const onEnter = vi.fn();
+    const input = mount(URL, { hoverMode: true, onEnter });
+    input.controller.hover(URL, URL.length - 2);
+    input.advance(OPEN_DELAY_MS);
+    expect(input.popup()).toMatchObject({ kind: "editor", ref: { name: "id" } });
+    expect(input.port.focusEditorValue).not.toHaveBeenCalled();
+
+    input.key("Enter");
+    expect(onEnter).toHaveBeenCalledTimes(1);
+    const tab = input.key("Tab");
+    expect(tab.preventDefault).toHaveBeenCalled();
+    expect(input.port.focusEditorValue).toHaveBeenCalledTimes(1);
+    // Shift+Tab leaves the input as usual.
+    expect(input.key("Tab", { shiftKey: true }).preventDefault).not.toHaveBeenCalled();
+
+    input.key("Escape");
+    expect(input.popup()).toBeNull();
+    // With the editor gone, Tab is the page's again.
+    expect(input.key("Tab").preventDefault).not.toHaveBeenCalled();
+  });
+
+  it("opens no editor for a reference that left the text during the wait", () => {
+    const input = mount("{{id}}", { hoverMode: true });
+    input.controller.click(snapshot("{{id}}", 3), 1, 3);
+    input.setValue("plain");
+    input.advance(OPEN_DELAY_MS);
     expect(input.popup()).toBeNull();
   });
 });

@@ -14,7 +14,7 @@ import {
   undoStep,
   type UndoHistory,
 } from "./inputHistory";
-import { referenceAtCaret, referenceAtCharacter, type VariableReference } from "./references";
+import { findReferences, referenceAtCaret, referenceAtCharacter, type VariableReference } from "./references";
 
 export type Popup = { kind: "suggest" } | { kind: "editor"; ref: VariableReference } | null;
 
@@ -41,6 +41,8 @@ export interface InputPort {
   syncScroll: () => void;
   /** The value input of the suggestions' add row. */
   focusAddValue: () => void;
+  /** The value input of a reference's editor. */
+  focusEditorValue: () => void;
   afterFrame: (run: () => void) => void;
   startTimer: (run: () => void, ms: number) => unknown;
   stopTimer: (timer: unknown) => void;
@@ -69,6 +71,8 @@ export const CLOSE_DELAY_MS = 220;
 export const HOVER_CLOSE_DELAY_MS = 320;
 
 const sameReference = (a: VariableReference, b: VariableReference) => a.start === b.start && a.end === b.end;
+const stillIn = (text: string, ref: VariableReference) =>
+  findReferences(text).some((other) => sameReference(other, ref) && other.name === ref.name);
 
 export function createVariableInputController(port: InputPort, initial: VariableInputConfig) {
   let config = initial;
@@ -126,11 +130,18 @@ export function createVariableInputController(port: InputPort, initial: Variable
     clearClose();
     set({ highlighted: 0, popup: { kind: "suggest" } });
   };
+  // The editor takes no focus: keys typed in the input stay there until the user clicks or tabs
+  // into the editor.
   const openEditor = (ref: VariableReference) => {
     clearClose();
     const current = state().popup;
     if (current?.kind === "editor" && current.ref.start === ref.start && current.ref.name === ref.name) return;
     set({ popup: { kind: "editor", ref } });
+  };
+
+  /** The end of an open's wait: the text may have changed meanwhile. */
+  const openLater = (ref: VariableReference) => {
+    if (stillIn(config.value, ref)) openEditor(ref);
   };
 
   // ---- history ----
@@ -253,7 +264,11 @@ export function createVariableInputController(port: InputPort, initial: Variable
     if (state().popup) scheduleClose();
   }
 
-  function click(input: InputSnapshot, clicks: number): void {
+  /**
+   * A click, with the index of the character under the pointer: only a click on a reference's
+   * own text opens its editor (a caret left at its edge, past the end of the text, does not).
+   */
+  function click(input: InputSnapshot, clicks: number, pointed: number): void {
     if (config.readOnly) return;
     clearOpen();
     clearClose();
@@ -262,8 +277,8 @@ export function createVariableInputController(port: InputPort, initial: Variable
       return;
     }
     const at = input.start ?? 0;
-    const ref = referenceAtCaret(input.value, at);
-    if (ref) scheduleOpen(() => openEditor(ref));
+    const ref = referenceAtCharacter(input.value, pointed);
+    if (ref) scheduleOpen(() => openLater(ref));
     else if (partialReferenceBefore(input.value, at)) openSuggestions();
   }
 
@@ -283,7 +298,7 @@ export function createVariableInputController(port: InputPort, initial: Variable
     if (hovered && sameReference(hovered, ref)) return;
     hovered = ref;
     scheduleOpen(() => {
-      if (hovered === ref) openEditor(ref);
+      if (hovered === ref) openLater(ref);
     });
   }
 
@@ -320,6 +335,18 @@ export function createVariableInputController(port: InputPort, initial: Variable
         const item = items[Math.min(state().highlighted, count - 1)];
         if (item) insert(item.name);
         else port.focusAddValue();
+        return;
+      }
+      if (event.key === "Escape") {
+        event.preventDefault();
+        close();
+        return;
+      }
+    }
+    if (state().popup?.kind === "editor") {
+      if (event.key === "Tab" && !event.shiftKey) {
+        event.preventDefault();
+        port.focusEditorValue();
         return;
       }
       if (event.key === "Escape") {
