@@ -17,24 +17,11 @@ import { launchBrowser } from "./harness.mjs";
 const MESSAGE = '{"id":7,"subject":"Welcome","headers":{"from":"ada@mail.test"},"body":"Hello Ada"}';
 const NUMBERS = '{"id":12345678901234567890,"ratio":1.0,"list":[],"nested":{"n":-0.50e+3}}';
 
-// The page's own tokens (text, method and accent colours): their contrast is the page's design.
-const PAGE_COLOURS = [
-  "#949cb3",
-  "#5b647d",
-  "#3c445c",
-  "#00e6a4",
-  "#ff6200",
-  "#f7b02b",
-  "#b566ff",
-  "#ff4a4a",
-  "#ff7c1a",
-  "#73e2a7",
-  "#5cb3ff",
-  "#ffca66",
-  "#ff7be5",
-  "#ffffff",
-];
-const givenColours = (v) => v.rule === "color-contrast" && PAGE_COLOURS.includes(v.fg);
+// The contrast the page's own tokens set: its muted and faint texts (--ink3, --ink4) and white on
+// the default accent (--a) of its primary buttons.
+const MUTED_INKS = ["#5b647d", "#3c445c"];
+const givenColours = (v) =>
+  v.rule === "color-contrast" && (MUTED_INKS.includes(v.fg) || (v.fg === "#ffffff" && v.bg === "#ff6200"));
 
 /** An origin that answers /numbers with number texts no JavaScript number holds. */
 async function numbersOrigin() {

@@ -150,6 +150,12 @@ async function openNetworkSettings({ app, user }) {
   );
 }
 
+async function reopenNetworkSettings(ctx) {
+  await ctx.user.press("Escape");
+  await ctx.app.waitFor("return !document.querySelector('[role=dialog]')", "the settings dialog closed");
+  await openNetworkSettings(ctx);
+}
+
 // The form's status line: the last outcome, or which proxy is active.
 const STATUS = "document.querySelector('[role=dialog] p[role=status]')";
 const proxyStatus = (app) => app.js(`return ${STATUS}?.textContent ?? null`);
@@ -188,16 +194,19 @@ journey(
     await typeInto(ctx, "Custom proxy password", "wrong");
     assert.equal(await confirmProxy(ctx), "Proxy authentication failed. Check username and password.");
     assert.deepEqual(originHits, [], "nothing reached the test host");
+    // Nothing was stored: the dialog opened again has no active proxy and empty fields.
+    await reopenNetworkSettings(ctx);
+    assert.equal(await proxyStatus(app), "No custom proxy confirmed yet.");
 
+    await typeInto(ctx, "Custom proxy URL for requests", proxyUrl);
+    await typeInto(ctx, "Custom proxy username", PROXY_USER);
     await typeInto(ctx, "Custom proxy password", PROXY_PASSWORD);
     assert.equal(await confirmProxy(ctx), `Connected. ${testHost} responded with HTTP 200.`);
     assert.deepEqual(connects.slice(-1), [`${testHost}:443`]);
     assert.deepEqual(originHits, [{ method: "GET", url: "/", host: testHost }]);
 
     // Stored: the dialog opened again shows the confirmed proxy as the active one.
-    await ctx.user.press("Escape");
-    await app.waitFor("return !document.querySelector('[role=dialog]')", "the settings dialog closed");
-    await openNetworkSettings(ctx);
+    await reopenNetworkSettings(ctx);
     assert.equal(await proxyStatus(app), `Active: ${proxyUrl}`);
   },
   { timeout: 150_000 },
