@@ -16,7 +16,7 @@ export function sampleFormParts(outgoing: OutgoingBody): SampleFormPart[] | null
 }
 
 /** The boundary of a hand-written body: no part text holds it (the tests' drafts included). */
-export const FORM_BOUNDARY = "----QuvoSampleFormBoundary7MA4YWxkTrZu0gW";
+const FORM_BOUNDARY = "----QuvoSampleFormBoundary7MA4YWxkTrZu0gW";
 export const FORM_CONTENT_TYPE = "multipart/form-data; boundary=" + FORM_BOUNDARY;
 export const FILE_PART_TYPE = "application/octet-stream";
 
@@ -31,14 +31,14 @@ export function partDisposition(part: SampleFormPart): string {
 }
 
 /** The part's head: boundary line, disposition and, for a file, its type, up to the empty line. */
-export function partHead(part: SampleFormPart): string {
+function partHead(part: SampleFormPart): string {
   const type = part.kind === "file" ? `Content-Type: ${FILE_PART_TYPE}\r\n` : "";
   return `--${FORM_BOUNDARY}\r\nContent-Disposition: ${partDisposition(part)}\r\n${type}\r\n`;
 }
 
 /** What follows each part's content; the last part's is followed by the closing line. */
-export const PART_END = "\r\n";
-export const FORM_END = `--${FORM_BOUNDARY}--\r\n`;
+const PART_END = "\r\n";
+const FORM_END = `--${FORM_BOUNDARY}--\r\n`;
 
 /** A hand-written body in order: literal texts (adjacent ones joined) and the files to read. */
 export function formSegments(form: SampleFormPart[]): Array<{ text: string } | { file: string }> {
