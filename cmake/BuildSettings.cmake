@@ -19,7 +19,8 @@ set(QUVO_REALTIME_TLS "ON" CACHE STRING "Realtime over TLS (ON/OFF)")
 set(QUVO_SENTRY_DSN "" CACHE STRING "Error-reporting DSN")
 set(QUVO_UPDATER_ENDPOINT "" CACHE STRING "Updater release manifest address")
 set(QUVO_UPDATER_PUBKEY "" CACHE STRING "Updater minisign public key")
-set(QUVO_PROXY_TEST_URL "" CACHE STRING "Public HTTPS address requested by the custom proxy test")
+set(QUVO_PROXY_TEST_URL "https://example.com/" CACHE STRING
+    "Public HTTPS address requested by the custom proxy test (the root of its host)")
 set(QUVO_EGRESS_IP_URL "" CACHE STRING "Egress-IP echo service (HTTPS, answers the caller's IP as text)")
 set(QUVO_DOCS_FONT_URL "" CACHE STRING "Web-font stylesheet linked by the generated documentation page")
 

@@ -5,7 +5,7 @@ const timeScale = Number(process.env.QUVO_TIME_SCALE) > 0 ? Number(process.env.Q
 export default {
   test: {
     root: import.meta.dirname,
-    include: ["samples.test.ts", "importedRequests.test.ts"],
+    include: ["samples.test.ts", "multipart.test.ts", "importedRequests.test.ts"],
     environment: "node",
     globals: true,
     testTimeout: 120_000 * timeScale,

@@ -175,6 +175,19 @@ describe("documentation data", () => {
   });
 
   it.each([
+    [
+      "a resource with headers and body fields",
+      { id: 7, subject: "Welcome", headers: { from: "a@b.c" }, body: "Hello Ada" },
+    ],
+    ["a body field beside a code that is no status", { code: "E12", header: [], body: "x" }],
+    ["a body field beside a header that is no list", { code: 200, header: "h", body: "x" }],
+  ])("shows %s whole", (_name, answer) => {
+    const stored = JSON.stringify({ status: 200, headers: {}, body: JSON.stringify(answer) });
+    expect(JSON.parse(responseExampleOf(stored)!.text)).toEqual(answer);
+    expect(JSON.parse(responseExampleOf(JSON.stringify(answer))!.text)).toEqual(answer);
+  });
+
+  it.each([
     ["#ff6200", "#ff7c1a"],
     ["#f0f0f0", "#ffffff"],
     ["#000000", "#1a1a1a"],

@@ -77,16 +77,19 @@ export function exampleOf(text: string | null | undefined): PageExample | null {
   return { text: prettyStrictJson(json).text, isJson: true };
 }
 
-// A stored answer that is itself a recorded response ({code, header, body}, or a list of them)
-// shows its body, as the page shows a live answer.
+const isStatusCode = (value: unknown) =>
+  Number.isInteger(value) && (value as number) >= 100 && (value as number) <= 599;
+
+// A stored answer that is itself a collection's recorded response ({code, header: [...], body},
+// or a list of them) shows its body. Any other answer is shown whole, "body" and "headers" keys
+// included: they are the resource's own fields.
 function unwrappedBody(example: PageExample): PageExample | null {
   if (!example.isJson || !isContainer(example.text)) return example;
   const value: unknown = JSON.parse(example.text);
   const target: unknown = Array.isArray(value) ? value[0] : value;
   if (typeof target !== "object" || target === null || Array.isArray(target)) return example;
   const record = target as Record<string, unknown>;
-  if (typeof record.body !== "string" || !("code" in record || "header" in record || "headers" in record))
-    return example;
+  if (typeof record.body !== "string" || !isStatusCode(record.code) || !Array.isArray(record.header)) return example;
   return exampleOf(record.body) ?? { text: record.body, isJson: false };
 }
 

@@ -96,7 +96,7 @@ function brandMark(logoText: string, logoFile: string): string {
 
 export function docsShell(settings: FrameSettings): string {
   const authButton = settings.showAuth
-    ? `<button class="btn-auth" id="auth-trigger-btn">${LOCK_ICON} Authorize Key</button>\n`
+    ? `<button type="button" class="btn-auth" id="auth-trigger-btn">${LOCK_ICON} Authorize Key</button>\n`
     : "";
   return `<div id="shell">
 <header id="topbar">
@@ -107,14 +107,14 @@ ${authButton}<div class="project-meta"><div id="project-title">Loading Hub...</d
 </header>
 <div id="body">
 <aside id="sidebar">
-<div class="sb-search"><div class="sb-search-inner"><input type="text" id="api-search" placeholder="Filter endpoints..."></div></div>
+<div class="sb-search"><div class="sb-search-inner"><input type="text" id="api-search" aria-label="Filter endpoints" placeholder="Filter endpoints..."></div></div>
 <div class="sb-tree">
-<div class="sb-welcome-link on" id="welcome-menu-item">${HOUSE_ICON} Overview &amp; Gateway Config</div>
+<button type="button" class="sb-welcome-link on" id="welcome-menu-item">${HOUSE_ICON} Overview &amp; Gateway Config</button>
 <div id="sidebar-dynamic-tree"></div>
 </div>
 <div class="sb-footer">powered by <span>quvo</span> node</div>
 </aside>
-<main id="main"><div class="docs-container">
+<main id="main" tabindex="0"><div class="docs-container">
 <div id="view-landing" class="landing-view">
 <div class="landing-hero"><div class="landing-tag" id="land-config-tag">Staging Gateway Active</div><h1 class="landing-title" id="land-config-title">Welcome to API Portal</h1><p class="landing-desc" id="land-config-desc">Loading dynamically generated environment specifications blueprint parameters...</p></div>
 <div class="sw-sub-title">Gateway Infrastructure Deployments</div>
@@ -129,11 +129,11 @@ ${authButton}<div class="project-meta"><div id="project-title">Loading Hub...</d
 </div></main>
 </div>
 </div>
-<div class="modal-overlay" id="auth-modal"><div class="modal">
-<div class="modal-hd">${MODAL_LOCK_ICON} Configure Bearer Authentication Node</div>
+<div class="modal-overlay" id="auth-modal"><div class="modal" role="dialog" aria-modal="true" aria-labelledby="auth-modal-title">
+<div class="modal-hd" id="auth-modal-title">${MODAL_LOCK_ICON} Configure Bearer Authentication Node</div>
 <div class="modal-desc">Set global token authorization value. Your token will automatically inject into test request staging fetch blocks.</div>
-<input type="password" class="modal-input" id="auth-token-input" autocomplete="off" spellcheck="false" placeholder="${escapeHtml(TOKEN_PLACEHOLDER)}">
-<div class="modal-ft"><button class="btn-mdl close">Cancel</button><button class="btn-mdl save">Authorize Core</button></div>
+<input type="password" class="modal-input" id="auth-token-input" autocomplete="new-password" spellcheck="false" placeholder="${escapeHtml(TOKEN_PLACEHOLDER)}">
+<div class="modal-ft"><button type="button" class="btn-mdl close">Cancel</button><button type="button" class="btn-mdl save">Authorize Core</button></div>
 </div></div>
 `;
 }

@@ -28,40 +28,62 @@ function isPlainObject(value) {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
-// An answer's numbers are shown as they were written (a 20-digit id, 1.0) where the browser can
-// say how they were written; elsewhere they are shown as the browser reads them.
-function parseKeepingNumbers(text) {
-  const raw = typeof JSON.rawJSON === "function" ? JSON.rawJSON : null;
-  return JSON.parse(text, (_key, value, context) =>
-    raw && typeof value === "number" && context && String(value) !== context.source ? raw(context.source) : value,
+// A collection's recorded response: its body is what the origin answered.
+function isRecordedAnswer(value) {
+  return (
+    isPlainObject(value) &&
+    typeof value.body === "string" &&
+    ("code" in value || "header" in value || "headers" in value)
   );
 }
 
-function unwrapResponsePayload(data) {
-  const target = Array.isArray(data) ? data[0] : data;
-  if (
-    isPlainObject(target) &&
-    typeof target.body === "string" &&
-    ("code" in target || "header" in target || "headers" in target)
-  ) {
-    try {
-      return parseKeepingNumbers(target.body);
-    } catch {
-      return target.body;
-    }
+const JSON_LEXEME = /"(?:\\.|[^"\\])*"|[{}[\],:]|[^\s{}[\],:"]+/g;
+
+// Valid JSON text written again with two-space indentation, token by token, so numbers (a
+// 20-digit id, 1.0), escapes and repeated keys stay as the origin wrote them.
+function indentJsonText(text) {
+  let out = "";
+  let depth = 0;
+  let previous = "";
+  const newline = () => "\n" + "  ".repeat(depth);
+  for (const token of text.match(JSON_LEXEME) ?? []) {
+    const closing = token === "}" || token === "]";
+    if (closing) depth--;
+    const afterOpening = previous === "{" || previous === "[";
+    if (afterOpening !== closing) out += newline();
+    out += token === "," ? "," : token === ":" ? ": " : token;
+    if (token === ",") out += newline();
+    if (token === "{" || token === "[") depth++;
+    previous = token;
   }
-  return data;
+  return out;
+}
+
+/**
+ * A live answer as the page shows it: a recorded response gives its body (looked into twice, so
+ * an envelope inside an envelope's body opens too), a JSON string its text, other JSON its text
+ * indented, anything else the text itself. JSON is parsed only to see its shape.
+ */
+function liveAnswerText(text, rounds = 2) {
+  let value;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return text;
+  }
+  const target = Array.isArray(value) ? value[0] : value;
+  if (rounds > 0 && isRecordedAnswer(target)) return liveAnswerText(target.body, rounds - 1);
+  if (!value) return "";
+  return typeof value === "string" ? value : indentJsonText(text);
 }
 
 const JSON_TOKEN =
   /("(?:\\u[a-zA-Z0-9]{4}|\\[^u]|[^\\"])*"(\s*:)?|\b(?:true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+-]?\d+)?)/g;
 
-function highlightJson(obj) {
-  if (obj === undefined || obj === null || obj === false || obj === 0 || obj === "") return "";
-  const value = unwrapResponsePayload(obj);
-  let text = typeof value === "string" ? value : JSON.stringify(value, null, 2);
-  if (text === undefined) return "";
-  text = text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+// Examples and answers arrive as text; the highlighter colours their tokens as written.
+function highlightJson(source) {
+  if (typeof source !== "string" || source === "") return "";
+  const text = source.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
   return text.replace(JSON_TOKEN, (match, _whole, colon) => {
     if (match[0] === '"') {
       if (colon) return '<span class="jk">' + match.slice(0, -1) + "</span>:";
@@ -105,13 +127,15 @@ function configCardHtml(card) {
 
 function sidebarItemHtml(endpoint) {
   return (
-    '<div class="sb-ep-item" id="sidebar-link-' +
+    '<button type="button" class="sb-ep-item" id="sidebar-link-' +
+    escapeHtml(endpoint.id) +
+    '" aria-controls="endpoint-card-' +
     escapeHtml(endpoint.id) +
     '">' +
     methodPill(endpoint.method) +
     '<span class="sb-ep-name">' +
     escapeHtml(endpoint.path) +
-    "</span></div>"
+    "</span></button>"
   );
 }
 
@@ -148,13 +172,13 @@ function endpointCardHtml(endpoint) {
     escapeHtml(endpoint.method) +
     '" id="endpoint-card-' +
     escapeHtml(endpoint.id) +
-    '"><div class="sw-header">' +
+    '"><button type="button" class="sw-header" aria-expanded="false">' +
     methodPill(endpoint.method) +
     '<span class="sw-path">' +
     markPlaceholders(escapeHtml(endpoint.path)) +
     '</span><span class="sw-summary">' +
     escapeHtml(endpoint.summary) +
-    '</span></div><div class="sw-content"></div></div>'
+    '</span></button><div class="sw-content"></div></div>'
   );
 }
 
@@ -178,13 +202,13 @@ function endpointBodyHtml(endpoint) {
   return (
     '<p style="color:var(--ink2);font-size:13px;line-height:1.6;margin-bottom:16px">' +
     escapeHtml(endpoint.description) +
-    '</p><div class="sw-sub-title-row"><span class="sw-sub-title">Parameters Specifications</span><button class="btn-try" id="btn-try-' +
+    '</p><div class="sw-sub-title-row"><span class="sw-sub-title">Parameters Specifications</span><button type="button" class="btn-try" id="btn-try-' +
     id +
     '">Try it out</button></div><table class="params-table"><thead><tr><th>Parameter Configuration</th><th>Description Mapping</th></tr></thead><tbody>' +
     parameterRows(endpoint.parameters) +
-    '</tbody></table><button class="btn-execute" id="btn-exec-' +
+    '</tbody></table><button type="button" class="btn-execute" id="btn-exec-' +
     id +
-    '">Execute Request Node</button><div class="code-grid"><div class="code-box"><div class="code-box-hd"><span class="code-box-label">REQUEST PAYLOAD JSON</span></div><pre id="pre-req-' +
+    '">Execute Request Node</button><div class="code-grid"><div class="code-box"><div class="code-box-hd"><span class="code-box-label">REQUEST PAYLOAD JSON</span></div><pre tabindex="0" id="pre-req-' +
     id +
     '"><code>' +
     requestCode +
@@ -198,7 +222,7 @@ function endpointBodyHtml(endpoint) {
       : "") +
     '</div><div class="code-box"><div class="code-box-hd"><span class="code-box-label">LIVE SERVER TRANSACTION RESPONSE</span><span class="code-box-status" id="res-status-' +
     id +
-    '"></span></div><pre id="pre-res-' +
+    '"></span></div><pre tabindex="0" id="pre-res-' +
     id +
     '">' +
     (responseCode
@@ -276,13 +300,18 @@ function showView(view) {
   if (landing) for (const item of document.querySelectorAll(".sb-ep-item")) item.classList.remove("on");
 }
 
+function setExpanded(card, expanded) {
+  card.classList.toggle("expanded", expanded);
+  card.querySelector(".sw-header").setAttribute("aria-expanded", String(expanded));
+}
+
 function closeEveryCard() {
-  for (const card of document.querySelectorAll(".sw-item")) card.classList.remove("expanded");
+  for (const card of document.querySelectorAll(".sw-item")) setExpanded(card, false);
   for (const item of document.querySelectorAll(".sb-ep-item")) item.classList.remove("on");
 }
 
 function openCard(id) {
-  ensureCardBody(id).classList.add("expanded");
+  setExpanded(ensureCardBody(id), true);
   byId("sidebar-link-" + id).classList.add("on");
 }
 
@@ -397,20 +426,13 @@ async function executeTestRequest(id, method, path) {
     const started = performance.now();
     const response = await fetch(url.href, { method, headers: requestHeaders, body });
     const elapsed = Math.round(performance.now() - started);
-    const text = await response.text();
-    let value;
-    try {
-      value = parseKeepingNumbers(text);
-    } catch {
-      value = text;
-    }
-    value = unwrapResponsePayload(value);
+    const text = liveAnswerText(await response.text());
     const ok = response.status >= 200 && response.status <= 299;
     showOutcome(
       id,
       response.status + " " + response.statusText + " (" + elapsed + "ms)",
       ok ? "var(--get)" : "var(--del)",
-      "<code>" + highlightJson(value) + "</code>",
+      "<code>" + highlightJson(text) + "</code>",
     );
   } catch (error) {
     showFailure(id, "Network Pipeline Failure", "Fetch pipeline system error details: " + (error && error.message));
@@ -419,10 +441,26 @@ async function executeTestRequest(id, method, path) {
 
 function openAuthModal() {
   byId("auth-modal").style.display = "flex";
+  byId("auth-token-input").focus();
 }
 
+// Focus goes back to the Authorize button, where a keyboard user opened the dialog.
 function closeAuthModal() {
-  byId("auth-modal").style.display = "none";
+  const modal = byId("auth-modal");
+  const hadFocus = modal.contains(document.activeElement);
+  modal.style.display = "none";
+  const button = byId("auth-trigger-btn");
+  if (hadFocus && button) button.focus();
+}
+
+// Handled keys are consumed: Enter would otherwise press the Authorize button that the focus
+// has just returned to, and open the dialog again.
+function onAuthModalKey(event) {
+  const saving = event.key === "Enter" && event.target === byId("auth-token-input");
+  if (event.key !== "Escape" && !saving) return;
+  event.preventDefault();
+  if (saving) saveAuthToken();
+  else closeAuthModal();
 }
 
 function saveAuthToken() {
@@ -447,11 +485,26 @@ function filterEndpoints() {
   }
 }
 
+// Enter in the filter opens the first endpoint still shown and puts the focus on its card.
+function onFilterKey(event) {
+  if (event.key !== "Enter") return;
+  const first = [...document.querySelectorAll(".sb-ep-item")].find((item) => item.style.display !== "none");
+  if (!first) return;
+  event.preventDefault();
+  const id = idAfter(first, "sidebar-link-");
+  scrollToAndExpand(id);
+  byId("endpoint-card-" + id)
+    .querySelector(".sw-header")
+    .focus({ preventScroll: true });
+}
+
 // The shell's own controls; attached here because the page allows no inline handlers.
 function bindPageShell() {
   document.querySelector("#topbar .brand").addEventListener("click", () => showView("landing"));
   byId("welcome-menu-item").addEventListener("click", () => showView("landing"));
   byId("api-search").addEventListener("input", filterEndpoints);
+  byId("api-search").addEventListener("keydown", onFilterKey);
+  byId("auth-modal").addEventListener("keydown", onAuthModalKey);
   byId("sidebar-dynamic-tree").addEventListener("click", onSidebarClick);
   byId("ref-sections-wrapper").addEventListener("click", onReferenceClick);
   const authButton = byId("auth-trigger-btn");

@@ -20,6 +20,11 @@ const methodRules = () =>
 export function docsPageStyle(accents: DocsAccents): string {
   return `*{box-sizing:border-box;margin:0;padding:0}
 :root{--bg:#07090e;--bg1:#0c0f16;--bg2:#121622;--bg3:#1a1f30;--bg4:#242b42;--line:rgba(255,255,255,0.05);--line2:rgba(255,255,255,0.09);--line3:rgba(255,255,255,0.14);--ink:#f1f3f9;--ink2:#949cb3;--ink3:#5b647d;--ink4:#3c445c;--a:${accents.accent};--a-l:${accents.light};--a-bg:${accents.soft};--a-brd:${accents.border};--get:#00e6a4;--get-bg:rgba(0,230,164,0.04);--get-brd:rgba(0,230,164,0.15);--post:#ff6200;--post-bg:rgba(255,98,0,0.04);--post-brd:rgba(255,98,0,0.15);--put:#f7b02b;--put-bg:rgba(247,176,43,0.04);--put-brd:rgba(247,176,43,0.15);--patch:#b566ff;--patch-bg:rgba(181,102,255,0.04);--patch-brd:rgba(181,102,255,0.15);--del:#ff4a4a;--del-bg:rgba(255,74,74,0.04);--del-brd:rgba(255,74,74,0.15);--mono:'IBM Plex Mono',monospace;--sans:'Inter',system-ui,sans-serif;--sidebar:290px;--topbar:64px;--r:8px}
+/* Entries, card heads and the dialog's buttons are buttons: they draw only what their class says. */
+button{font:inherit;color:inherit;background:none;border:none}
+.sb-welcome-link,.sb-ep-item,.sw-header{width:100%;text-align:left}
+:focus-visible{outline:2px solid var(--a-l);outline-offset:-2px}
+.sb-search-inner:focus-within{border-color:var(--a)}
 body{background:var(--bg);color:var(--ink);font-family:var(--sans);font-size:13px;line-height:1.5;-webkit-font-smoothing:antialiased;-moz-osx-font-smoothing:grayscale;height:100vh;overflow:hidden}
 #shell{display:flex;flex-direction:column;height:100vh}
 #topbar{height:var(--topbar);flex-shrink:0;display:flex;align-items:center;justify-content:space-between;background:var(--bg1);border-bottom:1px solid var(--line);padding:0 24px;position:relative;z-index:50}

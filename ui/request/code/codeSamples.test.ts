@@ -122,13 +122,20 @@ describe("the sample's request is what the send assembles", () => {
       { url: "https://api.test/caf%C3%A9%20x" },
     ],
     [
-      "multipart shows as one line",
+      "multipart posts its parts, in order, as a form",
       {
         method: "POST",
         bodyType: "multipart",
         bodyFields: [row("t", "v", { fieldType: "text" }), row("f", "", { fieldType: "file", filePath: "/p/a.png" })],
       },
-      { body: "// multipart: t=v, f=@a.png", headers: [] },
+      {
+        body: null,
+        form: [
+          { kind: "text", name: "t", value: "v" },
+          { kind: "file", name: "f", fileName: "a.png", filePath: "/p/a.png" },
+        ],
+        headers: [],
+      },
     ],
   ])("%s", (_name, over, expected) => {
     expect(sample(over)).toMatchObject(expected);
@@ -171,6 +178,25 @@ describe("the samples", () => {
     expect(generateCodeSample("curl", sample({ method: "HEAD", url: "{{base}}/[1]" }))).toBe(
       "curl --head -g 'https://api.test/[1]'",
     );
+  });
+
+  test("curl posts a form: text parts as they are, files quoted within -F, no placeholder line", () => {
+    const form = sample({
+      method: "POST",
+      bodyType: "multipart",
+      bodyFields: [
+        row("note", "@not-a-file", { fieldType: "text" }),
+        row("doc", 'my "report";v2.txt', { fieldType: "file", filePath: "/tmp/it's a\\b.txt" }),
+      ],
+    });
+    expect(generateCodeSample("curl", form)).toBe(
+      [
+        "curl -X POST 'https://api.test/x' \\",
+        "  --form-string 'note=@not-a-file' \\",
+        `  -F 'doc=@"/tmp/it'\\''s a\\\\b.txt";filename="my \\"report\\";v2.txt";type=application/octet-stream'`,
+      ].join("\n"),
+    );
+    for (const { id } of codeSampleLanguages) expect(generateCodeSample(id, form)).not.toContain("// multipart");
   });
 
   test("Go imports strings only when there is a body", () => {

@@ -5,6 +5,7 @@ import { buildFinalUrl } from "../assembly/finalUrl";
 import { apiKeyHeaderName, buildRequestHeaders } from "../assembly/headers";
 import { buildOutgoingBody, type OutgoingBody } from "../assembly/outgoingBody";
 import { findUnresolvedVariables, substituteVariables, type Environment, type Substitute } from "../assembly/variables";
+import { sampleFormParts, type SampleFormPart } from "./formParts";
 
 export interface SampleRequest {
   method: string;
@@ -13,6 +14,8 @@ export interface SampleRequest {
   /** In order, names as typed, each name once (in any case). */
   headers: Array<[name: string, value: string]>;
   body: string | null;
+  /** The parts of a multipart body, which the sample posts as a form; null for any other body. */
+  form: SampleFormPart[] | null;
 }
 
 /**
@@ -25,14 +28,6 @@ function wireUrl(url: string): string {
   const parsed = new URL(url);
   parsed.hash = "";
   return parsed.href;
-}
-
-function multipartLine(outgoing: OutgoingBody): string | null {
-  if (!outgoing.multipartParts) return null;
-  const parts = outgoing.multipartParts.map((part) =>
-    part.kind === "file" ? part.fieldName + "=@" + part.fileName : part.fieldName + "=" + part.value,
-  );
-  return "// multipart: " + parts.join(", ");
 }
 
 /** Standard Base64 of the UTF-8 bytes: only for the sample, where the send refuses such credentials. */
@@ -77,6 +72,7 @@ export function resolveSampleRequest(
     method: draft.method,
     url: wireUrl(url),
     headers: sampleHeaders(draft, substitute, outgoing),
-    body: outgoing.body ?? multipartLine(outgoing),
+    body: outgoing.body,
+    form: sampleFormParts(outgoing),
   };
 }

@@ -111,7 +111,7 @@ export const hostileCases: HostileCase[] = [
   },
 ];
 
-/** Shown as one line in the samples; never run, since the program sends real multipart parts. */
+/** A multipart form of a hostile text part and a file part (tests point the file at a real one). */
 export const hostileMultipartDraft: RequestDraft = draft({
   method: "POST",
   url: "{{base}}/multipart",
