@@ -2,23 +2,17 @@
 // imported request is sent by the program's own engine (quvo-invoke) to a loopback server that
 // records what arrived: the bytes must be what the collection's request meant, and what could
 // not be kept must be counted.
-import { execFile } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { promisify } from "node:util";
+import { join } from "node:path";
 import { openDatabase } from "../../server/src/db/database.ts";
 import { projectTree } from "../../server/src/data/tree.ts";
 import { importCollection, type ImportResult } from "../../server/src/transfer/import.ts";
 import { draftFromRequest, type KeyValueRow } from "../../ui/request";
 import { assembleSend } from "../../ui/tabs/send/assembleSend";
 import { startEchoServer } from "./echoServer.mjs";
+import { type Arrival, INVOKE, sendAssembled } from "./sendBoth";
 
-const run = promisify(execFile);
-const ROOT = resolve(import.meta.dirname, "../..");
-const INVOKE = process.env.QUVO_INVOKE ?? join(ROOT, process.env.BUILD || "build", "src/app/quvo-invoke");
-
-type Arrival = { method: string; target: string; headers: Array<[string, Buffer]>; body: Buffer };
 type Stored = Parameters<typeof draftFromRequest>[0] & { name: string; examples: Array<{ response: string }> };
 type Folder = { name: string; requests: Stored[]; children: Folder[] };
 
@@ -91,24 +85,8 @@ describe("an imported collection sends what it meant", () => {
         }
         const { request } = assembled;
         const before = server.arrived.length;
-        const args = {
-          requestId: "import-" + record.name,
-          method: request.method,
-          url: request.url,
-          headers: request.headers,
-          body: request.body || null,
-          multipartParts: request.multipartParts ?? null,
-          useSystemProxy: false,
-          customProxyUrl: null,
-          customProxyUsername: null,
-          customProxyPassword: null,
-          logRequest: false,
-        };
         try {
-          await run(INVOKE, ["send_http_request", JSON.stringify(args)], {
-            timeout: 60_000,
-            env: { ...process.env, XDG_DATA_HOME: data },
-          });
+          await sendAssembled({ ...request, body: request.body || null }, "import-" + record.name, data);
         } catch (error) {
           failures.set(record.name, (error as { stderr?: string }).stderr || String(error));
           continue;

@@ -21,6 +21,32 @@ export const INVOKE = process.env.QUVO_INVOKE ?? join(ROOT, process.env.BUILD ||
 
 export type Arrival = { method: string; target: string; headers: Array<[string, Buffer]>; body: Buffer };
 
+export type Assembled = {
+  method: string;
+  url: string;
+  headers: unknown;
+  body: string | null;
+  multipartParts?: unknown;
+};
+
+/** Sends an assembled request through quvo-invoke, as a tab's Send does; `data` holds its files. */
+export async function sendAssembled(request: Assembled, requestId: string, data: string): Promise<void> {
+  const args = {
+    requestId,
+    ...request,
+    multipartParts: request.multipartParts ?? null,
+    useSystemProxy: false,
+    customProxyUrl: null,
+    customProxyUsername: null,
+    customProxyPassword: null,
+    logRequest: false,
+  };
+  await run(INVOKE, ["send_http_request", JSON.stringify(args)], {
+    timeout: 60_000,
+    env: { ...process.env, XDG_DATA_HOME: data },
+  });
+}
+
 /** What arrived when the program's engine sent the draft; fails unless exactly one request came. */
 export async function sendWithProgram(draft: RequestDraft, requestId: string): Promise<Arrival> {
   const server = await startEchoServer();
@@ -28,23 +54,17 @@ export async function sendWithProgram(draft: RequestDraft, requestId: string): P
   try {
     const substitute = (text: string) => substituteVariables(text, [{ name: "base", value: server.base }]);
     const body = buildOutgoingBody(draft, substitute);
-    const args = {
+    await sendAssembled(
+      {
+        method: draft.method,
+        url: buildFinalUrl(draft.url, draft.params, substitute),
+        headers: buildRequestHeaders(draft, substitute, body),
+        body: body.body,
+        multipartParts: body.multipartParts,
+      },
       requestId,
-      method: draft.method,
-      url: buildFinalUrl(draft.url, draft.params, substitute),
-      headers: buildRequestHeaders(draft, substitute, body),
-      body: body.body,
-      multipartParts: body.multipartParts ?? null,
-      useSystemProxy: false,
-      customProxyUrl: null,
-      customProxyUsername: null,
-      customProxyPassword: null,
-      logRequest: false,
-    };
-    await run(INVOKE, ["send_http_request", JSON.stringify(args)], {
-      timeout: 60_000,
-      env: { ...process.env, XDG_DATA_HOME: data },
-    });
+      data,
+    );
     if (server.arrived.length !== 1) throw new Error(`the program's send: ${server.arrived.length} requests arrived`);
     return server.arrived[0]!;
   } finally {
