@@ -110,6 +110,18 @@ describe("free-form fields keep their numbers as written", () => {
     expect(example.text).toContain(`"response_info":${info}`);
     expect(example.text).toContain('"response":{"total":10.0}');
 
+    // The status still reads from a stored response information whose status has a fraction.
+    const written = await send(
+      "POST",
+      `/request/${request.id}/examples`,
+      '{"name":"Moved","status":"404","response_info":{"status":301.0}}',
+    );
+    const reread = await call(service, "PATCH", `/request/${request.id}/examples/${written.body.data.id}`, {
+      token,
+      body: { response: "x" },
+    });
+    expect(reread.body.data.status).toBe("301");
+
     const again = await call(service, "PATCH", `/folder/${folderId}/requests/${request.id}`, {
       token,
       body: { body: { price: 2 } },
