@@ -173,6 +173,16 @@ export async function startOrigin() {
   };
 }
 
+/** Starts a server on a free loopback port; gives its address and a stop, with the extras given. */
+export async function onLoopback(server, extras = {}) {
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    ...extras,
+    stop: () => new Promise((done) => server.close(done)),
+  };
+}
+
 /** Waits for the sidebar row of an item, by its name. */
 export function treeRow(app, name) {
   return app.waitFor(
