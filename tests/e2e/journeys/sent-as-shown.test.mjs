@@ -1,6 +1,7 @@
 // What a request sends is what its editor shows, checked on the bytes a loopback origin records:
 // a stored URL's query without stored rows is sent; a URL retyped without its query sends none
-// (and the Code tab and Save agree); file rows of a body that is not sent never block a send.
+// (and the Code tab and Save agree); file rows of a body that is not sent never block a send;
+// Auto Request sends a stored query as Send does.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { journey, until } from "../harness.mjs";
@@ -156,6 +157,17 @@ journey(
           assert.equal(post.method, "POST", `${bodyType}: ${JSON.stringify(post)}`);
           assert.match(post.type, content, `${bodyType}: ${JSON.stringify(post)}`);
         }
+      });
+      await check("Auto Request of a stored query without rows", async () => {
+        const before = origin.hits.length;
+        await user.click({ label: "Auto request all endpoints" });
+        await app.waitForText("Run project endpoints");
+        await user.click({ button: "Run all" });
+        const run = await until(() => origin.hits.length >= before + 4 && origin.hits.slice(before), {
+          what: "the run to send the project's four requests",
+        });
+        const search = run.find((hit) => hit.url.startsWith("/search"));
+        assert.equal(search?.url, "/search?page=2&q=a%26b", JSON.stringify(run.map((hit) => hit.url)));
       });
       assert.deepEqual(faults, []);
     } finally {
