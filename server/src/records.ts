@@ -1,4 +1,5 @@
 import { MAX_STORED_DEPTH, textNestsDeeperThan } from "./http/nesting.ts";
+import { readJsonKeepingNumbers, writeJsonKeepingNumbers } from "./http/numberText.ts";
 
 // The one place where stored rows become the records the service sends, in REST answers and
 // in channel payloads alike, so both always agree on shape and key names.
@@ -90,7 +91,7 @@ export interface InvitationRow {
 
 // Free-form fields (rows, bodies, auth, stored responses) keep the JSON value they were sent as.
 export function encodeStored(value: unknown): string | null {
-  return value === undefined ? null : JSON.stringify(value);
+  return value === undefined ? null : writeJsonKeepingNumbers(value);
 }
 // A read never fails on what is stored: text nested too deep to write out again as a value
 // (kept before the write limits held) is answered as the text itself.
@@ -98,7 +99,7 @@ export function decodeStored(text: string | null): unknown {
   if (text === null) return null;
   if (textNestsDeeperThan(text, MAX_STORED_DEPTH)) return text;
   try {
-    return JSON.parse(text);
+    return readJsonKeepingNumbers(text).value;
   } catch {
     return text;
   }

@@ -37,6 +37,8 @@ export interface Answer {
   status: number;
   body: any;
   headers: Headers;
+  /** The answer as it came, for what a JSON reader would change. */
+  text: string;
 }
 
 export async function call(
@@ -66,7 +68,7 @@ export async function call(
   } catch {
     /* not JSON */
   }
-  return { status: res.status, body: parsed, headers: res.headers };
+  return { status: res.status, body: parsed, headers: res.headers, text };
 }
 
 export async function control(service: RunningService, method: string, path: string, body?: unknown): Promise<any> {

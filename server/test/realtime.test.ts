@@ -187,6 +187,18 @@ function raw(
   });
 }
 
+const subscribe = (s: Awaited<ReturnType<typeof raw>>, channel: string, auth: string) =>
+  s.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
+const socketIdOf = async (s: Awaited<ReturnType<typeof raw>>) =>
+  JSON.parse((await s.next("pusher:connection_established")).data).socket_id as string;
+const signature = async (bearer: string, socketId: string, channel: string) =>
+  (
+    await call(service, "POST", "/broadcasting/auth", {
+      token: bearer,
+      body: { socket_id: socketId, channel_name: channel },
+    })
+  ).body.auth as string;
+
 describe("the protocol", () => {
   it.each([
     ["an unknown app key", `/app/wrongkey?protocol=7`, 4001],
@@ -270,17 +282,6 @@ describe("losing the workspace", () => {
 });
 
 describe("membership at every subscription", () => {
-  const subscribe = (s: Awaited<ReturnType<typeof raw>>, channel: string, auth: string) =>
-    s.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel, auth } }));
-  const socketIdOf = async (s: Awaited<ReturnType<typeof raw>>) =>
-    JSON.parse((await s.next("pusher:connection_established")).data).socket_id as string;
-  const signature = async (bearer: string, socketId: string, channel: string) =>
-    (
-      await call(service, "POST", "/broadcasting/auth", {
-        token: bearer,
-        body: { socket_id: socketId, channel_name: channel },
-      })
-    ).body.auth as string;
   const member = async () => {
     const guest = await signIn(service);
     const shared = (await call(service, "POST", "/workspaces", { token, body: { name: "Shared" } })).body.data
@@ -460,5 +461,21 @@ describe("a socket that never reads", () => {
     expect(reader.received.filter((e) => e === "request.updated")).toHaveLength(droppedAfter);
     slow.ws.resume();
     await slow.closed;
+  });
+});
+
+describe("what a broadcast carries", () => {
+  it("a stored field's numbers as they were written", async () => {
+    const channel = `private-workspace.${wsId}`;
+    const s = await raw(`/app/${DEFAULT_APP_KEY}?protocol=7`);
+    subscribe(s, channel, await signature(token, await socketIdOf(s), channel));
+    await s.next("pusher_internal:subscription_succeeded");
+    const project = (await call(service, "POST", `/workspace/${wsId}/projects`, { token, body: { name: "N" } })).body
+      .data;
+    const folder = (await call(service, "POST", `/project/${project.id}/folders`, { token, body: { name: "F" } })).body
+      .data;
+    const body = '{"price":1.0,"id":12345678901234567890}';
+    await call(service, "POST", `/folder/${folder.id}/requests`, { token, raw: `{"name":"Priced","body":${body}}` });
+    expect((await s.next("request.created")).data).toContain(`"body":${body}`);
   });
 });

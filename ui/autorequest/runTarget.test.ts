@@ -92,6 +92,15 @@ describe("runAutoRequestTarget", () => {
   });
 
   it.each([
+    ["no params", {}, "http://api.test/search?page=2&q=a%26b"],
+    ["its own rows", { params: JSON.stringify([{ key: "page", value: "3" }]) }, "http://api.test/search?page=3"],
+  ])("sends a stored URL's query as its rows when the record has %s", async (_name, over, url) => {
+    shell(() => info(1));
+    await runAutoRequestTarget(targetOf({ id: 1, url: "api.test/search?page=2&q=a%26b", ...over }), [], PROXY);
+    expect(sent[0]!.url).toBe(url);
+  });
+
+  it.each([
     ["an empty URL", { id: 1, url: "  " }, "Missing URL"],
     [
       "a header the engine could not send",

@@ -45,7 +45,7 @@ export {
 } from "./assembly/variables";
 export { buildFinalUrl } from "./assembly/finalUrl";
 export type { OutgoingBody } from "./assembly/outgoingBody";
-export { buildOutgoingBody, multipartPartsFromFields } from "./assembly/outgoingBody";
+export { buildOutgoingBody, multipartPartsFromFields, sendsMultipartBody } from "./assembly/outgoingBody";
 export { apiKeyHeaderName, buildRequestHeaders } from "./assembly/headers";
 export type { ResponseInfo, ResponseSnapshot } from "./snapshots/snapshot";
 export { parseResponseInfo, snapshotFromExample, snapshotFromText } from "./snapshots/snapshot";

@@ -1,3 +1,5 @@
+import { writeJsonKeepingNumbers } from "../http/numberText.ts";
+
 // The answer text of each workspace's tree, kept between reads. Any committed change empties
 // it whole: changes are rare beside reads, and no write can then leave a stale tree behind.
 export class TreeCache {
@@ -7,7 +9,7 @@ export class TreeCache {
   get(workspaceId: number, make: () => unknown): Buffer {
     let text = this.texts.get(workspaceId);
     if (text === undefined) {
-      text = Buffer.from(JSON.stringify(make()));
+      text = Buffer.from(writeJsonKeepingNumbers(make()));
       this.texts.set(workspaceId, text);
     }
     return text;

@@ -1,6 +1,7 @@
 import type { Db } from "../db/database.ts";
 import { nowIso } from "../db/database.ts";
 import { type ExampleRow, type FolderRow, type RequestRow, encodeStored } from "../records.ts";
+import { NumberText } from "../http/numberText.ts";
 import { insertId, sql } from "./statements.ts";
 import { folderSubtreeIds } from "./tree.ts";
 
@@ -112,7 +113,8 @@ export function exampleStatus(f: Pick<ExampleFields, "status" | "response_info" 
         continue;
       }
     }
-    const status = (value as { status?: unknown } | null)?.status;
+    const read = (value as { status?: unknown } | null)?.status;
+    const status = read instanceof NumberText ? read.valueOf() : read;
     if (typeof status === "number" && Number.isInteger(status) && status > 0) return String(status);
   }
   return null;

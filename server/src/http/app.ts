@@ -4,7 +4,8 @@ import sjson from "secure-json-parse";
 import type { ServiceContext } from "../context.ts";
 import { failure } from "./envelope.ts";
 import { type FieldErrors, ServiceError, invalidField } from "./errors.ts";
-import { MAX_BODY_DEPTH, nestsDeeperThan } from "./nesting.ts";
+import { MAX_BODY_DEPTH, nestsDeeperThan, textNestsDeeperThan } from "./nesting.ts";
+import { readJsonKeepingNumbers, rememberNumberText, writeJsonKeepingNumbers } from "./numberText.ts";
 
 export interface HttpOptions {
   https?: { key: Buffer; cert: Buffer };
@@ -13,6 +14,22 @@ export interface HttpOptions {
 
 // The HTTP side: body parsing, the error envelope, CORS for the interface's own origins and
 // the call journal. Routes are added by the caller.
+const UNSAFE_KEYS = { protoAction: "remove", constructorAction: "remove" } as const;
+// Only a fraction, an exponent, 16 digits or more, or -0 can be a number whose text JavaScript
+// would not write back the same.
+const MAYBE_NUMBER_TEXT = /\d[.eE]|\d{16}|-0/;
+
+// The routes and their schemas get plain numbers; what a field stores keeps each number's text.
+function readBody(text: string): unknown {
+  const unmarked = text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+  const plain: unknown = sjson.parse(unmarked, undefined, UNSAFE_KEYS);
+  if (plain !== null && typeof plain === "object" && MAYBE_NUMBER_TEXT.test(unmarked)) {
+    const kept = readJsonKeepingNumbers(unmarked);
+    if (kept.numberText) rememberNumberText(plain, sjson.scan(kept.value as object, UNSAFE_KEYS));
+  }
+  return plain;
+}
+
 export function createHttpApp(ctx: ServiceContext, options: HttpOptions): FastifyInstance {
   const app = Fastify({
     ...(options.https ? { https: options.https } : {}),
@@ -37,15 +54,13 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
   app.addContentTypeParser("application/json", { parseAs: "string" }, (_request, body, done) => {
     const text = String(body);
     if (text.trim() === "") return done(null, undefined);
-    let value: unknown;
-    try {
-      value = sjson.parse(text, undefined, { protoAction: "remove", constructorAction: "remove" });
-    } catch {
-      return done(new ServiceError(400, "Malformed JSON body."), undefined);
-    }
-    if (nestsDeeperThan(value, MAX_BODY_DEPTH))
+    if (textNestsDeeperThan(text, MAX_BODY_DEPTH))
       return done(invalidField("body", `The body must not be nested deeper than ${MAX_BODY_DEPTH} levels.`), undefined);
-    done(null, value);
+    try {
+      done(null, readBody(text));
+    } catch {
+      done(new ServiceError(400, "Malformed JSON body."), undefined);
+    }
   });
   app.addContentTypeParser("application/x-www-form-urlencoded", { parseAs: "string" }, (_request, body, done) => {
     done(null, Object.fromEntries(new URLSearchParams(String(body))));
@@ -58,6 +73,7 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
     maxAge: 600,
   });
 
+  app.setReplySerializer((payload) => writeJsonKeepingNumbers(payload));
   app.setErrorHandler((error: FastifyError | ServiceError, _request, reply) => {
     if (error instanceof ServiceError) return reply.code(error.status).send(failure(error.message, error.errors));
     if (error.validation) return reply.code(422).send(failure("The given data was invalid.", validationErrors(error)));

@@ -4,6 +4,7 @@ import type { Duplex } from "node:stream";
 import { type WebSocket, WebSocketServer } from "ws";
 import type { ChannelGrant, Publisher } from "../events.ts";
 import type { Journal } from "../journal.ts";
+import { writeJsonKeepingNumbers } from "../http/numberText.ts";
 import { readFrame, readUpgradeTarget } from "./frames.ts";
 import { SOCKET_ID, WORKSPACE_CHANNEL, signatureValid } from "./signature.ts";
 
@@ -259,7 +260,7 @@ export class RealtimeServer implements Publisher {
 
   publish(channel: string, event: string, payload: unknown): void {
     this.options.journal.add({ kind: "broadcast", channel, event, payload });
-    const data = JSON.stringify(payload);
+    const data = writeJsonKeepingNumbers(payload);
     for (const conn of [...(this.channels.get(channel) ?? [])]) this.send(conn.ws, event, data, channel);
   }
 

@@ -185,6 +185,16 @@ export async function startOrigin() {
   };
 }
 
+/** Starts a server on a free loopback port; gives its address and a stop, with the extras given. */
+export async function onLoopback(server, extras = {}) {
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    ...extras,
+    stop: () => new Promise((done) => server.close(done)),
+  };
+}
+
 /** A loopback origin that records every request's method, path, content type and raw body, and answers `{"hit": n}`. */
 export async function startRecordingOrigin() {
   const hits = [];
@@ -203,12 +213,7 @@ export async function startRecordingOrigin() {
       answer.end(body);
     });
   });
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return {
-    url: `http://127.0.0.1:${server.address().port}`,
-    hits,
-    stop: () => new Promise((done) => server.close(done)),
-  };
+  return onLoopback(server, { hits });
 }
 
 /** Waits for the sidebar row of an item, by its name. */

@@ -30,6 +30,11 @@ export function multipartPartsFromFields(fields: KeyValueRow[], substitute: Subs
   return parts;
 }
 
+/** Whether the draft's multipart fields go out: only then do its file fields need a file. */
+export function sendsMultipartBody(draft: Pick<RequestDraft, "bodyType" | "method">): boolean {
+  return draft.bodyType === "multipart" && METHODS_WITH_BODY.has(draft.method);
+}
+
 export function buildOutgoingBody(draft: RequestDraft, substitute: Substitute): OutgoingBody {
   if (draft.bodyType === "none" || !METHODS_WITH_BODY.has(draft.method)) return { body: null };
   switch (draft.bodyType) {

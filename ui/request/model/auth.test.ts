@@ -137,6 +137,12 @@ describe("reading stored auth in every shape", () => {
     ["an empty Postman bearer object counts as nothing", "", { bearer: { type: "bearer", disabled: "" } }, NONE],
     ["a JSON list that holds no rows", "", "[1,2]", NONE],
     ["absent", undefined, undefined, NONE],
+    ["the JSON text null, with no kind", "", "null", NONE],
+    ["the JSON text null, with kind none", "none", " null ", NONE],
+    ["the JSON text null, kind absent", undefined, "null", NONE],
+    // A named kind stays, but "null" is no credential of it, so nothing is sent.
+    ["the JSON text null under kind bearer", "bearer_token", "null", creds({ authType: "bearer" })],
+    ["a token that only contains null", "", "nullable", creds({ authType: "bearer", authToken: "nullable" })],
   ])("%s", (_name, authType, auth, expected) => {
     expect(authFromServer(authType, auth)).toEqual(expected);
   });

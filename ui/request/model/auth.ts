@@ -175,7 +175,8 @@ function readApiKey({ rows, object }: StoredAuth): { apiKeyName?: string; apiKey
 }
 
 function readStoredAuth(authType: unknown, auth: unknown): StoredAuth {
-  const authText = typeof auth === "string" && !isBlank(auth) ? auth : undefined;
+  // Other clients store a missing auth as the JSON text null: no credential, not a token.
+  const authText = typeof auth === "string" && !isBlank(auth) && auth.trim() !== "null" ? auth : undefined;
   const read = authText !== undefined ? readJsonText(authText) : null;
   const value = read ? read.value : auth;
   const object = asObject(value);

@@ -12,6 +12,7 @@ import {
   draftFromRequestWithUrlParams,
   requestPayloadFromDraft,
 } from "./serviceForms";
+import { syncUrlFromParams } from "./url";
 
 const kv = (rows: KeyValueRow[]) => rows.map((r) => [r.key, r.value, r.enabled]);
 
@@ -99,6 +100,29 @@ describe("drafts from saved requests", () => {
       ["b", "2", true],
     ]);
     expect(draft.params[0]!.comment).toBe("c");
+  });
+});
+
+describe("a stored URL's query without stored rows", () => {
+  const url = "{{origin}}/search?page=2&q=a%26b+c";
+
+  test.each([
+    ["no params at all", undefined],
+    ["an empty list", []],
+    ["an empty list as text", "[]"],
+    ["a text that is no JSON", "nope"],
+  ])("becomes the rows when the record holds %s", (_name, params) => {
+    const draft = draftFromRequest({ id: 1, url, params });
+    expect(kv(draft.params)).toEqual([
+      ["page", "2", true],
+      ["q", "a&b c", true],
+    ]);
+    expect(kv(draftFromExample({ id: 2, params }, "GET", url).params)).toEqual(kv(draft.params));
+  });
+
+  test("stored rows stand as they are, also beside a URL that differs", () => {
+    const draft = draftFromRequest({ id: 1, url, params: [{ key: "page", value: "9", disabled: true }] });
+    expect(kv(draft.params)).toEqual([["page", "9", false]]);
   });
 });
 
@@ -258,6 +282,8 @@ describe("draft → service form → draft", () => {
     .map(({ auth: credentials, ...rest }): RequestDraft => ({
       ...newRequestDraft(),
       ...rest,
+      // The editor keeps the URL's query in step with the rows.
+      url: syncUrlFromParams(rest.url, rest.params),
       authToken: "",
       ...credentials,
     }));

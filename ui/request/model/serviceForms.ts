@@ -47,10 +47,16 @@ export interface RequestPayload {
   auth_send: string;
 }
 
-function storedContent(record: StoredContent) {
+/** A record without parameter rows has them in its URL's query (other clients store them so). */
+function storedParams(record: StoredContent, url: string) {
+  const rows = rowsFromServer(record.params);
+  return rows.length > 0 ? rows : syncParamsFromUrl(url, rows);
+}
+
+function storedContent(record: StoredContent, url: string) {
   const bodyType = bodyTypeFromServer(record.body_type);
   return {
-    params: rowsFromServer(record.params),
+    params: storedParams(record, url),
     headers: rowsFromServer(record.headers),
     ...bodyFromServer(record.body, bodyType),
     bodyType,
@@ -58,13 +64,14 @@ function storedContent(record: StoredContent) {
 }
 
 export function draftFromRequest(request: RequestRecord, draftId?: string): RequestDraft {
+  const url = asText(request.url);
   return {
     id: draftId ?? "srv:" + String(request.id),
     type: "request",
     name: asText(request.name),
     method: normalizeMethod(request.method),
-    url: asText(request.url),
-    ...storedContent(request),
+    url,
+    ...storedContent(request, url),
     ...authFromServer(request.auth_type, request.auth),
   };
 }
@@ -87,10 +94,11 @@ function exampleIdentity(example: ExampleRecord, requestMethod: unknown, request
 
 /** Examples carry no auth. */
 export function draftFromExample(example: ExampleRecord, requestMethod: unknown, requestUrl: unknown): RequestDraft {
+  const identity = exampleIdentity(example, requestMethod, requestUrl);
   return {
     ...emptyDraftContent(),
-    ...exampleIdentity(example, requestMethod, requestUrl),
-    ...storedContent(example),
+    ...identity,
+    ...storedContent(example, identity.url),
   };
 }
 

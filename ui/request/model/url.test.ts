@@ -1,7 +1,7 @@
 // @vitest-environment node
 import fc from "fast-check";
 import type { KeyValueRow } from "./draft";
-import { ensureUrlScheme, syncParamsFromUrl, syncUrlFromParams } from "./url";
+import { ensureUrlScheme, syncParamsFromTypedUrl, syncParamsFromUrl, syncUrlFromParams } from "./url";
 
 let nextId = 0;
 const row = (key: string, value: string, over: Partial<KeyValueRow> = {}): KeyValueRow => ({
@@ -120,6 +120,33 @@ describe("syncParamsFromUrl re-derives the rows", () => {
       ["q", "a&b", true],
       ["t", "{{a&b}}", true],
     ]);
+  });
+});
+
+describe("syncParamsFromTypedUrl: the rows follow what the user typed", () => {
+  const off = row("debug", "1", { enabled: false });
+  const before = [row("page", "2"), off, row("", "x")];
+
+  test.each<[string, string, Array<[string, string, boolean]>]>([
+    ["a URL retyped without a query", "{{origin}}/accounts", [["debug", "1", false]]],
+    ["a query deleted down to its question mark", "{{origin}}/users?", [["debug", "1", false]]],
+    ["a query of separators only", "x.test?&&#page=2", [["debug", "1", false]]],
+    ["a question mark inside a reference", "{{a?page=2}}/x", [["debug", "1", false]]],
+    [
+      "a new query",
+      "x.test/users?page=3&q=a%26b",
+      [
+        ["page", "3", true],
+        ["debug", "1", false],
+        ["q", "a&b", true],
+      ],
+    ],
+  ])("%s", (_name, url, expected) => {
+    const rows = syncParamsFromTypedUrl(url, before);
+    expect(kv(rows)).toEqual(expected);
+    expect(rows).toContain(off);
+    // What is sent is what the bar shows: the URL rebuilt from the rows keeps its own query.
+    expect(syncUrlFromParams(url, rows)).toBe(url.trim().replace(/\?&*(?=#|$)/, ""));
   });
 });
 

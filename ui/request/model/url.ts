@@ -157,3 +157,13 @@ export function syncParamsFromUrl(url: string, rows: KeyValueRow[]): KeyValueRow
   }
   return merged.concat(fromUrl.slice(next));
 }
+
+/**
+ * The rows after the user typed a URL: they follow its query, so a URL typed without one keeps
+ * only the disabled rows (never in the URL) and sends no query it does not show.
+ */
+export function syncParamsFromTypedUrl(url: string, rows: KeyValueRow[]): KeyValueRow[] {
+  const { query } = splitUrl(url.trim());
+  if (query === null || queryPairs(query).length === 0) return rows.filter((row) => !row.enabled);
+  return syncParamsFromUrl(url, rows);
+}

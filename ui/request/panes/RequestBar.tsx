@@ -5,7 +5,7 @@ import { Button as AriaButton } from "react-aria-components";
 import { Menu, MenuItem, MenuTrigger, type Key } from "../../foundation";
 import type { RequestDraft } from "../model/draft";
 import { httpMethods, isHttpMethod, methodClass } from "../model/methods";
-import { syncParamsFromUrl } from "../model/url";
+import { syncParamsFromTypedUrl } from "../model/url";
 import { VariableInput } from "../variables/VariableInput";
 
 export interface RequestBarProps {
@@ -112,7 +112,7 @@ export function RequestBar(props: RequestBarProps) {
           <VariableInput
             key={urlHistoryKey}
             value={draft.url}
-            onChange={(url) => onChange({ url, params: syncParamsFromUrl(url, draft.params) })}
+            onChange={(url) => onChange({ url, params: syncParamsFromTypedUrl(url, draft.params) })}
             onEnter={enter}
             placeholder="Enter URL or paste text"
             aria-label="URL"

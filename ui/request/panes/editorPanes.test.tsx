@@ -49,12 +49,13 @@ describe("request editor panes", { timeout: 20_000 }, () => {
     expect(tab("Params")).toHaveTextContent("Params2");
     typeInto(screen.getAllByLabelText("value")[1]!, "3");
     expect(current().url).toBe("https://h/p?a=1&b=3");
-    // A URL without a query leaves the rows as they were.
+    // The rows follow the URL typed: one without a query keeps only the disabled rows, so no
+    // query is sent that the bar does not show.
+    fireEvent.click(screen.getAllByRole("checkbox", { name: "Disable row" })[0]!);
+    expect(current().url).toBe("https://h/p?b=3");
     typeInto(screen.getByLabelText("URL"), "https://h/other");
-    expect(rowsOf(current().params)).toEqual([
-      ["a", "1", true],
-      ["b", "3", true],
-    ]);
+    expect(rowsOf(current().params)).toEqual([["a", "1", false]]);
+    expect(current().url).toBe("https://h/other");
   });
 
   test("rows are added, disabled and deleted; only enabled rows with a key are counted", () => {

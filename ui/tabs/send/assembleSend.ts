@@ -8,6 +8,7 @@ import {
   ensureUrlScheme,
   findUnresolvedRequestVariables,
   missingFileError,
+  sendsMultipartBody,
   substituteVariables,
   unresolvedVariablesMessage,
   type Environment,
@@ -61,7 +62,8 @@ export function assembleSend(
   }
 
   const bodyFields = attachPaths(draft.bodyFields);
-  const missing = missingFileError(bodyFields);
+  // File rows of a body that is not sent (another type, or a method without a body) are kept, not checked.
+  const missing = sendsMultipartBody(draft) ? missingFileError(bodyFields) : undefined;
   if (missing) return fail(missing, finalUrl);
 
   const withFields = { ...draft, bodyFields };

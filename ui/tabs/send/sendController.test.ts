@@ -141,6 +141,37 @@ test.each<[string, Partial<RequestDraft>, string, string]>([
   },
 );
 
+describe("a file field without its file blocks only a multipart body that is sent", () => {
+  const fileRow = { id: "f", key: "avatar", value: "", enabled: true, fieldType: "file" as const };
+  const note = { id: "n", key: "note", value: "hi", enabled: true, fieldType: "text" as const };
+
+  test.each<[string, Partial<RequestDraft>, Partial<TransportRequest>]>([
+    ["a POST switched to JSON", { method: "POST", bodyType: "json", body: '{"a":1.0}' }, { body: '{"a":1.0}' }],
+    ["a POST whose body is none", { method: "POST", bodyType: "none" }, { body: "" }],
+    ["a POST with a url-encoded form", { method: "POST", bodyType: "form_urlencoded" }, { body: "note=hi&avatar=" }],
+    ["a GET with a multipart body", { method: "GET", bodyType: "multipart" }, { body: "" }],
+    ["a HEAD with a multipart body", { method: "HEAD", bodyType: "multipart" }, { body: "" }],
+  ])("%s is sent", async (_, patch, request) => {
+    const t = setup();
+    t.open("a", { ...patch, bodyFields: [note, fileRow] });
+    const sent = t.controller.send();
+    expect(t.state().errorMessage).toBeNull();
+    expect(t.calls).toHaveLength(1);
+    expect(t.calls[0]!.request).toMatchObject({ method: patch.method, url: "http://127.0.0.1:9/x", ...request });
+    expect(t.calls[0]!.request.multipartParts).toBeUndefined();
+    t.calls[0]!.resolve(answer("ok"));
+    await sent;
+  });
+
+  test.each(["POST", "PUT", "PATCH", "DELETE"] as const)("a %s multipart body still stops on it", async (method) => {
+    const t = setup();
+    t.open("a", { method, bodyType: "multipart", bodyFields: [note, fileRow] });
+    await t.controller.send();
+    expect(t.calls).toHaveLength(0);
+    expect(t.state().errorMessage).toMatch(/^Cannot send file "avatar": click Browse/);
+  });
+});
+
 test.each([
   [
     "a native failure text",
