@@ -122,12 +122,33 @@ void remove_key(DisplayStore& store, std::string_view key) {
   }
 }
 
-// The store in text, or empty (today's) when it is not one store of today.
+// The least recently used keys go, with their entries, until order holds at most k_max_keys.
+void evict_beyond_limit(DisplayStore& store) {
+  while (store.order.size() > k_max_keys) {
+    store.entries.erase(store.order.front());
+    store.order.erase(store.order.begin());
+  }
+}
+
+// A body as read back: one that was cut when stored keeps that cut (cutting it again would cut
+// into its marker); any other body beyond the limit is cut now.
+std::string read_body(std::string body) {
+  const bool cut_when_stored = body.size() <= k_max_body_bytes + k_truncation_marker.size() &&
+                               body.ends_with(k_truncation_marker);
+  return cut_when_stored ? body : cut_body(std::move(body));
+}
+
+// The store in text, or empty (today's) when it is not one store of today. What is read is held
+// to the limits of what is written: a damaged file's body of megabytes never reaches the window.
 DisplayStore store_from_text(const std::string& text, DisplayStore empty) {
   const auto json = core::parse_json_strict(text);
   if (!json.ok()) return empty;
   auto store = read_display_store(json.value());
   if (!store.ok() || store.value().day != empty.day) return empty;
+  for (auto& [key, entry] : store.value().entries) {
+    if (entry.response) entry.response->body = read_body(std::move(entry.response->body));
+  }
+  evict_beyond_limit(store.value());
   return std::move(store.value());
 }
 
@@ -328,10 +349,7 @@ core::Status ResponseDisplayStore::set(std::string_view key, ResponseDisplayEntr
     if (entry.response) entry.response->body = cut_body(std::move(entry.response->body));
     promote_key(store.order, key);
     store.entries.insert_or_assign(std::string(key), std::move(entry));
-    while (store.order.size() > k_max_keys) {
-      store.entries.erase(store.order.front());
-      store.order.erase(store.order.begin());
-    }
+    evict_beyond_limit(store);
     return true;
   });
 }

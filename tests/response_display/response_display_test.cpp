@@ -291,6 +291,33 @@ TEST_F(StoreTest, AnUnreadableFileIsTheEmptyStoreUntilTheNextWrite) {
   }
 }
 
+// A file written by hand (or by an older build) is read as if every entry had been stored
+// through set: bodies cut, the oldest keys beyond the limit gone, for reading and changing alike.
+TEST_F(StoreTest, AFileBeyondTheLimitsIsReadWithinThem) {
+  DisplayStore written{core::local_date_key(g_now), {}, {}};
+  for (int i = 1; i <= 60; ++i) {
+    const std::string key = "tab:" + std::to_string(i);
+    written.order.push_back(key);
+    written.entries.emplace(key, cancelled_entry());
+  }
+  written.entries["tab:60"] = response_entry(std::string(3'000'000, 'x'));
+  ASSERT_TRUE(write_store(file_, written).ok());
+
+  const std::string cut = std::string(48'000, 'x') + std::string(k_truncation_marker);
+  const auto loaded = load_response_display_store();
+  ASSERT_EQ(loaded.order.size(), 50u);
+  EXPECT_EQ(loaded.order.front(), "tab:11");
+  EXPECT_FALSE(loaded.entries.contains("tab:10"));
+  EXPECT_EQ(loaded.entries.at("tab:60").response->body, cut);
+  EXPECT_EQ(get_response_display("tab:60")->response->body, cut);
+
+  ASSERT_TRUE(touch_response_display("tab:11").ok());
+  const auto rewritten = read_store(file_);
+  EXPECT_EQ(rewritten.order.size(), 50u);
+  EXPECT_EQ(rewritten.order.back(), "tab:11");
+  EXPECT_EQ(rewritten.entries.at("tab:60").response->body, cut);
+}
+
 TEST_F(StoreTest, AFailedWriteFailsWithTheSystemTextAndKeepsTheStore) {
   ASSERT_TRUE(set_response_display("kept", cancelled_entry()).ok());
   const std::string before = slurp(file_);

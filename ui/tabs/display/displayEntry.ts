@@ -28,6 +28,8 @@ export function isEmptyEntry(entry: ResponseDisplayEntry): boolean {
 
 function cutBody(body: string): string {
   if (body.length <= STORED_BODY_LIMIT) return body;
+  // Already cut (a stored copy written back, or read back): cutting again would cut its mark.
+  if (body.length <= STORED_BODY_LIMIT + TRUNCATION_MARK.length && body.endsWith(TRUNCATION_MARK)) return body;
   let end = STORED_BODY_LIMIT;
   const last = body.charCodeAt(end - 1);
   if (last >= 0xd800 && last <= 0xdbff) end -= 1;
@@ -37,14 +39,19 @@ function cutBody(body: string): string {
 // Above this size only strict JSON is re-indented: the loose reader's token tree of a body of
 // tens of megabytes would hold the page for seconds after each send.
 const LOOSE_JSON_LIMIT = 1_000_000;
+// Above this size a body is not checked at all (the check of a valid body reads all of it, some
+// tenths of a second per ten megabytes on the page's thread): its head is kept as it came.
+const STRICT_CHECK_LIMIT = 16_000_000;
 
 /** The two-space form of a JSON body, printed only as far as storing keeps; null for other text. */
 function indentedForStorage(body: string): string | null {
   const trimmed = body.trim();
-  // Checking tens of megabytes on the page's thread would hold the window for seconds after the
-  // answer; of a body this large only a cut head is kept, printed when the body opens as JSON.
+  // Only a body that parses whole is printed: the head of NDJSON, or of a cut answer, would read
+  // as one value with its records run together.
   if (trimmed.length > LOOSE_JSON_LIMIT)
-    return /^[[{]/.test(trimmed) ? prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2).text : null;
+    return trimmed.length <= STRICT_CHECK_LIMIT && isStrictJson(trimmed)
+      ? prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2).text
+      : null;
   if (trimmed && isStrictJson(trimmed)) {
     const head = prettyStrictJson(trimmed, STORED_BODY_LIMIT * 2);
     if (head.complete || head.text.length > STORED_BODY_LIMIT) return head.text;
@@ -83,18 +90,22 @@ export function maskedForDisk(entry: ResponseDisplayEntry): ResponseDisplayEntry
 
 const isObject = isPlainObject;
 
+// Held to the limits of a written entry: a damaged or foreign store may hold a body of any size.
 function readEntry(value: unknown): ResponseDisplayEntry | null {
   if (!isObject(value)) return null;
-  const response = isObject(value.response) ? (value.response as unknown as ResponseDisplayEntry["response"]) : null;
+  const response =
+    isObject(value.response) && typeof value.response.body === "string"
+      ? (value.response as unknown as ResponseDisplayEntry["response"])
+      : null;
   const failed = isObject(value.failedRequest)
     ? (value.failedRequest as unknown as ResponseDisplayEntry["failedRequest"])
     : null;
-  return {
+  return storeForm({
     response,
     errorMessage: typeof value.errorMessage === "string" ? value.errorMessage : null,
     failedRequest: failed,
     cancelled: value.cancelled === true,
-  };
+  });
 }
 
 /** Any stored value as a snapshot: unknown keys and unreadable entries dropped, the newest 50 kept. */

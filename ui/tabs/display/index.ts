@@ -3,3 +3,5 @@ export type { ResponseDisplayOptions, ResponseDisplayState } from "./responseDis
 export { responseDisplayKey } from "./responseDisplayKey";
 export type { KeyedTab, ResponseDisplayKey, TabDisplayKey } from "./responseDisplayKey";
 export { DISPLAY_KEY_LIMIT, STORED_BODY_LIMIT, TRUNCATION_MARK, emptyEntry, isEmptyEntry } from "./displayEntry";
+export { CUT_COPY_LEFT, MASKED_COPY_LEFT, wholeResponse } from "./wholeResponse";
+export type { WholeResponse } from "./wholeResponse";

@@ -216,7 +216,15 @@ test("a long JSON body is stored two-space indented and cut, never splitting a s
   const pairAtCut = "a".repeat(47_999) + "😀" + "tail";
   store.getState().setEntry("tab:2", { response: response(pairAtCut) });
   expect(store.getState().getEntry("tab:2")?.response?.body).toBe("a".repeat(47_999) + "\n… [truncated for storage]");
+  // The stored copy written back, as a tab shown again is left, keeps its one cut.
+  store.getState().setEntry("tab:2", { response: store.getState().getEntry("tab:2")!.response, cancelled: false });
+  expect(store.getState().getEntry("tab:2")?.response?.body).toBe("a".repeat(47_999) + "\n… [truncated for storage]");
 });
+
+const ndjson = (records: number) =>
+  Array.from({ length: records }, (_, i) => JSON.stringify({ id: i, name: `record ${i}`, pad: "x".repeat(40) }))
+    .map((line) => line + "\n")
+    .join("");
 
 // Only the stored part of a large strict JSON body is printed; it must read exactly as the
 // whole body indented and then cut.
@@ -232,14 +240,54 @@ test.each([
   ],
   ["white space around and numbers as written", '  \n [1.0, 1e400, 12345678901234567890, {"k": [], "k": {}}] \n'],
   ["commented JSON", '{\n // note\n "a": 1,\n}'],
+  ["NDJSON", ndjson(50)],
+  ["megabytes of NDJSON", ndjson(20_000)],
+  ["megabytes of JSON cut short", JSON.stringify(Array.from({ length: 120_000 }, (_, i) => ({ id: i }))).slice(0, -1)],
   ["not JSON", "<html>" + "y".repeat(60_000)],
-])("the stored body of %s is the whole body indented, then cut", (_name, body) => {
+])("the stored body of %s is the whole body indented when it parses, then cut", (_name, body) => {
   const store = createResponseDisplay({ storage: memoryStorage() });
   store.getState().setEntry("tab:1", { response: response(body) });
   const whole = prettyJson(body) ?? body;
   const expected = whole.length <= 48_000 ? whole : whole.slice(0, 48_000) + "\n… [truncated for storage]";
   expect(store.getState().getEntry("tab:1")?.response?.body).toBe(expected);
 });
+
+// A hand-damaged store: a body far past the limit, one in compact JSON, one that is no text.
+const damaged = {
+  order: [own("request:1"), own("request:2"), own("request:3")],
+  entries: {
+    [own("request:1")]: entry({ response: response("z".repeat(200_000)) }),
+    [own("request:2")]: entry({ response: response('{"a":[1,2]}') }),
+    [own("request:3")]: { ...entry({ errorMessage: "boom" }), response: { ...response(""), body: 5 } },
+  },
+};
+type Loaded = ReturnType<ReturnType<typeof createResponseDisplay>["getState"]>;
+test.each<[string, (check: (state: Loaded) => void) => Promise<void>]>([
+  [
+    "the native store",
+    (check) =>
+      withBridge({ load_response_display_store_cmd: () => damaged as never }, async () => {
+        const store = createResponseDisplay();
+        await store.loading();
+        check(store.getState());
+      }),
+  ],
+  [
+    "the browser copy",
+    async (check) =>
+      check(
+        createResponseDisplay({
+          storage: memoryStorage({ [RESPONSE_CACHE_KEY]: JSON.stringify({ state: damaged, version: 0 }) }),
+        }).getState(),
+      ),
+  ],
+])("entries read from %s are held to the limits of written ones", (_name, load) =>
+  load((state) => {
+    expect(state.getEntry(own("request:1"))?.response?.body).toBe("z".repeat(48_000) + "\n… [truncated for storage]");
+    expect(state.getEntry(own("request:2"))?.response?.body).toBe('{\n  "a": [\n    1,\n    2\n  ]\n}');
+    expect(state.getEntry(own("request:3"))).toEqual(entry({ errorMessage: "boom" }));
+  }),
+);
 
 test("outside the shell the browser copy is written after each change and read at start", () => {
   const storage = memoryStorage();

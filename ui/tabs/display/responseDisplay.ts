@@ -22,12 +22,16 @@ import {
   storeForm,
 } from "./displayEntry";
 import { MEMBER_KEY_PREFIX } from "./responseDisplayKey";
+import { markReadBack, rememberWhole } from "./wholeResponse";
 
 export const RESPONSE_CACHE_KEY = "quvo-response-cache";
 
-/** What was stored, as far as it names its member. */
-const readStored = (value: unknown) =>
-  memberEntriesOnly(readSnapshot(value), (key) => key.startsWith(MEMBER_KEY_PREFIX));
+/** What was stored, as far as it names its member; its responses known as read back. */
+function readStored(value: unknown): ResponseDisplaySnapshot {
+  const stored = memberEntriesOnly(readSnapshot(value), (key) => key.startsWith(MEMBER_KEY_PREFIX));
+  markReadBack(Object.values(stored.entries).map((entry) => entry.response));
+  return stored;
+}
 
 export interface ResponseDisplayState extends ResponseDisplaySnapshot {
   hydrated: boolean;
@@ -99,6 +103,7 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
         noteChange(key);
         const current = get().entries[key] ?? pendingRequests.get(key) ?? emptyEntry();
         const merged = storeForm({ ...current, ...patch });
+        if (patch.response && merged.response) rememberWhole(merged.response, patch.response);
         if (isEmptyEntry(merged)) {
           if (merged.failedRequest) pendingRequests.set(key, merged);
           else pendingRequests.delete(key);

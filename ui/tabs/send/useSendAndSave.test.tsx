@@ -211,3 +211,21 @@ test("a long example is saved whole, never as the stored copy; typing stores not
   await act(async () => expect(await r.result().handleSave()).toBe(true));
   expect((r.saves[1] as { body: { response: string } }).body.response).toBe(users(701));
 });
+
+test("Save as Example on a tab shown again saves the answer that arrived, not the stored copy", () => {
+  const body = JSON.stringify({ users: Array.from({ length: 900 }, (_, id) => ({ id, name: `user ${id}` })) });
+  const arrived = {
+    ...shown,
+    body,
+    sizeBytes: body.length,
+    headers: { "set-cookie": "sid=abc", "x-session-id": "s-1" },
+  };
+  open({ id: "saved", requestId: 3, folderId: 7 });
+  ResponseDisplay.getState().setEntry("request:3", { response: arrived });
+  const r = render();
+  expect(r.result().response?.body).toMatch(/truncated for storage\]$/);
+  act(() => r.result().handleSaveAsExample());
+  const payload = r.prompts[0]?.payload;
+  expect(payload?.response).toBe(body);
+  expect(JSON.parse(payload?.response_info ?? "{}")).toMatchObject({ headers: arrived.headers });
+});

@@ -16,7 +16,7 @@ import {
 } from "../../request";
 import type { RecordId, WorkspaceTree } from "../../service";
 import type { TreeSelection } from "../../tree";
-import { ResponseDisplay, responseDisplayKey } from "../display";
+import { ResponseDisplay, responseDisplayKey, wholeResponse } from "../display";
 import { responsePanelConfigFor, useFollowedPlacement, usePersistedSize } from "../placement";
 import { TabStore, hasUnsavedChanges, isExampleResponseDirty, type OpenTab } from "../store";
 import { exampleOfTab, exampleSnapshotToShow, patchedExampleResponse } from "./exampleResponse";
@@ -211,7 +211,15 @@ export function useSendAndSave(input: SendAndSaveInput) {
       toast.error(SAVE_EXAMPLE_FIRST);
       return;
     }
-    now.setNamePromptTarget({ kind: "example", requestId, payload: examplePayloadFromDraft(now.editorRequest, shown) });
+    // The panel may show the store's shortened copy (after a tab switch or a restart): the
+    // example gets the answer behind it, or nothing when only the copy is left.
+    const whole = wholeResponse(shown);
+    if (!whole.ok) {
+      toast.error(whole.message);
+      return;
+    }
+    const payload = examplePayloadFromDraft(now.editorRequest, whole.response);
+    now.setNamePromptTarget({ kind: "example", requestId, payload });
   }, [controller]);
 
   // Save and send shortcuts, for the life of the workspace window.
