@@ -1,5 +1,5 @@
 import { memoryStorage } from "../testing";
-import { prettyJson, type ResponseDisplayEntry, type StoredResponseInfo } from "../../foundation";
+import { prettyJson, storageNotice, type ResponseDisplayEntry, type StoredResponseInfo } from "../../foundation";
 import { installFakeBridge, type FakeBridge } from "../../foundation/testing";
 import { RESPONSE_CACHE_KEY, createResponseDisplay } from "./responseDisplay";
 
@@ -202,6 +202,37 @@ test("a refused display command warns and memory keeps the change", async () => 
     );
   } finally {
     warn.mockRestore();
+  }
+});
+
+test("refused display writes reach the storage notice, and so does the next stored one", async () => {
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  const failed = vi.spyOn(storageNotice, "failed");
+  const stored = vi.spyOn(storageNotice, "stored");
+  let full = true;
+  try {
+    await withBridge(
+      {
+        load_response_display_store_cmd: () => ({ order: [], entries: {} }),
+        set_response_display_cmd: () => {
+          if (full) throw "No space left on device (os error 28)";
+          return null;
+        },
+      },
+      async () => {
+        const store = createResponseDisplay();
+        await store.loading();
+        store.getState().setEntry("tab:1", { cancelled: true });
+        await vi.waitFor(() => expect(failed).toHaveBeenCalledWith("displayStore", expect.anything()));
+        expect(stored).not.toHaveBeenCalled();
+        full = false;
+        store.getState().setEntry("tab:2", { cancelled: true });
+        await vi.waitFor(() => expect(stored).toHaveBeenCalledWith("displayStore"));
+        expect(failed).toHaveBeenCalledTimes(1);
+      },
+    );
+  } finally {
+    vi.restoreAllMocks();
   }
 });
 

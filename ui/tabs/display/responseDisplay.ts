@@ -6,6 +6,7 @@ import {
   callNative,
   isDesktopShell,
   readKey,
+  storageNotice,
   writeKey,
   type KeyValueStorage,
   type ResponseDisplayEntry,
@@ -43,8 +44,15 @@ export interface ResponseDisplayOptions {
   storage?: KeyValueStorage;
 }
 
+// A failed write keeps the change in memory; the user hears once that changes cannot be stored.
 function warnOnFailure(what: string, sent: Promise<unknown>): void {
-  sent.catch((error: unknown) => console.warn(`[ResponseDisplay] Failed to ${what}:`, error));
+  sent.then(
+    () => storageNotice.stored("displayStore"),
+    (error: unknown) => {
+      console.warn(`[ResponseDisplay] Failed to ${what}:`, error);
+      storageNotice.failed("displayStore", error);
+    },
+  );
 }
 
 function readBrowserCopy(storage: KeyValueStorage | undefined): ResponseDisplaySnapshot {
