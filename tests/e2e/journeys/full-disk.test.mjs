@@ -1,7 +1,8 @@
 // The program's data directory sits on a small disk of its own that fills up while a member
-// works. The window says once that changes cannot be stored and keeps the answers on screen;
-// the request log keeps no torn line, so once there is room again the next request is logged
-// and listed beside the one from before.
+// works. The window says once that changes cannot be stored and keeps the answers and tabs on
+// screen; the request log keeps no torn line, so once there is room again the next request is
+// logged and listed beside the one from before, and the next tab change is there after a
+// restart.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { closeSync, mkdirSync, openSync, readFileSync, unlinkSync, writeSync } from "node:fs";
@@ -15,7 +16,10 @@ import {
   responsePanelText as panelText,
   rest,
   seedWorkspace,
+  tabTitles,
+  treeRow,
   urlShown,
+  waitForTabTitle,
 } from "./workspace.mjs";
 
 const NOTICE = "Changes cannot be stored";
@@ -87,7 +91,7 @@ async function send(ctx, marker, disk) {
 journey(
   "a full disk is told once, costs only what was sent meanwhile, and the next request is logged again",
   async (ctx) => {
-    const { app } = ctx;
+    const { app, user } = ctx;
     const origin = await startEchoOrigin();
     try {
       const token = await enterAsNewMember(ctx, service.newMobile());
@@ -110,11 +114,17 @@ journey(
       try {
         await send(ctx, "during", disk);
         await app.waitForText(NOTICE);
+        // A tab opened now is kept in the window.
+        await user.click({ text: "Get user" });
+        await waitForTabTitle(app, "Get user");
         assert.equal(await noticeCount(app), 1, "one notice");
       } finally {
         disk.release();
       }
 
+      // Back to the first tab: with room again, this change stores the open tabs again.
+      await user.click({ text: "Long query" });
+      await until(async () => (await urlShown(app))?.endsWith("n=during"), { what: "the Long query tab" });
       await send(ctx, "after");
       await app.waitFor(
         `return ![...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.innerText.includes(${JSON.stringify(NOTICE)}))`,
@@ -141,6 +151,17 @@ journey(
         },
         { what: "both stored requests in the request log" },
       );
+      await user.press("Escape");
+
+      const open = await tabTitles(app);
+      await app.restart();
+      await treeRow(app, "Accounts API");
+      await user.click({ text: "Accounts API" });
+      await until(async () => JSON.stringify(await tabTitles(app).catch(() => [])) === JSON.stringify(open), {
+        what: "the open tabs after a restart",
+        state: async () =>
+          `before: ${JSON.stringify(open)}, now: ${JSON.stringify(await tabTitles(app).catch(() => []))}`,
+      });
     } finally {
       await origin.stop();
     }
