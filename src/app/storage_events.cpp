@@ -1,5 +1,6 @@
 #include "app/storage_events.h"
 
+#include <mutex>
 #include <utility>
 
 #include "app/app_policy.h"
@@ -8,11 +9,24 @@
 
 namespace quvo::app {
 
+namespace {
+
+// The last outcome told; changing it and posting its event are one step, so that appends on
+// several workers never deliver an older outcome after a newer one.
+struct LastOutcome {
+  std::mutex mutex;
+  bool stored = true;
+};
+
+}  // namespace
+
 void relay_log_outcomes(request_log::RequestLog& log, std::shared_ptr<StorageEventTarget> target) {
-  auto last_stored = std::make_shared<std::atomic<bool>>(true);
-  log.set_append_listener([target = std::move(target), last_stored](const core::Status& outcome) {
+  auto last = std::make_shared<LastOutcome>();
+  log.set_append_listener([target = std::move(target), last](const core::Status& outcome) {
     const bool stored = outcome.ok();
-    if (last_stored->exchange(stored) == stored) return;
+    const std::lock_guard lock(last->mutex);
+    if (last->stored == stored) return;
+    last->stored = stored;
     core::Json payload{{"store", "requestLog"},
                        {"stored", stored},
                        {"error", stored ? core::Json(nullptr) : core::Json(outcome.error())}};
