@@ -16,6 +16,7 @@ import {
   responsePanelText as panelText,
   rest,
   seedWorkspace,
+  tabNamed,
   tabTitles,
   treeRow,
   urlShown,
@@ -114,9 +115,12 @@ journey(
       try {
         await send(ctx, "during", disk);
         await app.waitForText(NOTICE);
-        // A tab opened now is kept in the window.
+        // A tab opened and sent now is kept in the window.
         await user.click({ text: "Get user" });
         await waitForTabTitle(app, "Get user");
+        disk.take();
+        await user.click({ button: "Send" });
+        await until(async () => /"marker":\s*null/.test(await panelText(app)), { what: "the answer of Get user" });
         assert.equal(await noticeCount(app), 1, "one notice");
       } finally {
         disk.release();
@@ -135,12 +139,14 @@ journey(
       assert.deepEqual(
         lines.map((line) => {
           try {
-            return new URL(JSON.parse(line).url).searchParams.get("n");
+            const url = new URL(JSON.parse(line).url);
+            return url.searchParams.get("n") ?? url.pathname;
           } catch {
             return `unreadable: ${line.slice(0, 40)}…${line.slice(-40)}`;
           }
         }),
-        ["before", "after"],
+        // Get user's short line still fitted the page the log already held.
+        ["before", "/users/1", "after"],
         "no torn line in the log",
       );
       await openRequestLogs(ctx);
@@ -161,6 +167,11 @@ journey(
         what: "the open tabs after a restart",
         state: async () =>
           `before: ${JSON.stringify(open)}, now: ${JSON.stringify(await tabTitles(app).catch(() => []))}`,
+      });
+      // The answer shown while the disk was full reached the disk once there was room.
+      await user.click(await tabNamed(app, "Get user"));
+      await until(async () => /"marker":\s*null/.test(await panelText(app)), {
+        what: "Get user's answer from before the restart",
       });
     } finally {
       await origin.stop();

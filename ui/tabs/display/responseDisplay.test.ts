@@ -205,7 +205,7 @@ test("a refused display command warns and memory keeps the change", async () => 
   }
 });
 
-test("refused display writes reach the storage notice, and so does the next stored one", async () => {
+test("refused display writes reach the storage notice; the next stored one brings them to the disk", async () => {
   vi.spyOn(console, "warn").mockImplementation(() => {});
   const failed = vi.spyOn(storageNotice, "failed");
   const stored = vi.spyOn(storageNotice, "stored");
@@ -218,17 +218,32 @@ test("refused display writes reach the storage notice, and so does the next stor
           if (full) throw "No space left on device (os error 28)";
           return null;
         },
+        clear_response_display_cmd: () => {
+          if (full) throw "No space left on device (os error 28)";
+          return null;
+        },
       },
-      async () => {
+      async (bridge) => {
         const store = createResponseDisplay();
         await store.loading();
         store.getState().setEntry("tab:1", { cancelled: true });
-        await vi.waitFor(() => expect(failed).toHaveBeenCalledWith("displayStore", expect.anything()));
+        store.getState().setEntry("tab:3", { errorMessage: "refused" });
+        store.getState().clearEntry("tab:3");
+        await vi.waitFor(() => expect(failed).toHaveBeenCalledTimes(3));
+        expect(failed).toHaveBeenCalledWith("displayStore", expect.anything());
         expect(stored).not.toHaveBeenCalled();
         full = false;
+        const before = bridge.calls.length;
         store.getState().setEntry("tab:2", { cancelled: true });
-        await vi.waitFor(() => expect(stored).toHaveBeenCalledWith("displayStore"));
-        expect(failed).toHaveBeenCalledTimes(1);
+        await vi.waitFor(() => expect(bridge.calls.length).toBe(before + 3));
+        // Each refused key as memory holds it now: tab:1 stored, tab:3 gone.
+        expect(bridge.calls.slice(before).map((c) => [c.command, (c.args as { key: string }).key])).toEqual([
+          ["set_response_display_cmd", "tab:2"],
+          ["set_response_display_cmd", "tab:1"],
+          ["clear_response_display_cmd", "tab:3"],
+        ]);
+        expect(stored).toHaveBeenCalledWith("displayStore");
+        expect(failed).toHaveBeenCalledTimes(3);
       },
     );
   } finally {
