@@ -9,6 +9,7 @@
 #include "app/generated.h"
 #include "app/plugin_list.h"
 #include "app/setup.h"
+#include "app/storage_events.h"
 #include "shell/command_errors.h"
 
 namespace quvo::app {
@@ -45,6 +46,8 @@ class AppCommands {
 
 int run(const RunOptions& options) {
   const Backend backend = make_backend();
+  auto storage_events = std::make_shared<StorageEventTarget>();
+  relay_log_outcomes(*backend.log, storage_events);
   auto commands = std::make_shared<AppCommands>(backend);
   shell::CommandDispatcher dispatcher = [commands](shell::Application&, const std::string& command,
                                                    const core::Json& args,
@@ -54,7 +57,8 @@ int run(const RunOptions& options) {
 
   shell::Builder builder;
   for (shell::Plugin& plugin : app_plugins()) builder.plugin(std::move(plugin));
-  builder.setup([options, backend](shell::Application& app) -> core::Status {
+  builder.setup([options, backend, storage_events](shell::Application& app) -> core::Status {
+    storage_events->app = &app;
     if (auto status = setup_hook(app, path_slots(backend)); !status) return status;
     if (options.after_setup) options.after_setup(app, backend);
     return core::ok_status();
@@ -77,6 +81,7 @@ int run(const RunOptions& options) {
     return k_start_failure;
   }
   const int code = app.value()->run(handle_run_event);
+  storage_events->app = nullptr;
   // The process ends now, not when the slowest send would have.
   commands->stop();
   return code;

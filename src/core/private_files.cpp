@@ -159,8 +159,12 @@ Status ensure_private_dir(const fs::path& dir) {
 Status append_private(const fs::path& file, std::string_view bytes) {
   auto fd = open_regular(file, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, true);
   if (!fd) return Error{fd.error(), fd.error_code()};
+  struct stat st {};
+  if (::fstat(fd.value().get(), &st) != 0) return os_error(errno);
   // One write call keeps the line whole against other appenders; loop only on a short write.
   auto written = write_all(fd.value().get(), bytes);
+  // A full disk may take part of the bytes: cut them off again, so no torn line stays behind.
+  if (!written) (void)::ftruncate(fd.value().get(), st.st_size);
   auto closed = fd.value().close();
   return written ? closed : written;
 }

@@ -81,7 +81,9 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& file);
 Status ensure_private_dir(const std::filesystem::path& dir);
 
 // Appends bytes with a single write() on an O_APPEND descriptor (created 0600), so concurrent
-// appenders never interleave. Refuses what is not a regular file without blocking on it.
+// appenders never interleave. Refuses what is not a regular file without blocking on it. A
+// failed append (a full disk taking part of the bytes) cuts the file back to its length before
+// the write; callers that share the file hold its DataFileLock, so no other line is cut.
 Status append_private(const std::filesystem::path& file, std::string_view bytes);
 
 // Replaces the file's whole content through a temporary file in the same directory

@@ -31,6 +31,14 @@ core::OrderedJson nullable(const std::optional<std::string>& v) {
   return v ? core::OrderedJson(*v) : core::OrderedJson(nullptr);
 }
 
+// One line of the file as an entry; nullopt when it is not UTF-8 or not an entry.
+std::optional<RequestLogEntry> read_line(std::string_view line) {
+  if (!core::is_valid_utf8(line)) return std::nullopt;
+  auto json = core::parse_json_strict(line);
+  if (!json.ok()) return std::nullopt;
+  return entry_from_json(json.value());
+}
+
 }  // namespace
 
 RequestLogEntry RequestLog::build_entry(std::string_view method, std::string_view url,
@@ -134,7 +142,8 @@ core::Status append_request_log_line(const fs::path& path, std::string_view line
 void RequestLog::append(const RequestLogEntry& entry) const {
   const auto path = path_.get();
   if (!path) return;
-  (void)append_request_log_line(*path, entry_to_json_line(entry));
+  const core::Status appended = append_request_log_line(*path, entry_to_json_line(entry));
+  if (const auto listener = append_listener_.get()) (*listener)(appended);
 }
 
 std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit,
@@ -144,7 +153,7 @@ std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit,
   if (!path || capped_limit == 0) return out;
   tighten_dir_once(dir_checked_, *path);
   auto read = core::read_file(*path, {.private_file = true});
-  if (!read || !core::is_valid_utf8(read.value())) return out;
+  if (!read) return out;
   const std::string* text = &read.value();
 
   // Walk the lines from the end: the newest readable ones are all that is answered.
@@ -154,10 +163,9 @@ std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit,
     const std::size_t nl = rest.rfind('\n');
     std::string_view line = nl == std::string_view::npos ? rest : rest.substr(nl + 1);
     if (followed_by_line_feed && line.ends_with('\r')) line.remove_suffix(1);
-    if (auto json = core::parse_json_strict(line); json.ok()) {
-      auto entry = entry_from_json(json.value());
-      if (entry && (!user_id || entry->user_id == user_id)) out.push_back(std::move(*entry));
-    }
+    // Each line is judged alone: bytes that are not UTF-8 cost only the line they are in.
+    if (auto entry = read_line(line); entry && (!user_id || entry->user_id == user_id))
+      out.push_back(std::move(*entry));
     if (nl == std::string_view::npos) break;
     rest = rest.substr(0, nl);
     followed_by_line_feed = true;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,13 +84,21 @@ class RequestLog {
                               std::optional<std::string> client_ip,
                               std::optional<std::string> error) const;
 
-  // Appends the entry as the log's last line. Never fails and reports nothing: a lost entry
-  // never affects the send. Without a path nothing happens.
+  // Appends the entry as the log's last line. Never fails: a lost entry never affects the
+  // send; the outcome goes only to the append listener. Without a path nothing happens.
   void append(const RequestLogEntry& entry) const;
 
+  // Told the outcome of every append that was tried (on the appending thread), so that the
+  // user can hear that entries cannot be stored. Set once; the first listener stays.
+  using AppendListener = std::function<void(const core::Status&)>;
+  bool set_append_listener(AppendListener listener) {
+    return append_listener_.set(std::move(listener));
+  }
+
   // At most capped_limit entries, the last appended first; with user_id, only the entries of
-  // that member (the log is the whole machine's). Unreadable lines are skipped (and stay in the
-  // file); no path, a missing file or one that is not UTF-8 gives an empty list.
+  // that member (the log is the whole machine's). Unreadable lines, those that are not UTF-8
+  // included, are skipped one by one (and stay in the file); no path or a missing file gives
+  // an empty list.
   std::vector<RequestLogEntry> read(std::size_t capped_limit,
                                     const std::optional<std::string>& user_id = std::nullopt);
 
@@ -109,6 +118,7 @@ class RequestLog {
 
  private:
   core::SetOnce<std::filesystem::path> path_;
+  core::SetOnce<AppendListener> append_listener_;
   std::shared_ptr<UserSlot> user_;
   std::atomic<bool> dir_checked_{false};
 };

@@ -736,13 +736,16 @@ export async function signIn({ app, user }, mobile, { code = service.code } = {}
 
 /**
  * One journey: a fresh desktop and the program started on the sign-in page (or wherever the
- * fresh program lands); fn drives it. Everything is ended afterwards, on failure too.
+ * fresh program lands); fn drives it. Everything is ended afterwards, on failure too. prepare,
+ * when given, runs with the desktop's directories before the program starts; what it answers
+ * (a function) runs once the program and the desktop have ended.
  */
-export function journey(name, fn, { timeout = 90_000, machine = "desktop" } = {}) {
+export function journey(name, fn, { timeout = 90_000, machine = "desktop", prepare } = {}) {
   test(name, { timeout: scaled(timeout) }, async () => {
     const root = mkdtempSync(join(need("QUVO_E2E_WORK"), "journey-"));
     let desktop;
     let app;
+    let undoPrepare;
     try {
       if (machine === "bare") {
         desktop = bareMachine(root);
@@ -751,6 +754,7 @@ export function journey(name, fn, { timeout = 90_000, machine = "desktop" } = {}
         desktop = await startDesktop(root);
         app = new App(desktop);
       }
+      if (prepare) undoPrepare = await prepare(desktop.dirs);
       await app.launch();
       await fn({ app, user: new User(app), service, keyring: keyringOf(desktop), desktop });
     } catch (error) {
@@ -760,6 +764,7 @@ export function journey(name, fn, { timeout = 90_000, machine = "desktop" } = {}
     } finally {
       await app?.stop();
       await desktop?.stop();
+      await undoPrepare?.();
       rmSync(root, { recursive: true, force: true });
     }
   });

@@ -1,9 +1,11 @@
 #include "request_log/request_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -232,10 +234,76 @@ TEST_F(RequestLog, UnreadableLinesAreSkippedAndKept) {
   EXPECT_EQ(slurp(file_), text);
 }
 
-TEST_F(RequestLog, AFileThatIsNotUtf8ReadsAsEmpty) {
-  append_urls(0, 3);
-  std::ofstream(file_, std::ios::binary | std::ios::app) << "\xff\n";
-  EXPECT_TRUE(get_request_logs(std::nullopt).empty());
+TEST_F(RequestLog, BytesThatAreNotUtf8CostOnlyTheirOwnLine) {
+  // A line cut inside a character (the first two bytes of "€"), a stray byte, an overlong
+  // slash, a lone surrogate: each is skipped, the good lines around it stay readable.
+  // The writer would mend bad bytes, so they are put into a written line by hand.
+  const auto line_with = [](const std::string& bytes) {
+    std::string line = entry_to_json_line(sample("http://x/@"));
+    return line.replace(line.find('@'), 1, bytes);
+  };
+  const std::string cut_in_character = line_with("\xe2\x82\xac");
+  const std::vector<std::string> bad = {
+      cut_in_character.substr(0, cut_in_character.find('\xe2') + 2) + "\n",
+      "\xff\n",
+      line_with("\xc0\xaf"),
+      line_with("\xed\xa0\x80"),
+  };
+  for (const auto& line : bad) {
+    SCOPED_TRACE(testing::PrintToString(line));
+    fs::remove(file_);
+    append_urls(0, 1);
+    std::ofstream(file_, std::ios::binary | std::ios::app) << line;
+    append_urls(1, 1);
+    EXPECT_EQ(urls(get_request_logs(std::nullopt)),
+              (std::vector<std::string>{"http://x/1", "http://x/0"}));
+  }
+}
+
+// Writes past the given size fail as on a full disk: the write that crosses it is short, the
+// next one fails. SIGXFSZ is ignored meanwhile, so the failure is a value.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(RequestLog, AFailedAppendLeavesTheFileAsItWas) {
+  std::vector<std::string> heard;  // what the append listener was told, in order
+  ASSERT_TRUE(log_->set_append_listener(
+      [&heard](const core::Status& s) { heard.push_back(s.ok() ? "stored" : s.error()); }));
+  append_request_log(sample("http://x/before"));
+  const std::string before = slurp(file_);
+  // Room for part of the next line only, the cut falling inside a two-byte character.
+  const std::string lost = entry_to_json_line(sample("http://x/\xc3\xa9\xc3\xa9"));
+  {
+    FileSizeLimit full(before.size() + lost.find('\xc3') + 1);
+    const auto appended = append_request_log_line(file_, lost);
+    ASSERT_FALSE(appended.ok());
+    EXPECT_EQ(appended.error_code(), EFBIG);
+    append_request_log(sample("http://x/also-lost"));
+  }
+  EXPECT_EQ(slurp(file_), before);
+  // Once there is room again, the next entry is a line of its own.
+  append_request_log(sample("http://x/after"));
+  EXPECT_EQ(urls(get_request_logs(std::nullopt)),
+            (std::vector<std::string>{"http://x/after", "http://x/before"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"stored", "File too large (os error 27)", "stored"}));
 }
 
 TEST(RequestLogEntryReadForm, RejectsTheWholeLine) {

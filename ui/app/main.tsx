@@ -5,6 +5,7 @@ import "../foundation/styles/app.css";
 import "../foundation";
 import "../service";
 import "../tabs";
+import { watchShellStorage } from "../foundation";
 import { memberTokenReady } from "../service";
 import { StrictMode } from "react";
 import { AppRoot } from "./AppRoot";
@@ -16,6 +17,7 @@ import { startInterface } from "./startup";
 // the calls travel while it runs.
 const tokenRead = memberTokenReady();
 prefetchStartData();
+void watchShellStorage();
 
 startInterface(
   document.getElementById("root")!,

@@ -48,6 +48,14 @@ export type {
   SaveDialogOptions,
 } from "./shell/plugins";
 export type { UpdateInfo, UpdaterEvent } from "./shell/plugins";
+export {
+  createStorageNotice,
+  storageNotice,
+  watchShellStorage,
+  STORAGE_FAILED_TEXT,
+  STORAGE_FAILED_TITLE,
+} from "./storage/storageNotice";
+export type { NoticeView, StorageName, StorageNotice } from "./storage/storageNotice";
 export { closeApp } from "./desktop/closeApp";
 export { CloseGuard } from "./desktop/CloseGuard";
 export type { CloseGuardProps } from "./desktop/CloseGuard";

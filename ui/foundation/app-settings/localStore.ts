@@ -1,5 +1,7 @@
 // Local storage that never throws: a web view may refuse it, and every reader falls back to
 // its default instead.
+import { storageNotice } from "../storage/storageNotice";
+
 export type KeyValueStorage = Pick<Storage, "getItem" | "setItem" | "removeItem">;
 
 /** window.localStorage, or undefined where it cannot be reached at all. */
@@ -19,15 +21,17 @@ export function readKey(storage: KeyValueStorage | undefined, key: string): stri
   }
 }
 
-/** Returns false when the write failed. */
+/** Returns false when the write failed; a refusal (a full disk or quota) is told to the user. */
 export function writeKey(storage: KeyValueStorage | undefined, key: string, value: string): boolean {
+  if (!storage) return false;
   try {
-    if (!storage) return false;
     storage.setItem(key, value);
-    return true;
-  } catch {
+  } catch (error) {
+    storageNotice.failed("localStorage", error);
     return false;
   }
+  storageNotice.stored("localStorage");
+  return true;
 }
 
 export function removeKey(storage: KeyValueStorage | undefined, key: string): void {

@@ -20,7 +20,21 @@ export const SHELL_EVENTS = {
   closeRequested: "quvo://close-requested",
   /** Files dragged over or dropped onto the window. */
   dragDrop: "quvo://drag-drop",
+  /** The request log's appends stopped, or started again, reaching the disk. */
+  storage: "quvo://storage",
 } as const;
+
+/** What the shell says when the request log's appends stop or start reaching the disk. */
+export interface StorageOutcomeEvent {
+  store: "requestLog";
+  stored: boolean;
+  error: string | null;
+}
+
+/** Listens to the shell's storage outcomes; outside the shell nothing is registered. */
+export function onStorageOutcome(handler: (event: StorageOutcomeEvent) => void): Promise<Unlisten> {
+  return listen<StorageOutcomeEvent>(SHELL_EVENTS.storage, handler);
+}
 
 function noShell(): never {
   throw new Error(NO_SHELL_MESSAGE);

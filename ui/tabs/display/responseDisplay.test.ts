@@ -1,5 +1,5 @@
 import { memoryStorage } from "../testing";
-import { prettyJson, type ResponseDisplayEntry, type StoredResponseInfo } from "../../foundation";
+import { prettyJson, storageNotice, type ResponseDisplayEntry, type StoredResponseInfo } from "../../foundation";
 import { installFakeBridge, type FakeBridge } from "../../foundation/testing";
 import { RESPONSE_CACHE_KEY, createResponseDisplay } from "./responseDisplay";
 
@@ -202,6 +202,52 @@ test("a refused display command warns and memory keeps the change", async () => 
     );
   } finally {
     warn.mockRestore();
+  }
+});
+
+test("refused display writes reach the storage notice; the next stored one brings them to the disk", async () => {
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  const failed = vi.spyOn(storageNotice, "failed");
+  const stored = vi.spyOn(storageNotice, "stored");
+  let full = true;
+  try {
+    await withBridge(
+      {
+        load_response_display_store_cmd: () => ({ order: [], entries: {} }),
+        set_response_display_cmd: () => {
+          if (full) throw "No space left on device (os error 28)";
+          return null;
+        },
+        clear_response_display_cmd: () => {
+          if (full) throw "No space left on device (os error 28)";
+          return null;
+        },
+      },
+      async (bridge) => {
+        const store = createResponseDisplay();
+        await store.loading();
+        store.getState().setEntry("tab:1", { cancelled: true });
+        store.getState().setEntry("tab:3", { errorMessage: "refused" });
+        store.getState().clearEntry("tab:3");
+        await vi.waitFor(() => expect(failed).toHaveBeenCalledTimes(3));
+        expect(failed).toHaveBeenCalledWith("displayStore", expect.anything());
+        expect(stored).not.toHaveBeenCalled();
+        full = false;
+        const before = bridge.calls.length;
+        store.getState().setEntry("tab:2", { cancelled: true });
+        await vi.waitFor(() => expect(bridge.calls.length).toBe(before + 3));
+        // Each refused key as memory holds it now: tab:1 stored, tab:3 gone.
+        expect(bridge.calls.slice(before).map((c) => [c.command, (c.args as { key: string }).key])).toEqual([
+          ["set_response_display_cmd", "tab:2"],
+          ["set_response_display_cmd", "tab:1"],
+          ["clear_response_display_cmd", "tab:3"],
+        ]);
+        expect(stored).toHaveBeenCalledWith("displayStore");
+        expect(failed).toHaveBeenCalledTimes(3);
+      },
+    );
+  } finally {
+    vi.restoreAllMocks();
   }
 });
 

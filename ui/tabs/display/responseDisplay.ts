@@ -6,6 +6,7 @@ import {
   callNative,
   isDesktopShell,
   readKey,
+  storageNotice,
   writeKey,
   type KeyValueStorage,
   type ResponseDisplayEntry,
@@ -47,10 +48,6 @@ export interface ResponseDisplayOptions {
   storage?: KeyValueStorage;
 }
 
-function warnOnFailure(what: string, sent: Promise<unknown>): void {
-  sent.catch((error: unknown) => console.warn(`[ResponseDisplay] Failed to ${what}:`, error));
-}
-
 function readBrowserCopy(storage: KeyValueStorage | undefined): ResponseDisplaySnapshot {
   const text = readKey(storage, RESPONSE_CACHE_KEY);
   if (text === null) return { order: [], entries: {} };
@@ -77,6 +74,36 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
   const initial = native ? { order: [], entries: {} } : readBrowserCopy(storage);
 
   const store = create<ResponseDisplayState>()((set, get) => {
+    // Keys whose last change the native store refused (a full disk): memory keeps the change,
+    // the user hears once that changes cannot be stored, and the first write that is stored
+    // again brings these keys to the disk as memory holds them now.
+    const unstored = new Set<string>();
+    const sendNative = (key: string, what: "save" | "clear" | "touch", sent: Promise<unknown>) => {
+      sent.then(
+        () => {
+          unstored.delete(key);
+          storageNotice.stored("displayStore");
+          storeUnstored();
+        },
+        (error: unknown) => {
+          console.warn(`[ResponseDisplay] Failed to ${what}:`, error);
+          unstored.add(key);
+          storageNotice.failed("displayStore", error);
+        },
+      );
+    };
+    const saveNative = (key: string, entry: ResponseDisplayEntry) =>
+      sendNative(key, "save", callNative("set_response_display_cmd", { key, entry: maskedForDisk(entry) }));
+    const clearNative = (key: string) => sendNative(key, "clear", callNative("clear_response_display_cmd", { key }));
+    const storeUnstored = () => {
+      const keys = [...unstored];
+      unstored.clear();
+      for (const key of keys) {
+        const entry = get().entries[key];
+        if (entry) saveNative(key, entry);
+        else clearNative(key);
+      }
+    };
     const saveBrowserCopy = () => {
       if (native) return;
       const { order, entries } = get();
@@ -109,7 +136,7 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
           else pendingRequests.delete(key);
           remove(key);
           saveBrowserCopy();
-          if (native) warnOnFailure("clear", callNative("clear_response_display_cmd", { key }));
+          if (native) clearNative(key);
           return;
         }
         pendingRequests.delete(key);
@@ -119,8 +146,7 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
         while (nextOrder.length > DISPLAY_KEY_LIMIT) delete nextEntries[nextOrder.shift() as string];
         set({ order: nextOrder, entries: nextEntries });
         saveBrowserCopy();
-        if (native)
-          warnOnFailure("save", callNative("set_response_display_cmd", { key, entry: maskedForDisk(merged) }));
+        if (native) saveNative(key, merged);
       },
       touchEntry: (key) => {
         const { order, entries } = get();
@@ -128,14 +154,14 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
         noteChange(key);
         set({ order: [...order.filter((k) => k !== key), key] });
         saveBrowserCopy();
-        if (native) warnOnFailure("touch", callNative("touch_response_display_cmd", { key }));
+        if (native) sendNative(key, "touch", callNative("touch_response_display_cmd", { key }));
       },
       clearEntry: (key) => {
         noteChange(key);
         pendingRequests.delete(key);
         remove(key);
         saveBrowserCopy();
-        if (native) warnOnFailure("clear", callNative("clear_response_display_cmd", { key }));
+        if (native) clearNative(key);
       },
       hydrateFromBackend: () => {
         if (!native) {
