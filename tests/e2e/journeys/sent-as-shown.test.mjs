@@ -3,39 +3,17 @@
 // (and the Code tab and Save agree); file rows of a body that is not sent never block a send;
 // Auto Request sends a stored query as Send does.
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
 import { journey, until } from "../harness.mjs";
 import {
   enterSeededWorkspace,
   mark,
-  onLoopback,
   openSeededRequest,
   responsePanelText,
   rest,
   serviceRequest,
+  startRecordingOrigin,
   typeUrl,
 } from "./workspace.mjs";
-
-// Records each request's method, target, content type and raw body.
-async function startRecordingOrigin() {
-  const hits = [];
-  const server = createServer((incoming, answer) => {
-    const chunks = [];
-    incoming.on("data", (chunk) => chunks.push(chunk));
-    incoming.on("end", () => {
-      hits.push({
-        method: incoming.method,
-        url: incoming.url,
-        type: incoming.headers["content-type"] ?? "",
-        body: Buffer.concat(chunks).toString("latin1"),
-      });
-      const body = JSON.stringify({ hit: hits.length });
-      answer.writeHead(200, { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) });
-      answer.end(body);
-    });
-  });
-  return onLoopback(server, { hits });
-}
 
 const BLOCKED = 'Cannot send file "avatar"';
 
@@ -126,7 +104,7 @@ journey(
         await openSeededRequest(ctx, origin.url, "Avatar");
         const get = await send(ctx, origin);
         assert.deepEqual(
-          { method: get.method, url: get.url, body: get.body },
+          { method: get.method, url: get.url, body: get.body.toString("latin1") },
           { method: "GET", url: "/avatar", body: "" },
           JSON.stringify(get),
         );

@@ -176,13 +176,7 @@ export async function startOrigin() {
     answer.writeHead(200, { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) });
     answer.end(body);
   });
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  const { port } = server.address();
-  return {
-    url: `http://127.0.0.1:${port}`,
-    hits,
-    stop: () => new Promise((done) => server.close(done)),
-  };
+  return onLoopback(server, { hits });
 }
 
 /** Starts a server on a free loopback port; gives its address and a stop, with the extras given. */
