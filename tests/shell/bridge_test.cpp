@@ -148,8 +148,8 @@ TEST_F(Bridge, LargeAnswersArriveWholeEachToItsOwnCall) {
 TEST_F(Bridge, AReloadedPageGetsNothingOfTheOldPagesCalls) {
   Probe probe(env());
   probe.start();
-  // The first channel of a fresh page always has the same id, so a late message of the old
-  // page's call would land in the new page's channel.
+  // Ids restart with each page, so the new page takes channels up to the old call's id: a
+  // late message of the old page's call would land in one of them.
   const Json id = page(probe, R"js(
     const channel = new window.__QUVO__.Channel(() => {});
     window.__QUVO__.invoke('test_channel', { count: 3, delayMs: 800, onEvent: channel });
@@ -157,9 +157,11 @@ TEST_F(Bridge, AReloadedPageGetsNothingOfTheOldPagesCalls) {
   )js");
   probe.js("location.reload(); return 1;");
   ASSERT_TRUE(probe.event("load"));
-  const Json r = page(probe, R"js(
+  const Json r = page(probe, "const oldId = " + id.dump() + ";" + R"js(
     const got = [];
-    const channel = new window.__QUVO__.Channel((m) => got.push(m));
+    let channel;
+    do channel = new window.__QUVO__.Channel((m) => got.push(m));
+    while (channel.id < oldId);
     await new Promise((r) => setTimeout(r, 1500));
     return { id: channel.id, got };
   )js");
