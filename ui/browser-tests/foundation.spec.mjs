@@ -78,7 +78,8 @@ export default async function foundation() {
     for (const theme of ["dark", "light"]) {
       const { page, errors } = await openGallery(browser.context, server.url, theme, { width: 1280, height: 1400 });
 
-      // The class is there before the first frame.
+      // The class is there before the first frame (a loaded machine may draw that frame late).
+      await page.waitForFunction(() => window.__firstFrameDark !== undefined);
       assert.equal(await page.evaluate(() => window.__firstFrameDark), theme === "dark", `${theme}: first frame`);
 
       const values = await page.evaluate((names) => {
