@@ -6,10 +6,10 @@ import { type ServiceProcess, openRealtime, startServiceProcess } from "./servic
 // Small limits, so that each slow peer is let go soon; the program's own calls and realtime
 // socket must go on regardless.
 const limits = {
-  QUVO_SERVICE_LIMIT_HANDSHAKE_MS: "1500",
-  QUVO_SERVICE_LIMIT_HEADERS_MS: "1500",
-  QUVO_SERVICE_LIMIT_REQUEST_MS: "3000",
-  QUVO_SERVICE_LIMIT_IDLE_MS: "1500",
+  QUVO_SERVICE_LIMIT_HANDSHAKE_MS: "2000",
+  QUVO_SERVICE_LIMIT_HEADERS_MS: "2000",
+  QUVO_SERVICE_LIMIT_REQUEST_MS: "4000",
+  QUVO_SERVICE_LIMIT_IDLE_MS: "2000",
 };
 
 let service: ServiceProcess;
@@ -53,10 +53,17 @@ function trickle(socket: Socket, bytes: string, every: number): () => void {
   return () => clearInterval(timer);
 }
 
+const trickleBody = () =>
+  tls((s) => {
+    s.write(head("Content-Type: application/json\r\nContent-Length: 1048576\r\n"));
+    return trickle(s, "x".repeat(1_048_576), 100);
+  });
+
 const head = (extra = "") => `POST /api/users/login HTTP/1.1\r\nHost: localhost\r\n${extra}\r\n`;
 
 describe("slow peers", () => {
-  it.each<[string, () => Promise<Ending>, RegExp]>([
+  // The peers are independent of each other, so they wait out their limits side by side.
+  it.concurrent.for<[string, () => Promise<Ending>, RegExp]>([
     [
       "a peer that opens TCP and never starts TLS",
       () => untilClosed(tcpConnect({ host: "127.0.0.1", port: service.port }), () => () => {}),
@@ -64,15 +71,7 @@ describe("slow peers", () => {
     ],
     ["a peer that finishes TLS and sends nothing", () => tls(() => () => {}), /^(HTTP\/1\.1 408|$)/],
     ["a peer that trickles its headers", () => tls((s) => trickle(s, head(), 200)), /^(HTTP\/1\.1 408|$)/],
-    [
-      "a peer that trickles a 1 MB body",
-      () =>
-        tls((s) => {
-          s.write(head("Content-Type: application/json\r\nContent-Length: 1048576\r\n"));
-          return trickle(s, "x".repeat(1_048_576), 100);
-        }),
-      /^(HTTP\/1\.1 408|$)/,
-    ],
+    ["a peer that trickles a 1 MB body", trickleBody, /^(HTTP\/1\.1 408|$)/],
     [
       "a kept-alive connection that stays idle after its call",
       () =>
@@ -82,16 +81,16 @@ describe("slow peers", () => {
         }),
       /^HTTP\/1\.1 200 /,
     ],
-  ])("lets go of %s", async (_name, peer, answer) => {
+  ])("lets go of %s", async ([, peer, answer], { expect }) => {
     const ending = await peer();
     expect(ending.answer).toMatch(answer);
   });
 
   it("keeps the program's own realtime socket and calls working past every limit", async () => {
     const { ws, events } = await openRealtime(service.port);
-    // A header-less peer lasts at least the headers limit, so the socket outlives it.
+    // Each slow peer lasts at least its limit, so one after the other the socket outlives them all.
     await tls(() => () => {});
-    await tls((s) => trickle(s, head(), 200));
+    await trickleBody();
     const pong = new Promise<string>((resolve) => ws.once("message", (d) => resolve(JSON.parse(String(d)).event)));
     ws.send(JSON.stringify({ event: "pusher:ping", data: {} }));
     expect(await pong).toBe("pusher:pong");
