@@ -1,6 +1,7 @@
 import { homedir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
+import { limitsFromEnv } from "./limits.ts";
 import { DEMO_MOBILE } from "./seed.ts";
 import { startService } from "./service.ts";
 
@@ -30,7 +31,14 @@ if (mode === "run" && controlFlag) {
   process.exit(2);
 }
 
+const limits = limitsFromEnv(env);
+if (!limits.ok) {
+  console.error(`quvo-service: ${limits.error}`);
+  process.exit(2);
+}
+
 const service = await startService({
+  limits: limits.limits,
   dataDir: values["data-dir"] ?? env.QUVO_SERVICE_DATA_DIR ?? join(dataHome, "quvo-service"),
   port,
   controlPort: controlFlag ? Number(controlFlag) : null,

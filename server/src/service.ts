@@ -20,7 +20,8 @@ import { requestRoutes } from "./routes/requests.ts";
 import { sessionRoutes } from "./routes/session.ts";
 import { workspaceRoutes } from "./routes/workspaces.ts";
 import { seedIfEmpty } from "./seed.ts";
-import { type CodePolicy, SignInCodes, defaultCodePolicy } from "./signin/codes.ts";
+import { type ServiceLimits, defaultLimits } from "./limits.ts";
+import { type CodePolicy, SignInCodes, codePolicyOf } from "./signin/codes.ts";
 import { type LocalTls, ensureLocalTls } from "./tls/local-ca.ts";
 
 export const DEFAULT_APP_KEY = "quvolocalrealtimekey";
@@ -40,7 +41,8 @@ export interface ServiceOptions {
   bodyLimit?: number;
   allowedOrigins?: string[];
   seed?: boolean;
-  codePolicy?: Partial<CodePolicy>;
+  limits?: Partial<ServiceLimits>;
+  codePolicy?: Partial<CodePolicy>; // over what `limits` gives
   onCode?: (mobile: string, code: string) => void;
   activityTimeoutS?: number;
   pongTimeoutMs?: number;
@@ -70,6 +72,7 @@ function appSecretIn(dataDir: string): string {
 
 export async function startService(options: ServiceOptions): Promise<RunningService> {
   mkdirSync(options.dataDir, { recursive: true, mode: 0o700 });
+  const limits: ServiceLimits = { ...defaultLimits, ...options.limits };
   const tls = ensureLocalTls(options.tlsDir ?? join(options.dataDir, "tls"));
   const db = openDatabase(options.dbFile ?? join(options.dataDir, "quvo.sqlite3"));
   const settings: ServiceSettings = {
@@ -92,8 +95,9 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     activityTimeoutS: options.activityTimeoutS,
     pongTimeoutMs: options.pongTimeoutMs,
     sendBufferLimit: options.sendBufferLimit,
+    limits,
   });
-  const codes = new SignInCodes(db, { ...defaultCodePolicy, ...options.codePolicy }, options.onCode ?? (() => {}));
+  const codes = new SignInCodes(db, { ...codePolicyOf(limits), ...options.codePolicy }, options.onCode ?? (() => {}));
   const ctx: ServiceContext = {
     db,
     publisher: realtime,
@@ -105,7 +109,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   };
   if (options.seed !== false) seedIfEmpty(db);
 
-  const app = createHttpApp(ctx, { https: { key: tls.key, cert: tls.cert } });
+  const app = createHttpApp(ctx, { https: { key: tls.key, cert: tls.cert }, limits });
   app.register(
     async (api) => {
       sessionRoutes(api, ctx);

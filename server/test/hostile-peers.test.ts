@@ -1,55 +1,23 @@
-import { type ChildProcess, spawn } from "node:child_process";
-import { cpSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { connect as tlsConnect } from "node:tls";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import WebSocket from "ws";
 import { DEFAULT_APP_KEY } from "../src/service.ts";
+import { type ServiceProcess, startServiceProcess } from "./service-process.ts";
 
 // The service as `make run` starts it, in its own process: a peer that knows the app key
 // sends what it likes, and the process must still answer afterwards.
-let child: ChildProcess;
+let service: ServiceProcess;
 let port = 0;
 let controlUrl = "";
-let dataDir = "";
-let exited: string | null = null;
 
 beforeAll(async () => {
-  dataDir = mkdtempSync(join(tmpdir(), "quvo-hostile-test-"));
-  cpSync(process.env.QUVO_TEST_TLS_DIR as string, join(dataDir, "tls"), { recursive: true });
-  child = spawn(
-    join("node_modules", ".bin", "tsx"),
-    ["src/main.ts", "--mode", "test", "--port", "0", "--control-port", "0", "--data-dir", dataDir],
-    {
-      stdio: ["ignore", "pipe", "pipe"],
-    },
-  );
-  child.on("exit", (code, signal) => {
-    exited = `exited with ${code ?? signal}`;
-  });
-  let out = "";
-  await new Promise<void>((resolve, reject) => {
-    child.stdout!.on("data", (chunk) => {
-      out += chunk;
-      const listening = /realtime wss:\/\/localhost:(\d+)\//.exec(out);
-      const controlled = /control interface on (\S+)/.exec(out);
-      if (listening && controlled) {
-        port = Number(listening[1]);
-        controlUrl = controlled[1];
-        resolve();
-      }
-    });
-    child.on("exit", () => reject(new Error(`service did not start: ${out}`)));
-  });
+  service = await startServiceProcess();
+  ({ port, controlUrl } = service);
 }, 30_000);
-afterAll(() => {
-  child?.kill();
-  rmSync(dataDir, { recursive: true, force: true });
-});
+afterAll(() => service?.stop());
 
 async function stillAnswers(): Promise<void> {
-  expect(exited).toBeNull();
+  expect(service.exited()).toBeNull();
   const health = await fetch(`${controlUrl}/health`);
   expect(health.status).toBe(200);
   const ws = new WebSocket(`wss://localhost:${port}/app/${DEFAULT_APP_KEY}?protocol=7`);

@@ -2,6 +2,7 @@ import cors from "@fastify/cors";
 import Fastify, { type FastifyError, type FastifyInstance, type FastifyServerOptions } from "fastify";
 import sjson from "secure-json-parse";
 import type { ServiceContext } from "../context.ts";
+import type { ServiceLimits } from "../limits.ts";
 import { failure } from "./envelope.ts";
 import { type FieldErrors, ServiceError, invalidField } from "./errors.ts";
 import { MAX_BODY_DEPTH, nestsDeeperThan, textNestsDeeperThan } from "./nesting.ts";
@@ -9,6 +10,7 @@ import { readJsonKeepingNumbers, rememberNumberText, writeJsonKeepingNumbers } f
 
 export interface HttpOptions {
   https?: { key: Buffer; cert: Buffer };
+  limits: Pick<ServiceLimits, "handshakeMs" | "headersMs" | "requestMs" | "idleMs">;
   logger?: FastifyServerOptions["logger"];
 }
 
@@ -31,8 +33,23 @@ function readBody(text: string): unknown {
 }
 
 export function createHttpApp(ctx: ServiceContext, options: HttpOptions): FastifyInstance {
+  const { handshakeMs, headersMs, requestMs, idleMs } = options.limits;
+  // Node checks the header and request limits on a timer; checked four times per limit, a slow
+  // peer goes at most a quarter late.
+  const connectionsCheckingInterval = Math.max(10, Math.min(1000, Math.floor(headersMs / 4)));
   const app = Fastify({
-    ...(options.https ? { https: options.https } : {}),
+    ...(options.https
+      ? {
+          https: {
+            ...options.https,
+            handshakeTimeout: handshakeMs,
+            headersTimeout: headersMs,
+            connectionsCheckingInterval,
+          },
+        }
+      : {}),
+    requestTimeout: requestMs,
+    keepAliveTimeout: idleMs,
     logger: options.logger ?? false,
     bodyLimit: ctx.settings.bodyLimit,
     ajv: {

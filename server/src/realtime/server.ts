@@ -4,6 +4,7 @@ import type { Duplex } from "node:stream";
 import { type WebSocket, WebSocketServer } from "ws";
 import type { ChannelGrant, Publisher } from "../events.ts";
 import type { Journal } from "../journal.ts";
+import type { ServiceLimits } from "../limits.ts";
 import { writeJsonKeepingNumbers } from "../http/numberText.ts";
 import { readFrame, readUpgradeTarget } from "./frames.ts";
 import { SOCKET_ID, WORKSPACE_CHANNEL, signatureValid } from "./signature.ts";
@@ -18,6 +19,7 @@ export interface RealtimeOptions {
   activityTimeoutS?: number; // told to clients; the server pings a socket silent that long
   pongTimeoutMs?: number; // a pinged socket that stays silent this long is closed
   sendBufferLimit?: number; // bytes queued for one socket before it counts as fallen behind
+  limits: Pick<ServiceLimits, "socketsPerAddress" | "socketsTotal" | "idleSocketsPerAddress" | "idleSocketMs">;
 }
 
 // `channels` maps each joined channel to the grant that joined it; `grants` holds the
@@ -25,6 +27,8 @@ export interface RealtimeOptions {
 interface Connection {
   ws: WebSocket;
   socketId: string;
+  address: string;
+  idleSince: number | null; // when it last held no channel; null while it holds one
   channels: Map<string, ChannelGrant>;
   grants: Map<string, ChannelGrant>;
   lastSeen: number;
@@ -36,6 +40,7 @@ const CLOSE_PROTOCOL_ERROR = 1002;
 const CLOSE_INTERNAL_ERROR = 1011;
 const CLOSE_UNAUTHORIZED = 4009;
 const CLOSE_RECONNECT_NOW = 4200;
+const CLOSE_INACTIVE = 4202;
 
 // The realtime side: the Pusher protocol (version 7) over WebSocket at /app/{key}, private
 // channels only, each subscription checked against its HMAC-SHA256 signature and the
@@ -45,6 +50,9 @@ export class RealtimeServer implements Publisher {
   private readonly wss = new WebSocketServer({ noServer: true, maxPayload: 64 * 1024 });
   private readonly connections = new Map<string, Connection>();
   private readonly channels = new Map<string, Set<Connection>>();
+  // Sockets per peer address, counted from the upgrade so that handshakes in flight count too.
+  private readonly perAddress = new Map<string, number>();
+  private opened = 0;
   private readonly sweeper: NodeJS.Timeout;
   private readonly activityTimeoutS: number;
   private readonly pongTimeoutMs: number;
@@ -55,7 +63,10 @@ export class RealtimeServer implements Publisher {
     this.activityTimeoutS = options.activityTimeoutS ?? 120;
     this.pongTimeoutMs = options.pongTimeoutMs ?? 30_000;
     this.sendBufferLimit = options.sendBufferLimit ?? 16 * 1024 * 1024;
-    this.sweeper = setInterval(() => this.sweep(), Math.min(1000, this.pongTimeoutMs / 2));
+    this.sweeper = setInterval(
+      () => this.sweep(),
+      Math.min(1000, this.pongTimeoutMs / 2, options.limits.idleSocketMs / 2),
+    );
     this.sweeper.unref();
   }
 
@@ -79,10 +90,23 @@ export class RealtimeServer implements Publisher {
     const target = readUpgradeTarget(request.url);
     if (!target.ok) return reject(socket, target.status, target.status === 404 ? "Not Found" : "Bad Request");
     if (this.refusing) return reject(socket, 503, "Service Unavailable");
-    this.wss.handleUpgrade(request, socket, head, (ws) => this.open(ws, target.key, target.protocol));
+    const address = request.socket.remoteAddress ?? "";
+    const { socketsPerAddress, socketsTotal } = this.options.limits;
+    if (this.opened >= socketsTotal || (this.perAddress.get(address) ?? 0) >= socketsPerAddress)
+      return reject(socket, 503, "Service Unavailable");
+    this.count(address, 1);
+    socket.once("close", () => this.count(address, -1));
+    this.wss.handleUpgrade(request, socket, head, (ws) => this.open(ws, target.key, target.protocol, address));
   }
 
-  private open(ws: WebSocket, key: string, protocol: string | null): void {
+  private count(address: string, by: number): void {
+    this.opened += by;
+    const left = (this.perAddress.get(address) ?? 0) + by;
+    if (left > 0) this.perAddress.set(address, left);
+    else this.perAddress.delete(address);
+  }
+
+  private open(ws: WebSocket, key: string, protocol: string | null, address: string): void {
     ws.on("error", () => ws.terminate());
     if (key !== this.options.appKey) {
       this.send(ws, "pusher:error", { code: 4001, message: `App key ${key} not in this cluster` });
@@ -95,6 +119,8 @@ export class RealtimeServer implements Publisher {
     const conn: Connection = {
       ws,
       socketId: `${randomInt(1, 2 ** 31)}.${randomInt(1, 2 ** 31)}`,
+      address,
+      idleSince: Date.now(),
       channels: new Map(),
       grants: new Map(),
       lastSeen: Date.now(),
@@ -168,6 +194,7 @@ export class RealtimeServer implements Publisher {
       );
     }
     conn.channels.set(channel, grant);
+    conn.idleSince = null;
     let members = this.channels.get(channel);
     if (!members) this.channels.set(channel, (members = new Set()));
     members.add(conn);
@@ -178,6 +205,7 @@ export class RealtimeServer implements Publisher {
     if (typeof channel !== "string") return;
     conn.channels.delete(channel);
     this.channels.get(channel)?.delete(conn);
+    if (conn.channels.size === 0) conn.idleSince ??= Date.now();
   }
 
   private forget(conn: Connection): void {
@@ -204,6 +232,7 @@ export class RealtimeServer implements Publisher {
 
   private sweep(): void {
     const now = Date.now();
+    this.closeIdle(now);
     for (const conn of this.connections.values()) {
       if (conn.pingedAt !== null && now - conn.pingedAt > this.pongTimeoutMs) {
         this.end(conn, 4201, "Pong reply not received");
@@ -211,6 +240,20 @@ export class RealtimeServer implements Publisher {
         conn.pingedAt = now;
         this.send(conn.ws, "pusher:ping", {});
       }
+    }
+  }
+
+  // Each address keeps its oldest sockets that hold no channel up to the allowance; any further
+  // one that has held none for the limit is closed, so sockets opened only to be held are let go.
+  private closeIdle(now: number): void {
+    const { idleSocketsPerAddress, idleSocketMs } = this.options.limits;
+    const idleSeen = new Map<string, number>();
+    for (const conn of [...this.connections.values()]) {
+      if (conn.idleSince === null) continue;
+      const seen = (idleSeen.get(conn.address) ?? 0) + 1;
+      idleSeen.set(conn.address, seen);
+      if (seen > idleSocketsPerAddress && now - conn.idleSince > idleSocketMs)
+        this.end(conn, CLOSE_INACTIVE, "Closed after inactivity");
     }
   }
 

@@ -27,7 +27,7 @@ export function sessionRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     url: "/login",
     body: loginBody,
     signedIn: false,
-    handler: ({ body }) => {
+    handler: ({ body, reply }) => {
       const mobile = normalizeMobile(body.mobile);
       if (!mobile) throw invalidField("mobile", "Enter a valid mobile number.");
       if (body.step === 1) {
@@ -36,7 +36,7 @@ export function sessionRoutes(app: FastifyInstance, ctx: ServiceContext): void {
       }
       const code = (body.code ?? "").trim();
       if (!/^[0-9]{6}$/.test(code)) throw invalid({ code: ["The code must be 6 digits."] }, badCode);
-      if (!ctx.codes.verify(mobile, code)) throw invalid({ code: [badCode] }, badCode);
+      if (!ctx.codes.verify(mobile, code, reply.request.ip)) throw invalid({ code: [badCode] }, badCode);
       const existing = memberByMobile(ctx.db, mobile);
       const member = existing ?? createMember(ctx.db, mobile);
       const token = openSession(ctx.db, member.id);

@@ -2,23 +2,36 @@ import { createHash, randomInt, timingSafeEqual } from "node:crypto";
 import type { Db } from "../db/database.ts";
 import { sql } from "../data/statements.ts";
 import { ServiceError } from "../http/errors.ts";
+import type { ServiceLimits } from "../limits.ts";
 
+// What each number means is said in limits.ts.
 export interface CodePolicy {
-  ttlMs: number; // how long a code stays good
-  resendAfterMs: number; // the least time between two codes for one number
-  perHour: number; // codes per number per hour
-  attempts: number; // wrong tries a code survives
+  ttlMs: number;
+  resendAfterMs: number;
+  perHour: number;
+  attempts: number;
+  guessesPerAddress: number;
+  guessWindowMs: number;
 }
 
-export const defaultCodePolicy: CodePolicy = { ttlMs: 5 * 60_000, resendAfterMs: 60_000, perHour: 5, attempts: 5 };
+export const codePolicyOf = (limits: ServiceLimits): CodePolicy => ({
+  ttlMs: limits.codeTtlMs,
+  resendAfterMs: limits.codeResendMs,
+  perHour: limits.codesPerHour,
+  attempts: limits.codeAttempts,
+  guessesPerAddress: limits.guessesPerAddress,
+  guessWindowMs: limits.guessWindowMs,
+});
 
 const hash = (mobile: string, code: string) => createHash("sha256").update(`${mobile}:${code}`).digest();
 
 // One-time sign-in codes: six digits, stored hashed, expiring, limited per number. The code
 // itself goes only to the delivery hook (the console in run mode) and, for tests, to the
-// control interface.
+// control interface. Wrong codes are limited per code and per peer address, and a code spent
+// by someone else's wrong guesses never keeps the member from asking for a fresh one.
 export class SignInCodes {
   private last = new Map<string, { code: string; expiresAt: number }>();
+  private wrongGuesses = new Map<string, number[]>();
 
   constructor(
     private readonly db: Db,
@@ -31,12 +44,20 @@ export class SignInCodes {
     const now = this.now();
     const recent = sql(
       this.db,
-      "SELECT created_at_ms FROM login_codes WHERE mobile = ? AND created_at_ms > ? ORDER BY created_at_ms DESC",
-    ).all(mobile, now - 3_600_000) as { created_at_ms: number }[];
-    if (recent.length >= this.policy.perHour)
+      "SELECT created_at_ms, used, expires_at_ms, attempts FROM login_codes WHERE mobile = ? AND created_at_ms > ? ORDER BY id DESC",
+    ).all(mobile, now - 3_600_000) as {
+      created_at_ms: number;
+      used: number;
+      expires_at_ms: number;
+      attempts: number;
+    }[];
+    const spent = (c: { attempts: number }) => c.attempts >= this.policy.attempts;
+    if (recent.filter((c) => !spent(c)).length >= this.policy.perHour)
       throw new ServiceError(429, "Too many codes requested for this number. Try again later.");
-    if (recent.length > 0 && now - recent[0].created_at_ms < this.policy.resendAfterMs) {
-      const wait = Math.ceil((this.policy.resendAfterMs - (now - recent[0].created_at_ms)) / 1000);
+    const latest = recent[0];
+    const latestLive = latest && latest.used === 0 && latest.expires_at_ms > now && !spent(latest);
+    if (latestLive && now - latest.created_at_ms < this.policy.resendAfterMs) {
+      const wait = Math.ceil((this.policy.resendAfterMs - (now - latest.created_at_ms)) / 1000);
       throw new ServiceError(429, `Wait ${wait} seconds before asking for a new code.`);
     }
     const code = String(randomInt(0, 1_000_000)).padStart(6, "0");
@@ -55,12 +76,31 @@ export class SignInCodes {
     return { expiresInSeconds: Math.round(this.policy.ttlMs / 1000) };
   }
 
-  // True once per issued code; a wrong try counts against the code, an expired or spent code never passes.
-  verify(mobile: string, code: string): boolean {
+  // True once per issued code; a wrong try counts against the code and against the peer, an
+  // expired or spent code never passes. A peer over its allowance is refused before the code is
+  // looked at, so its tries neither spend the member's code nor learn anything.
+  verify(mobile: string, code: string, peer: string): boolean {
+    const now = this.now();
+    const tries = (this.wrongGuesses.get(peer) ?? []).filter((at) => now - at < this.policy.guessWindowMs);
+    if (tries.length >= this.policy.guessesPerAddress) {
+      const minutes = Math.max(1, Math.ceil((tries[0] + this.policy.guessWindowMs - now) / 60_000));
+      throw new ServiceError(
+        429,
+        `Too many wrong codes from this address. Try again in ${minutes} minute${minutes === 1 ? "" : "s"}.`,
+      );
+    }
+    const good = this.check(mobile, code, now);
+    if (!good) tries.push(now);
+    if (tries.length > 0) this.wrongGuesses.set(peer, tries);
+    else this.wrongGuesses.delete(peer);
+    return good;
+  }
+
+  private check(mobile: string, code: string, now: number): boolean {
     const row = sql(
       this.db,
       "SELECT id, code_hash, attempts FROM login_codes WHERE mobile = ? AND used = 0 AND expires_at_ms > ? ORDER BY id DESC LIMIT 1",
-    ).get(mobile, this.now()) as { id: number; code_hash: string; attempts: number } | undefined;
+    ).get(mobile, now) as { id: number; code_hash: string; attempts: number } | undefined;
     if (!row) return false;
     if (row.attempts >= this.policy.attempts) {
       sql(this.db, "UPDATE login_codes SET used = 1 WHERE id = ?").run(row.id);
