@@ -265,10 +265,12 @@ TEST_F(Bridge, TheCapabilityRefusesWhatItDoesNotGrant) {
   page(probe, R"js(
     await call('plugin:opener|open_url', { url: 'https://example.test/docs' });
     await call('plugin:shell|open', { url: 'mailto:someone@example.test' });
+    await call('plugin:opener|open_url', { url: 'mailto:a@b.test?attach=/etc/passwd&subject=x' });
     return 1;
   )js");
-  EXPECT_EQ(probe.uris("open-external", 2),
-            (std::vector<Json>{"https://example.test/docs", "mailto:someone@example.test"}));
+  EXPECT_EQ(probe.uris("open-external", 3),
+            (std::vector<Json>{"https://example.test/docs", "mailto:someone@example.test",
+                               "mailto:a@b.test?subject=x"}));
   EXPECT_EQ(probe.count("open-external"), 0u);
 }
 
