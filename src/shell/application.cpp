@@ -191,7 +191,7 @@ void Application::window_destroyed(const std::string& label) {
 
 void Application::open_external(const std::string& uri) {
   if (!opens_externally(uri)) return;
-  desktop_.open_uri(active_window(), uri);
+  desktop_.open_uri(active_window(), without_attachments(uri));
 }
 
 Window* Application::active_window() {

@@ -1,5 +1,6 @@
 #pragma once
 // Which addresses the window may show, and which go to the user's browser or mail program.
+#include <string>
 #include <string_view>
 
 namespace quvo::shell {
@@ -14,5 +15,9 @@ bool is_inline_document(std::string_view uri);
 
 // http, https, mailto and tel: opened outside, never by the window itself.
 bool opens_externally(std::string_view uri);
+
+// The address as it may reach the desktop: a mailto: address loses the parameters that name
+// local files for the mail program to attach (attach, attachment, in any case or escaping).
+std::string without_attachments(std::string_view uri);
 
 }  // namespace quvo::shell

@@ -265,10 +265,12 @@ TEST_F(Bridge, TheCapabilityRefusesWhatItDoesNotGrant) {
   page(probe, R"js(
     await call('plugin:opener|open_url', { url: 'https://example.test/docs' });
     await call('plugin:shell|open', { url: 'mailto:someone@example.test' });
+    await call('plugin:opener|open_url', { url: 'mailto:a@b.test?attach=/etc/passwd&subject=x' });
     return 1;
   )js");
-  EXPECT_EQ(probe.uris("open-external", 2),
-            (std::vector<Json>{"https://example.test/docs", "mailto:someone@example.test"}));
+  EXPECT_EQ(probe.uris("open-external", 3),
+            (std::vector<Json>{"https://example.test/docs", "mailto:someone@example.test",
+                               "mailto:a@b.test?subject=x"}));
   EXPECT_EQ(probe.count("open-external"), 0u);
 }
 
@@ -399,6 +401,58 @@ TEST_F(Bridge, TextFilesOnlyWithinScopeAndWhereASaveDialogPointed) {
                secret + "' }) };");
   EXPECT_EQ(r["opened"]["ok"], Json::array({secret}));
   EXPECT_EQ(r["read"]["ok"], "outside");
+}
+
+// Paths that would reach another file if cut at a NUL or checked as they were given, a FIFO
+// that would hold the reader, and a value of 40 MiB: nothing outside is read or written, and
+// the bridge goes on answering.
+TEST_F(Bridge, HostileFileArgumentsAndHugeValuesLeaveTheBridgeAnswering) {
+  const fs::path home = root_ / "home";
+  std::ofstream(home / "note.txt") << "home note";
+  std::ofstream(root_ / "outside/secret.txt") << "outside secret";
+  ASSERT_EQ(::mkfifo((home / "pipe").c_str(), 0600), 0);
+  Probe probe(env());
+  probe.start();
+  probe.call({{"dialog", {(home / "chosen.json").string()}}});
+  page(probe, "return await call('plugin:dialog|save', {});");
+  const auto path = [](const fs::path& p, const std::string& tail = "") {
+    return Json(p.string()).dump() + " + " + Json(tail).dump();
+  };
+  const std::string nul(1, '\0');
+  const std::string back_out = nul + "/../../outside/secret.txt";
+  const std::string back_in = nul + "/../../home/chosen.json";
+  const std::string cases[] = {
+      "call('plugin:fs|read_text_file', { path: " + path(home / "pipe") + " })",
+      "call('plugin:fs|read_text_file', { path: " + path(home / "note.txt", back_out) + " })",
+      "call('plugin:fs|read_text_file', { path: " + path(root_ / "outside/secret.txt", nul) + " })",
+      "call('plugin:fs|read_text_file', { path: " +
+          path(root_ / "outside/secret.txt", nul + "/../../home/note.txt") + " })",
+      "call('plugin:fs|write_text_file', { path: " + path(home / "chosen.json", nul + "x") +
+          ", contents: 'forged' })",
+      "call('plugin:fs|write_text_file', { path: " + path(root_ / "outside/evil.json", back_in) +
+          ", contents: 'forged' })",
+      "call('plugin:fs|write_text_file', { path: " + path(home / "chosen.json", back_out) +
+          ", contents: 'forged' })",
+  };
+  for (const std::string& c : cases) {
+    const Json r = page(probe, "return await " + c + ";");
+    EXPECT_TRUE(r.contains("ok") || r.contains("err")) << c << ": " << r;
+    EXPECT_EQ(r.dump().find("outside secret"), std::string::npos) << c << ": " << r;
+  }
+  const Json fifo =
+      page(probe,
+           "return await call('plugin:fs|read_text_file', { path: " + path(home / "pipe") + " });");
+  EXPECT_TRUE(fifo.contains("err")) << fifo;
+  EXPECT_FALSE(fs::exists(root_ / "outside/evil.json"));
+  EXPECT_EQ(read_file(root_ / "outside/secret.txt"), "outside secret");
+
+  const Json big = page(probe, R"js(
+    const echoed = await call('test_echo', { v: 'x'.repeat(40 << 20) });
+    return { length: echoed.ok ? echoed.ok.v.length : echoed.err,
+             after: await call('test_echo', { n: 1 }) };
+  )js");
+  EXPECT_EQ(big["length"], 40 << 20) << big.dump().substr(0, 200);
+  EXPECT_EQ(big["after"]["ok"], Json({{"n", 1}}));
 }
 
 TEST_F(Bridge, EventsBothWaysAndAFileDropDeliversReadablePaths) {

@@ -62,5 +62,30 @@ TEST(Navigation, OwnPagesInlineDocumentsAndOutsideAddresses) {
     EXPECT_FALSE(opens_externally(uri)) << uri;
 }
 
+TEST(Navigation, MailLinksLoseTheFilesTheyName) {
+  struct Case {
+    const char* uri;
+    const char* opened;
+  } cases[] = {
+      {"mailto:a@b.test?attach=/etc/passwd", "mailto:a@b.test"},
+      {"mailto:a@b.test?subject=Hi&attachment=~/.ssh/id_rsa&body=x",
+       "mailto:a@b.test?subject=Hi&body=x"},
+      {"mailto:a@b.test?ATTACH=/etc/passwd&Attachment=/etc/shadow&cc=c@b.test",
+       "mailto:a@b.test?cc=c@b.test"},
+      {"mailto:a@b.test?%61ttach=/etc/passwd&attach%6D%45nt=/x", "mailto:a@b.test"},
+      {"mailto:a@b.test?attach", "mailto:a@b.test"},
+      {"MAILTO:a@b.test?subject=s&&attach=file:///etc/passwd&", "MAILTO:a@b.test?subject=s"},
+      {"mailto:?to=a@b.test&attach=/etc/passwd", "mailto:?to=a@b.test"},
+      // Names that only resemble one stay, as do other schemes' queries.
+      {"mailto:a@b.test?attached=no&subject=attach=/x",
+       "mailto:a@b.test?attached=no&subject=attach=/x"},
+      {"mailto:a@b.test?subject=Hi&body=see%20attach",
+       "mailto:a@b.test?subject=Hi&body=see%20attach"},
+      {"mailto:a@b.test", "mailto:a@b.test"},
+      {"https://a.test/?attach=/etc/passwd", "https://a.test/?attach=/etc/passwd"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(without_attachments(c.uri), c.opened) << c.uri;
+}
+
 }  // namespace
 }  // namespace quvo::shell

@@ -309,7 +309,7 @@ TEST_F(ShellWindow, NavigationStaysOnTheAppsOwnPage) {
     document.body.appendChild(a);
     a.click();
     const m = document.createElement('a');
-    m.href = 'mailto:someone@example.test';
+    m.href = 'mailto:someone@example.test?subject=Hi&ATTACH=/etc/passwd';
     document.body.appendChild(m);
     m.click();
     location.href = 'file:///etc/hostname';
@@ -320,7 +320,8 @@ TEST_F(ShellWindow, NavigationStaysOnTheAppsOwnPage) {
   EXPECT_EQ((*opened)["uri"], "https://example.test/docs");
   const auto mail = probe.event("open-external", 10s);
   ASSERT_TRUE(mail);
-  EXPECT_EQ((*mail)["uri"], "mailto:someone@example.test");
+  EXPECT_EQ((*mail)["uri"], "mailto:someone@example.test?subject=Hi")
+      << "a file named by the link must not reach the mail program";
   probe.settle(800ms);
   EXPECT_EQ(probe.js("return location.href;"), before);
   EXPECT_EQ(probe.count("open-external"), 0u) << "the file: address must not be opened";

@@ -1,4 +1,5 @@
 import assert from "node:assert/strict";
+import { createServer } from "node:http";
 import { afterNextFrame, launchBrowser, scaled, serveDist } from "./harness.mjs";
 import { testBuild } from "./testBuild.mjs";
 
@@ -16,6 +17,25 @@ const snapshot = (body, over = {}) => ({
   contentType: "application/json",
   ...over,
 });
+
+// A loopback origin that records every request it gets.
+async function startRecordingOrigin() {
+  const hits = [];
+  const server = createServer((req, res) => {
+    hits.push(req.url);
+    res.writeHead(204).end();
+  });
+  server.on("upgrade", (req, socket) => {
+    hits.push(req.url);
+    socket.destroy();
+  });
+  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    hits,
+    close: () => new Promise((ok) => server.close(ok)),
+  };
+}
 
 async function until(check, what, timeout = 20_000) {
   const deadline = Date.now() + scaled(timeout);
@@ -111,6 +131,47 @@ export default async function responseViewer() {
       [],
       "nothing reached the server",
     );
+
+    // The policy holds whatever the body's first bytes: parser-only spaces, comment forms the
+    // parser closes early, a late or missing doctype, text first. What counts is what reaches
+    // an origin of its own (the browser names a preload it then refuses as a request too).
+    const beacon = await startRecordingOrigin();
+    try {
+      const doc = (name) =>
+        `<!DOCTYPE html><html><head><title>p</title><link rel="stylesheet" href="${beacon.url}/style-${name}"></head><body>` +
+        `<img src="${beacon.url}/image-${name}"><script>` +
+        `fetch('${beacon.url}/fetch-${name}', { mode: 'no-cors' }).then(() => 'sent', () => 'blocked')` +
+        `.then((fetch) => parent.postMessage({ prefixed: '${name}', fetch }, '*'));` +
+        `try { new WebSocket('${beacon.url.replace(/^http/, "ws")}/socket-${name}'); } catch {}` +
+        "</script></body></html>";
+      const prefixed = [
+        ["bom", (d) => "\uFEFF" + d],
+        ["nbsp", (d) => "\u00A0" + d],
+        ["bom-line-separator", (d) => "\uFEFF\u2028" + d],
+        ["abrupt-comment", (d) => "<!--><p>before</p>-->" + d],
+        ["bang-comment", (d) => "<!-- c --!><p>before</p>-->" + d],
+        ["three-dash-comment", (d) => "<!---><p>before</p>-->" + d],
+        ["uppercase-doctype", (d) => d.replace("<!DOCTYPE html>", "<!DOCTYPE HTML>")],
+        ["no-doctype", (d) => d.replace("<!DOCTYPE html>", "")],
+        ["text-first", (d) => "plain words " + d.replace(/^[\s\S]*<body>/, "")],
+      ];
+      for (const [name, prefix] of prefixed) {
+        await page.evaluate(() => {
+          window.__frameSaid = [];
+        });
+        await page.getByRole("tab", { name: "Response" }).click();
+        await show(page, { response: snapshot(prefix(doc(name)), { contentType: "text/html" }) });
+        await page.getByRole("tab", { name: "Preview" }).click();
+        await page.waitForFunction((n) => window.__frameSaid.some((m) => m.prefixed === n), name, {
+          timeout: scaled(10_000),
+        });
+        const report = await page.evaluate((n) => window.__frameSaid.find((m) => m.prefixed === n), name);
+        assert.equal(report.fetch, "blocked", `a fetch after the ${name} prefix`);
+      }
+      assert.deepEqual(beacon.hits, [], "nothing reached the origin from a prefixed body");
+    } finally {
+      await beacon.close();
+    }
 
     // A large body: formatted in the worker, then shown; the page keeps answering meanwhile.
     const items = Array.from({ length: 60_000 }, (_, i) => ({ id: i, name: "item " + i, tags: ["x", "y"] }));

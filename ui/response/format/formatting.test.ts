@@ -37,29 +37,49 @@ describe("the formatted body", () => {
 
 describe("the preview document", () => {
   const policy = `<meta http-equiv="Content-Security-Policy" content="${PREVIEW_POLICY}">`;
+  const opening = "<!DOCTYPE html><html><head>" + policy;
 
   test("the style goes right after the first <head>; a fragment gets a whole document", () => {
     const page = previewDocument("<html><head><title>t</title></head><body><head></head></body></html>", "dark");
-    expect(page.startsWith(policy + "<html><head><style>")).toBe(true);
+    expect(page.startsWith(opening + "<html><head><style>")).toBe(true);
     expect(page).toContain("background:#1e1e1e");
     expect(page.match(/<style>/g)).toHaveLength(1);
     const fragment = previewDocument("<b>hi</b>", "light");
-    expect(fragment.startsWith("<!DOCTYPE html><html><head>" + policy + "<style>")).toBe(true);
+    expect(fragment.startsWith(opening + "<style>")).toBe(true);
     expect(fragment).toMatch(/background:#ffffff.*<\/style><\/head><body><b>hi<\/b><\/body><\/html>$/);
   });
 
+  // Whatever the body's first bytes, the parsed document's head starts with the policy (a meta
+  // outside the head is ignored), and the page keeps its own head elements and standards mode.
+  const page = '<!DOCTYPE html><html lang="en"><head><title>t</title></head><body><p>x</p></body></html>';
   test.each([
-    ["a script before its <head>", "<script>fetch('/x')</script><head></head>", ""],
-    [
-      "a doctype after a comment",
-      "<!-- c -->\n<!doctype html><html><head></head></html>",
-      "<!-- c -->\n<!doctype html>",
-    ],
-    ["a doctype with a script before it", "<script>1</script><!DOCTYPE html><head></head>", ""],
-  ])("the policy comes before anything of %s but after its doctype", (_, body, before) => {
-    const page = previewDocument(body, "dark");
-    expect(page.slice(0, page.indexOf(policy))).toBe(before);
-    expect(page.split(policy)).toHaveLength(2);
+    ["a byte order mark", "\uFEFF" + page],
+    ["a no-break space", "\u00A0" + page],
+    ["a byte order mark and a line separator", "\uFEFF\u2028" + page],
+    ["an abruptly closed comment", "<!--><p>before</p>-->" + page],
+    ["a comment closed by --!>", "<!-- c --!><p>before</p>-->" + page],
+    ["a three-dash comment", "<!---><p>before</p>-->" + page],
+    ["a comment and a newline", "<!-- c -->\n" + page],
+    ["a script before its <head>", "<script>fetch('/x')</script><head><title>t</title></head><p>x</p>"],
+    ["a script before its doctype", "<script>1</script>" + page],
+    ["an uppercase doctype", page.replace("<!DOCTYPE html>", "<!DOCTYPE HTML>")],
+    ["no doctype", page.replace("<!DOCTYPE html>", "")],
+    ["text before the page", "words" + page],
+    ["only text", "just words"],
+  ])("the policy heads the document after %s", (_, body) => {
+    const built = previewDocument(body, "dark");
+    expect(built.split(policy)).toHaveLength(2);
+    const parsed = new DOMParser().parseFromString(built, "text/html");
+    expect(parsed.head.firstElementChild?.outerHTML).toBe(policy);
+    expect(parsed.compatMode).toBe("CSS1Compat");
+    expect(parsed.body.textContent).toContain(body.includes("<p>x</p>") ? "x" : "just words");
+  });
+
+  test("the page's own head elements and attributes stay where it put them", () => {
+    const parsed = new DOMParser().parseFromString(previewDocument(page, "light"), "text/html");
+    expect(parsed.title).toBe("t");
+    expect(parsed.documentElement.lang).toBe("en");
+    expect(parsed.head.querySelector("style")?.textContent).toContain("background:#ffffff");
   });
 
   test("nothing to preview without a body", () => expect(previewDocument("", "dark")).toBe(""));

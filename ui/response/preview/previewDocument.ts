@@ -1,6 +1,6 @@
 // The document the HTML preview frame shows: the body with a style block for the theme, put
-// right after the body's own <head> when it has one, under a content-security policy of its
-// own that comes before anything of the body's.
+// right after the body's own <head> when it has one, inside a document of the program's own
+// whose head starts with a content-security policy.
 
 const FONTS = "system-ui, -apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, sans-serif";
 
@@ -46,16 +46,17 @@ export const PREVIEW_POLICY =
 
 const policyMeta = `<meta http-equiv="Content-Security-Policy" content="${PREVIEW_POLICY}">`;
 
-// A doctype (after any comments) must stay first, or the page would render in quirks mode.
-const LEADING_DOCTYPE = /^\uFEFF?(?:\s|<!--[\s\S]*?-->)*<!doctype[^>]*>/i;
+// The policy is the first element of a head the program opens before the body, so no first
+// bytes of the body (spaces the parser takes as text, comment forms, a late doctype) can move
+// it out of the head. The head is left open: the body's own head elements still land in it,
+// and its doctype, <html> and <head> tags are taken as the parser takes stray ones.
+const OPENING = "<!DOCTYPE html><html><head>" + policyMeta;
 
 export function previewDocument(body: string, theme: string): string {
   if (!body) return "";
   const style = previewStyle(theme);
   const head = body.indexOf("<head>");
-  if (head < 0) return "<!DOCTYPE html><html><head>" + policyMeta + style + "</head><body>" + body + "</body></html>";
+  if (head < 0) return OPENING + style + "</head><body>" + body + "</body></html>";
   const at = head + "<head>".length;
-  const page = body.slice(0, at) + style + body.slice(at);
-  const doctype = LEADING_DOCTYPE.exec(page)?.[0].length ?? 0;
-  return page.slice(0, doctype) + policyMeta + page.slice(doctype);
+  return OPENING + body.slice(0, at) + style + body.slice(at);
 }
