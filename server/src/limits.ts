@@ -1,0 +1,15 @@
+// The service's own limits on what one call may ask of it, in one place.
+
+// Keys one JSON object of a request body may hold; the interface's own objects hold a few dozen.
+export const MAX_KEYS_PER_OBJECT = 1000;
+
+// Folders, requests and examples one import may create: the write is one transaction, so
+// this bounds how long it holds the event loop.
+export const MAX_IMPORT_ENTRIES = 5000;
+
+// Entries of a collection read in one turn of the event loop before other calls are served.
+export const IMPORT_ENTRIES_PER_TURN = 100;
+
+// The data folder and the database's files are the member's alone.
+export const DATA_DIR_MODE = 0o700;
+export const DATA_FILE_MODE = 0o600;
