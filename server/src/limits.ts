@@ -3,9 +3,9 @@
 // Keys one JSON object of a request body may hold; the interface's own objects hold a few dozen.
 export const MAX_KEYS_PER_OBJECT = 1000;
 
-// Folders, requests and examples one import may create: the write is one transaction, so
-// this bounds how long it holds the event loop.
-export const MAX_IMPORT_ENTRIES = 5000;
+// Folders, requests and examples one import may create: the write is one transaction and the
+// answer one tree, so this bounds how long each holds the event loop (about 40 ms apiece here).
+export const MAX_IMPORT_ENTRIES = 2000;
 
 // Entries of a collection read in one turn of the event loop before other calls are served.
 export const IMPORT_ENTRIES_PER_TURN = 100;

@@ -1,24 +1,18 @@
+import { closingQuote } from "./nesting.ts";
+
 // Finds, in a JSON text and before it is parsed, the first object that holds more than
 // `limit` keys, by its path ("item.3.request"; "body" for the whole body). Reading the text
 // stops at that key, so a body of a million keys costs no more than one of `limit`.
 export function crowdedObject(text: string, limit: number): string | null {
   // Per open object or array: the key or index being read inside it.
   const open: { object: boolean; keys: number; at: string | number }[] = [];
-  let inString = false;
   let stringStart = 0;
   let stringEnd = 0;
   for (let i = 0; i < text.length; i++) {
     const c = text.charCodeAt(i);
-    if (inString) {
-      if (c === 0x5c)
-        i++; // a backslash escapes the next character
-      else if (c === 0x22) {
-        inString = false;
-        stringEnd = i;
-      }
-    } else if (c === 0x22) {
-      inString = true;
+    if (c === 0x22) {
       stringStart = i;
+      stringEnd = i = closingQuote(text, i);
     } else if (c === 0x7b || c === 0x5b) open.push({ object: c === 0x7b, keys: 0, at: c === 0x7b ? "" : 0 });
     else if (c === 0x7d || c === 0x5d) open.pop();
     else if (c === 0x2c) {

@@ -7,7 +7,7 @@ import { invalidField } from "../http/errors.ts";
 import { pathId } from "../http/ids.ts";
 import { operation } from "../http/operation.ts";
 import { collectionBody } from "../http/schemas.ts";
-import { readCollection, writeImport } from "../transfer/import.ts";
+import { nextTurn, readCollection, writeImport } from "../transfer/import.ts";
 
 // A document of a shape the walk does not expect is the sender's fault, not a server error.
 async function readingCollection<T>(walk: () => Promise<T>): Promise<T> {
@@ -28,18 +28,22 @@ export function importRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     body: collectionBody,
     writes: true,
     // The collection is read first, a few entries per turn, with the workspace checked before
-    // and again inside the one transaction that writes it.
+    // and again inside the one transaction that writes it; its tree is built in a later turn.
     handler: async ({ member, params, body, change, reply }) => {
       const workspaceId = pathId(params.workspaceId, "Workspace");
       workspaceFor(ctx.db, member, workspaceId);
       const plan = await readingCollection(() => readCollection(body));
-      return change((emit) => {
+      const result = change((emit) => {
         const w = workspaceFor(ctx.db, member, workspaceId);
-        const result = writeImport(ctx.db, w.id, plan);
-        emit(w.id, "project.imported", { workspace_id: w.id, project_id: result.projectId });
-        reply.code(201);
-        return ok({ project: projectTree(ctx.db, result.projectId), ...result }, "Collection imported.");
+        const written = writeImport(ctx.db, w.id, plan);
+        emit(w.id, "project.imported", { workspace_id: w.id, project_id: written.projectId });
+        return written;
       });
+      await nextTurn();
+      const project = projectTree(ctx.db, result.projectId);
+      await nextTurn(); // the answer is written out in a turn of its own
+      reply.code(201);
+      return ok({ project, ...result }, "Collection imported.");
     },
   });
 }

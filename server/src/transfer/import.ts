@@ -48,7 +48,8 @@ export interface ImportPlan {
   leftOut: LeftOut;
 }
 
-const nextTurn = () => new Promise<void>((resolve) => setImmediate(resolve));
+// Lets the other calls waiting on the service be served before going on.
+export const nextTurn = () => new Promise<void>((resolve) => setImmediate(resolve));
 
 // Reads a collection (format v2.1) into what one project of the workspace will hold: groups
 // become folders, items requests, saved responses examples, collection variables the
@@ -172,11 +173,14 @@ export function writeImport(
   const projectId = insertProject(db, workspaceId, plan.name);
   for (const v of plan.variables) insertEnvironment(db, projectId, v.name, v.value);
   const folderIds: number[] = [];
+  // The folders are new, so their requests' order is counted here rather than looked up.
+  const requestsIn: number[] = [];
   for (const step of plan.steps) {
-    if (step.kind === "folder")
+    if (step.kind === "folder") {
       folderIds.push(insertFolder(db, projectId, step.parent === null ? null : folderIds[step.parent], step.name));
-    else if (step.kind === "request") {
-      const requestId = insertRequest(db, folderIds[step.folder], step.fields);
+      requestsIn.push(0);
+    } else if (step.kind === "request") {
+      const requestId = insertRequest(db, folderIds[step.folder], step.fields, requestsIn[step.folder]++);
       for (const example of step.examples) insertExample(db, requestId, example);
     } else checkpoint();
   }
