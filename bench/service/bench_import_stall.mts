@@ -1,40 +1,13 @@
 // How long another member's call waits while the largest import the service takes is under
 // way: sequential reads of a small workspace from a second member, beside the import.
 // Run from the repository root: tools/run-benchmarks.sh (or `make bench`).
-import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
 import { Agent, request } from "node:https";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { MAX_IMPORT_ENTRIES } from "../../server/src/limits.ts";
-import { ensureLocalTls } from "../../server/src/tls/local-ca.ts";
+import { MAX_IMPORT_ENTRIES, MAX_IMPORT_VALUES, MAX_VALUES_PER_ENTRY } from "../../server/src/limits.ts";
+import { startServiceProcess, trustedWorkDir } from "./serviceProcess.mts";
 
-const work = process.env.QUVO_BENCH_WORK ?? mkdtempSync(join(tmpdir(), "quvo-bench-import-"));
-if (!process.env.QUVO_BENCH_WORK) {
-  // Node trusts an extra authority only from its start: run again with it.
-  const tls = ensureLocalTls(join(work, "tls"));
-  const run = spawnSync(process.execPath, [...process.execArgv, fileURLToPath(import.meta.url)], {
-    stdio: "inherit", env: { ...process.env, QUVO_BENCH_WORK: work, NODE_EXTRA_CA_CERTS: tls.caFile },
-  });
-  rmSync(work, { recursive: true, force: true });
-  process.exit(run.status ?? 1);
-}
+const work = trustedWorkDir(import.meta.url, "quvo-bench-import-");
 
-const serverDir = fileURLToPath(new URL("../../server/", import.meta.url));
-const child = spawn(process.execPath, ["--import", "tsx", "src/main.ts", "--mode", "test", "--port", "0", "--control-port", "0", "--data-dir", work], {
-  cwd: serverDir, stdio: ["ignore", "pipe", "inherit"],
-});
-const { baseUrl, controlUrl } = await new Promise<{ baseUrl: string; controlUrl: string }>((resolve, reject) => {
-  let out = "";
-  child.on("exit", (code) => reject(new Error(`the service exited (${code})`)));
-  child.stdout!.on("data", (d) => {
-    out += d;
-    const base = /listening on (https:\/\/localhost:\d+\/api\/users)/.exec(out);
-    const ctl = /control interface on (http:\S+)/.exec(out);
-    if (base && ctl) resolve({ baseUrl: base[1], controlUrl: ctl[1] });
-  });
-});
+const { child, baseUrl, controlUrl } = await startServiceProcess(work);
 
 // One connection per member, so the reads never queue behind the import on the client side.
 const agents = [new Agent({ keepAlive: true, maxSockets: 1 }), new Agent({ keepAlive: true, maxSockets: 1 })];
@@ -63,26 +36,33 @@ const reader = await signIn(1, "09990000002");
 const importWs = (await send(0, "POST", "/workspaces", importer, JSON.stringify({ name: "Imports" }))).body.data.id;
 const readWs = (await send(1, "POST", "/workspaces", reader, JSON.stringify({ name: "Reads" }))).body.data.id;
 
-// The largest collection taken: as many entries as allowed (folders of 100 requests), each
-// request with a raw body, so the document comes near the body limit.
-function largest(bodyBytes: number): string {
-  const folders = Math.floor(MAX_IMPORT_ENTRIES / 101);
+// The largest collections taken: as many entries as allowed (folders of 100 requests), each
+// request with a raw body, so the document comes near the body limit; and requests as wide as
+// allowed (a header list is the costliest value to read), as many as the values limit holds.
+function collection(folders: number, perFolder: number, headers: number, bodyBytes: number): string {
   const raw = "x".repeat(bodyBytes);
   return JSON.stringify({
     info: { name: "Largest" },
     item: Array.from({ length: folders }, (_, f) => ({
       name: `Folder ${f}`,
-      item: Array.from({ length: 100 }, (_, r) => ({
+      item: Array.from({ length: perFolder }, (_, r) => ({
         name: `Request ${f}.${r}`,
         request: {
           method: "POST", url: `https://api.test/${f}/${r}?page={{page}}`,
-          header: [{ key: "Accept", value: "application/json" }, { key: "X-Trace", value: String(r) }],
+          header: Array.from({ length: headers }, (_, h) => ({ key: `X-Header-${h}`, value: String(r) })),
           body: { mode: "raw", raw },
         },
       })),
     })),
   });
 }
+const most = Math.floor(MAX_IMPORT_ENTRIES / 101);
+const widest = Math.floor((MAX_VALUES_PER_ENTRY - 10) / 3);
+const shapes: [string, string][] = [
+  ["most entries, small", collection(most, 100, 2, 16)],
+  ["most entries, near the body limit", collection(most, 100, 2, 3800)],
+  ["widest requests, as many as the values limit holds", collection(1, Math.floor(MAX_IMPORT_VALUES / (3 * widest + 12)), widest, 0)],
+];
 
 const waits = async (during: () => boolean) => {
   const ms: number[] = [];
@@ -102,8 +82,7 @@ for (let i = 0; i < 200; i++) idle.push(...(await waits(() => false)));
 idle.sort((a, b) => a - b);
 console.log(`service_read_idle: median ${median(idle).toFixed(2)} ms, worst ${idle[idle.length - 1].toFixed(2)} ms`);
 
-for (const bodyBytes of [16, 3800]) {
-  const text = largest(bodyBytes);
+for (const [shape, text] of shapes) {
   let running = true;
   const started = performance.now();
   const imported = send(0, "POST", `/workspace/${importWs}/import`, importer, text).then((a) => {
@@ -116,7 +95,7 @@ for (const bodyBytes of [16, 3800]) {
   if (answer.status !== 201) throw new Error(`import refused: ${answer.status} ${JSON.stringify(answer.body).slice(0, 200)}`);
   const worst = during[during.length - 1];
   console.log(
-    `service_read_during_import (${answer.body.data.requests} requests, ${(text.length / 1048576).toFixed(1)} MiB, import ${took.toFixed(0)} ms): ` +
+    `service_read_during_import (${shape}: ${answer.body.data.requests} requests, ${(text.length / 1048576).toFixed(1)} MiB, import ${took.toFixed(0)} ms): ` +
       `${during.length} reads, median ${median(during).toFixed(2)} ms, worst ${worst.toFixed(2)} ms (goal under 100 ms), ` +
       `worst ${(worst / median(idle)).toFixed(1)}x the idle median`,
   );

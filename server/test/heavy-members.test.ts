@@ -1,6 +1,6 @@
 import { subscribe, unsubscribe } from "node:diagnostics_channel";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { MAX_IMPORT_ENTRIES, MAX_KEYS_PER_OBJECT } from "../src/limits.ts";
+import { MAX_IMPORT_ENTRIES, MAX_IMPORT_VALUES, MAX_KEYS_PER_OBJECT, MAX_VALUES_PER_ENTRY } from "../src/limits.ts";
 import { type TestService, call, signIn, startTestService } from "./harness.ts";
 
 let service: TestService;
@@ -16,17 +16,22 @@ beforeAll(async () => {
 afterAll(() => service.stop());
 
 const keys = (n: number) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`k${i}`, i]));
-// A collection of `folders` folders holding `perFolder` requests each.
-const collectionOf = (folders: number, perFolder: number) => ({
+// A collection of `folders` folders holding `perFolder` requests each, of `headers` headers.
+const collectionOf = (folders: number, perFolder: number, headers = 1) => ({
   info: { name: "Large" },
   item: Array.from({ length: folders }, (_, f) => ({
     name: `Folder ${f}`,
     item: Array.from({ length: perFolder }, (_, r) => ({
       name: `Request ${f}.${r}`,
-      request: { method: "GET", url: `https://api.test/${f}/${r}?page=1`, header: [{ key: "Accept", value: "json" }] },
+      request: {
+        method: "GET",
+        url: `https://api.test/${f}/${r}?page=1`,
+        header: Array.from({ length: headers }, (_, h) => ({ key: `X-${h}`, value: "json" })),
+      },
     })),
   })),
 });
+const headerRows = (n: number) => Array.from({ length: n }, (_, h) => ({ key: `X-${h}`, value: "v" }));
 
 describe("keys per object in a request body", () => {
   const over = MAX_KEYS_PER_OBJECT + 1;
@@ -61,12 +66,40 @@ describe("keys per object in a request body", () => {
 });
 
 describe("a large import", () => {
-  it("refuses a collection of more entries than the service takes, naming the item list", async () => {
-    const answer = await api("POST", `/workspace/${wsId}/import`, collectionOf(1, MAX_IMPORT_ENTRIES));
+  // Each too much to read in one turn or to write in one transaction, however small in bytes.
+  it.each([
+    ["more entries than the service takes", collectionOf(1, MAX_IMPORT_ENTRIES), "item"],
+    ["more values than the service takes", collectionOf(10, 100, Math.ceil(MAX_IMPORT_VALUES / 3000)), "item"],
+    [
+      "a request of too many values",
+      { info: { name: "C" }, item: [{ name: "F", item: [{ request: { url: "u", header: headerRows(700) } }] }] },
+      "item.0.item.0",
+    ],
+    [
+      "a folder of too many values of its own",
+      { info: { name: "C" }, item: [{ name: "F", variable: headerRows(700), item: [] }] },
+      "item.0",
+    ],
+    [
+      "collection settings of too many values",
+      { info: { name: "C" }, variable: headerRows(700), item: [] },
+      "collection",
+    ],
+  ])("refuses %s, naming where, and keeps nothing", async (_case, body, field) => {
+    const answer = await api("POST", `/workspace/${wsId}/import`, body);
     expect(answer.status).toBe(422);
-    expect(Object.keys(answer.body.errors)).toEqual(["item"]);
+    expect(Object.keys(answer.body.errors)).toEqual([field]);
     const projects = (await api("GET", `/workspaces/${wsId}`)).body.data.projects ?? [];
     expect(projects).toEqual([]);
+  });
+
+  it("takes a request right at the values limit", async () => {
+    // name, request, url, header, and per row the row, its key and its value
+    const rows = Math.floor((MAX_VALUES_PER_ENTRY - 4) / 3);
+    const body = { info: { name: "Wide" }, item: [{ name: "R", request: { url: "u", header: headerRows(rows) } }] };
+    const answer = await api("POST", `/workspace/${wsId}/import`, body);
+    expect(answer.status).toBe(201);
+    await api("DELETE", `/workspace/${wsId}/projects/${answer.body.data.projectId}`);
   });
 
   it("answers an unrelated call while the largest import it takes is still under way", async () => {
@@ -93,7 +126,7 @@ describe("a large import", () => {
     ] as const;
     for (const [name, fn] of channels) subscribe(name, fn);
     try {
-      const imported = await api("POST", `/workspace/${wsId}/import`, collectionOf(folders, perFolder));
+      const imported = await api("POST", `/workspace/${wsId}/import`, collectionOf(folders, perFolder, 5));
       expect(imported.status).toBe(201);
       expect(imported.body.data).toMatchObject({ folders, requests: folders * perFolder });
       await unrelated;

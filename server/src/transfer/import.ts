@@ -15,7 +15,7 @@ import {
   insertRequest,
 } from "../data/writes.ts";
 import { invalidField } from "../http/errors.ts";
-import { IMPORT_ENTRIES_PER_TURN, MAX_IMPORT_ENTRIES } from "../limits.ts";
+import { IMPORT_VALUES_PER_TURN, MAX_IMPORT_ENTRIES, MAX_IMPORT_VALUES, MAX_VALUES_PER_ENTRY } from "../limits.ts";
 import { type LeftOut, hasDescription, hasScript, nothingLeftOut } from "./leftOut.ts";
 import { type PlainRow, writeRows } from "./rows.ts";
 
@@ -61,6 +61,12 @@ export async function readCollection(document: unknown): Promise<ImportPlan> {
     throw invalidField("collection", "Collection must be a JSON object.");
   const doc = document as { item?: unknown; info?: { name?: unknown } };
   if (!Array.isArray(doc.item)) throw invalidField("item", "The collection has no item list.");
+  const collectionValues = valuesIn(document);
+  if (collectionValues === null)
+    throw invalidField(
+      "collection",
+      `The collection's own settings must not hold more than ${MAX_VALUES_PER_ENTRY} values.`,
+    );
   let collection: Collection;
   try {
     collection = new Collection({ ...(document as ConstructorParameters<typeof Collection>[0]), item: [] });
@@ -88,16 +94,32 @@ export async function readCollection(document: unknown): Promise<ImportPlan> {
   });
 
   let entries = 0;
-  const counted = async (n: number) => {
-    const before = entries;
+  const countEntries = (n: number) => {
     entries += n;
     if (entries > MAX_IMPORT_ENTRIES)
       throw invalidField(
         "item",
         `The collection must not hold more than ${MAX_IMPORT_ENTRIES} folders, requests and examples.`,
       );
-    if (Math.floor(before / IMPORT_ENTRIES_PER_TURN) !== Math.floor(entries / IMPORT_ENTRIES_PER_TURN))
+  };
+  // The values read in this turn; an entry that would go past the turn's share waits for the next.
+  let spent = collectionValues;
+  let total = collectionValues;
+  const nextEntry = async (json: unknown, place: Place) => {
+    const values = valuesIn(json);
+    if (values === null)
+      throw invalidField(
+        place.path,
+        `Item ${place.index + 1} of ${place.where} must not hold more than ${MAX_VALUES_PER_ENTRY} values.`,
+      );
+    total += values;
+    if (total > MAX_IMPORT_VALUES)
+      throw invalidField("item", `The collection must not hold more than ${MAX_IMPORT_VALUES} values.`);
+    if (spent + values > IMPORT_VALUES_PER_TURN) {
       await nextTurn();
+      spent = 0;
+    }
+    spent += values;
   };
   // The folders' places in the plan; the root folder of loose items is not counted as a group.
   let placed = 0;
@@ -116,11 +138,12 @@ export async function readCollection(document: unknown): Promise<ImportPlan> {
     place: Place,
     scripted: boolean,
   ) => {
+    await nextEntry(json, place);
     const group = new ItemGroup({ ...json, item: [] }) as ItemGroup<Item>;
     group.setParent(parent);
     const id = addFolder(folderId, textName(group.name, place, "Folder"));
     plan.folders++;
-    await counted(1);
+    countEntries(1);
     if (hasDescription(group.description)) leftOut.folderDescriptions++;
     const inner = scripted || hasScript(group.events as never);
     const inside = { path: `${place.path}.item`, where: `folder "${group.name || "Folder"}"` };
@@ -131,6 +154,7 @@ export async function readCollection(document: unknown): Promise<ImportPlan> {
   };
   const walk = async (json: unknown, parent: Parent, folderId: number | null, place: Place, scripted: boolean) => {
     if (isGroupJson(json)) return walkGroup(json, parent, folderId, place, scripted);
+    await nextEntry(json, place);
     const item = new Item(json as ConstructorParameters<typeof Item>[0]);
     item.setParent(parent);
     if (folderId === null) {
@@ -142,7 +166,7 @@ export async function readCollection(document: unknown): Promise<ImportPlan> {
     item.responses.each((response: Response) => {
       examples.push(exampleFields(response, item));
     });
-    await counted(1 + examples.length);
+    countEntries(1 + examples.length);
     plan.steps.push({ kind: "request", folder: folderId, fields, examples });
     plan.requests++;
     plan.examples += examples.length;
@@ -186,6 +210,24 @@ export function writeImport(
   }
   const { folders, requests, examples, lostAuth, leftOut } = plan;
   return { projectId, folders, requests, examples, lostAuth, leftOut };
+}
+
+// The values (members and elements, all the way down) of one entry of a collection, its
+// nested items aside: what reading the entry costs. Null past the limit.
+function valuesIn(json: unknown): number | null {
+  let values = 0;
+  const pending: unknown[] = [json];
+  while (pending.length > 0) {
+    const current = pending.pop();
+    if (current === null || typeof current !== "object") continue;
+    const members = current as Record<string, unknown>;
+    for (const key in members) {
+      if (current === json && key === "item" && Array.isArray(members.item)) continue;
+      if (++values > MAX_VALUES_PER_ENTRY) return null;
+      pending.push(members[key]);
+    }
+  }
+  return values;
 }
 
 type Parent = Collection | ItemGroup<Item>;
