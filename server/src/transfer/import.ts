@@ -30,8 +30,9 @@ export interface ImportResult {
   leftOut: LeftOut;
 }
 
-// One step of writing an import, in the order the collection was read: a folder (by its
-// place in `folders`), a request with its examples, or the end of a folder's contents.
+// One step of writing an import, in the order the collection was read: a folder (its parent
+// named by its place among the plan's folders), a request with its examples (its folder named
+// so too), or the end of a folder's contents.
 type Step =
   | { kind: "folder"; parent: number | null; name: string }
   | { kind: "request"; folder: number; fields: RequestFields; examples: ExampleFields[] }
@@ -54,7 +55,8 @@ export const nextTurn = () => new Promise<void>((resolve) => setImmediate(resolv
 // Reads a collection (format v2.1) into what one project of the workspace will hold: groups
 // become folders, items requests, saved responses examples, collection variables the
 // project's variables. Items outside any group go to a root folder named after the
-// collection. The reading yields to other calls every few entries; it writes nothing.
+// collection. The reading yields to other calls a turn's share of values at a time; it
+// writes nothing.
 // An item whose name is present but not text is refused, naming the item.
 export async function readCollection(document: unknown): Promise<ImportPlan> {
   if (!document || typeof document !== "object" || Array.isArray(document))
