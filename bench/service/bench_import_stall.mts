@@ -60,7 +60,8 @@ const most = Math.floor(MAX_IMPORT_ENTRIES / 101);
 const widest = Math.floor((MAX_VALUES_PER_ENTRY - 10) / 3);
 const shapes: [string, string][] = [
   ["most entries, small", collection(most, 100, 2, 16)],
-  ["most entries, near the body limit", collection(most, 100, 2, 3800)],
+  // 7 MiB of raw bodies under the 8 MiB body limit
+  ["most entries, near the body limit", collection(most, 100, 2, Math.floor((7 * 1048576) / (most * 100)))],
   ["widest requests, as many as the values limit holds", collection(1, Math.floor(MAX_IMPORT_VALUES / (3 * widest + 12)), widest, 0)],
 ];
 
