@@ -10,10 +10,13 @@ while IFS= read -r exe; do
 done < <(find "$build/bench" -type f -executable -name 'bench_*' | sort)
 [ "$found" = 1 ] || echo "no benchmarks built"
 
-# The local service's benchmark runs on Node with the service's own packages.
-if [ -f bench/service/bench_service.mts ] && [ -d server/node_modules ]; then
-  echo "== bench/service/bench_service.mts"
-  (cd server && node --import tsx ../bench/service/bench_service.mts)
+# The local service's benchmarks run on Node with the service's own packages.
+if [ -d server/node_modules ]; then
+  for bench in bench/service/bench_*.mts; do
+    [ -f "$bench" ] || continue
+    echo "== $bench"
+    (cd server && node --import tsx "../$bench")
+  done
 fi
 
 # The interface's benchmarks run under Vitest with the interface's own packages.

@@ -1,34 +1,20 @@
 // The local service's figures: sequential authorised reads of a 500-request workspace tree,
 // and the time from a REST change to its event at a subscribed pusher-js client.
 // Run from the repository root: tools/run-benchmarks.sh (or `make bench`).
-import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
 import { Agent, request } from "node:https";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { createMember } from "../../server/src/data/members.ts";
 import { insertExample, insertFolder, insertProject, insertRequest } from "../../server/src/data/writes.ts";
 import { nowIso, openDatabase } from "../../server/src/db/database.ts";
 import { DEFAULT_APP_KEY } from "../../server/src/service.ts";
-import { ensureLocalTls } from "../../server/src/tls/local-ca.ts";
+import { startServiceProcess, trustedWorkDir } from "./serviceProcess.mts";
 import { writeRows } from "../../server/src/transfer/rows.ts";
 
-const work = process.env.QUVO_BENCH_WORK ?? mkdtempSync(join(tmpdir(), "quvo-bench-service-"));
-if (!process.env.QUVO_BENCH_WORK) {
-  // Node trusts an extra authority only from its start: run again with it.
-  const tls = ensureLocalTls(join(work, "tls"));
-  const run = spawnSync(process.execPath, [...process.execArgv, fileURLToPath(import.meta.url)], {
-    stdio: "inherit", env: { ...process.env, QUVO_BENCH_WORK: work, NODE_EXTRA_CA_CERTS: tls.caFile },
-  });
-  rmSync(work, { recursive: true, force: true });
-  process.exit(run.status ?? 1);
-}
+const work = trustedWorkDir(import.meta.url, "quvo-bench-service-");
 
 const require = createRequire(new URL("../../server/package.json", import.meta.url));
 const Pusher = require("pusher-js") as typeof import("pusher-js").default;
-const serverDir = fileURLToPath(new URL("../../server/", import.meta.url));
 
 // The tree is written straight into the service's database before the service starts:
 // 2 projects x 5 folders x 5 sub-folders x 10 requests, one example each.
@@ -65,19 +51,7 @@ db.transaction(() => {
 db.close();
 
 // The service in its own process, as `make run` starts it.
-const child = spawn(process.execPath, ["--import", "tsx", "src/main.ts", "--mode", "test", "--port", "0", "--control-port", "0", "--data-dir", work], {
-  cwd: serverDir, stdio: ["ignore", "pipe", "inherit"],
-});
-const { baseUrl, controlUrl, port } = await new Promise<{ baseUrl: string; controlUrl: string; port: number }>((resolve, reject) => {
-  let out = "";
-  child.on("exit", (code) => reject(new Error(`the service exited (${code})`)));
-  child.stdout!.on("data", (d) => {
-    out += d;
-    const base = /listening on (https:\/\/localhost:(\d+)\/api\/users)/.exec(out);
-    const ctl = /control interface on (http:\S+)/.exec(out);
-    if (base && ctl) resolve({ baseUrl: base[1], port: Number(base[2]), controlUrl: ctl[1] });
-  });
-});
+const { child, baseUrl, controlUrl, port } = await startServiceProcess(work);
 const agent = new Agent({ keepAlive: true, maxSockets: 1 });
 
 // Answers arrive whole; `decode` also parses the JSON (the client's share of a read).

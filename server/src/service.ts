@@ -1,5 +1,5 @@
 import { randomBytes } from "node:crypto";
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { FastifyInstance } from "fastify";
 import type { ServiceContext, ServiceSettings } from "./context.ts";
@@ -7,6 +7,7 @@ import { createControlApp } from "./control/server.ts";
 import { mayHearChannel } from "./data/access.ts";
 import { TreeCache } from "./data/tree-cache.ts";
 import { openDatabase } from "./db/database.ts";
+import { privateDataDir, privateDatabaseFiles } from "./db/privateFiles.ts";
 import { Faults } from "./faults.ts";
 import { createHttpApp } from "./http/app.ts";
 import { Journal } from "./journal.ts";
@@ -71,10 +72,13 @@ function appSecretIn(dataDir: string): string {
 }
 
 export async function startService(options: ServiceOptions): Promise<RunningService> {
-  mkdirSync(options.dataDir, { recursive: true, mode: 0o700 });
+  privateDataDir(options.dataDir);
   const limits: ServiceLimits = { ...defaultLimits, ...options.limits };
   const tls = ensureLocalTls(options.tlsDir ?? join(options.dataDir, "tls"));
-  const db = openDatabase(options.dbFile ?? join(options.dataDir, "quvo.sqlite3"));
+  const dbFile = options.dbFile ?? join(options.dataDir, "quvo.sqlite3");
+  privateDatabaseFiles(dbFile);
+  const db = openDatabase(dbFile);
+  privateDatabaseFiles(dbFile);
   const settings: ServiceSettings = {
     appKey: options.appKey ?? DEFAULT_APP_KEY,
     appSecret: options.appSecret ?? appSecretIn(options.dataDir),

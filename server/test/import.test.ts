@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { importCollection } from "../src/transfer/import.ts";
+import { readCollection, writeImport } from "../src/transfer/import.ts";
 import { type TestService, broadcastsSince, call, control, lastSeq, signIn, startTestService } from "./harness.ts";
 
 let service: TestService;
@@ -518,9 +518,10 @@ describe("collection import", () => {
     const count = () => (db.prepare("SELECT COUNT(*) AS n FROM folders").get() as { n: number }).n;
     const folders = count();
     let seen = 0;
+    const plan = await readCollection(collection);
     expect(() =>
       db.transaction(() =>
-        importCollection(db, wsId, collection, () => {
+        writeImport(db, wsId, plan, () => {
           if (++seen === 1) throw new Error("disk full");
         }),
       )(),

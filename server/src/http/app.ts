@@ -5,6 +5,8 @@ import type { ServiceContext } from "../context.ts";
 import type { ServiceLimits } from "../limits.ts";
 import { failure } from "./envelope.ts";
 import { type FieldErrors, ServiceError, invalidField } from "./errors.ts";
+import { MAX_KEYS_PER_OBJECT } from "../limits.ts";
+import { crowdedObject } from "./crowdedObject.ts";
 import { MAX_BODY_DEPTH, nestsDeeperThan, textNestsDeeperThan } from "./nesting.ts";
 import { readJsonKeepingNumbers, rememberNumberText, writeJsonKeepingNumbers } from "./numberText.ts";
 
@@ -31,6 +33,12 @@ function readBody(text: string): unknown {
   }
   return plain;
 }
+
+const tooManyKeys = (field: string) =>
+  invalidField(
+    field,
+    `The ${field === "body" ? "body" : `${field} field`} must not hold more than ${MAX_KEYS_PER_OBJECT} keys.`,
+  );
 
 export function createHttpApp(ctx: ServiceContext, options: HttpOptions): FastifyInstance {
   const { handshakeMs, headersMs, requestMs, idleMs } = options.limits;
@@ -73,6 +81,8 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
     if (text.trim() === "") return done(null, undefined);
     if (textNestsDeeperThan(text, MAX_BODY_DEPTH))
       return done(invalidField("body", `The body must not be nested deeper than ${MAX_BODY_DEPTH} levels.`), undefined);
+    const crowded = crowdedObject(text, MAX_KEYS_PER_OBJECT);
+    if (crowded) return done(tooManyKeys(crowded), undefined);
     try {
       done(null, readBody(text));
     } catch {
@@ -80,7 +90,9 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
     }
   });
   app.addContentTypeParser("application/x-www-form-urlencoded", { parseAs: "string" }, (_request, body, done) => {
-    done(null, Object.fromEntries(new URLSearchParams(String(body))));
+    const fields = Object.fromEntries(new URLSearchParams(String(body)));
+    if (Object.keys(fields).length > MAX_KEYS_PER_OBJECT) return done(tooManyKeys("body"), undefined);
+    done(null, fields);
   });
 
   app.register(cors, {

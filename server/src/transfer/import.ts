@@ -6,6 +6,7 @@ type Item = sdk.Item;
 type ItemGroup<T extends sdk.Item> = sdk.ItemGroup<T>;
 import type { Db } from "../db/database.ts";
 import {
+  type ExampleFields,
   type RequestFields,
   insertEnvironment,
   insertExample,
@@ -14,6 +15,7 @@ import {
   insertRequest,
 } from "../data/writes.ts";
 import { invalidField } from "../http/errors.ts";
+import { IMPORT_VALUES_PER_TURN, MAX_IMPORT_ENTRIES, MAX_IMPORT_VALUES, MAX_VALUES_PER_ENTRY } from "../limits.ts";
 import { type LeftOut, hasDescription, hasScript, nothingLeftOut } from "./leftOut.ts";
 import { type PlainRow, writeRows } from "./rows.ts";
 
@@ -28,93 +30,214 @@ export interface ImportResult {
   leftOut: LeftOut;
 }
 
-// Walks a collection (format v2.1) into one project of the workspace: groups become folders,
-// items requests, saved responses examples, collection variables the project's variables.
-// Items outside any group go to a root folder named after the collection. The caller runs
-// this inside its transaction; `checkpoint` runs after each folder (the test fault hook).
+// One step of writing an import, in the order the collection was read: a folder (its parent
+// named by its place among the plan's folders), a request with its examples (its folder named
+// so too), or the end of a folder's contents.
+type Step =
+  | { kind: "folder"; parent: number | null; name: string }
+  | { kind: "request"; folder: number; fields: RequestFields; examples: ExampleFields[] }
+  | { kind: "folderDone" };
+
+export interface ImportPlan {
+  name: string;
+  variables: { name: string; value: string }[];
+  steps: Step[];
+  folders: number;
+  requests: number;
+  examples: number;
+  lostAuth: Record<string, number>;
+  leftOut: LeftOut;
+}
+
+// Lets the other calls waiting on the service be served before going on.
+export const nextTurn = () => new Promise<void>((resolve) => setImmediate(resolve));
+
+// Reads a collection (format v2.1) into what one project of the workspace will hold: groups
+// become folders, items requests, saved responses examples, collection variables the
+// project's variables. Items outside any group go to a root folder named after the
+// collection. The reading yields to other calls a turn's share of values at a time; it
+// writes nothing.
 // An item whose name is present but not text is refused, naming the item.
-export function importCollection(
-  db: Db,
-  workspaceId: number,
-  document: unknown,
-  checkpoint: () => void = () => {},
-): ImportResult {
+export async function readCollection(document: unknown): Promise<ImportPlan> {
   if (!document || typeof document !== "object" || Array.isArray(document))
     throw invalidField("collection", "Collection must be a JSON object.");
   const doc = document as { item?: unknown; info?: { name?: unknown } };
   if (!Array.isArray(doc.item)) throw invalidField("item", "The collection has no item list.");
+  const collectionValues = valuesIn(document);
+  if (collectionValues === null)
+    throw invalidField(
+      "collection",
+      `The collection's own settings must not hold more than ${MAX_VALUES_PER_ENTRY} values.`,
+    );
   let collection: Collection;
   try {
-    collection = new Collection(document as ConstructorParameters<typeof Collection>[0]);
+    collection = new Collection({ ...(document as ConstructorParameters<typeof Collection>[0]), item: [] });
   } catch (e) {
     throw invalidField("collection", `The collection could not be read: ${(e as Error).message}`);
   }
   const name = (typeof doc.info?.name === "string" && doc.info.name.trim()) || "Imported collection";
-  const result: ImportResult = {
-    projectId: insertProject(db, workspaceId, name.slice(0, 255)),
+  const plan: ImportPlan = {
+    name: name.slice(0, 255),
+    variables: [],
+    steps: [],
     folders: 0,
     requests: 0,
     examples: 0,
     lostAuth: {},
     leftOut: nothingLeftOut(),
   };
-  const leftOut = result.leftOut;
-
+  const leftOut = plan.leftOut;
   collection.variables.each((v) => {
     if (v.key)
-      insertEnvironment(
-        db,
-        result.projectId,
-        String(v.key).slice(0, 255),
-        v.value === undefined || v.value === null ? "" : String(v.value),
-      );
+      plan.variables.push({
+        name: String(v.key).slice(0, 255),
+        value: v.value === undefined || v.value === null ? "" : String(v.value),
+      });
   });
 
+  let entries = 0;
+  const countEntries = (n: number) => {
+    entries += n;
+    if (entries > MAX_IMPORT_ENTRIES)
+      throw invalidField(
+        "item",
+        `The collection must not hold more than ${MAX_IMPORT_ENTRIES} folders, requests and examples.`,
+      );
+  };
+  // The values read in this turn; an entry that would go past the turn's share waits for the next.
+  let spent = collectionValues;
+  let total = collectionValues;
+  const nextEntry = async (json: unknown, place: Place) => {
+    const values = valuesIn(json);
+    if (values === null)
+      throw invalidField(
+        place.path,
+        `Item ${place.index + 1} of ${place.where} must not hold more than ${MAX_VALUES_PER_ENTRY} values.`,
+      );
+    total += values;
+    if (total > MAX_IMPORT_VALUES)
+      throw invalidField("item", `The collection must not hold more than ${MAX_IMPORT_VALUES} values.`);
+    if (spent + values > IMPORT_VALUES_PER_TURN) {
+      await nextTurn();
+      spent = 0;
+    }
+    spent += values;
+  };
+  // The folders' places in the plan; the root folder of loose items is not counted as a group.
+  let placed = 0;
+  const addFolder = (parent: number | null, folderName: string) => {
+    plan.steps.push({ kind: "folder", parent, name: folderName });
+    return placed++;
+  };
+
   let looseFolder: number | null = null;
-  // `scripted`: a folder above (or the collection) runs a script before or after its requests.
-  const walkGroup = (group: ItemGroup<Item>, parentId: number | null, place: Place, scripted: boolean) => {
-    const folderId = insertFolder(db, result.projectId, parentId, textName(group.name, place, "Folder"));
-    result.folders++;
+  // Each entry is read on its own under its parent, so that auth and scripts are inherited as
+  // in a whole collection. `scripted`: a folder above (or the collection) runs a script.
+  const walkGroup = async (
+    json: GroupJson,
+    parent: Parent,
+    folderId: number | null,
+    place: Place,
+    scripted: boolean,
+  ) => {
+    await nextEntry(json, place);
+    const group = new ItemGroup({ ...json, item: [] }) as ItemGroup<Item>;
+    group.setParent(parent);
+    const id = addFolder(folderId, textName(group.name, place, "Folder"));
+    plan.folders++;
+    countEntries(1);
     if (hasDescription(group.description)) leftOut.folderDescriptions++;
     const inner = scripted || hasScript(group.events as never);
     const inside = { path: `${place.path}.item`, where: `folder "${group.name || "Folder"}"` };
-    let index = 0;
-    group.items.each((child) =>
-      walk(child, folderId, { ...inside, path: `${inside.path}.${index}`, index: index++ }, inner),
-    );
-    checkpoint();
+    const children = json.item as unknown[];
+    for (let index = 0; index < children.length; index++)
+      await walk(children[index], group, id, { ...inside, path: `${inside.path}.${index}`, index }, inner);
+    plan.steps.push({ kind: "folderDone" });
   };
-  const walk = (entry: Item | ItemGroup<Item>, folderId: number | null, place: Place, scripted: boolean) => {
-    if (ItemGroup.isItemGroup(entry)) return walkGroup(entry as ItemGroup<Item>, folderId, place, scripted);
-    if (!Item.isItem(entry)) return;
+  const walk = async (json: unknown, parent: Parent, folderId: number | null, place: Place, scripted: boolean) => {
+    if (isGroupJson(json)) return walkGroup(json, parent, folderId, place, scripted);
+    await nextEntry(json, place);
+    const item = new Item(json as ConstructorParameters<typeof Item>[0]);
+    item.setParent(parent);
     if (folderId === null) {
-      looseFolder ??= insertFolder(db, result.projectId, null, name.slice(0, 255));
+      looseFolder ??= addFolder(null, plan.name);
       folderId = looseFolder;
     }
-    const item = entry as Item;
     const { fields, lostAuth } = requestFields(item, textName(item.name, place, "Request"), leftOut);
-    const requestId = insertRequest(db, folderId, fields);
-    result.requests++;
-    if (lostAuth) result.lostAuth[lostAuth] = (result.lostAuth[lostAuth] ?? 0) + 1;
+    const examples: ExampleFields[] = [];
+    item.responses.each((response: Response) => {
+      examples.push(exampleFields(response, item));
+    });
+    countEntries(1 + examples.length);
+    plan.steps.push({ kind: "request", folder: folderId, fields, examples });
+    plan.requests++;
+    plan.examples += examples.length;
+    if (lostAuth) plan.lostAuth[lostAuth] = (plan.lostAuth[lostAuth] ?? 0) + 1;
     if (scripted || hasScript(item.events as never)) leftOut.scripts++;
     if (hasDescription(item.request.description)) leftOut.requestDescriptions++;
-    item.responses.each((response: Response) => {
-      insertExample(db, requestId, exampleFields(response, item));
-      result.examples++;
-    });
   };
   const collectionScripted = hasScript(collection.events as never);
-  let index = 0;
-  collection.items.each((entry) =>
-    walk(
-      entry as Item | ItemGroup<Item>,
+  for (let index = 0; index < doc.item.length; index++)
+    await walk(
+      doc.item[index],
+      collection,
       null,
-      { path: `item.${index}`, where: "the collection", index: index++ },
+      { path: `item.${index}`, where: "the collection", index },
       collectionScripted,
-    ),
-  );
-  return result;
+    );
+  return plan;
 }
+
+// Writes a read collection as one project of the workspace. The caller runs this inside its
+// transaction; `checkpoint` runs after each folder (the test fault hook).
+export function writeImport(
+  db: Db,
+  workspaceId: number,
+  plan: ImportPlan,
+  checkpoint: () => void = () => {},
+): ImportResult {
+  const projectId = insertProject(db, workspaceId, plan.name);
+  for (const v of plan.variables) insertEnvironment(db, projectId, v.name, v.value);
+  const folderIds: number[] = [];
+  // The folders are new, so their requests' order is counted here rather than looked up.
+  const requestsIn: number[] = [];
+  for (const step of plan.steps) {
+    if (step.kind === "folder") {
+      folderIds.push(insertFolder(db, projectId, step.parent === null ? null : folderIds[step.parent], step.name));
+      requestsIn.push(0);
+    } else if (step.kind === "request") {
+      const requestId = insertRequest(db, folderIds[step.folder], step.fields, requestsIn[step.folder]++);
+      for (const example of step.examples) insertExample(db, requestId, example);
+    } else checkpoint();
+  }
+  const { folders, requests, examples, lostAuth, leftOut } = plan;
+  return { projectId, folders, requests, examples, lostAuth, leftOut };
+}
+
+// The values (members and elements, all the way down) of one entry of a collection, its
+// nested items aside: what reading the entry costs. Null past the limit.
+function valuesIn(json: unknown): number | null {
+  let values = 0;
+  const pending: unknown[] = [json];
+  while (pending.length > 0) {
+    const current = pending.pop();
+    if (current === null || typeof current !== "object") continue;
+    const members = current as Record<string, unknown>;
+    for (const key in members) {
+      if (current === json && key === "item" && Array.isArray(members.item)) continue;
+      if (++values > MAX_VALUES_PER_ENTRY) return null;
+      pending.push(members[key]);
+    }
+  }
+  return values;
+}
+
+type Parent = Collection | ItemGroup<Item>;
+type GroupJson = { item: unknown[] } & Record<string, unknown>;
+
+// As the collection format tells a group from an item: a group has an item list.
+const isGroupJson = (json: unknown): json is GroupJson =>
+  !!json && typeof json === "object" && !!(json as { item?: unknown }).item;
 
 // Where an item sits, for the refusal that names it.
 interface Place {
@@ -333,7 +456,7 @@ function authFields(auth: RequestAuth | undefined): {
   }
 }
 
-function exampleFields(response: Response, item: Item) {
+function exampleFields(response: Response, item: Item): ExampleFields {
   const original = response.originalRequest ?? item.request;
   // A repeated header keeps every value, joined as one header list joins them.
   const headers: Record<string, string> = {};
