@@ -647,6 +647,8 @@ class User {
   /**
    * Types text as keys. It goes where the keyboard focus is, which must be the element a query
    * names (into) or, without one, a text field: keys meant for a field never land elsewhere.
+   * The page takes keys later than X does, so it waits until the page has seen each one: a
+   * click that follows cannot move the focus before the last of them lands.
    */
   async type(text, { into } = {}) {
     await this.focus();
@@ -659,7 +661,19 @@ class User {
       `the keyboard focus in ${into ? describe(into) : "a text field"}`,
       5000,
     );
+    const before = await this.app.js(`if (!window.__e2eKeys) {
+        window.__e2eKeys = { up: 0 };
+        const modifiers = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock"]);
+        window.addEventListener("keyup", (e) => { if (!modifiers.has(e.key)) window.__e2eKeys.up++; }, { capture: true });
+      }
+      return window.__e2eKeys.up;`);
     await run("xdotool", ["type", "--delay", "20", "--", text]);
+    const keys = [...text].length;
+    await this.app.waitFor(
+      `return window.__e2eKeys?.up >= ${before + keys}`,
+      `the page to take the ${keys} keys typed`,
+      10_000,
+    );
     trace(`typed ${text}`);
   }
 
