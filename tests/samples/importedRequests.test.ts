@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { openDatabase } from "../../server/src/db/database.ts";
 import { projectTree } from "../../server/src/data/tree.ts";
-import { importCollection, type ImportResult } from "../../server/src/transfer/import.ts";
+import { type ImportResult, readCollection, writeImport } from "../../server/src/transfer/import.ts";
 import { draftFromRequest, type KeyValueRow } from "../../ui/request";
 import { assembleSend } from "../../ui/tabs/send/assembleSend";
 import { startEchoServer } from "./echoServer.mjs";
@@ -19,7 +19,7 @@ type Folder = { name: string; requests: Stored[]; children: Folder[] };
 const requestsOf = (folder: Folder): Stored[] => [...folder.requests, ...folder.children.flatMap(requestsOf)];
 
 /** The fixture through the converter and back out as the service's tree answer. */
-function importFixture(): { answer: ImportResult; requests: Stored[] } {
+async function importFixture(): Promise<{ answer: ImportResult; requests: Stored[] }> {
   const db = openDatabase(":memory:");
   const now = new Date().toISOString();
   const owner = db.prepare("INSERT INTO members (mobile, name, created_at) VALUES (?, ?, ?)").run("0912", "Ann", now);
@@ -27,7 +27,8 @@ function importFixture(): { answer: ImportResult; requests: Stored[] } {
     .prepare("INSERT INTO workspaces (owner_id, name, slug, created_at, updated_at) VALUES (?, ?, ?, ?, ?)")
     .run(owner.lastInsertRowid, "Imports", "imports", now, now);
   const text = readFileSync(join(import.meta.dirname, "fixtures/wire.collection.json"), "utf8");
-  const answer = db.transaction(() => importCollection(db, Number(workspace.lastInsertRowid), JSON.parse(text)))();
+  const plan = await readCollection(JSON.parse(text));
+  const answer = db.transaction(() => writeImport(db, Number(workspace.lastInsertRowid), plan))();
   const tree = JSON.parse(JSON.stringify(projectTree(db, answer.projectId))) as { folders: Folder[] };
   db.close();
   return { answer, requests: tree.folders.flatMap(requestsOf) };
@@ -65,7 +66,7 @@ describe("an imported collection sends what it meant", () => {
     if (!existsSync(INVOKE)) throw new Error(`no ${INVOKE}: build the native side first (make native)`);
     writeFileSync(join(files, "a.txt"), "first file");
     writeFileSync(join(files, "b.txt"), "second file");
-    imported = importFixture();
+    imported = await importFixture();
     const server = await startEchoServer();
     try {
       for (const record of imported.requests) {
