@@ -58,10 +58,11 @@ function collection(folders: number, perFolder: number, headers: number, bodyByt
 }
 const most = Math.floor(MAX_IMPORT_ENTRIES / 101);
 const widest = Math.floor((MAX_VALUES_PER_ENTRY - 10) / 3);
+const small = collection(most, 100, 2, 16);
 const shapes: [string, string][] = [
-  ["most entries, small", collection(most, 100, 2, 16)],
-  // 7 MiB of raw bodies under the 8 MiB body limit
-  ["most entries, near the body limit", collection(most, 100, 2, Math.floor((7 * 1048576) / (most * 100)))],
+  ["most entries, small", small],
+  // raw bodies that bring the document to 7.5 MiB, under the 8 MiB body limit
+  ["most entries, near the body limit", collection(most, 100, 2, 16 + Math.floor((7.5 * 1048576 - small.length) / (most * 100)))],
   ["widest requests, as many as the values limit holds", collection(1, Math.floor(MAX_IMPORT_VALUES / (3 * widest + 12)), widest, 0)],
 ];
 

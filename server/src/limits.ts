@@ -60,14 +60,15 @@ export function limitsFromEnv(
 // Keys one JSON object of a request body may hold; the interface's own objects hold a few dozen.
 export const MAX_KEYS_PER_OBJECT = 1000;
 
-// Folders, requests and examples one import may create: the write is one transaction and the
-// answer one tree, so this bounds how long each holds the event loop (about 40 ms apiece per
-// 2,000 entries here). Large real collections hold several thousand, and must still come in.
+// An import is written, and its tree read back, in slices of this long, other calls served between.
+export const IMPORT_SLICE_MS = 10;
+
+// Folders, requests and examples one import may create: large real collections hold several
+// thousand, and must still come in.
 export const MAX_IMPORT_ENTRIES = 10_000;
 
-// Values (members and elements) of a whole collection: its rows are written and answered in
-// one turn each, so this bounds those turns as the entry limit does; the 8 MiB body limit
-// comes first for most shapes.
+// Values (members and elements) of a whole collection; the 8 MiB body limit comes first for most
+// shapes.
 export const MAX_IMPORT_VALUES = 400_000;
 
 // Values (members and elements) of one folder, request or the collection's own settings:

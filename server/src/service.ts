@@ -6,6 +6,7 @@ import type { ServiceContext, ServiceSettings } from "./context.ts";
 import { createControlApp } from "./control/server.ts";
 import { mayHearChannel } from "./data/access.ts";
 import { TreeCache } from "./data/tree-cache.ts";
+import { dropHeldProjects } from "./data/heldProjects.ts";
 import { openDatabase } from "./db/database.ts";
 import { privateDataDir, privateDatabaseFiles } from "./db/privateFiles.ts";
 import { Faults } from "./faults.ts";
@@ -79,6 +80,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   privateDatabaseFiles(dbFile);
   const db = openDatabase(dbFile);
   privateDatabaseFiles(dbFile);
+  dropHeldProjects(db); // imports cut off by the last stop
   const settings: ServiceSettings = {
     appKey: options.appKey ?? DEFAULT_APP_KEY,
     appSecret: options.appSecret ?? appSecretIn(options.dataDir),

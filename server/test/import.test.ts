@@ -1,5 +1,11 @@
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { readCollection, writeImport } from "../src/transfer/import.ts";
+import { folderFor, projectFor } from "../src/data/access.ts";
+import { workspaceTree } from "../src/data/tree.ts";
+import { readCollection } from "../src/transfer/import.ts";
+import { writeImport } from "../src/transfer/importWriter.ts";
 import { type TestService, broadcastsSince, call, control, lastSeq, signIn, startTestService } from "./harness.ts";
 
 let service: TestService;
@@ -513,19 +519,89 @@ describe("collection import", () => {
     expect(await broadcastsSince(service, seq)).toEqual([]);
     expect((await api("GET", `/workspaces/${wsId}`)).body.data).toEqual(before);
 
-    // The same inside a transaction of our own, stopped after the first folder.
+    // The same stopped after the first folder, its first transactions already committed.
     const db = service.ctx.db;
     const count = () => (db.prepare("SELECT COUNT(*) AS n FROM folders").get() as { n: number }).n;
     const folders = count();
     let seen = 0;
     const plan = await readCollection(collection);
-    expect(() =>
-      db.transaction(() =>
-        writeImport(db, wsId, plan, () => {
+    await expect(
+      writeImport(db, plan, {
+        workspaceId: () => wsId,
+        checkpoint: () => {
           if (++seen === 1) throw new Error("disk full");
-        }),
-      )(),
-    ).toThrow("disk full");
+        },
+        sliceMs: 0,
+      }),
+    ).rejects.toThrow("disk full");
     expect(count()).toBe(folders);
+    expect(db.prepare("SELECT COUNT(*) AS n FROM importing_projects").get()).toEqual({ n: 0 });
+  });
+
+  const outcome = (read: () => unknown) => {
+    try {
+      read();
+      return "found";
+    } catch (e) {
+      return (e as Error).message;
+    }
+  };
+
+  it("holds a project out of every read until its import is shown, and a restart drops one cut off", async () => {
+    const db = service.ctx.db;
+    const owner = db
+      .prepare("SELECT m.* FROM members m JOIN workspaces w ON w.owner_id = m.id WHERE w.id = ?")
+      .get(wsId) as never;
+    const workspace = () => db.prepare("SELECT * FROM workspaces WHERE id = ?").get(wsId) as never;
+    const seenWhileHeld: unknown[] = [];
+    const plan = await readCollection(collection);
+    const { result } = await writeImport(db, plan, {
+      workspaceId: () => wsId,
+      sliceMs: 0,
+      checkpoint: () => {
+        const held = db.prepare("SELECT project_id AS id FROM importing_projects").get() as { id: number };
+        const folder = db.prepare("SELECT id FROM folders WHERE project_id = ?").get(held.id) as { id: number };
+        seenWhileHeld.push({
+          tree: workspaceTree(db, workspace())
+            .projects.map((p: { id: number }) => p.id)
+            .includes(held.id),
+          project: outcome(() => projectFor(db, owner, held.id)),
+          folder: outcome(() => folderFor(db, owner, folder.id)),
+        });
+      },
+    });
+    expect(seenWhileHeld.length).toBeGreaterThan(0);
+    for (const seen of seenWhileHeld)
+      expect(seen).toEqual({ tree: false, project: "Project not found.", folder: "Folder not found." });
+    const shown = workspaceTree(db, workspace()).projects.map((p: { id: number }) => p.id);
+    expect(shown).toContain(result.projectId);
+    await api("DELETE", `/workspace/${wsId}/projects/${result.projectId}`);
+
+    // An import cut off by a stop leaves its project held; the next start drops it.
+    const dir = mkdtempSync(join(tmpdir(), "quvo-held-"));
+    const dbFile = join(dir, "quvo.sqlite3");
+    const first = await startTestService({ dbFile });
+    const firstToken = (await signIn(first)).token;
+    const ws = (await call(first, "POST", "/workspaces", { token: firstToken, body: { name: "Cut" } })).body.data.id;
+    const cut = await readCollection(collection);
+    await expect(
+      writeImport(first.ctx.db, cut, {
+        workspaceId: () => ws,
+        checkpoint: () => {
+          first.ctx.db.close(); // as a stop half way leaves the file
+          throw new Error("stopped");
+        },
+      }),
+    ).rejects.toThrow();
+    await first.stop();
+    const again = await startTestService({ dbFile });
+    try {
+      const held = again.ctx.db.prepare("SELECT COUNT(*) AS n FROM importing_projects").get();
+      const projects = again.ctx.db.prepare("SELECT COUNT(*) AS n FROM projects").get();
+      expect({ held, projects }).toEqual({ held: { n: 0 }, projects: { n: 0 } });
+    } finally {
+      await again.stop();
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 });

@@ -6,8 +6,8 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "no
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { openDatabase } from "../../server/src/db/database.ts";
-import { projectTree } from "../../server/src/data/tree.ts";
-import { type ImportResult, readCollection, writeImport } from "../../server/src/transfer/import.ts";
+import { type ImportResult, readCollection } from "../../server/src/transfer/import.ts";
+import { writeImport } from "../../server/src/transfer/importWriter.ts";
 import { draftFromRequest, type KeyValueRow } from "../../ui/request";
 import { assembleSend } from "../../ui/tabs/send/assembleSend";
 import { startEchoServer } from "./echoServer.mjs";
@@ -28,8 +28,10 @@ async function importFixture(): Promise<{ answer: ImportResult; requests: Stored
     .run(owner.lastInsertRowid, "Imports", "imports", now, now);
   const text = readFileSync(join(import.meta.dirname, "fixtures/wire.collection.json"), "utf8");
   const plan = await readCollection(JSON.parse(text));
-  const answer = db.transaction(() => writeImport(db, Number(workspace.lastInsertRowid), plan))();
-  const tree = JSON.parse(JSON.stringify(projectTree(db, answer.projectId))) as { folders: Folder[] };
+  const { result: answer, project } = await writeImport(db, plan, {
+    workspaceId: () => Number(workspace.lastInsertRowid),
+  });
+  const tree = JSON.parse(JSON.stringify(project)) as { folders: Folder[] };
   db.close();
   return { answer, requests: tree.folders.flatMap(requestsOf) };
 }

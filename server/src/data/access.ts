@@ -1,5 +1,6 @@
 import type { Db } from "../db/database.ts";
 import { forbidden, notFound } from "../http/errors.ts";
+import { NOT_HELD } from "./heldProjects.ts";
 import type { ChannelGrant } from "../events.ts";
 import { WORKSPACE_CHANNEL } from "../realtime/signature.ts";
 import type {
@@ -53,7 +54,7 @@ export function workspaceFor(db: Db, member: MemberRow, workspaceId: number, { o
 }
 
 export function projectFor(db: Db, member: MemberRow, projectId: number): ProjectRow {
-  const p = sql(db, "SELECT * FROM projects WHERE id = ?").get(projectId) as ProjectRow | undefined;
+  const p = sql(db, `SELECT * FROM projects p WHERE id = ? AND ${NOT_HELD}`).get(projectId) as ProjectRow | undefined;
   if (!p || !isMember(db, member, p.workspace_id)) throw notFound("Project");
   return p;
 }
@@ -61,7 +62,7 @@ export function projectFor(db: Db, member: MemberRow, projectId: number): Projec
 export function folderFor(db: Db, member: MemberRow, folderId: number): { folder: FolderRow; workspaceId: number } {
   const row = sql(
     db,
-    "SELECT f.*, p.workspace_id AS ws FROM folders f JOIN projects p ON p.id = f.project_id WHERE f.id = ?",
+    `SELECT f.*, p.workspace_id AS ws FROM folders f JOIN projects p ON p.id = f.project_id WHERE f.id = ? AND ${NOT_HELD}`,
   ).get(folderId) as (FolderRow & { ws: number }) | undefined;
   if (!row || !isMember(db, member, row.ws)) throw notFound("Folder");
   const { ws, ...folder } = row;
@@ -72,7 +73,7 @@ export function requestFor(db: Db, member: MemberRow, requestId: number): { requ
   const row = sql(
     db,
     `SELECT r.*, p.workspace_id AS ws FROM requests r JOIN folders f ON f.id = r.folder_id
-     JOIN projects p ON p.id = f.project_id WHERE r.id = ?`,
+     JOIN projects p ON p.id = f.project_id WHERE r.id = ? AND ${NOT_HELD}`,
   ).get(requestId) as (RequestRow & { ws: number }) | undefined;
   if (!row || !isMember(db, member, row.ws)) throw notFound("Request");
   const { ws, ...request } = row;

@@ -12,6 +12,8 @@ import {
   requestRecord,
   workspaceTreeRecord,
 } from "../records.ts";
+import { TimeSlices } from "../turns.ts";
+import { NOT_HELD } from "./heldProjects.ts";
 import { sql } from "./statements.ts";
 
 // Reads whole subtrees in one query per table and puts them together in memory.
@@ -23,13 +25,18 @@ interface Rows {
   environments: EnvironmentRow[];
 }
 
-function assemble(projects: ProjectRow[], rows: Rows) {
+type RequestRecord = ReturnType<typeof requestRecord>;
+
+// `made`: request records already made, by id; the others are made here.
+function assemble(projects: ProjectRow[], rows: Rows, made?: Map<number, RequestRecord>) {
   const examplesByRequest = groupBy(rows.examples, (x) => x.request_id);
   const requestsByFolder = groupBy(rows.requests, (r) => r.folder_id);
   const envsByProject = groupBy(rows.environments, (e) => e.project_id);
   const childrenOf = groupBy(rows.folders, (f) => f.parent_id ?? -f.project_id);
   const requestsIn = (f: FolderRow) =>
-    (requestsByFolder.get(f.id) ?? []).map((r) => requestRecord(r, examplesByRequest.get(r.id) ?? []));
+    (requestsByFolder.get(f.id) ?? []).map(
+      (r) => made?.get(r.id) ?? requestRecord(r, examplesByRequest.get(r.id) ?? []),
+    );
   const build = (f: FolderRow, level = 1): FolderRecord => {
     const children = childrenOf.get(f.id) ?? [];
     if (level < MAX_FOLDER_LEVELS)
@@ -76,10 +83,10 @@ const ORDER_EXAMPLES = "ORDER BY x.position, x.id";
 const ORDER_ENVS = "ORDER BY e.position, e.id";
 
 export function workspaceTree(db: Db, w: WorkspaceRow) {
-  const projects = sql(db, "SELECT * FROM projects WHERE workspace_id = ? ORDER BY position, id").all(
+  const projects = sql(db, `SELECT * FROM projects p WHERE workspace_id = ? AND ${NOT_HELD} ORDER BY position, id`).all(
     w.id,
   ) as ProjectRow[];
-  const inWs = "JOIN projects p ON p.id = f.project_id WHERE p.workspace_id = ?";
+  const inWs = `JOIN projects p ON p.id = f.project_id WHERE p.workspace_id = ? AND ${NOT_HELD}`;
   const rows: Rows = {
     folders: sql(db, `SELECT f.* FROM folders f ${inWs} ${ORDER_FOLDERS}`).all(w.id) as FolderRow[],
     requests: sql(db, `SELECT r.* FROM requests r JOIN folders f ON f.id = r.folder_id ${inWs} ${ORDER_REQUESTS}`).all(
@@ -91,7 +98,7 @@ export function workspaceTree(db: Db, w: WorkspaceRow) {
     ).all(w.id) as ExampleRow[],
     environments: sql(
       db,
-      `SELECT e.* FROM environments e JOIN projects p ON p.id = e.project_id WHERE p.workspace_id = ? ${ORDER_ENVS}`,
+      `SELECT e.* FROM environments e JOIN projects p ON p.id = e.project_id WHERE p.workspace_id = ? AND ${NOT_HELD} ${ORDER_ENVS}`,
     ).all(w.id) as EnvironmentRow[],
   };
   return workspaceTreeRecord(w, assemble(projects, rows).projects);
@@ -114,6 +121,46 @@ export function projectTree(db: Db, projectId: number) {
     ) as EnvironmentRow[],
   };
   return assemble([p], rows).projects[0];
+}
+
+// Rows read and records made per slice of a held project's tree.
+const HELD_PAGE = 200;
+
+// The tree of a project held out of every read (an import not yet shown), which no one else can
+// change meanwhile: read a page of rows and made into records a slice of time at a time.
+export async function heldProjectTree(db: Db, projectId: number, sliceMs: number) {
+  const slices = new TimeSlices(sliceMs);
+  const p = sql(db, "SELECT * FROM projects WHERE id = ?").get(projectId) as ProjectRow;
+  const folders = sql(db, `SELECT f.* FROM folders f WHERE f.project_id = ? ${ORDER_FOLDERS}`).all(
+    projectId,
+  ) as FolderRow[];
+  const environments = sql(db, `SELECT e.* FROM environments e WHERE e.project_id = ? ${ORDER_ENVS}`).all(
+    projectId,
+  ) as EnvironmentRow[];
+  const paged = async <T extends { id: number }>(text: string): Promise<T[]> => {
+    const all: T[] = [];
+    for (let page: T[] = []; ; all.push(...page)) {
+      await slices.nextIfOver();
+      page = sql(db, text).all(projectId, all.length ? all[all.length - 1].id : 0, HELD_PAGE) as T[];
+      if (page.length === 0) return all;
+    }
+  };
+  const requests = await paged<RequestRow>(
+    "SELECT r.* FROM requests r JOIN folders f ON f.id = r.folder_id WHERE f.project_id = ? AND r.id > ? ORDER BY r.id LIMIT ?",
+  );
+  const examples = await paged<ExampleRow>(
+    "SELECT x.* FROM examples x JOIN requests r ON r.id = x.request_id JOIN folders f ON f.id = r.folder_id WHERE f.project_id = ? AND x.id > ? ORDER BY x.id LIMIT ?",
+  );
+  // In the order the one-query reads give.
+  requests.sort((a, b) => a.ord - b.ord || a.id - b.id);
+  examples.sort((a, b) => a.position - b.position || a.id - b.id);
+  const examplesByRequest = groupBy(examples, (x) => x.request_id);
+  const made = new Map<number, RequestRecord>();
+  for (const r of requests) {
+    await slices.nextIfOver();
+    made.set(r.id, requestRecord(r, examplesByRequest.get(r.id) ?? []));
+  }
+  return assemble([p], { folders, requests, examples, environments }, made).projects[0];
 }
 
 // A folder with everything under it.

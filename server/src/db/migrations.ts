@@ -125,6 +125,11 @@ export const migrations: readonly Migration[] = [
   );
   `,
   autoincrementIds,
+  `
+  CREATE TABLE importing_projects (
+    project_id INTEGER PRIMARY KEY REFERENCES projects(id) ON DELETE CASCADE
+  );
+  `,
 ];
 
 // Ids are never handed out twice: without AUTOINCREMENT, SQLite gives the highest id again

@@ -1,5 +1,10 @@
 import cors from "@fastify/cors";
-import Fastify, { type FastifyError, type FastifyInstance, type FastifyServerOptions } from "fastify";
+import Fastify, {
+  type FastifyError,
+  type FastifyInstance,
+  type FastifyRequest,
+  type FastifyServerOptions,
+} from "fastify";
 import sjson from "secure-json-parse";
 import type { ServiceContext } from "../context.ts";
 import type { ServiceLimits } from "../limits.ts";
@@ -9,6 +14,7 @@ import { MAX_KEYS_PER_OBJECT } from "../limits.ts";
 import { crowdedObject } from "./crowdedObject.ts";
 import { MAX_BODY_DEPTH, nestsDeeperThan, textNestsDeeperThan } from "./nesting.ts";
 import { readJsonKeepingNumbers, rememberNumberText, writeJsonKeepingNumbers } from "./numberText.ts";
+import { nextTurn } from "../turns.ts";
 
 export interface HttpOptions {
   https?: { key: Buffer; cert: Buffer };
@@ -23,11 +29,28 @@ const UNSAFE_KEYS = { protoAction: "remove", constructorAction: "remove" } as co
 // would not write back the same.
 const MAYBE_NUMBER_TEXT = /\d[.eE]|\d{16}|-0/;
 
-// The routes and their schemas get plain numbers; what a field stores keeps each number's text.
-function readBody(text: string): unknown {
+// A body this long is checked and read in several turns, other calls served between.
+const LONG_BODY = 256 * 1024;
+
+// The routes and their schemas get plain numbers; what a field stores keeps each number's text,
+// unless the route reads its body as plain values only (`plainNumbers`).
+async function readBody(text: string, plainNumbers: boolean): Promise<unknown> {
+  const between = text.length > LONG_BODY ? nextTurn : async () => {};
+  if (textNestsDeeperThan(text, MAX_BODY_DEPTH))
+    throw invalidField("body", `The body must not be nested deeper than ${MAX_BODY_DEPTH} levels.`);
+  await between();
+  const crowded = crowdedObject(text, MAX_KEYS_PER_OBJECT);
+  if (crowded) throw tooManyKeys(crowded);
+  await between();
   const unmarked = text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
-  const plain: unknown = sjson.parse(unmarked, undefined, UNSAFE_KEYS);
-  if (plain !== null && typeof plain === "object" && MAYBE_NUMBER_TEXT.test(unmarked)) {
+  let plain: unknown;
+  try {
+    plain = sjson.parse(unmarked, undefined, UNSAFE_KEYS);
+  } catch {
+    throw new ServiceError(400, "Malformed JSON body.");
+  }
+  if (!plainNumbers && plain !== null && typeof plain === "object" && MAYBE_NUMBER_TEXT.test(unmarked)) {
+    await between();
     const kept = readJsonKeepingNumbers(unmarked);
     if (kept.numberText) rememberNumberText(plain, sjson.scan(kept.value as object, UNSAFE_KEYS));
   }
@@ -76,18 +99,10 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
   // An empty body with a JSON content type is no body (the interface sends that header on
   // every call, DELETE and GET included).
   app.removeContentTypeParser("application/json");
-  app.addContentTypeParser("application/json", { parseAs: "string" }, (_request, body, done) => {
+  app.addContentTypeParser("application/json", { parseAs: "string" }, async (request: FastifyRequest, body: string) => {
     const text = String(body);
-    if (text.trim() === "") return done(null, undefined);
-    if (textNestsDeeperThan(text, MAX_BODY_DEPTH))
-      return done(invalidField("body", `The body must not be nested deeper than ${MAX_BODY_DEPTH} levels.`), undefined);
-    const crowded = crowdedObject(text, MAX_KEYS_PER_OBJECT);
-    if (crowded) return done(tooManyKeys(crowded), undefined);
-    try {
-      done(null, readBody(text));
-    } catch {
-      done(new ServiceError(400, "Malformed JSON body."), undefined);
-    }
+    if (text.trim() === "") return undefined;
+    return readBody(text, request.routeOptions.config?.plainNumbers === true);
   });
   app.addContentTypeParser("application/x-www-form-urlencoded", { parseAs: "string" }, (_request, body, done) => {
     const fields = Object.fromEntries(new URLSearchParams(String(body)));

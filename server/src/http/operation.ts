@@ -12,6 +12,7 @@ declare module "fastify" {
   }
   interface FastifyContextConfig {
     operation?: string;
+    plainNumbers?: boolean;
   }
 }
 
@@ -31,6 +32,7 @@ export interface OperationDef<Body> {
   body?: object;
   signedIn?: boolean; // default true
   writes?: boolean; // the handler changes data through `change`
+  plainNumbers?: boolean; // the body is read as plain values: no number's text is kept
   handler(call: Call<Body>): unknown;
 }
 
@@ -55,7 +57,7 @@ export function operation<Body = unknown>(app: FastifyInstance, ctx: ServiceCont
   app.route({
     method: def.method,
     url: def.url,
-    config: { operation: def.name },
+    config: { operation: def.name, plainNumbers: def.plainNumbers === true },
     schema: def.body ? { body: def.body } : undefined,
     onRequest: async (request) => {
       request.member = null;

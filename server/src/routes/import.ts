@@ -1,13 +1,14 @@
 import type { FastifyInstance } from "fastify";
 import type { ServiceContext } from "../context.ts";
 import { workspaceFor } from "../data/access.ts";
-import { projectTree } from "../data/tree.ts";
 import { ok } from "../http/envelope.ts";
 import { invalidField } from "../http/errors.ts";
 import { pathId } from "../http/ids.ts";
 import { operation } from "../http/operation.ts";
 import { collectionBody } from "../http/schemas.ts";
-import { nextTurn, readCollection, writeImport } from "../transfer/import.ts";
+import { readCollection } from "../transfer/import.ts";
+import { writeImport } from "../transfer/importWriter.ts";
+import { nextTurn } from "../turns.ts";
 
 // A document of a shape the walk does not expect is the sender's fault, not a server error.
 async function readingCollection<T>(walk: () => Promise<T>): Promise<T> {
@@ -27,20 +28,22 @@ export function importRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     url: "/workspace/:workspaceId/import",
     body: collectionBody,
     writes: true,
-    // The collection is read first, a few entries per turn, with the workspace checked before
-    // and again inside the one transaction that writes it; its tree is built in a later turn.
+    // The collection library reads every value as plain data.
+    plainNumbers: true,
+    // The collection is read first, a few entries per turn; then written, and its tree read,
+    // a slice at a time with the workspace checked in each; it is shown and announced last.
     handler: async ({ member, params, body, change, reply }) => {
       const workspaceId = pathId(params.workspaceId, "Workspace");
       workspaceFor(ctx.db, member, workspaceId);
       const plan = await readingCollection(() => readCollection(body));
-      const result = change((emit) => {
-        const w = workspaceFor(ctx.db, member, workspaceId);
-        const written = writeImport(ctx.db, w.id, plan);
-        emit(w.id, "project.imported", { workspace_id: w.id, project_id: written.projectId });
-        return written;
+      const { result, project } = await writeImport(ctx.db, plan, {
+        workspaceId: () => workspaceFor(ctx.db, member, workspaceId).id,
+        finish: (show) =>
+          change((emit) => {
+            const w = workspaceFor(ctx.db, member, workspaceId);
+            emit(w.id, "project.imported", { workspace_id: w.id, project_id: show() });
+          }),
       });
-      await nextTurn();
-      const project = projectTree(ctx.db, result.projectId);
       await nextTurn(); // the answer is written out in a turn of its own
       reply.code(201);
       return ok({ project, ...result }, "Collection imported.");

@@ -4,19 +4,11 @@ const { Collection, Item, ItemGroup } = sdk;
 type Collection = sdk.Collection;
 type Item = sdk.Item;
 type ItemGroup<T extends sdk.Item> = sdk.ItemGroup<T>;
-import type { Db } from "../db/database.ts";
-import {
-  type ExampleFields,
-  type RequestFields,
-  insertEnvironment,
-  insertExample,
-  insertFolder,
-  insertProject,
-  insertRequest,
-} from "../data/writes.ts";
+import type { ExampleFields, RequestFields } from "../data/writes.ts";
 import { invalidField } from "../http/errors.ts";
 import { IMPORT_VALUES_PER_TURN, MAX_IMPORT_ENTRIES, MAX_IMPORT_VALUES, MAX_VALUES_PER_ENTRY } from "../limits.ts";
 import { type LeftOut, hasDescription, hasScript, nothingLeftOut } from "./leftOut.ts";
+import { nextTurn } from "../turns.ts";
 import { type PlainRow, writeRows } from "./rows.ts";
 
 export interface ImportResult {
@@ -33,7 +25,7 @@ export interface ImportResult {
 // One step of writing an import, in the order the collection was read: a folder (its parent
 // named by its place among the plan's folders), a request with its examples (its folder named
 // so too), or the end of a folder's contents.
-type Step =
+export type Step =
   | { kind: "folder"; parent: number | null; name: string }
   | { kind: "request"; folder: number; fields: RequestFields; examples: ExampleFields[] }
   | { kind: "folderDone" };
@@ -48,9 +40,6 @@ export interface ImportPlan {
   lostAuth: Record<string, number>;
   leftOut: LeftOut;
 }
-
-// Lets the other calls waiting on the service be served before going on.
-export const nextTurn = () => new Promise<void>((resolve) => setImmediate(resolve));
 
 // Reads a collection (format v2.1) into what one project of the workspace will hold: groups
 // become folders, items requests, saved responses examples, collection variables the
@@ -186,32 +175,6 @@ export async function readCollection(document: unknown): Promise<ImportPlan> {
       collectionScripted,
     );
   return plan;
-}
-
-// Writes a read collection as one project of the workspace. The caller runs this inside its
-// transaction; `checkpoint` runs after each folder (the test fault hook).
-export function writeImport(
-  db: Db,
-  workspaceId: number,
-  plan: ImportPlan,
-  checkpoint: () => void = () => {},
-): ImportResult {
-  const projectId = insertProject(db, workspaceId, plan.name);
-  for (const v of plan.variables) insertEnvironment(db, projectId, v.name, v.value);
-  const folderIds: number[] = [];
-  // The folders are new, so their requests' order is counted here rather than looked up.
-  const requestsIn: number[] = [];
-  for (const step of plan.steps) {
-    if (step.kind === "folder") {
-      folderIds.push(insertFolder(db, projectId, step.parent === null ? null : folderIds[step.parent], step.name));
-      requestsIn.push(0);
-    } else if (step.kind === "request") {
-      const requestId = insertRequest(db, folderIds[step.folder], step.fields, requestsIn[step.folder]++);
-      for (const example of step.examples) insertExample(db, requestId, example);
-    } else checkpoint();
-  }
-  const { folders, requests, examples, lostAuth, leftOut } = plan;
-  return { projectId, folders, requests, examples, lostAuth, leftOut };
 }
 
 // The values (members and elements, all the way down) of one entry of a collection, its
