@@ -76,7 +76,7 @@ export const MAX_IMPORT_VALUES = 400_000;
 export const MAX_VALUES_PER_ENTRY = 2000;
 
 // Values of a collection read in one turn of the event loop before other calls are served.
-export const IMPORT_VALUES_PER_TURN = 1000;
+export const IMPORT_VALUES_PER_TURN = 400;
 
 // The data folder and the database's files are the member's alone.
 export const DATA_DIR_MODE = 0o700;

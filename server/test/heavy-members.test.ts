@@ -135,4 +135,32 @@ describe("a large import", () => {
     }
     expect(order).toEqual(["unrelated 200", "import handled"]);
   });
+
+  it("sends a long answer whole, characters of several bytes cut across its pieces included", async () => {
+    // Each body's bytes put its characters of two, three and four bytes across any cut.
+    const body = "aé€😀".repeat(2500);
+    const requests = 100;
+    const collection = {
+      info: { name: "Wide characters" },
+      item: [
+        {
+          name: "F",
+          item: Array.from({ length: requests }, (_, r) => ({
+            name: `R${r}`,
+            request: { method: "POST", url: `https://api.test/${r}`, body: { mode: "raw", raw: body } },
+          })),
+        },
+      ],
+    };
+    const imported = await api("POST", `/workspace/${wsId}/import`, collection);
+    expect(imported.status).toBe(201);
+    expect(JSON.stringify(imported.body).length).toBeGreaterThan(1024 * 1024);
+    const bodies = (answer: { folders: { requests: { body: string }[] }[] }) =>
+      answer.folders.flatMap((f) => f.requests.map((r) => r.body));
+    expect(bodies(imported.body.data.project)).toEqual(Array(requests).fill(body));
+    const tree = (await api("GET", `/workspaces/${wsId}`)).body.data;
+    const project = tree.projects.find((p: { id: number }) => p.id === imported.body.data.projectId);
+    expect(bodies(project)).toEqual(Array(requests).fill(body));
+    await api("DELETE", `/workspace/${wsId}/projects/${imported.body.data.projectId}`);
+  });
 });

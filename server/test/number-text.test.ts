@@ -1,5 +1,12 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { NumberText, readJsonKeepingNumbers, writeJsonKeepingNumbers } from "../src/http/numberText.ts";
+import {
+  NumberText,
+  readJsonKeepingNumbers,
+  rememberNumberText,
+  writeJsonKeepingNumbers,
+  writeJsonKeepingNumbersInTurns,
+} from "../src/http/numberText.ts";
+import { TimeSlices } from "../src/turns.ts";
 import { type TestService, call, signIn, startTestService } from "./harness.ts";
 
 describe("the reader that keeps number text", () => {
@@ -136,5 +143,22 @@ describe("free-form fields keep their numbers as written", () => {
     const reorder = await send("PATCH", `/folder/${folderId}/requests/reorder`, `{"order":[${moved.body.data.id}.0]}`);
     expect(reorder.status, reorder.text).toBe(200);
     expect(reorder.body.data.order[0]).toBe(moved.body.data.id);
+  });
+});
+
+describe("writing in turns", () => {
+  const remembered = { price: 1.5, list: [1, 2] };
+  rememberNumberText(remembered, readJsonKeepingNumbers('{"price":1.50,"list":[1,2]}').value);
+  it.each([
+    ["kept numbers deep inside", { a: [{ n: new NumberText("1.0") }, new NumberText("12345678901234567890")] }],
+    ["members a plain writer leaves out", { u: undefined, f: () => 1, s: Symbol("x"), kept: "yes" }],
+    ["holes a plain writer writes as null", [undefined, () => 1, Number.NaN, Infinity, null]],
+    ["empty lists and objects", { a: [], o: {}, n: [[], [{}]] }],
+    ["text that needs escapes", { 'k"ey\n': "line\u2028 é 😀 \u0000" }],
+    ["a value with its own form", { when: new Date(0), body: remembered }],
+    ["a plain value alone", "text"],
+  ])("gives what the one-go writer gives: %s", async (_case, value) => {
+    // Slices of no length: a turn between every two values.
+    expect(await writeJsonKeepingNumbersInTurns(value, new TimeSlices(0))).toBe(writeJsonKeepingNumbers(value));
   });
 });

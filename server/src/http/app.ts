@@ -1,3 +1,4 @@
+import { Readable } from "node:stream";
 import cors from "@fastify/cors";
 import Fastify, {
   type FastifyError,
@@ -31,6 +32,15 @@ const MAYBE_NUMBER_TEXT = /\d[.eE]|\d{16}|-0/;
 
 // A body this long is checked and read in several turns, other calls served between.
 const LONG_BODY = 256 * 1024;
+// An answer this long is sent in pieces of this size.
+const LONG_ANSWER = 1024 * 1024;
+const ANSWER_PIECE = 64 * 1024;
+
+// Cut as bytes: a cut between the halves of a surrogate pair would write two replacement characters.
+function* piecesOf(text: string): Generator<Buffer> {
+  const bytes = Buffer.from(text);
+  for (let at = 0; at < bytes.length; at += ANSWER_PIECE) yield bytes.subarray(at, at + ANSWER_PIECE);
+}
 
 // The routes and their schemas get plain numbers; what a field stores keeps each number's text,
 // unless the route reads its body as plain values only (`plainNumbers`).
@@ -118,6 +128,11 @@ export function createHttpApp(ctx: ServiceContext, options: HttpOptions): Fastif
   });
 
   app.setReplySerializer((payload) => writeJsonKeepingNumbers(payload));
+  // A long answer goes out in pieces as the connection takes them: encrypting and copying it in
+  // one write would hold every other call up.
+  app.addHook("onSend", async (_request, _reply, payload) =>
+    typeof payload === "string" && payload.length > LONG_ANSWER ? Readable.from(piecesOf(payload)) : payload,
+  );
   app.setErrorHandler((error: FastifyError | ServiceError, _request, reply) => {
     if (error instanceof ServiceError) return reply.code(error.status).send(failure(error.message, error.errors));
     if (error.validation) return reply.code(422).send(failure("The given data was invalid.", validationErrors(error)));

@@ -3,6 +3,7 @@
 // come back other than they were sent. Such numbers are read as `NumberText`, which writes out
 // its own text again; every other number, and every plain JSON writer, sees an ordinary number.
 import { randomUUID } from "node:crypto";
+import type { TimeSlices } from "../turns.ts";
 
 export class NumberText {
   constructor(readonly text: string) {}
@@ -177,4 +178,47 @@ export function writeJsonKeepingNumbers(value: unknown): string {
   });
   if (texts.length === 0) return text;
   return text.replace(MARKED, (_, index: string) => texts[Number(index)]!);
+}
+
+const plainLeaf = (value: unknown) => value === null || (typeof value !== "object" && typeof value !== "function");
+
+/**
+ * `writeJsonKeepingNumbers` a slice of time at a time: lists and objects are written member by
+ * member with a turn between slices, so that a large answer does not hold up other calls.
+ */
+export async function writeJsonKeepingNumbersInTurns(value: unknown, slices: TimeSlices): Promise<string> {
+  const out: string[] = [];
+  const write = async (v: unknown): Promise<void> => {
+    if (slices.over) await slices.next();
+    if (plainLeaf(v)) {
+      out.push(JSON.stringify(v) ?? "null");
+      return;
+    }
+    // What has its own form (a kept number, a remembered body, a `toJSON`) is written whole.
+    if (!isContainer(v) || keptForm.has(v) || typeof (v as { toJSON?: unknown }).toJSON === "function") {
+      out.push(writeJsonKeepingNumbers(v) ?? "null");
+      return;
+    }
+    if (Array.isArray(v)) {
+      out.push("[");
+      for (let i = 0; i < v.length; i++) {
+        if (i > 0) out.push(",");
+        const member: unknown = v[i];
+        await write(member === undefined || typeof member === "function" || typeof member === "symbol" ? null : member);
+      }
+      out.push("]");
+      return;
+    }
+    out.push("{");
+    let first = true;
+    for (const [key, member] of Object.entries(v)) {
+      if (member === undefined || typeof member === "function" || typeof member === "symbol") continue;
+      out.push(first ? "" : ",", JSON.stringify(key), ":");
+      first = false;
+      await write(member);
+    }
+    out.push("}");
+  };
+  await write(value);
+  return out.join("");
 }

@@ -3,12 +3,14 @@ import type { ServiceContext } from "../context.ts";
 import { workspaceFor } from "../data/access.ts";
 import { ok } from "../http/envelope.ts";
 import { invalidField } from "../http/errors.ts";
+import { writeJsonKeepingNumbersInTurns } from "../http/numberText.ts";
+import { IMPORT_SLICE_MS } from "../limits.ts";
 import { pathId } from "../http/ids.ts";
 import { operation } from "../http/operation.ts";
 import { collectionBody } from "../http/schemas.ts";
 import { readCollection } from "../transfer/import.ts";
 import { writeImport } from "../transfer/importWriter.ts";
-import { nextTurn } from "../turns.ts";
+import { TimeSlices } from "../turns.ts";
 
 // A document of a shape the walk does not expect is the sender's fault, not a server error.
 async function readingCollection<T>(walk: () => Promise<T>): Promise<T> {
@@ -44,9 +46,12 @@ export function importRoutes(app: FastifyInstance, ctx: ServiceContext): void {
             emit(w.id, "project.imported", { workspace_id: w.id, project_id: show() });
           }),
       });
-      await nextTurn(); // the answer is written out in a turn of its own
-      reply.code(201);
-      return ok({ project, ...result }, "Collection imported.");
+      // The answer is written out a slice at a time too.
+      reply.code(201).type("application/json; charset=utf-8");
+      return writeJsonKeepingNumbersInTurns(
+        ok({ project, ...result }, "Collection imported."),
+        new TimeSlices(IMPORT_SLICE_MS),
+      );
     },
   });
 }
