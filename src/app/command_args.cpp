@@ -43,7 +43,9 @@ std::optional<std::optional<std::vector<http::MultipartPartPayload>>> ArgReader:
 
 std::optional<response_display::ResponseDisplayEntry> ArgReader::display_entry(
     std::string_view key) {
-  const core::Json* v = required(key, &core::Json::is_object, "a response display entry object");
+  // The store's read form: an object, or an array of the entry's values in key order.
+  const core::Json* v =
+      required(key, &core::Json::is_structured, "a response display entry object or array");
   if (!v) return std::nullopt;
   auto entry = response_display::read_entry(*v);
   if (!entry) {

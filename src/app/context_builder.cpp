@@ -13,9 +13,10 @@
 
 namespace quvo::app {
 
-core::Result<shell::GeneratedContext> build_generated_context(const config::AppConfig& config,
-                                                              const config::Capability& capability,
-                                                              const shell::AssetStore& assets) {
+// NOLINTNEXTLINE(readability-identifier-naming)
+core::Result<shell::GeneratedContext> buildGeneratedContext(
+    const config::AppConfig& config, const config::Capability& capability,
+    const shell::InterfaceAssetStore& assets) {
   if (!config::is_semantic_version(config.version))
     return core::Error{"the version \"" + std::string(config.version) + "\" is not semantic"};
   if (!config.dev_url.empty() && !config::is_http_origin_url(config.dev_url))
@@ -42,13 +43,13 @@ core::Result<shell::GeneratedContext> build_generated_context(const config::AppC
   return shell::GeneratedContext{&config, &capability, &assets};
 }
 
-core::Result<shell::GeneratedContext> build_context_on_thread(const config::AppConfig& config,
-                                                              const config::Capability& capability,
-                                                              const shell::AssetStore& assets) {
+core::Result<shell::GeneratedContext> build_context_on_thread(
+    const config::AppConfig& config, const config::Capability& capability,
+    const shell::InterfaceAssetStore& assets) {
   struct Job {
     const config::AppConfig& config;
     const config::Capability& capability;
-    const shell::AssetStore& assets;
+    const shell::InterfaceAssetStore& assets;
     std::optional<core::Result<shell::GeneratedContext>> result;
   } job{config, capability, assets, std::nullopt};
 
@@ -62,7 +63,7 @@ core::Result<shell::GeneratedContext> build_context_on_thread(const config::AppC
         [](void* data) -> void* {
           auto* j = static_cast<Job*>(data);
           try {
-            j->result = build_generated_context(j->config, j->capability, j->assets);
+            j->result = buildGeneratedContext(j->config, j->capability, j->assets);
           } catch (const std::exception& e) {
             j->result = core::Error{
                 std::string("the generated context panicked during its creation: ") + e.what()};

@@ -367,7 +367,7 @@ void Dispatcher::start_download(const core::Json& args, CommandReply reply) {
     auto dest_path = reader.text("destPath");
     auto channel = reader.channel("onProgress");
     if (!reader.ok()) return core::Error{reader.error()};
-    std::optional<std::function<void(core::Json)>> send;
+    std::optional<shell::ChannelSender> send;
     if (reply.channel) send = reply.channel(core::Json{{k_channel_key, channel->id}});
     updates::DownloadRequest request;
     request.url = std::move(*url);
@@ -375,8 +375,7 @@ void Dispatcher::start_download(const core::Json& args, CommandReply reply) {
     request.downloads_dir = updates::user_downloads_dir().value_or(std::filesystem::path());
     request.cancel = download_cancel_;
     auto progress = [send](const updates::DownloadProgress& p) {
-      if (send)
-        (*send)(core::Json{{"loaded", p.loaded}, {"total", p.total}, {"percent", p.percent}});
+      if (send) (*send)(updates::to_json(p));
     };
     core::Executor executor = [pool = pool_](std::function<void()> task) {
       return pool->submit(std::move(task));

@@ -3,5 +3,5 @@
 #include "shell/asset_store.h"
 
 namespace quvo::generated {
-const shell::AssetStore& interface_assets();
+const shell::InterfaceAssetStore& interface_assets();
 }

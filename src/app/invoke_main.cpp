@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
           dispatcher.main_queue().post([&finish] { finish(0); });
         },
         // Channel messages go to stderr, one line each, in the order sent.
-        [&dispatcher](const core::Json& arg) -> std::optional<std::function<void(core::Json)>> {
+        [&dispatcher](const core::Json& arg) -> std::optional<shell::ChannelSender> {
           if (!arg.is_object() || !arg.contains(shell::k_channel_key)) return std::nullopt;
           const std::string id = core::dump_compact(arg[shell::k_channel_key]);
           core::MainQueue* queue = &dispatcher.main_queue();
-          return [queue, id](core::Json message) {
+          return [queue, id](const core::OrderedJson& message) {
             queue->post([id, text = core::dump_compact(message)] {
               std::fprintf(stderr, "channel %s: %s\n", id.c_str(), text.c_str());
             });

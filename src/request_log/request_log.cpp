@@ -46,7 +46,7 @@ RequestLogEntry RequestLog::build_entry(std::string_view method, std::string_vie
                                         std::string_view status_text, std::uint64_t size_bytes,
                                         bool use_proxy, std::optional<std::string> client_ip,
                                         std::optional<std::string> error) const {
-  const LogUser user = user_->with([](LogUser& u) { return u; }).value_or(LogUser{});
+  const LogUser user = LOG_USER->with([](LogUser& u) { return u; }).value_or(LogUser{});
   RequestLogEntry e;
   e.timestamp_utc = core::rfc3339_utc(std::chrono::system_clock::now());
   e.method = core::to_upper_unicode(method);
@@ -146,8 +146,8 @@ void RequestLog::append(const RequestLogEntry& entry) const {
   if (const auto listener = append_listener_.get()) (*listener)(appended);
 }
 
-std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit,
-                                              const std::optional<std::string>& user_id) {
+std::vector<RequestLogEntry> RequestLog::read_request_logs(
+    std::size_t capped_limit, const std::optional<std::string>& user_id) {
   std::vector<RequestLogEntry> out;
   const auto path = path_.get();
   if (!path || capped_limit == 0) return out;
@@ -176,7 +176,7 @@ std::vector<RequestLogEntry> RequestLog::read(std::size_t capped_limit,
 std::vector<RequestLogEntry> RequestLog::get_request_logs(
     std::optional<std::uint64_t> limit, const std::optional<std::string>& user_id) {
   const std::uint64_t n = std::min(limit.value_or(k_default_limit), k_max_limit);
-  return read(static_cast<std::size_t>(n), user_id);
+  return read_request_logs(static_cast<std::size_t>(n), user_id);
 }
 
 core::Status RequestLog::clear() const {
@@ -192,7 +192,7 @@ core::Status RequestLog::clear() const {
 
 void RequestLog::set_user(std::optional<std::string> user_id,
                           std::optional<std::string> user_label) {
-  user_->with([&](LogUser& u) {
+  LOG_USER->with([&](LogUser& u) {
     u.user_id = std::move(user_id);
     u.user_label = std::move(user_label);
   });

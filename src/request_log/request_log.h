@@ -70,7 +70,7 @@ class RequestLog {
 
   // user: where the log user is kept (a fresh one unless the caller holds it too).
   explicit RequestLog(std::shared_ptr<UserSlot> user = std::make_shared<UserSlot>())
-      : user_(std::move(user)) {}
+      : LOG_USER(std::move(user)) {}
 
   // LOG_PATH: set once at start-up; false (and the first path kept) when already set.
   bool set_path(std::filesystem::path path) { return path_.set(std::move(path)); }
@@ -99,8 +99,8 @@ class RequestLog {
   // that member (the log is the whole machine's). Unreadable lines, those that are not UTF-8
   // included, are skipped one by one (and stay in the file); no path or a missing file gives
   // an empty list.
-  std::vector<RequestLogEntry> read(std::size_t capped_limit,
-                                    const std::optional<std::string>& user_id = std::nullopt);
+  std::vector<RequestLogEntry> read_request_logs(
+      std::size_t capped_limit, const std::optional<std::string>& user_id = std::nullopt);
 
   // The `get_request_logs` command: limit 100 when absent, never more than 2000; the limit
   // counts the member's own entries when user_id is given.
@@ -119,7 +119,8 @@ class RequestLog {
  private:
   core::SetOnce<std::filesystem::path> path_;
   core::SetOnce<AppendListener> append_listener_;
-  std::shared_ptr<UserSlot> user_;
+  // The current log user, copied into every new entry; behind its own lock.
+  std::shared_ptr<UserSlot> LOG_USER;  // NOLINT(readability-identifier-naming): the log's own name
   std::atomic<bool> dir_checked_{false};
 };
 

@@ -257,12 +257,6 @@ core::Result<ResponseDisplayEntry> read_entry(const core::Json& value) {
   return out;
 }
 
-std::optional<ResponseDisplayEntry> entry_from_json(const core::Json& value) {
-  auto result = read_entry(value);
-  if (!result.ok()) return std::nullopt;
-  return std::move(result.value());
-}
-
 core::Result<DisplayStore> read_display_store(const core::Json& value) {
   core::RecordReader r(value, {{"day"}, {"order"}, {"entries"}});
   if (!r.ok()) return core::Error{r.error()};

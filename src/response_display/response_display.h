@@ -97,7 +97,6 @@ core::OrderedJson to_json(const ResponseDisplaySnapshot& snapshot);
 // and `failedRequest` may be missing) or an array of the values in key order. The error text
 // says what made the record unreadable (for the dispatcher's argument error).
 core::Result<ResponseDisplayEntry> read_entry(const core::Json& value);
-std::optional<ResponseDisplayEntry> entry_from_json(const core::Json& value);
 core::Result<DisplayStore> read_display_store(const core::Json& value);
 
 // The store in the file, or an empty store of day when the file is missing, unreadable,

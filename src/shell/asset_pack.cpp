@@ -78,8 +78,8 @@ std::string emit_assets_cpp(const PackedStore& store) {
     o << "    {\"" << escaped << "\", k_blob" << e.blob << "},\n";
   }
   o << "};\n\n}  // namespace\n\n"
-       "const shell::AssetStore& interface_assets() {\n"
-       "  static const shell::AssetStore store{k_entries};\n  return store;\n}\n\n"
+       "const shell::InterfaceAssetStore& interface_assets() {\n"
+       "  static const shell::InterfaceAssetStore store{k_entries};\n  return store;\n}\n\n"
        "}  // namespace quvo::generated\n";
   return o.str();
 }

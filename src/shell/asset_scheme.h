@@ -15,7 +15,7 @@ inline constexpr const char* k_app_scheme = "quvo";
 // secure-context features) and CORS-enabled (for the page's module scripts). What it serves
 // must outlive the context.
 struct SchemeContent {
-  const AssetStore* assets = nullptr;
+  const InterfaceAssetStore* assets = nullptr;
   KeptAnswers* answers = nullptr;
 };
 void register_asset_scheme(WebKitWebContext* context, const SchemeContent& content);

@@ -12,7 +12,7 @@
 
 namespace quvo::shell {
 
-const AssetEntry* AssetStore::find(std::string_view path) const {
+const AssetEntry* InterfaceAssetStore::find(std::string_view path) const {
   const auto it =
       std::lower_bound(entries_.begin(), entries_.end(), path,
                        [](const AssetEntry& e, std::string_view p) { return e.path < p; });
@@ -74,7 +74,7 @@ std::string content_type_for(std::string_view path, std::string_view bytes) {
   return "text/html";
 }
 
-ServedFile serve_asset(const AssetStore& store, std::string_view request_path) {
+ServedFile serve_asset(const InterfaceAssetStore& store, std::string_view request_path) {
   std::string_view raw = request_path;
   if (!raw.empty() && raw.back() == '/') raw.remove_suffix(1);
   std::string path = percent_decode(raw);

@@ -15,11 +15,13 @@ struct AssetEntry {
   std::span<const unsigned char> data;
 };
 
-// Read-only, sorted by path; alive for the whole process.
-class AssetStore {
+// The interface files stored in the executable: read-only, sorted by path, looked up by exact
+// path; alive for the whole process and shared by reference.
+class InterfaceAssetStore {
  public:
-  AssetStore() = default;
-  explicit AssetStore(std::span<const AssetEntry> sorted_entries) : entries_(sorted_entries) {}
+  InterfaceAssetStore() = default;
+  explicit InterfaceAssetStore(std::span<const AssetEntry> sorted_entries)
+      : entries_(sorted_entries) {}
 
   const AssetEntry* find(std::string_view path) const;
   std::span<const AssetEntry> entries() const { return entries_; }
@@ -48,6 +50,6 @@ struct ServedFile {
 // "index.html"; a path without an entry falls back to path + ".html", path + "/index.html",
 // then "index.html". An entry that does not decompress counts as missing. Status 500 when
 // nothing answers.
-ServedFile serve_asset(const AssetStore& store, std::string_view request_path);
+ServedFile serve_asset(const InterfaceAssetStore& store, std::string_view request_path);
 
 }  // namespace quvo::shell

@@ -98,11 +98,11 @@ CommandReply make_reply(const std::shared_ptr<PendingReply>& pending) {
                       const core::Json& arg) -> std::optional<ChannelSender> {
     const auto id = channel_id(arg);
     if (!id) return std::nullopt;
-    return ChannelSender([core, generation, id = *id](core::Json message) {
+    return ChannelSender([core, generation, id = *id](core::OrderedJson message) {
       post_to_main([core, generation, id, message = std::move(message)] {
         if (core->generation != generation) return;
-        core->evaluate(
-            delivery_script(process_token(), core::Json{{"channel", id}, {"message", message}}));
+        core->evaluate(delivery_script(process_token(),
+                                       core::OrderedJson{{"channel", id}, {"message", message}}));
       });
     });
   };
@@ -156,8 +156,8 @@ std::uint64_t Bridge::generation() const { return core_->generation; }
 
 void Bridge::emit(std::string_view event, const core::Json& payload) {
   if (!page_listens(event)) return;
-  core_->evaluate(delivery_script(process_token(),
-                                  core::Json{{"event", std::string(event)}, {"payload", payload}}));
+  core_->evaluate(delivery_script(
+      process_token(), core::OrderedJson{{"event", std::string(event)}, {"payload", payload}}));
 }
 
 bool Bridge::page_listens(std::string_view event) const {

@@ -438,7 +438,7 @@ std::string stream_reply_text(const std::string& url) {
   return core::dump_compact(core::Json{{"stream", url}});
 }
 
-std::string delivery_script(std::string_view token, const core::Json& delivery) {
+std::string delivery_script(std::string_view token, const core::OrderedJson& delivery) {
   return "window.__QUVO_IPC__ && window.__QUVO_IPC__(\"" + std::string(token) + "\", " +
          core::dump_compact(delivery) + ");";
 }

@@ -58,6 +58,6 @@ std::string stream_reply_text(const std::string& url);
 
 // The script that hands channel messages and events to the page: {"channel": id, "message"}
 // or {"event": name, "payload"}.
-std::string delivery_script(std::string_view token, const core::Json& delivery);
+std::string delivery_script(std::string_view token, const core::OrderedJson& delivery);
 
 }  // namespace quvo::shell

@@ -10,8 +10,9 @@
 
 namespace quvo::shell {
 
-// Sends one message on a caller's channel; callable from any thread.
-using ChannelSender = std::function<void(core::Json message)>;
+// Sends one message on a caller's channel, keeping the key order of the record it carries;
+// callable from any thread.
+using ChannelSender = std::function<void(core::OrderedJson message)>;
 
 // Exactly one of resolve and reject is called, once. Answers keep the key order of the records
 // they carry. Both may be called from any thread: the bridge's answers and channel messages

@@ -9,7 +9,7 @@ namespace quvo::shell {
 struct GeneratedContext {
   const config::AppConfig* config = nullptr;
   const config::Capability* capability = nullptr;
-  const AssetStore* assets = nullptr;
+  const InterfaceAssetStore* assets = nullptr;
 };
 
 }  // namespace quvo::shell

@@ -9,8 +9,8 @@
 
 #include "core/url.h"
 #include "http/attempt.h"
-#include "http/clients.h"
 #include "http/status_text.h"
+#include "updates/release_fetch.h"
 #include "updates/staged_file.h"
 
 namespace quvo::updates {
@@ -63,8 +63,7 @@ std::string status_failure(int status) {
   return "Download failed (" + std::to_string(status) + " " + std::string(phrase) + ")";
 }
 
-// The transfer has ended (network thread): the rest, with its fsync and rename, runs on the
-// executor.
+// The transfer has ended: the rest, with its fsync and rename, runs on the executor.
 void finish(const std::shared_ptr<Download>& d, core::Result<http::RawResponse> raw) {
   if (d->save_error) return d->fail("Save error: " + *d->save_error);
   if (!raw) {
@@ -164,17 +163,9 @@ void start_download_release(DownloadRequest request, core::Executor executor, Pr
     return true;
   };
 
-  http::RequestSpec spec;
-  spec.method = "GET";
-  spec.url = std::move(url.value());
-  spec.https_only = true;
-  spec.body_stream = std::move(stream);
-  http::execute(http::direct_http_client(), std::move(spec), std::move(request.cancel),
-                std::chrono::steady_clock::now(), [d](core::Result<http::RawResponse> raw) {
-                  auto end = [d, raw = std::move(raw)]() mutable { finish(d, std::move(raw)); };
-                  // Without a worker (shutting down) the end runs here: the .part must go.
-                  if (!d->executor || !d->executor(end)) end();
-                });
+  fetch_release_file(std::move(url.value()), std::move(stream), std::move(request.cancel),
+                     request.stall_limit, d->executor,
+                     [d](core::Result<http::RawResponse> raw) { finish(d, std::move(raw)); });
 }
 
 core::Result<std::uint64_t> download_release(DownloadRequest request, ProgressSink progress) {

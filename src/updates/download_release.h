@@ -13,8 +13,11 @@
 //   "Download read error: <why>"        the body broke off (connection lost, time-out)
 //   "Save error: <why>"                 the destination is not a plain file name inside the
 //                                       Downloads folder, or the file cannot be written
-// The shared direct client's 20-second limit bounds the whole transfer.
+// The transfer is bounded by stalled progress, not by its total time: a large installer on a
+// slow line gets through, one that receives nothing for the stall limit fails with "Download
+// read error: " (or "Download failed: " before the response).
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/worker_pool.h"
+#include "updates/release_fetch.h"
 
 namespace quvo::updates {
 
@@ -34,6 +38,7 @@ struct DownloadProgress {
   std::uint8_t percent = 0;
   bool operator==(const DownloadProgress&) const = default;
 };
+// The channel message: {"loaded", "total", "percent"}, in that order.
 core::OrderedJson to_json(const DownloadProgress& progress);
 
 struct DownloadRequest {
@@ -41,6 +46,7 @@ struct DownloadRequest {
   std::string dest_path;
   std::filesystem::path downloads_dir;              // the one folder the command writes to
   std::shared_ptr<const std::atomic<bool>> cancel;  // optional; true ends the transfer
+  std::chrono::seconds stall_limit = k_release_stall_limit;
 };
 
 using ProgressSink = std::function<void(const DownloadProgress&)>;

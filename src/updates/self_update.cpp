@@ -320,19 +320,9 @@ void download_and_install(const UpdateOffer& offer, const MinisignKey& key, fs::
     }
     return true;
   };
-  http::RequestSpec spec;
-  spec.method = "GET";
-  spec.url = std::move(url.value());
-  spec.https_only = true;
-  spec.body_stream = std::move(stream);
-  spec.stall_limit = stall_limit;
-  http::execute(http::direct_http_client(), std::move(spec), nullptr,
-                std::chrono::steady_clock::now(), [in](core::Result<http::RawResponse> raw) {
-                  auto end = [in, raw = std::move(raw)]() mutable {
-                    install_downloaded(in, std::move(raw));
-                  };
-                  if (!in->executor || !in->executor(end)) end();
-                });
+  fetch_release_file(
+      std::move(url.value()), std::move(stream), nullptr, stall_limit, in->executor,
+      [in](core::Result<http::RawResponse> raw) { install_downloaded(in, std::move(raw)); });
 }
 
 }  // namespace quvo::updates

@@ -19,6 +19,7 @@
 #include "core/result.h"
 #include "core/worker_pool.h"
 #include "updates/minisign.h"
+#include "updates/release_fetch.h"
 
 namespace quvo::updates {
 
@@ -70,16 +71,12 @@ struct InstallEvents {
   std::function<void()> finished;  // the download is complete; checking and installing follow
 };
 
-// How long an update's download may go without receiving anything before it fails. Its
-// total time is not bounded, so a large file on a slow line gets through.
-inline constexpr std::chrono::seconds k_update_stall_limit{30};
-
 // Checks the signed version, then downloads, checks the file's signature and installs over
 // `executable`. done runs on the executor (or the network thread when the executor refuses),
 // once.
 void download_and_install(const UpdateOffer& offer, const MinisignKey& key,
                           std::filesystem::path executable, InstallEvents events,
                           core::Executor executor, std::function<void(core::Status)> done,
-                          std::chrono::seconds stall_limit = k_update_stall_limit);
+                          std::chrono::seconds stall_limit = k_release_stall_limit);
 
 }  // namespace quvo::updates

@@ -41,13 +41,13 @@ TEST(GeneratedContext, RefusesDataThatCannotMakeTheApplication) {
   const std::string_view other_window[] = {"settings"};
   config::Capability cap = config::main_window_capability();
   cap.windows = other_window;
-  auto stray = build_generated_context(good, cap, assets.store());
+  auto stray = buildGeneratedContext(good, cap, assets.store());
   ASSERT_FALSE(stray);
   EXPECT_NE(stray.error().find("\"settings\" matches no window"), std::string::npos)
       << stray.error();
 
   testing::PackedFixture no_page(testing::files({{"/other.html", "x"}}));
-  auto r = build_generated_context(good, config::main_window_capability(), no_page.store());
+  auto r = buildGeneratedContext(good, config::main_window_capability(), no_page.store());
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().find("/index.html"), std::string::npos) << r.error();
 }

@@ -208,6 +208,54 @@ TEST_F(DispatcherTest, StoreCommandsReachTheStores) {
             core::OrderedJson::parse(R"({"order":[],"entries":{}})"));
 }
 
+// `entry` is read as the store reads its records: an object, or an array of the values in key
+// order (response, errorMessage, failedRequest, cancelled), nested records included.
+TEST_F(DispatcherTest, ADisplayEntryMayComeAsAnArrayOfItsValues) {
+  struct Case {
+    const char* entry;
+    const char* stored;  // what get answers afterwards; nullptr: refused, nothing stored
+  };
+  const Case cases[] = {
+      {R"([null,"boom",{"method":"GET","url":"http://x/"},false])",
+       R"({"response":null,"errorMessage":"boom","failedRequest":{"method":"GET",)"
+       R"("url":"http://x/"},"cancelled":false})"},
+      {R"([null,null,["POST","http://y/"],true])",
+       R"({"response":null,"errorMessage":null,"failedRequest":{"method":"POST",)"
+       R"("url":"http://y/"},"cancelled":true})"},
+      {R"([[204,"No Content",true,3.5,0,{"A":"1"},"",""],null,null,false])",
+       R"({"response":{"status":204,"statusText":"No Content","ok":true,"timeMs":3.5,)"
+       R"("sizeBytes":0,"headers":{"A":"1"},"body":"","contentType":""},)"
+       R"("errorMessage":null,"failedRequest":null,"cancelled":false})"},
+      {R"({"cancelled":false,"errorMessage":null,"response":[200,"OK",true,1,2,{},"hi","text/plain"]})",
+       R"({"response":{"status":200,"statusText":"OK","ok":true,"timeMs":1.0,"sizeBytes":2,)"
+       R"("headers":{},"body":"hi","contentType":"text/plain"},"errorMessage":null,)"
+       R"("failedRequest":null,"cancelled":false})"},
+      {"[]", nullptr},
+      {R"([null,null,null])", nullptr},
+      {R"([null,null,null,false,1])", nullptr},
+      {R"([null,null,null,"no"])", nullptr},
+      {R"([null,5,null,false])", nullptr},
+      {R"([[204,"",true,3,-1,{},"",""],null,null,false])", nullptr},
+      {R"("cancelled")", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string args = std::string(R"({"key":"tab:1","entry":)") + c.entry + "}";
+    const Answers set = call("set_response_display_cmd", args.c_str());
+    const Answers got = call("get_response_display_cmd", R"({"key":"tab:1"})");
+    if (c.stored) {
+      EXPECT_EQ(set.resolved, 1) << c.entry << ": " << set.error;
+      EXPECT_EQ(got.value.dump(), c.stored) << c.entry;
+    } else {
+      EXPECT_EQ(set.rejected, 1) << c.entry;
+      EXPECT_TRUE(
+          set.error.starts_with("invalid args `entry` for command `set_response_display_cmd`: "))
+          << c.entry << ": " << set.error;
+      EXPECT_EQ(got.value, nullptr) << c.entry;
+    }
+    EXPECT_EQ(call("clear_response_display_cmd", R"({"key":"tab:1"})").value, nullptr);
+  }
+}
+
 TEST_F(DispatcherTest, WithoutStorePathsTheStoreCommandsBehaveAsBeforeSetUp) {
   backend_ = fresh_backend();
   EXPECT_EQ(call("get_request_logs", "{}").value, core::OrderedJson::array());

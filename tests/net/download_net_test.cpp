@@ -48,15 +48,16 @@ class DownloadNet : public ::testing::Test {
     std::vector<DownloadProgress> progress;
   };
   Run download(const std::string& url, const std::string& name,
-               std::shared_ptr<std::atomic<bool>> cancel = nullptr) {
+               std::shared_ptr<std::atomic<bool>> cancel = nullptr,
+               std::chrono::seconds stall_limit = k_release_stall_limit) {
     Run run;
     std::mutex m;
-    run.result =
-        download_release({url, (downloads_ / name).string(), downloads_, std::move(cancel)},
-                         [&](const DownloadProgress& p) {
-                           std::lock_guard lock(m);
-                           run.progress.push_back(p);
-                         });
+    run.result = download_release(
+        {url, (downloads_ / name).string(), downloads_, std::move(cancel), stall_limit},
+        [&](const DownloadProgress& p) {
+          std::lock_guard lock(m);
+          run.progress.push_back(p);
+        });
     return run;
   }
   // Only the files named remain in the folder (no ".part" left behind).
@@ -140,6 +141,29 @@ TEST_F(DownloadNet, ACancelledDownloadEndsAtOnceAndRemovesItsPart) {
   expect_only({});
 }
 
+// A large installer on a slow line: bounded by stalled progress, not by its total time.
+TEST_F(DownloadNet, ASlowButMovingDownloadCompletesAndAStalledOneFails) {
+  // 42 pieces, one each half second: longer than the 20 seconds a send may take in all.
+  const auto start = std::chrono::steady_clock::now();
+  const auto slow = download(k_tls + "/setup?trickle=42&every=500", "slow.deb", nullptr, 2s);
+  ASSERT_TRUE(slow.result.ok()) << slow.result.error();
+  EXPECT_GT(std::chrono::steady_clock::now() - start, 20s);
+  EXPECT_EQ(slow.result.value(), 42000u);
+  EXPECT_EQ(slow.progress.back(), (DownloadProgress{42000, 42000, 100}));
+  EXPECT_EQ(read(downloads_ / "slow.deb"), std::string(42000, 'z'));
+
+  // Headers and part of the body, then nothing: it fails once nothing came for the limit.
+  std::ofstream(downloads_ / "stalled.deb") << "the old installer";
+  const auto stalled = download(k_tls + "/setup?stall=5000", "stalled.deb", nullptr, 2s);
+  ASSERT_FALSE(stalled.result.ok());
+  EXPECT_TRUE(stalled.result.error().starts_with("Download read error: "))
+      << stalled.result.error();
+  EXPECT_NE(stalled.result.error().find("2 seconds"), std::string::npos) << stalled.result.error();
+  EXPECT_EQ(stalled.progress, (std::vector<DownloadProgress>{{0, 0, 0}}));
+  EXPECT_EQ(read(downloads_ / "stalled.deb"), "the old installer");
+  expect_only({"slow.deb", "stalled.deb"});
+}
+
 TEST_F(DownloadNet, DestinationsOutsideTheDownloadsFolderAreRefusedBeforeAnyRequest) {
   const auto run = download_release(
       {k_tls + "/outside?size=3", (root_ / "elsewhere").string(), downloads_, nullptr}, {});
@@ -216,7 +240,7 @@ class SelfUpdateNet : public ::testing::Test {
     std::uint64_t received = 0;
   };
   Installed install(const UpdateOffer& offer,
-                    std::chrono::seconds stall_limit = k_update_stall_limit) {
+                    std::chrono::seconds stall_limit = k_release_stall_limit) {
     Installed out;
     std::mutex m;
     InstallEvents events;

@@ -330,7 +330,8 @@ TEST_F(InvokeNetTest, NoAllocationFailureEndsTheProcess) {
 }
 
 // download_release through the real dispatcher: the destination in the user's Downloads
-// folder, its three progress messages on the channel (stderr) before the answer (stdout).
+// folder, its three progress messages on the channel (stderr, keys in the record's order)
+// before the answer (stdout).
 TEST_F(InvokeNetTest, DownloadReleaseSavesIntoDownloadsWithProgressBeforeTheAnswer) {
   fs::create_directories(root_ / "config");
   fs::create_directories(root_ / "dl");
@@ -355,9 +356,9 @@ TEST_F(InvokeNetTest, DownloadReleaseSavesIntoDownloadsWithProgressBeforeTheAnsw
   ASSERT_EQ(code, 0) << err;
   EXPECT_EQ(out, "1000");
   EXPECT_EQ(err,
-            "channel 7: {\"loaded\":0,\"percent\":0,\"total\":0}\n"
-            "channel 7: {\"loaded\":1000,\"percent\":95,\"total\":1000}\n"
-            "channel 7: {\"loaded\":1000,\"percent\":100,\"total\":1000}\n");
+            "channel 7: {\"loaded\":0,\"total\":0,\"percent\":0}\n"
+            "channel 7: {\"loaded\":1000,\"total\":1000,\"percent\":95}\n"
+            "channel 7: {\"loaded\":1000,\"total\":1000,\"percent\":100}\n");
   EXPECT_EQ(fs::file_size(root_ / "dl" / "quvo-setup.deb"), 1000u);
 
   // Anywhere but a plain name in that folder is refused.

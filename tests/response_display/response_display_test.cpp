@@ -424,7 +424,6 @@ TEST(ResponseDisplayEntryReadForm, ReadsObjectsAndArraysStrictly) {
     ASSERT_TRUE(json.ok()) << c.json;
     const auto entry = read_entry(json.value());
     EXPECT_EQ(entry.ok() ? std::string() : entry.error(), c.error) << c.json;
-    EXPECT_EQ(entry_from_json(json.value()).has_value(), c.error.empty()) << c.json;
   }
 }
 

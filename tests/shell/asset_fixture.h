@@ -30,7 +30,7 @@ class PackedFixture {
     return *this;
   }
 
-  const shell::AssetStore& store() const { return store_; }
+  const shell::InterfaceAssetStore& store() const { return store_; }
   const shell::PackedStore& packed() const { return packed_; }
 
  private:
@@ -49,7 +49,7 @@ class PackedFixture {
       const std::string& b = *all[i].second;
       entries_.push_back({paths_[i], {reinterpret_cast<const unsigned char*>(b.data()), b.size()}});
     }
-    store_ = shell::AssetStore(entries_);
+    store_ = shell::InterfaceAssetStore(entries_);
   }
 
   shell::PackedStore packed_;
@@ -57,7 +57,7 @@ class PackedFixture {
   std::vector<std::pair<std::string, std::string>> raw_;
   std::vector<std::string> paths_;
   std::vector<shell::AssetEntry> entries_;
-  shell::AssetStore store_;
+  shell::InterfaceAssetStore store_;
 };
 
 }  // namespace quvo::testing
