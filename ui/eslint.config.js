@@ -1,8 +1,9 @@
 // Lint of the interface: TypeScript's recommended rules, and the import zones that keep the
 // tree one-way: foundation ← subsystems ← app. A subsystem is any other folder of ui/. Another
-// folder reaches a subsystem, and the foundation, only through its index.ts (tests may also use
-// the foundation's testing.ts), and no module takes part in an import cycle. The files at the
-// top of ui/ (the two page entries, the bundler's and the tests' set-up) stand outside the zones.
+// folder reaches a subsystem, and the foundation, only through its index.ts, and no module takes
+// part in an import cycle. Only tests use test-support/ (stand-ins and fixtures), which may reach
+// any file of the product. The files at the top of ui/ (the two page entries, the bundler's and
+// the tests' set-up) stand outside the zones.
 import tseslint from "typescript-eslint";
 import boundaries from "eslint-plugin-boundaries";
 import importX from "eslint-plugin-import-x";
@@ -13,8 +14,10 @@ const element = (type, fileInternalPath) => ({
 });
 const from = (type) => ({ element: { type } });
 
-/** The import policies; `foundationEntries` are the foundation's files others may import. */
-function zones(foundationEntries) {
+/** The import policies; `forTests`: the file is a test, which may also use test-support/. */
+function zones(forTests) {
+  const foundationEntries = ["index.ts"];
+  const testSupport = forTests ? [{ to: { element: { type: "testSupport" } } }] : [];
   return [
     2,
     {
@@ -24,11 +27,23 @@ function zones(foundationEntries) {
       policies: [
         {
           from: from("subsystem"),
-          allow: [element("foundation", foundationEntries), element("subsystem", "index.ts")],
+          allow: [element("foundation", foundationEntries), element("subsystem", "index.ts"), ...testSupport],
         },
         {
           from: from("app"),
-          allow: [element("foundation", [...foundationEntries, "styles/*.css"]), element("subsystem", "index.ts")],
+          allow: [
+            element("foundation", [...foundationEntries, "styles/*.css"]),
+            element("subsystem", "index.ts"),
+            ...testSupport,
+          ],
+        },
+        {
+          from: from("foundation"),
+          allow: testSupport,
+        },
+        {
+          from: from("testSupport"),
+          allow: [element("foundation"), element("subsystem"), element("app"), element("testSupport")],
         },
       ],
     },
@@ -50,16 +65,17 @@ export default tseslint.config(
         { type: "foundation", pattern: "foundation", partialMatch: false },
         { type: "app", pattern: "app", partialMatch: false },
         { type: "tooling", pattern: "tooling", partialMatch: false },
+        { type: "testSupport", pattern: "test-support", partialMatch: false },
         { type: "subsystem", pattern: "*", partialMatch: false, capture: ["name"] },
       ],
     },
     rules: {
-      "boundaries/dependencies": zones(["index.ts"]),
+      "boundaries/dependencies": zones(false),
       "import-x/no-cycle": [2, { ignoreExternal: true }],
     },
   },
   {
     files: ["**/*.test.{ts,tsx}"],
-    rules: { "boundaries/dependencies": zones(["index.ts", "testing.ts"]) },
+    rules: { "boundaries/dependencies": zones(true) },
   },
 );

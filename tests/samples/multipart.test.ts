@@ -4,7 +4,7 @@
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { hostileMultipartDraft } from "../../ui/request/testing/hostileDrafts";
+import { hostileMultipartDraft } from "../../ui/test-support/request/hostileDrafts";
 import type { RequestDraft } from "../../ui/request/model/draft";
 import { runnableLanguages } from "./languages.mjs";
 import { runSample, sendWithProgram, type Arrival } from "./sendBoth";

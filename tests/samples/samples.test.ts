@@ -6,7 +6,7 @@ import { existsSync } from "node:fs";
 import { availableParallelism } from "node:os";
 import { buildRequestHeaders } from "../../ui/request/assembly/headers";
 import { buildOutgoingBody } from "../../ui/request/assembly/outgoingBody";
-import { hostileCases } from "../../ui/request/testing/hostileDrafts";
+import { hostileCases } from "../../ui/test-support/request/hostileDrafts";
 import { runnableLanguages } from "./languages.mjs";
 import { INVOKE, runSample, sendWithProgram, type Arrival } from "./sendBoth";
 

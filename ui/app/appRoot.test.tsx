@@ -1,6 +1,6 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import { SHELL_EVENTS } from "../foundation";
-import { installFakeBridge } from "../foundation/testing";
+import { installFakeBridge } from "../test-support/foundation";
 import { createQueryClient } from "../service";
 import { TabStore } from "../tabs";
 import { AppRoot } from "./AppRoot";

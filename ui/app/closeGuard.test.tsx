@@ -2,7 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { CloseGuard, SHELL_EVENTS, ThemeProvider } from "../foundation";
-import { installClosingShell as shell, resetClosingFlag, type FakeHandlers } from "../foundation/testing";
+import { installClosingShell as shell, resetClosingFlag, type FakeHandlers } from "../test-support/foundation";
 import { EnvironmentsPanel } from "../environments";
 import { TabStore, hasUnsavedTabs, type OpenTab } from "../tabs";
 import { hasUnsavedWork } from "../workspace";

@@ -3,7 +3,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { ThemeProvider, type NativeResponseInfo, type SendHttpRequestArgs } from "../foundation";
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { AutoRequestDialog } from "./AutoRequestDialog";
 import { readAutoRequestHistory } from "./rows";
 import { testTree } from "./testTree";

@@ -1,5 +1,5 @@
 import type { NativeResponseInfo, SendHttpRequestArgs } from "../foundation";
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { runAutoRequestTarget } from "./runTarget";
 import { autoRequestTargets } from "./targets";
 import { testTree, type RequestShape } from "./testTree";

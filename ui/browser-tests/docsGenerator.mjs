@@ -17,7 +17,7 @@ export async function loadDocsGenerator() {
   try {
     const [generator, fixtures, service] = await Promise.all([
       server.ssrLoadModule("/docs/generator/buildDocsHtml.ts"),
-      server.ssrLoadModule("/docs/testing/hostileProject.ts"),
+      server.ssrLoadModule("/test-support/docs/hostileProject.ts"),
       server.ssrLoadModule("/service/index.ts"),
     ]);
     const config = await server.ssrLoadModule("/docs/generator/docsConfig.ts");

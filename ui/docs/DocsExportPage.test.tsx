@@ -3,7 +3,7 @@ import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { toast } from "../foundation";
-import { installFakeBridge } from "../foundation/testing";
+import { installFakeBridge } from "../test-support/foundation";
 import { normalizeWorkspaceTree, workspaceTreeKey } from "../service";
 import { DocsExportPage } from "./DocsExportPage";
 

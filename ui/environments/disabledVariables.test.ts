@@ -1,4 +1,4 @@
-import { memoryStorage } from "./testStorage";
+import { memoryStorage } from "../test-support/environments/testStorage";
 import {
   DISABLED_VARIABLES_KEY,
   disabledIdsFor,

@@ -2,7 +2,7 @@ import { act, renderHook } from "@testing-library/react";
 import type { WorkspaceTree } from "../service";
 import { fallbackVariables } from "./ActiveWorkspaceEnvironments";
 import { DISABLED_VARIABLES_KEY } from "./disabledVariables";
-import { memoryStorage } from "./testStorage";
+import { memoryStorage } from "../test-support/environments/testStorage";
 import { useEnvironmentState } from "./useEnvironmentState";
 
 const tree = {

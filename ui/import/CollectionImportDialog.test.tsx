@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { SHELL_EVENTS, ThemeProvider, toast } from "../foundation";
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { CollectionImportDialog } from "./CollectionImportDialog";
 
 /** The dialog under a toggle, as the window hosts it. */

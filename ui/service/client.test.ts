@@ -1,4 +1,4 @@
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { createServiceApiClient, NO_SERVICE_MESSAGE } from "./client";
 import { apiErrorText, unwrapData, unwrapEnvelope } from "./envelope";
 import { readLoginFailure } from "./loginAnswers";

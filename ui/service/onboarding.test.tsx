@@ -3,7 +3,7 @@ import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { ThemeProvider } from "../foundation";
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { ServiceApiClient } from "./client";
 import { nativeHttpAdapter } from "./nativeAdapter";
 import { OnboardingTour, TOUR_START_DELAY_MS } from "./OnboardingTour";

@@ -3,7 +3,7 @@ import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { ThemeProvider } from "../foundation";
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { ServiceApiClient } from "./client";
 import { unwrapEnvelope } from "./envelope";
 import { nativeHttpAdapter } from "./nativeAdapter";

@@ -1,6 +1,6 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { act, render, screen, waitFor } from "@testing-library/react";
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { queryClient } from "./queryClient";
 import { memberInfoKey } from "./queryKeys";
 import { MEMBER_SESSION_KEY, endSession, saveMemberToken } from "./session";

@@ -2,7 +2,7 @@ import { render, waitFor } from "@testing-library/react";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act } from "react";
 import { MEMBER_SESSION_KEY, endSession, memberInfoKey, queryClient, type MemberInfo } from "../service";
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { RequestLogUserSync, requestLogUserOf } from "./RequestLogUserSync";
 
 test.each<[string, MemberInfo | null, string | null, string | null]>([

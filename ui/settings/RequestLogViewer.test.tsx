@@ -1,7 +1,7 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { AppSettingsStore, ThemeProvider, type RequestLogEntry } from "../foundation";
-import { installFakeBridge, refuseWith, type FakeBridge, type FakeHandlers } from "../foundation/testing";
+import { installFakeBridge, refuseWith, type FakeBridge, type FakeHandlers } from "../test-support/foundation";
 import { formatLogTime } from "./logTime";
 import { setRequestLogUser } from "./requestLogs";
 import { RequestLogViewer, logDetailsText, logStatusClass } from "./RequestLogViewer";

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { APP_SETTINGS_KEY, AppSettingsStore, ThemeProvider, type NativeResponseInfo } from "../foundation";
-import { installFakeBridge, type FakeBridge, type FakeHandlers } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge, type FakeHandlers } from "../test-support/foundation";
 import { SettingsDialog } from "./SettingsDialog";
 
 vi.mock("../foundation", async (importOriginal) => {

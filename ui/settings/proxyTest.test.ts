@@ -1,4 +1,4 @@
-import { installFakeBridge, refuseWith, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, refuseWith, type FakeBridge } from "../test-support/foundation";
 import type { NativeResponseInfo } from "../foundation";
 import {
   DESKTOP_ONLY_MESSAGE,

@@ -1,4 +1,4 @@
-import { installFakeBridge } from "../foundation/testing";
+import { installFakeBridge } from "../test-support/foundation";
 import { getRequestLogs, setRequestLogUser } from "./requestLogs";
 
 // The log holds every member of the machine; the read names the one signed in, or reads nothing.

@@ -1,16 +1,16 @@
-import { installFakeBridge } from "../foundation/testing";
+import { installFakeBridge } from "../test-support/foundation";
 import { SessionExpiredStore } from "../service";
 import { connectRealtime, reconnectRealtime, stopRealtime } from "./realtimeClient";
 import { RealtimeStatusStore } from "./realtimeStatus";
-import FakePusher from "./testing/fakePusher";
-import { resetRealtime, session, settings } from "./testing/realtimeMocks";
+import FakePusher from "../test-support/sync/fakePusher";
+import { resetRealtime, session, settings } from "../test-support/sync/realtimeMocks";
 
-vi.mock("pusher-js", () => import("./testing/fakePusher"));
+vi.mock("pusher-js", () => import("../test-support/sync/fakePusher"));
 vi.mock("../service", async (importOriginal) =>
-  (await import("./testing/realtimeMocks")).mockedService(importOriginal),
+  (await import("../test-support/sync/realtimeMocks")).mockedService(importOriginal),
 );
 vi.mock("./realtimeSettings", async (importOriginal) => {
-  const mocks = await import("./testing/realtimeMocks");
+  const mocks = await import("../test-support/sync/realtimeMocks");
   return {
     ...(await importOriginal<typeof import("./realtimeSettings")>()),
     realtimeSettings: () => ({ ...mocks.settings }),

@@ -4,15 +4,15 @@ import { HEARTBEAT_INTERVAL_MS } from "./heartbeat";
 import { connectRealtime, stopRealtime } from "./realtimeClient";
 import { RealtimeStatusStore } from "./realtimeStatus";
 import { startRealtimeSupervisor, type Supervisor } from "./realtimeSupervisor";
-import FakePusher from "./testing/fakePusher";
-import { resetRealtime, session, signIn } from "./testing/realtimeMocks";
+import FakePusher from "../test-support/sync/fakePusher";
+import { resetRealtime, session, signIn } from "../test-support/sync/realtimeMocks";
 
-vi.mock("pusher-js", () => import("./testing/fakePusher"));
+vi.mock("pusher-js", () => import("../test-support/sync/fakePusher"));
 vi.mock("../service", async (importOriginal) =>
-  (await import("./testing/realtimeMocks")).mockedService(importOriginal),
+  (await import("../test-support/sync/realtimeMocks")).mockedService(importOriginal),
 );
 vi.mock("./realtimeSettings", async (importOriginal) => {
-  const { settings } = await import("./testing/realtimeMocks");
+  const { settings } = await import("../test-support/sync/realtimeMocks");
   return { ...(await importOriginal<typeof import("./realtimeSettings")>()), realtimeSettings: () => settings };
 });
 

@@ -4,16 +4,16 @@ import type { ReactNode } from "react";
 import { normalizeWorkspaceTree, workspaceTreeKey, type WorkspaceTree } from "../service";
 import { stopRealtime } from "./realtimeClient";
 import { RealtimeStatusStore } from "./realtimeStatus";
-import FakePusher from "./testing/fakePusher";
-import { resetRealtime } from "./testing/realtimeMocks";
+import FakePusher from "../test-support/sync/fakePusher";
+import { resetRealtime } from "../test-support/sync/realtimeMocks";
 import { useWorkspaceRealtime } from "./useWorkspaceRealtime";
 
-vi.mock("pusher-js", () => import("./testing/fakePusher"));
+vi.mock("pusher-js", () => import("../test-support/sync/fakePusher"));
 vi.mock("../service", async (importOriginal) =>
-  (await import("./testing/realtimeMocks")).mockedService(importOriginal),
+  (await import("../test-support/sync/realtimeMocks")).mockedService(importOriginal),
 );
 vi.mock("./realtimeSettings", async (importOriginal) => {
-  const { settings } = await import("./testing/realtimeMocks");
+  const { settings } = await import("../test-support/sync/realtimeMocks");
   return { ...(await importOriginal<typeof import("./realtimeSettings")>()), realtimeSettings: () => settings };
 });
 
@@ -82,7 +82,7 @@ test("switching workspaces leaves the old channel and drops what waited; a recon
 });
 
 test("without a stored session or a workspace nothing is joined", async () => {
-  const { session } = await import("./testing/realtimeMocks");
+  const { session } = await import("../test-support/sync/realtimeMocks");
   session.token = null;
   renderHook(() => useWorkspaceRealtime(1, { enabled: true }), { wrapper });
   renderHook(() => useWorkspaceRealtime(null, { enabled: true }), { wrapper });

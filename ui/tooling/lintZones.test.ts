@@ -46,7 +46,7 @@ test.each([
   [
     "product code using the test bridge",
     "tabs/zz.ts",
-    'import { installFakeBridge } from "../foundation/testing";\nexport const x = installFakeBridge;\n',
+    'import { installFakeBridge } from "../test-support/foundation";\nexport const x = installFakeBridge;\n',
     "boundaries/dependencies",
   ],
   [
@@ -72,7 +72,7 @@ test.each([
   [
     "a test using the test bridge",
     "tabs/zz.test.ts",
-    'import { installFakeBridge } from "../foundation/testing";\nexport const x = installFakeBridge;\n',
+    'import { installFakeBridge } from "../test-support/foundation";\nexport const x = installFakeBridge;\n',
   ],
   [
     "the foundation using its own parts",

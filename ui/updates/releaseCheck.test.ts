@@ -1,4 +1,4 @@
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import type { AppRelease } from "../service";
 import {
   FALLBACK_INSTALLER_NAME,

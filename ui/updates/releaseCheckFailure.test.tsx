@@ -6,7 +6,7 @@ import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
 import { ApiError, type AppRelease } from "../service";
 import { toast } from "../foundation";
-import { installFakeBridge, type FakeBridge } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { AppUpdaterProvider } from "./AppUpdater";
 import { CheckForUpdatesButton } from "./CheckForUpdatesButton";
 import { checkFailedText } from "./latestToast";

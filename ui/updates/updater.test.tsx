@@ -1,7 +1,7 @@
 import { act, configure, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { AppRelease } from "../service";
-import { installFakeBridge, type FakeBridge, type FakeHandlers } from "../foundation/testing";
+import { installFakeBridge, type FakeBridge, type FakeHandlers } from "../test-support/foundation";
 import { AppUpdaterProvider, useAppUpdater } from "./AppUpdater";
 import { CheckForUpdatesButton } from "./CheckForUpdatesButton";
 import { KNOWN_VERSION_KEY } from "./releaseCheck";

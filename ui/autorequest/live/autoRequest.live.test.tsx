@@ -19,9 +19,7 @@ import {
   type WorkspaceTree,
 } from "../../service";
 import { DISABLED_VARIABLES_KEY } from "../../environments";
-// The service starter belongs to the sync subsystem's live tests; there is no entry for it.
-// eslint-disable-next-line boundaries/dependencies
-import { signInMember, startLocalService, type LocalService } from "../../sync/live/localService";
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
 import { AutoRequestDialog } from "../AutoRequestDialog";
 import { readAutoRequestHistory } from "../rows";
 

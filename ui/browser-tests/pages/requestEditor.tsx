@@ -6,7 +6,7 @@ import "../../foundation/styles/app.css";
 import { StrictMode, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { ThemeProvider } from "../../foundation";
-import { installFakeBridge } from "../../foundation/testing";
+import { installFakeBridge } from "../../test-support/foundation";
 import { RequestBar, RequestEditor, newRequestDraft, type RequestDraft } from "../../request";
 
 const params = new URLSearchParams(location.search);

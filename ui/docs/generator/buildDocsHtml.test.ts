@@ -1,5 +1,5 @@
 import { normalizeProject } from "../../service";
-import { HOSTILE_LOGOS, XSS_CORPUS, hostileConfig, hostileProject } from "../testing/hostileProject";
+import { HOSTILE_LOGOS, XSS_CORPUS, hostileConfig, hostileProject } from "../../test-support/docs/hostileProject";
 import { buildDocsHtml } from "./buildDocsHtml";
 import { defaultDocsConfig } from "./docsConfig";
 import { buildDocsData } from "./docsData";

@@ -1,17 +1,14 @@
 // The environments panel against the real local service: variables created, edited, deleted,
 // switched off and on (kept on this machine across a fresh mount), and a rebuild of the rows
 // in the middle of a save.
-import { Agent } from "node:https";
-import axios from "axios";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, configure, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
-import { secretStore, toast } from "../../foundation";
+import { toast } from "../../foundation";
 import { EnvironmentProvider, VariableInput } from "../../request";
 import {
   MEMBER_SESSION_KEY,
-  MEMBER_TOKEN_SECRET,
   ServiceApiClient,
   createEnvironment,
   createProject,
@@ -21,9 +18,7 @@ import {
   workspaceTreeKey,
   type WorkspaceTree,
 } from "../../service";
-// The service starter belongs to the sync subsystem's live tests; there is no entry for it.
-// eslint-disable-next-line boundaries/dependencies
-import { startLocalService, type LocalService } from "../../sync/live/localService";
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
 import { DISABLED_VARIABLES_KEY } from "../disabledVariables";
 import { EnvironmentsPanel } from "../EnvironmentsPanel";
 import { projectVariables, useEnvironmentState } from "../useEnvironmentState";
@@ -80,19 +75,7 @@ const saveButton = () => screen.getAllByRole("button", { name: "Save" }).find((b
 
 beforeAll(async () => {
   service = await startLocalService();
-  ServiceApiClient.defaults.baseURL = service.baseUrl;
-  ServiceApiClient.defaults.adapter = "http";
-  ServiceApiClient.defaults.httpsAgent = new Agent({ ca: service.ca });
-  const login = axios.create({
-    baseURL: service.baseUrl,
-    adapter: "http",
-    httpsAgent: ServiceApiClient.defaults.httpsAgent,
-  });
-  const mobile = "09351230042";
-  await login.post("/login", { mobile, step: 1 });
-  const { code } = await service.control("GET", `/codes/${mobile}`);
-  const { data } = await login.post("/login", { mobile, step: 2, code });
-  await secretStore.set(MEMBER_TOKEN_SECRET, (data as { data: { token: string } }).data.token);
+  await signInMember(service, "09351230042");
   localStorage.setItem(MEMBER_SESSION_KEY, "{}");
   const created = (await ServiceApiClient.post("/workspaces", { name: "Variables" })).data as { data: { id: number } };
   workspaceId = Number(created.data.id);

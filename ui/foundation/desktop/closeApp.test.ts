@@ -1,4 +1,4 @@
-import { installClosingShell as shell, refuseWith as refuse } from "../shell/fakeBridge";
+import { installClosingShell as shell, refuseWith as refuse } from "../../test-support/shell/fakeBridge";
 import { closeApp, isClosing, resetClosingFlag } from "./closeApp";
 
 beforeEach(() => {

@@ -1,6 +1,6 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { installFakeBridge } from "../shell/fakeBridge";
+import { installFakeBridge } from "../../test-support/shell/fakeBridge";
 import { ExportedFileModal } from "./ExportedFileModal";
 
 function modal(props: Partial<Parameters<typeof ExportedFileModal>[0]> = {}) {

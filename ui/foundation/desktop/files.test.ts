@@ -1,4 +1,4 @@
-import { installFakeBridge, type FakeHandler } from "../shell/fakeBridge";
+import { installFakeBridge, type FakeHandler } from "../../test-support/shell/fakeBridge";
 import { jsonDefaultPath, revealInFolder, saveJsonFile } from "./files";
 import { REFOCUS_DELAY_MS, openExternalUrl } from "./externalUrl";
 import { toast } from "../kit/toast";

@@ -1,5 +1,5 @@
 import { fireEvent } from "@testing-library/react";
-import { installFakeBridge } from "../shell/fakeBridge";
+import { installFakeBridge } from "../../test-support/shell/fakeBridge";
 import { DesktopInputGuards, isGuardedKey } from "./inputGuards";
 
 const key = (code: string, mods: Partial<Record<"ctrlKey" | "shiftKey" | "altKey" | "metaKey", boolean>> = {}) => ({

@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import { installFakeBridge } from "./fakeBridge";
+import { installFakeBridge } from "../../test-support/shell/fakeBridge";
 import { NATIVE_COMMANDS, NATIVE_REQUIRED_ARGS, callNative, type NativeResponseInfo } from "./nativeCommands";
 import { createChannel } from "./bridge";
 

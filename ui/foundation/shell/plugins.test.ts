@@ -1,4 +1,4 @@
-import { installFakeBridge, type FakeBridge } from "./fakeBridge";
+import { installFakeBridge, type FakeBridge } from "../../test-support/shell/fakeBridge";
 import { NO_SHELL_MESSAGE, createChannel, emit, isDesktopShell, listen } from "./bridge";
 import {
   SHELL_EVENTS,

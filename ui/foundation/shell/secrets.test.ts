@@ -1,4 +1,4 @@
-import { installFakeBridge } from "./fakeBridge";
+import { installFakeBridge } from "../../test-support/shell/fakeBridge";
 import { invoke, isDesktopShell } from "./bridge";
 import { secretStore } from "./secrets";
 

@@ -1,5 +1,5 @@
 import { AppSettingsStore, type NativeResponseInfo, type SendHttpRequestArgs } from "..";
-import { installFakeBridge } from "../testing";
+import { installFakeBridge } from "../../test-support/foundation";
 import { describeSendError } from "./describeSendError";
 import { sendViaTransport } from "./sendViaTransport";
 

@@ -1,6 +1,6 @@
 // A proxied send right after start-up waits for the password the credential store holds.
 import type { SendHttpRequestArgs } from "..";
-import { installFakeBridge } from "../testing";
+import { installFakeBridge } from "../../test-support/foundation";
 
 const info = {
   body: "",

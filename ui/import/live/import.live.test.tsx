@@ -10,9 +10,7 @@ import { join } from "node:path";
 import { getAdapter, type InternalAxiosRequestConfig } from "axios";
 import { ThemeProvider, toast } from "../../foundation";
 import { ServiceApiClient, createWorkspace, getWorkspace, type Folder, type WorkspaceTree } from "../../service";
-// The service starter belongs to the sync subsystem's live tests; there is no entry for it.
-// eslint-disable-next-line boundaries/dependencies
-import { signInMember, startLocalService, type LocalService } from "../../sync/live/localService";
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
 import { CollectionImportDialog } from "../CollectionImportDialog";
 
 configure({ asyncUtilTimeout: 10_000 });

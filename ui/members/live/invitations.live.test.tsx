@@ -15,8 +15,8 @@ import {
   verifyLoginCode,
 } from "../../service";
 // The live tests share one harness of the local service.
-// eslint-disable-next-line boundaries/dependencies
-import { signInMember, startLocalService, type LocalService } from "../../sync/live/localService";
+
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
 import { InvitationInbox, InvitationPoller, InviteMembersDialog } from "..";
 
 const FIRST = "09351250001";

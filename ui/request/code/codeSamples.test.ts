@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { newRequestDraft, type KeyValueRow, type RequestDraft } from "../model/draft";
-import { HOSTILE_TEXT, hostileCases, hostileMultipartDraft } from "../testing/hostileDrafts";
+import { HOSTILE_TEXT, hostileCases, hostileMultipartDraft } from "../../test-support/request/hostileDrafts";
 import { codeSampleLanguages, generateCodeSample } from "./generators";
 import { dartQuote, jsonQuote, kotlinQuote, phpQuote, rubyQuote, shellQuote, swiftQuote } from "./quoting";
 import { resolveSampleRequest, type SampleRequest } from "./sampleRequest";

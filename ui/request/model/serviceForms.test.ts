@@ -1,6 +1,6 @@
 // @vitest-environment node
 import fc from "fast-check";
-import { jsonText } from "../testing/jsonTextArbitrary";
+import { jsonText } from "../../test-support/request/jsonTextArbitrary";
 import { apiKeyHeaderName } from "../assembly/headers";
 import { draftsEqual } from "./compare";
 import { isFieldBody, newRequestDraft, type KeyValueRow, type RequestDraft } from "./draft";

@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
-import { installFakeBridge, type FakeBridge } from "../../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../../test-support/foundation";
 import { newRequestDraft, type KeyValueRow, type RequestDraft } from "../model/draft";
 import { FilePathMemory } from "./filePaths";
 import { RequestBar, urlEnterAction, type RequestBarProps } from "./RequestBar";

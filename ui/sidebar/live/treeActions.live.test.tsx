@@ -18,9 +18,7 @@ import {
   type Folder,
   type WorkspaceTree,
 } from "../../service";
-// The service starter belongs to the sync subsystem's live tests; there is no entry for it.
-// eslint-disable-next-line boundaries/dependencies
-import { signInMember, startLocalService, type LocalService } from "../../sync/live/localService";
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
 import { useWorkspaceData } from "../../sync";
 import { TabStore, useTabController } from "../../tabs";
 import { setClipboardItem } from "../../tree";

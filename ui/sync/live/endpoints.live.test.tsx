@@ -46,8 +46,8 @@ import {
   useUpdateFolder,
   useUpdateProject,
 } from "../mutations";
-import { signInMember, startLocalService, type LocalService } from "./localService";
-import { runMutation } from "./runMutation";
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
+import { runMutation } from "../../test-support/live/runMutation";
 
 const FIRST = "09351240001";
 const SECOND = "09351240002";

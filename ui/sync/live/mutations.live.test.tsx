@@ -21,8 +21,8 @@ import {
   useUpdateRequest,
 } from "../mutations";
 import { applyWorkspaceEvent } from "../workspaceEvents";
-import { signInMember, startLocalService, type LocalService } from "./localService";
-import { runMutation } from "./runMutation";
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
+import { runMutation } from "../../test-support/live/runMutation";
 
 let service: LocalService;
 let workspaceId: number;

@@ -22,7 +22,7 @@ import { RealtimeStatusStore } from "../realtimeStatus";
 import { useRealtimeSupervisor } from "../realtimeSupervisor";
 import { subscribeRequestEvents, type RequestEvent } from "../syncListeners";
 import { useWorkspaceRealtime } from "../useWorkspaceRealtime";
-import { startLocalService, type LocalService } from "./localService";
+import { startLocalService, type LocalService } from "../../test-support/live/localService";
 
 const live = vi.hoisted(() => ({
   settings: {

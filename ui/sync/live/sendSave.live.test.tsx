@@ -11,8 +11,8 @@ import {
   getWorkspace,
 } from "../../service";
 import { ResponseDisplay, TabStore } from "../../tabs";
-import { signInMember, startLocalService, type LocalService } from "./localService";
-import { mountSendAndSave, type SendHarness } from "./sendHarness";
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
+import { mountSendAndSave, type SendHarness } from "../../test-support/live/sendHarness";
 
 let service: LocalService;
 let workspaceId: number;

@@ -18,7 +18,7 @@ import {
 } from "../../service";
 import { TabStore, restoreProjectTabs, useTabSync, type OpenTab } from "../../tabs";
 import { applyWorkspaceEvent } from "../workspaceEvents";
-import { signInMember, startLocalService, type LocalService } from "./localService";
+import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
 
 let service: LocalService;
 let workspaceId: number;

@@ -1,6 +1,6 @@
 import { memoryStorage } from "../testing";
 import { prettyJson, storageNotice, type ResponseDisplayEntry, type StoredResponseInfo } from "../../foundation";
-import { installFakeBridge, type FakeBridge } from "../../foundation/testing";
+import { installFakeBridge, type FakeBridge } from "../../test-support/foundation";
 import { RESPONSE_CACHE_KEY, createResponseDisplay } from "./responseDisplay";
 
 const response = (body: string): StoredResponseInfo => ({

@@ -8,8 +8,8 @@ import { BrowserRouter } from "react-router";
 import { ThemeProvider } from "../../../foundation";
 import { MEMBER_SESSION_KEY, createWorkspace, fetchWorkspaces, isSessionStored } from "../../../service";
 // The local service harness is test support of the sync subsystem, shared by live tests.
-// eslint-disable-next-line boundaries/dependencies
-import { signInMember, startLocalService, type LocalService } from "../../../sync/live/localService";
+
+import { signInMember, startLocalService, type LocalService } from "../../../test-support/live/localService";
 import { AppUpdaterProvider } from "../../../updates";
 import { AccountMenu } from "../AccountMenu";
 import { OPEN_CREATE_WORKSPACE_EVENT } from "../../body";

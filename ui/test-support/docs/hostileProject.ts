@@ -2,7 +2,7 @@
 // generator's tests (Vitest and Chromium). Each payload, should it ever run, logs MARKER,
 // opens a dialog or navigates away.
 import { normalizeProject, type Project } from "../../service";
-import { defaultDocsConfig, type DocsConfig } from "../generator/docsConfig";
+import { defaultDocsConfig, type DocsConfig } from "../../docs/generator/docsConfig";
 
 export const MARKER = "XSS-FIRED";
 

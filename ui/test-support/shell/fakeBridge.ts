@@ -1,7 +1,7 @@
 // A stand-in for the shell's bridge in tests: commands answer from the given handlers, and
 // events reach the listeners the page registered. Native commands are typed by their table, and
 // a call without one of its required arguments is refused as the shell refuses it.
-import type { QuvoBridge } from "./bridge";
+import type { QuvoBridge } from "../../foundation/shell/bridge";
 import {
   NATIVE_REQUIRED_ARGS,
   isNativeCommand,
@@ -9,7 +9,7 @@ import {
   type NativeAnswer,
   type NativeArgs,
   type NativeCommand,
-} from "./nativeCommands";
+} from "../../foundation/shell/nativeCommands";
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
 

@@ -1,4 +1,4 @@
-import type { KeyValueStorage } from "../foundation";
+import type { KeyValueStorage } from "../../foundation";
 
 /** A local storage of our own for tests. */
 export function memoryStorage(): KeyValueStorage & { data: Map<string, string> } {

@@ -2,7 +2,7 @@
 // forms of the sample languages ($x, #{y}, ${z}), control characters, non-ASCII letters and an
 // emoji, in the URL, the parameter rows, header names and values, and every kind of body. The URL
 // starts with {{base}}, so a test can point the drafts at its own server.
-import { newRequestDraft, type KeyValueRow, type RequestDraft } from "../model/draft";
+import { newRequestDraft, type KeyValueRow, type RequestDraft } from "../../request/model/draft";
 
 /** Everything hostile a text field can hold (a line break included). */
 export const HOSTILE_TEXT = 'it\'s "both" \\ $x #{y} ${z} \\(w) \b\f\n\t\u0001\u001f\u007f café Ünï 😀';

@@ -1,7 +1,7 @@
 // For tests only: the member session and the realtime settings as a test sets them.
 import { SessionExpiredStore } from "../../service";
-import type { RealtimeSettings } from "../realtimeSettings";
-import { RealtimeStatusStore } from "../realtimeStatus";
+import type { RealtimeSettings } from "../../sync/realtimeSettings";
+import { RealtimeStatusStore } from "../../sync/realtimeStatus";
 import FakePusher from "./fakePusher";
 
 export const session = {
