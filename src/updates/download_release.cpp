@@ -146,18 +146,18 @@ void start_download_release(DownloadRequest request, core::Executor executor, Pr
   // The callbacks hold the download weakly: the transfer keeps the stream, the end keeps d.
   std::weak_ptr<Download> weak = d;
   stream->begin = [weak](int status, std::uint64_t declared) {
-    auto d = weak.lock();
-    if (!d) return false;
-    d->status = status;
-    d->declared = declared;
+    auto held = weak.lock();
+    if (!held) return false;
+    held->status = status;
+    held->declared = declared;
     if (!is_success(status)) return false;  // a refused response's body is not read
-    return d->open_staging();
+    return held->open_staging();
   };
   stream->write = [weak](std::string_view piece) {
-    auto d = weak.lock();
-    if (!d || !d->staged) return false;
-    if (auto written = d->staged->write(piece); !written) {
-      d->save_error = written.error();
+    auto held = weak.lock();
+    if (!held || !held->staged) return false;
+    if (auto written = held->staged->write(piece); !written) {
+      held->save_error = written.error();
       return false;
     }
     return true;

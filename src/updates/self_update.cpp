@@ -290,33 +290,33 @@ void download_and_install(const UpdateOffer& offer, const MinisignKey& key, fs::
   auto stream = std::make_shared<http::BodyStream>();
   std::weak_ptr<Install> weak = in;
   stream->begin = [weak](int status, std::uint64_t declared) {
-    auto in = weak.lock();
-    if (!in || status < 200 || status > 299) return false;
+    auto held = weak.lock();
+    if (!held || status < 200 || status > 299) return false;
     // Beside the executable, so the final rename stays on one file system.
-    const fs::path dir = in->executable.parent_path();
-    fs::path staging = dir / ("." + in->executable.filename().string() + ".update");
-    auto file = StagedFile::create(std::move(staging), in->executable, 0755);
+    const fs::path dir = held->executable.parent_path();
+    fs::path staging = dir / ("." + held->executable.filename().string() + ".update");
+    auto file = StagedFile::create(std::move(staging), held->executable, 0755);
     if (!file) {
-      in->save_error = file.error();
+      held->save_error = file.error();
       return false;
     }
-    in->staged.emplace(std::move(file.value()));
-    if (in->events.started)
-      in->events.started(declared ? std::optional<std::uint64_t>(declared) : std::nullopt);
+    held->staged.emplace(std::move(file.value()));
+    if (held->events.started)
+      held->events.started(declared ? std::optional<std::uint64_t>(declared) : std::nullopt);
     return true;
   };
   stream->write = [weak](std::string_view piece) {
-    auto in = weak.lock();
-    if (!in || !in->staged) return false;
-    if (auto written = in->staged->write(piece); !written) {
-      in->save_error = written.error();
+    auto held = weak.lock();
+    if (!held || !held->staged) return false;
+    if (auto written = held->staged->write(piece); !written) {
+      held->save_error = written.error();
       return false;
     }
-    in->digest.update(piece);
-    in->unreported += piece.size();
-    if (in->unreported >= k_progress_step && in->events.progress) {
-      in->events.progress(in->unreported);
-      in->unreported = 0;
+    held->digest.update(piece);
+    held->unreported += piece.size();
+    if (held->unreported >= k_progress_step && held->events.progress) {
+      held->events.progress(held->unreported);
+      held->unreported = 0;
     }
     return true;
   };

@@ -648,7 +648,7 @@ TEST(HostileUrls, TheHostJudgedIsTheHostConnectedTo) {
     EXPECT_EQ(received(record, "host"), std::vector<std::string>{"origin.test:18443"});
   // Without a scheme nothing is guessed and nothing is sent.
   const auto four = unique_path("noscheme");
-  for (const std::string url :
+  for (const std::string& url :
        {"127.0.0.1:18080" + four, "origin.test:18080" + four, "localhost:18080" + four}) {
     const auto r = send(proxied(url));
     ASSERT_FALSE(r.ok()) << url;

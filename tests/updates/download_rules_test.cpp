@@ -31,7 +31,7 @@ TEST_F(DownloadRules, OnlyAPlainNameInsideTheDownloadsFolder) {
   const auto ok = checked_destination((dl / "quvo-setup.deb").string(), dl);
   ASSERT_TRUE(ok.ok()) << ok.error();
   EXPECT_EQ(ok.value(), fs::canonical(dl) / "quvo-setup.deb");
-  for (const std::string bad :
+  for (const std::string& bad :
        {std::string("quvo-setup"), (dl / "sub" / "x").string(), (dl / ".." / "x").string(),
         (dl / "up" / "x").string(), (root_ / "x").string(), (dl / "a\nb").string(),
         dl.string() + "/", (dl / "link").string(), (dl / "sub").string()}) {
