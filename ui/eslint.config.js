@@ -78,4 +78,7 @@ export default tseslint.config(
     files: ["**/*.test.{ts,tsx}"],
     rules: { "boundaries/dependencies": zones(true) },
   },
+  // The documentation page's script parts are joined into one classic script: each names what the
+  // others use in an exported comment.
+  { files: ["docs/page/script/*.js"], languageOptions: { sourceType: "script" } },
 );

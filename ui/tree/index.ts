@@ -28,8 +28,8 @@ export {
   setClipboardItem,
   subscribeClipboard,
   PASTE_REQUEST_NEEDS_FOLDER,
-} from "./clipboard";
-export type { ClipboardItem, PasteOperations, PasteTarget } from "./clipboard";
+} from "./treeClipboard";
+export type { ClipboardItem, PasteOperations, PasteTarget } from "./treeClipboard";
 export { namePromptConfig } from "./namePrompt";
 export type { NamePromptConfig, NamePromptTarget } from "./namePrompt";
 export { projectExportFileName } from "./exportName";

@@ -4,7 +4,7 @@ import { buildSettings } from "../../foundation";
 import type { Project } from "../../service";
 import { docsHead, docsShell, fontService } from "../page/pageFrame";
 import { docsPageStyle } from "../page/pageStyle";
-import pageScript from "../page/pageScript.js?raw";
+import { pageScript } from "../page/pageScript";
 import { docsAccents } from "./accent";
 import type { DocsConfig } from "./docsConfig";
 import { buildDocsData } from "./docsData";

@@ -1,10 +1,10 @@
 // What the variable-aware input does with each event, apart from React: which popup shows (the
-// suggestions or the editor of one reference), its open and close delays, the highlighted
+// suggestions or the editor of one reference, kept by the popup control), the highlighted
 // suggestion, the caret the suggestions follow, and the undo history. The element itself is
 // reached through a small port, so the logic runs without a page.
 import { createStore } from "zustand/vanilla";
-import { isEnterKey, isRedoShortcut, isSendShortcut, isUndoShortcut, type KeyInput } from "../../foundation";
-import { applyTypedChange, insertVariableReference, partialReferenceBefore, type Suggestions } from "./editing";
+import { isEnterKey, isRedoShortcut, isSendShortcut, isUndoShortcut } from "../../foundation";
+import { applyTypedChange, insertVariableReference, partialReferenceBefore } from "./editing";
 import {
   currentEntry,
   freshHistory,
@@ -14,65 +14,19 @@ import {
   undoStep,
   type UndoHistory,
 } from "./inputHistory";
-import { findReferences, referenceAtCaret, referenceAtCharacter, type VariableReference } from "./references";
+import { referenceAtCaret, referenceAtCharacter } from "./references";
+import { createVariablePopupControl } from "./variablePopupControl";
+import type { InputPort, InputSnapshot, KeyPress, VariableInputConfig, VariableInputState } from "./variableInputPort";
 
-export type Popup = { kind: "suggest" } | { kind: "editor"; ref: VariableReference } | null;
-
-export interface VariableInputState {
-  popup: Popup;
-  /** Where the suggestions are read from. */
-  caret: number;
-  highlighted: number;
-}
-
-/** The input's text and selection as the element holds them. */
-export interface InputSnapshot {
-  value: string;
-  start: number | null;
-  end: number | null;
-}
-
-export interface InputPort {
-  /** The element's text and selection; null while it is not mounted. */
-  read: () => InputSnapshot | null;
-  isFocused: () => boolean;
-  focus: () => void;
-  placeCaret: (at: number) => void;
-  syncScroll: () => void;
-  /** The value input of the suggestions' add row. */
-  focusAddValue: () => void;
-  /** The value input of a reference's editor. */
-  focusEditorValue: () => void;
-  afterFrame: (run: () => void) => void;
-  startTimer: (run: () => void, ms: number) => unknown;
-  stopTimer: (timer: unknown) => void;
-  now: () => number;
-}
-
-/** The props of the moment: the binding hands them over at every render. */
-export interface VariableInputConfig {
-  value: string;
-  suggestions: Suggestions;
-  readOnly: boolean;
-  hoverMode: boolean;
-  openPopoverOnFocus: boolean;
-  historyKey: string | undefined;
-  onChange: (value: string) => void;
-  onEnter?: () => void;
-  onBlur?: () => void;
-}
-
-export interface KeyPress extends KeyInput {
-  preventDefault: () => void;
-}
-
-export const OPEN_DELAY_MS = 200;
-export const CLOSE_DELAY_MS = 220;
-export const HOVER_CLOSE_DELAY_MS = 320;
-
-const sameReference = (a: VariableReference, b: VariableReference) => a.start === b.start && a.end === b.end;
-const stillIn = (text: string, ref: VariableReference) =>
-  findReferences(text).some((other) => sameReference(other, ref) && other.name === ref.name);
+export { CLOSE_DELAY_MS, HOVER_CLOSE_DELAY_MS, OPEN_DELAY_MS } from "./variablePopupControl";
+export type {
+  InputPort,
+  InputSnapshot,
+  KeyPress,
+  Popup,
+  VariableInputConfig,
+  VariableInputState,
+} from "./variableInputPort";
 
 export function createVariableInputController(port: InputPort, initial: VariableInputConfig) {
   let config = initial;
@@ -85,66 +39,12 @@ export function createVariableInputController(port: InputPort, initial: Variable
   // A caret move of ours: the selection and focus events it causes are not the user's.
   let ownCaret: { value: string; start: number; end: number } | null = null;
   let lastSelectValue = initial.value;
-  let hovered: VariableReference | null = null;
-  let openTimer: unknown = null;
-  let closeTimer: unknown = null;
 
   const set = (patch: Partial<VariableInputState>) => store.setState(patch);
 
-  // ---- timers ----
-  const clearOpen = () => {
-    if (openTimer !== null) port.stopTimer(openTimer);
-    openTimer = null;
-  };
-  const clearClose = () => {
-    if (closeTimer !== null) port.stopTimer(closeTimer);
-    closeTimer = null;
-  };
-  const close = () => {
-    clearOpen();
-    clearClose();
-    hovered = null;
-    if (state().popup !== null) set({ popup: null });
-  };
-  const scheduleClose = () => {
-    clearClose();
-    closeTimer = port.startTimer(
-      () => {
-        closeTimer = null;
-        hovered = null;
-        if (state().popup !== null) set({ popup: null });
-      },
-      config.hoverMode ? HOVER_CLOSE_DELAY_MS : CLOSE_DELAY_MS,
-    );
-  };
-  const scheduleOpen = (open: () => void) => {
-    clearOpen();
-    clearClose();
-    openTimer = port.startTimer(() => {
-      openTimer = null;
-      open();
-    }, OPEN_DELAY_MS);
-  };
+  const popup = createVariablePopupControl(port, store, () => config);
+  const { clearOpen, clearClose, close, scheduleClose, scheduleOpen, openSuggestions, openEditor, openLater } = popup;
 
-  const openSuggestions = () => {
-    clearClose();
-    set({ highlighted: 0, popup: { kind: "suggest" } });
-  };
-  // The editor takes no focus: keys typed in the input stay there until the user clicks or tabs
-  // into the editor.
-  const openEditor = (ref: VariableReference) => {
-    clearClose();
-    const current = state().popup;
-    if (current?.kind === "editor" && current.ref.start === ref.start && current.ref.name === ref.name) return;
-    set({ popup: { kind: "editor", ref } });
-  };
-
-  /** The end of an open's wait: the text may have changed meanwhile. */
-  const openLater = (ref: VariableReference) => {
-    if (stillIn(config.value, ref)) openEditor(ref);
-  };
-
-  // ---- history ----
   const storeHistory = () => {
     if (config.historyKey) InputHistory.storeHistory(config.historyKey, history);
   };
@@ -282,33 +182,6 @@ export function createVariableInputController(port: InputPort, initial: Variable
     else if (partialReferenceBefore(input.value, at)) openSuggestions();
   }
 
-  /** Whether the pointer's place is worth measuring: only hover mode opens on it. */
-  const followsHover = () => config.hoverMode && !config.readOnly && !config.suggestions.active;
-
-  /** The pointer is over the character at `index` of the text. */
-  function hover(text: string, index: number): void {
-    if (!followsHover()) return;
-    const ref = referenceAtCharacter(text, index);
-    if (!ref) {
-      hovered = null;
-      clearOpen();
-      if (state().popup?.kind === "editor") close();
-      return;
-    }
-    if (hovered && sameReference(hovered, ref)) return;
-    hovered = ref;
-    scheduleOpen(() => {
-      if (hovered === ref) openLater(ref);
-    });
-  }
-
-  function pointerLeft(inside: boolean): void {
-    hovered = null;
-    clearOpen();
-    if (!config.hoverMode || inside) return;
-    if (state().popup) scheduleClose();
-  }
-
   function keyDown(event: KeyPress): void {
     if (isUndoShortcut(event)) {
       event.preventDefault();
@@ -410,15 +283,15 @@ export function createVariableInputController(port: InputPort, initial: Variable
       pendingCaret = null;
       return at;
     },
-    followsHover,
+    followsHover: popup.followsHover,
     setHighlighted: (highlighted: number) => set({ highlighted }),
     change,
     select,
     focus,
     blur,
     click,
-    hover,
-    pointerLeft,
+    hover: popup.hover,
+    pointerLeft: popup.pointerLeft,
     keyDown,
     insert,
     close,

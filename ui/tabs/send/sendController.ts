@@ -4,6 +4,7 @@
 // that tab's key (as the tab then stands, so a first save meanwhile is followed) and shown when
 // the tab is active again. Keys name the member whose tab it is: an outcome arriving after the
 // member has gone is kept under that member's key.
+import { createStore } from "zustand/vanilla";
 import {
   describeSendError,
   isAbortError,
@@ -64,17 +65,13 @@ const shownFrom = (entry: ResponseDisplayEntry | undefined): ShownState => ({
 });
 
 export function createSendController(deps: SendControllerDeps) {
-  let state: SendState = { ...noShownState(), isSending: false, sendingTabId: null };
-  const listeners = new Set<() => void>();
+  const store = createStore<SendState>()(() => ({ ...noShownState(), isSending: false, sendingTabId: null }));
   // Outside the rendered state: the running send's abort handle and the tab it sends.
   let running: { controller: AbortController; tabId: string } | null = null;
   // True from a reset until a tab's state is shown again.
   let detached = false;
 
-  const set = (patch: Partial<SendState>) => {
-    state = { ...state, ...patch };
-    for (const listener of listeners) listener();
-  };
+  const set = (patch: Partial<SendState>) => store.setState(patch);
   const isActive = (tabId: string) => deps.activeTab()?.id === tabId;
   const keyOf = (tab: OpenTab, owner: string | null) => responseDisplayKey(deps.findTab(tab.id) ?? tab, owner);
   const shownKey = (tab: OpenTab) => responseDisplayKey(tab, deps.owner());
@@ -144,7 +141,7 @@ export function createSendController(deps: SendControllerDeps) {
       deps.display().setEntry(shownKey(tab), {
         response: null,
         errorMessage: null,
-        failedRequest: state.failedRequest,
+        failedRequest: store.getState().failedRequest,
         cancelled: true,
       });
   }
@@ -169,7 +166,7 @@ export function createSendController(deps: SendControllerDeps) {
     if (detached) return;
     const key = shownKey(tab);
     const current = shownFrom(deps.display().getEntry(key));
-    const shown = shownOf(state);
+    const shown = shownOf(store.getState());
     if (sameShown(current, shown)) return;
     deps.display().setEntry(key, shown);
   }
@@ -189,11 +186,8 @@ export function createSendController(deps: SendControllerDeps) {
   }
 
   return {
-    getState: () => state,
-    subscribe: (listener: () => void) => {
-      listeners.add(listener);
-      return () => void listeners.delete(listener);
-    },
+    getState: store.getState,
+    subscribe: store.subscribe,
     send,
     cancel,
     restore,
