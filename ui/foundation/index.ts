@@ -61,7 +61,7 @@ export { CloseGuard } from "./desktop/CloseGuard";
 export type { CloseGuardProps } from "./desktop/CloseGuard";
 export { DesktopInputGuards } from "./desktop/inputGuards";
 export { openExternalUrl } from "./desktop/externalUrl";
-export { revealInFolder, saveJsonFile, saveTextFile } from "./desktop/files";
+export { downloadTextFile, revealInFolder, saveJsonFile, saveTextFileInShell } from "./desktop/files";
 export type { SaveResult, TextFileKind } from "./desktop/files";
 export { safeFileName } from "./desktop/fileName";
 export { ExportedFileModal } from "./desktop/ExportedFileModal";

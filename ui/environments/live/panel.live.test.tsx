@@ -10,8 +10,7 @@ import { useState } from "react";
 import { secretStore, toast } from "../../foundation";
 import { EnvironmentProvider, VariableInput } from "../../request";
 import {
-  MEMBER_SESSION_KEY,
-  MEMBER_TOKEN_SECRET,
+  MemberSession,
   ServiceApiClient,
   createEnvironment,
   createProject,
@@ -92,8 +91,8 @@ beforeAll(async () => {
   await login.post("/login", { mobile, step: 1 });
   const { code } = await service.control("GET", `/codes/${mobile}`);
   const { data } = await login.post("/login", { mobile, step: 2, code });
-  await secretStore.set(MEMBER_TOKEN_SECRET, (data as { data: { token: string } }).data.token);
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  await secretStore.set(MemberSession.tokenSecret, (data as { data: { token: string } }).data.token);
+  localStorage.setItem(MemberSession.key, "{}");
   const created = (await ServiceApiClient.post("/workspaces", { name: "Variables" })).data as { data: { id: number } };
   workspaceId = Number(created.data.id);
 }, 60_000);

@@ -3,7 +3,7 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter } from "react-router";
 import { ThemeProvider } from "../../foundation";
-import { MEMBER_SESSION_KEY, ServiceApiClient, workspacesQueryKey, type WorkspaceList } from "../../service";
+import { MemberSession, ServiceApiClient, workspacesQueryKey, type WorkspaceList } from "../../service";
 import { AppUpdaterProvider } from "../../updates";
 import { AppHeader } from "./AppHeader";
 
@@ -86,7 +86,7 @@ test("the auto-request button sends the window event", async () => {
 });
 
 test("opened once its list is stale, the switcher lists what changed elsewhere", async () => {
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   const fresh = {
     workspaces: [item(1, "Team"), item(2, "Renamed Elsewhere"), item(3, "Made Elsewhere")],
     invited_workspaces: [],
