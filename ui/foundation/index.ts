@@ -1,13 +1,5 @@
 // What the rest of the interface uses of the foundation, under one import.
-export {
-  isDesktopShell,
-  pluginCommand,
-  errorText,
-  listen,
-  emit,
-  createChannel,
-  NO_SHELL_MESSAGE,
-} from "./shell/bridge";
+export { isDesktopShell, pluginCommand, errorText, listen, createChannel, NO_SHELL_MESSAGE } from "./shell/bridge";
 export type { NativeChannel, Unlisten } from "./shell/bridge";
 export { callNative, NATIVE_COMMANDS } from "./shell/nativeCommands";
 export type {

@@ -73,6 +73,20 @@ test("with no workspaces: W and Workspaces, an empty list that still offers to c
   expect(await screen.findByRole("dialog", { name: "Create workspace" })).toBeInTheDocument();
 });
 
+test("while the workspace list loads, the header's middle shows its loading pill instead of the invited pill", () => {
+  show(undefined);
+  const middle = document.querySelector("header")!.children[1]!;
+  expect(middle.querySelector('[data-slot="skeleton"]')).toHaveClass("h-8", "w-28", "rounded-full");
+  expect(screen.queryByTitle("Invited workspace member")).toBeNull();
+});
+
+test("once loaded, the header's middle holds no loading pill", () => {
+  show({ workspaces: [item(1, "Team")], invited_workspaces: [item(9, "Hub")] }, 9);
+  const middle = document.querySelector("header")!.children[1]!;
+  expect(middle.querySelector('[data-slot="skeleton"]')).toBeNull();
+  expect(within(middle as HTMLElement).getByTitle("Invited workspace member")).toBeInTheDocument();
+});
+
 test("the auto-request button sends the window event", async () => {
   show({ workspaces: [item(1, "Team")], invited_workspaces: [] }, 1);
   const heard = vi.fn();
