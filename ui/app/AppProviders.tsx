@@ -7,7 +7,7 @@ import { SessionExpiredModal } from "../service";
 import { RequestLogUserSync } from "../settings";
 import { RealtimeSupervisor } from "../sync";
 import { TabOwnerSync } from "../tabs";
-import { InvitationPoller } from "../members";
+import { InvitationsPoller } from "../members";
 import { AppUpdaterProvider, UpdateDialogs } from "../updates";
 import { AppRoutes } from "./AppRoutes";
 
@@ -28,7 +28,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
 export function AppMounts() {
   return (
     <>
-      <InvitationPoller />
+      <InvitationsPoller />
       <RequestLogUserSync />
       <TabOwnerSync />
       <AppRoutes />

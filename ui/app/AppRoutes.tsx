@@ -5,7 +5,7 @@ import { Route, Routes } from "react-router";
 import { DocsExportPage } from "../docs";
 import { CloseGuard } from "../foundation";
 import { ReferralPage, SignInPage } from "../service";
-import { hasUnsavedWork } from "../workspace";
+import { unsavedWorkPlace } from "../workspace";
 import { RootGate } from "./RootGate";
 
 export function AppRoutes() {
@@ -20,7 +20,7 @@ export function AppRoutes() {
           <Route path="*" element={null} />
         </Routes>
       </Suspense>
-      <CloseGuard hasUnsavedChanges={hasUnsavedWork} />
+      <CloseGuard unsavedPlace={unsavedWorkPlace} />
     </>
   );
 }

@@ -4,10 +4,10 @@ import userEvent from "@testing-library/user-event";
 import { CloseGuard, SHELL_EVENTS, ThemeProvider } from "../foundation";
 import { installClosingShell as shell, resetClosingFlag, type FakeHandlers } from "../test-support/foundation";
 import { EnvironmentsPanel } from "../environments";
-import { TabStore, hasUnsavedTabs, type OpenTab } from "../tabs";
-import { hasUnsavedWork } from "../workspace";
+import { TabStore, type OpenTab } from "../tabs";
+import { unsavedWorkPlace } from "../workspace";
 
-// The close guard as the app wires it: the open tabs say whether anything is unsaved.
+// The close guard as the app wires it: the open tabs and the Environments panel say what is unsaved.
 
 beforeEach(() => {
   resetClosingFlag();
@@ -19,7 +19,7 @@ describe("CloseGuard", () => {
     const bridge = shell(handlers);
     const view = render(
       <ThemeProvider>
-        <CloseGuard hasUnsavedChanges={hasUnsavedTabs} />
+        <CloseGuard unsavedPlace={unsavedWorkPlace} />
       </ThemeProvider>,
     );
     await waitFor(() => expect(bridge.listenerCount(SHELL_EVENTS.closeRequested)).toBe(1));
@@ -64,7 +64,7 @@ describe("CloseGuard", () => {
 
   test("unmounted before the registration completed: nothing stays registered; unmount removes the listener", async () => {
     const bridge = shell();
-    const early = render(<CloseGuard hasUnsavedChanges={hasUnsavedTabs} />);
+    const early = render(<CloseGuard unsavedPlace={unsavedWorkPlace} />);
     early.unmount();
     // By the next task the late registration has completed and been undone.
     await new Promise((done) => setTimeout(done, 0));
@@ -75,7 +75,7 @@ describe("CloseGuard", () => {
   });
 
   test("outside the shell it registers nothing", () => {
-    render(<CloseGuard hasUnsavedChanges={hasUnsavedTabs} />);
+    render(<CloseGuard unsavedPlace={unsavedWorkPlace} />);
     expect(window.__QUVO__).toBeUndefined();
   });
 
@@ -97,12 +97,25 @@ describe("CloseGuard", () => {
     panel.unmount();
     render(
       <ThemeProvider>
-        <CloseGuard hasUnsavedChanges={hasUnsavedWork} />
+        <CloseGuard unsavedPlace={unsavedWorkPlace} />
       </ThemeProvider>,
     );
     await waitFor(() => expect(bridge.listenerCount(SHELL_EVENTS.closeRequested)).toBe(1));
-    await act(() => bridge.emitEvent(SHELL_EVENTS.closeRequested));
-    await screen.findByRole("dialog", { name: "Unsaved changes" });
+    const request = () => act(() => bridge.emitEvent(SHELL_EVENTS.closeRequested));
+    await request();
+    // The question names what would be lost: here only the variables, no tab.
+    expect(await screen.findByRole("dialog", { name: "Unsaved changes" })).toHaveTextContent(
+      "You have unsaved changes in the environment variables. Closing the app will discard them.",
+    );
+    expect(bridge.commands()).toEqual([]);
+    await userEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+
+    TabStore.setState({ tabs: [{ id: "a", title: "A", isDirty: true }] });
+    await request();
+    expect(await screen.findByRole("dialog", { name: "Unsaved changes" })).toHaveTextContent(
+      "You have unsaved changes in one or more tabs and in the environment variables. Closing the app will discard them.",
+    );
     expect(bridge.commands()).toEqual([]);
   });
 });

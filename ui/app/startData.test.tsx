@@ -1,7 +1,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { MEMBER_SESSION_KEY, useWorkspaceTree, useWorkspaces } from "../service";
+import { MemberSession, useWorkspaceTree, useWorkspaces } from "../service";
 import { START_WORKSPACE_KEY, prefetchStartData } from "./startData";
 
 const get = vi.fn();
@@ -30,7 +30,7 @@ const withClient = (client: QueryClient) =>
   };
 
 test("the list and the active workspace's tree asked for at start are what the window's queries show: one call each", async () => {
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   const client = new QueryClient();
   prefetchStartData(client, "?workspace=2");
   expect(get.mock.calls).toEqual([["/workspaces"]]);
@@ -44,13 +44,13 @@ test("the list and the active workspace's tree asked for at start are what the w
 });
 
 test("an address naming no listed workspace gets the first one's tree", async () => {
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   prefetchStartData(new QueryClient(), "?workspace=99");
   await waitFor(() => expect(get.mock.calls).toEqual([["/workspaces"], ["/workspaces/1"]]));
 });
 
 test("the tree of the workspace the last start showed leaves beside the list; a guess no longer listed is followed by the chosen one's", async () => {
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   prefetchStartData(new QueryClient(), "");
   await waitFor(() => expect(get.mock.calls).toEqual([["/workspaces"], ["/workspaces/1"]]));
   expect(localStorage.getItem(START_WORKSPACE_KEY)).toBe("1");
@@ -88,7 +88,7 @@ test("nothing is asked for without a signed-in member, and a failed list asks fo
   expect(get).not.toHaveBeenCalled();
   expect(client.getQueryCache().getAll()).toHaveLength(0);
 
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   get.mockRejectedValue(new Error("down"));
   const failing = new QueryClient({ defaultOptions: { queries: { retryDelay: 0 } } });
   prefetchStartData(failing, "");

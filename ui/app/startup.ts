@@ -1,6 +1,5 @@
 // What runs once the program's singletons exist (see main.tsx), in this order: error
-// reporting (loaded beside the render, not before it), the stored theme, the desktop input
-// guards, the rejection filter, then the render.
+// reporting, the stored theme, the desktop input guards, the rejection filter, then the render.
 import type { ReactNode } from "react";
 import { createRoot } from "react-dom/client";
 import { DesktopInputGuards, applyStoredTheme, buildSettings } from "../foundation";
@@ -15,18 +14,16 @@ export function entryAddress(path: string): string | null {
 }
 
 /**
- * Error reporting is a chunk of its own, fetched only when the build has a DSN and started
- * without holding back the first render.
+ * Error reporting is a chunk of its own, fetched only when the build has a DSN. Never fails: a
+ * chunk that cannot be loaded or started leaves reporting off and the interface starts anyway.
  */
-export function startErrorReporting(dsn: string = buildSettings.sentryDsn): Promise<boolean> {
-  if (!dsn.trim()) return Promise.resolve(false);
-  return import("./errorReporting").then(
-    ({ initErrorReporting }) => initErrorReporting(dsn),
-    (error: unknown) => {
-      console.warn("[startup] error reporting could not be loaded:", error);
-      return false;
-    },
-  );
+async function startErrorReporting(dsn: string): Promise<void> {
+  try {
+    const { initErrorReporting } = await import("./errorReporting");
+    initErrorReporting(dsn);
+  } catch (error) {
+    console.warn("[startup] error reporting could not be loaded:", error);
+  }
 }
 
 /** How long the first render waits for what it was told to wait for. */
@@ -35,7 +32,8 @@ export const FIRST_RENDER_WAIT_MS = 250;
 /**
  * The first render waits (briefly) for `renderAfter`: the stored token is read over the shell's
  * bridge, and its answer cannot be taken while the first render holds the page, so the first
- * service calls would otherwise leave only after it. Theme and guards are set at once.
+ * service calls would otherwise leave only after it. Theme and guards are set at once, once error
+ * reporting is on when the build has a DSN.
  */
 export function startInterface(
   element: HTMLElement,
@@ -44,13 +42,19 @@ export function startInterface(
 ): void {
   const root = entryAddress(window.location.pathname);
   if (root) window.history.replaceState(window.history.state, "", root + window.location.search + window.location.hash);
-  void startErrorReporting();
-  // Before anything is drawn, so the first frame is in the right theme.
-  applyStoredTheme();
-  DesktopInputGuards();
-  installRejectionFilter();
-  const waited = new Promise((resolve) => setTimeout(resolve, FIRST_RENDER_WAIT_MS));
-  // One more task, so the calls waiting for the same promise are on their way first.
-  const render = () => setTimeout(() => createRoot(element).render(tree), 0);
-  void Promise.race([renderAfter, waited]).then(render, render);
+  const begin = () => {
+    // Before anything is drawn, so the first frame is in the right theme.
+    applyStoredTheme();
+    DesktopInputGuards();
+    installRejectionFilter();
+    const waited = new Promise((resolve) => setTimeout(resolve, FIRST_RENDER_WAIT_MS));
+    // One more task, so the calls waiting for the same promise are on their way first.
+    const render = () => setTimeout(() => createRoot(element).render(tree), 0);
+    void Promise.race([renderAfter, waited]).then(render, render);
+  };
+  // Reporting is on before the rest starts, so what fails in the theme, the guards or the
+  // first render is reported too.
+  const dsn = buildSettings.sentryDsn.trim();
+  if (dsn) void startErrorReporting(dsn).then(begin);
+  else begin();
 }

@@ -73,6 +73,20 @@ export default async function responseViewer() {
     await show(page, { response: snapshot('{"id":1,"tags":["a"], // note\n}', { contentType: "text/plain" }) });
     await waitForEditorText(page, '"tags": [');
     assert.equal(await page.locator(".pm-tab-btn", { hasText: "Headers (3)" }).count(), 1);
+    // Reached by the keyboard, the read-only body draws the accent ring every control does.
+    await page.getByRole("tab", { name: "Response" }).focus();
+    for (let i = 0; i < 10 && !(await page.evaluate(() => !!document.activeElement?.closest(".pm-code-editor"))); i++)
+      await page.keyboard.press("Tab");
+    await afterNextFrame(page);
+    assert.deepEqual(
+      await page.evaluate(() => {
+        const editor = document.activeElement.closest(".pm-code-editor");
+        const s = getComputedStyle(editor);
+        return [editor.dataset.readOnly, s.outlineStyle, s.outlineWidth, s.outlineColor];
+      }),
+      ["true", "solid", "2px", "rgb(255, 108, 55)"],
+      "the focused read-only body's ring",
+    );
     await page.getByRole("tab", { name: "Raw" }).click();
     await waitForEditorText(page, "// note");
     await page.getByRole("tab", { name: "Headers (3)" }).click();

@@ -179,6 +179,7 @@ export function CodeEditor({
       className={"pm-code-editor relative min-h-0 w-full overflow-hidden " + (className ?? "")}
       style={{ height }}
       data-ready={instance ? "true" : "false"}
+      data-read-only={options?.readOnly ? "true" : undefined}
     >
       <div ref={container} className="absolute inset-0" />
       {!instance && !failed && <Skeleton className="absolute inset-3 rounded-lg" />}

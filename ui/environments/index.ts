@@ -29,4 +29,3 @@ export type { VariableServiceProviderProps } from "./VariableServiceProvider";
 export { WorkspaceVariables } from "./WorkspaceVariables";
 export type { WorkspaceVariablesProps } from "./WorkspaceVariables";
 export { hasUnsavedVariables } from "./panelDrafts";
-export { ActiveWorkspaceEnvironments, fallbackVariables } from "./ActiveWorkspaceEnvironments";

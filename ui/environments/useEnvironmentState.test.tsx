@@ -1,6 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
 import type { WorkspaceTree } from "../service";
-import { fallbackVariables } from "./ActiveWorkspaceEnvironments";
 import { DISABLED_VARIABLES_KEY } from "./disabledVariables";
 import { memoryStorage } from "../test-support/environments/testStorage";
 import { useEnvironmentState } from "./useEnvironmentState";
@@ -75,19 +74,5 @@ describe("the environments state", () => {
       result.current.environmentsTabActive,
       result.current.pendingCloseEnv,
     ]).toEqual([true, true, true]);
-  });
-});
-
-describe("variables outside a project's window", () => {
-  it("are the first project's, else the tree's own, else none", () => {
-    expect(fallbackVariables(tree).map((v) => v.id)).toEqual([12, 3]);
-    expect(
-      fallbackVariables({
-        ...tree,
-        projects: [],
-        environments: [{ id: 1, name: "w", value: "" }],
-      } as WorkspaceTree).map((v) => v.name),
-    ).toEqual(["w"]);
-    expect(fallbackVariables(null)).toEqual([]);
   });
 });

@@ -45,7 +45,7 @@ export function projectVariables(project: Project | null): Environment[] {
   return toVariables(project?.environments ?? []);
 }
 
-export function toVariables(list: readonly ProjectVariable[]): Environment[] {
+function toVariables(list: readonly ProjectVariable[]): Environment[] {
   return list.map((v) => ({ id: toNumericId(v.id) ?? Number.NaN, name: v.name, value: v.value }));
 }
 

@@ -1,13 +1,5 @@
 // What the rest of the interface uses of the foundation, under one import.
-export {
-  isDesktopShell,
-  pluginCommand,
-  errorText,
-  listen,
-  emit,
-  createChannel,
-  NO_SHELL_MESSAGE,
-} from "./shell/bridge";
+export { isDesktopShell, pluginCommand, errorText, listen, createChannel, NO_SHELL_MESSAGE } from "./shell/bridge";
 export type { NativeChannel, Unlisten } from "./shell/bridge";
 export { callNative, NATIVE_COMMANDS } from "./shell/nativeCommands";
 export type {
@@ -61,7 +53,7 @@ export { CloseGuard } from "./desktop/CloseGuard";
 export type { CloseGuardProps } from "./desktop/CloseGuard";
 export { DesktopInputGuards } from "./desktop/inputGuards";
 export { openExternalUrl } from "./desktop/externalUrl";
-export { revealInFolder, saveJsonFile, saveTextFile } from "./desktop/files";
+export { downloadTextFile, revealInFolder, saveJsonFile, saveTextFileInShell } from "./desktop/files";
 export type { SaveResult, TextFileKind } from "./desktop/files";
 export { safeFileName } from "./desktop/fileName";
 export { ExportedFileModal } from "./desktop/ExportedFileModal";

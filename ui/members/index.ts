@@ -4,6 +4,6 @@ export { InviteMembersDialog } from "./InviteMembersDialog";
 export type { InviteMembersDialogProps } from "./InviteMembersDialog";
 export { InvitationInbox } from "./InvitationInbox";
 export type { InvitationInboxProps } from "./InvitationInbox";
-export { InvitationPoller, INVITATION_POLL_MS } from "./InvitationPoller";
+export { InvitationsPoller, INVITATION_POLL_MS } from "./InvitationsPoller";
 export { REFRESH_COOLDOWN_MS } from "./useRefreshCooldown";
 export { formatInvitationTime, inviteeName } from "./invitationText";

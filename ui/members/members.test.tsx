@@ -4,8 +4,8 @@ import userEvent from "@testing-library/user-event";
 import type { AxiosAdapter } from "axios";
 import type { ReactNode } from "react";
 import { toast } from "../foundation";
-import { MEMBER_SESSION_KEY, ServiceApiClient, useMyInvitations, type WorkspaceInvitation } from "../service";
-import { InvitationInbox, InvitationPoller, InviteMembersDialog, formatInvitationTime, inviteeName } from ".";
+import { MemberSession, ServiceApiClient, useMyInvitations, type WorkspaceInvitation } from "../service";
+import { InvitationInbox, InvitationsPoller, InviteMembersDialog, formatInvitationTime, inviteeName } from ".";
 import { useRefreshCooldown } from "./useRefreshCooldown";
 
 // The service as the dialogs meet it: each call answered by a handler, every call recorded.
@@ -35,7 +35,7 @@ beforeEach(() => {
   answer = () => ok([]);
   ServiceApiClient.defaults.baseURL = "https://service.test/api/users";
   ServiceApiClient.defaults.adapter = fakeService;
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   vi.spyOn(toast, "success");
   vi.spyOn(toast, "error");
@@ -225,7 +225,7 @@ test("presses within 5 seconds of a refresh are ignored; the timer alone ends th
   expect(refresh).toHaveBeenCalledTimes(2);
 });
 
-describe("InvitationPoller", () => {
+describe("InvitationsPoller", () => {
   function Watcher() {
     useMyInvitations();
     return null;
@@ -247,7 +247,7 @@ describe("InvitationPoller", () => {
     rerender(
       <>
         <Watcher />
-        <InvitationPoller />
+        <InvitationsPoller />
       </>,
     );
     await fetchesReach(2);
@@ -263,11 +263,11 @@ describe("InvitationPoller", () => {
   test("started while nobody was signed in, it never polls, also after a later sign-in", async () => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     localStorage.clear();
-    const { rerender } = render(<InvitationPoller />, { wrapper });
-    localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+    const { rerender } = render(<InvitationsPoller />, { wrapper });
+    localStorage.setItem(MemberSession.key, "{}");
     rerender(
       <>
-        <InvitationPoller />
+        <InvitationsPoller />
         <Watcher />
       </>,
     );

@@ -66,12 +66,7 @@ export { applyTypedChange, caretIndexAtX, insertVariableReference, suggestionsFo
 export type { UndoEntry, UndoHistory } from "./variables/inputHistory";
 export { InputHistory } from "./variables/inputHistory";
 export type { EnvironmentContextValue, EnvironmentProviderProps } from "./variables/environmentContext";
-export {
-  EnvironmentProvider,
-  useAllContextEnvironments,
-  useContextEnvironments,
-  useContextProjectId,
-} from "./variables/environmentContext";
+export { EnvironmentProvider, useAllContextEnvironments, useContextEnvironments } from "./variables/environmentContext";
 export type { VariableActions } from "./variables/variableActions";
 export { VariableActionsContext, noVariableActions } from "./variables/variableActions";
 export type { DeferredVariableSave } from "./variables/deferredSave";

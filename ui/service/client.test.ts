@@ -2,14 +2,8 @@ import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { createServiceApiClient, NO_SERVICE_MESSAGE } from "./client";
 import { apiErrorText, unwrapData, unwrapEnvelope } from "./envelope";
 import { readLoginFailure } from "./loginAnswers";
-import { joinServiceUrl, nativeHttpRequest } from "./nativeAdapter";
-import {
-  MEMBER_SESSION_KEY,
-  SessionExpiredStore,
-  getMemberToken,
-  memberTokenReady,
-  resetSessionGuard,
-} from "./session";
+import { joinServiceUrl, nativeHttpRequest } from "./nativeHttpAdapter";
+import { MemberSession, SessionExpiredStore, getMemberToken, memberTokenReady, resetSessionGuard } from "./session";
 
 const BASE = "https://service.test/api/users";
 
@@ -32,7 +26,7 @@ describe("in the shell the client goes through the native engine", () => {
 
   beforeAll(async () => {
     // An earlier version's token in the marker moves to the credential store before any call.
-    localStorage.setItem(MEMBER_SESSION_KEY, JSON.stringify({ member_token: "  tok-1 " }));
+    localStorage.setItem(MemberSession.key, JSON.stringify({ member_token: "  tok-1 " }));
     bridge = installFakeBridge({
       send_http_request: () => next,
       "plugin:secrets|get": ({ name }) => secrets.get(String(name)) ?? null,
@@ -45,7 +39,7 @@ describe("in the shell the client goes through the native engine", () => {
 
   test("the legacy token was moved, and the marker keeps no clear text", () => {
     expect(secrets.get("member-token")).toBe("tok-1");
-    expect(localStorage.getItem(MEMBER_SESSION_KEY)).toBe("{}");
+    expect(localStorage.getItem(MemberSession.key)).toBe("{}");
     expect(getMemberToken()).toBe("tok-1");
   });
 
@@ -80,7 +74,7 @@ describe("in the shell the client goes through the native engine", () => {
     next = answer(401, { message: "Unauthenticated." });
     await unwrapEnvelope(client.get("/workspaces")).catch(() => undefined);
     expect(SessionExpiredStore.getState().isOpen).toBe(true);
-    expect(localStorage.getItem(MEMBER_SESSION_KEY)).toBeNull();
+    expect(localStorage.getItem(MemberSession.key)).toBeNull();
     expect(getMemberToken()).toBeNull();
     await vi.waitFor(() => expect(secrets.has("member-token")).toBe(false));
     resetSessionGuard();

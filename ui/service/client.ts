@@ -3,7 +3,7 @@
 // the calls go through the native engine.
 import axios, { isAxiosError, type AxiosInstance } from "axios";
 import { buildSettings, isDesktopShell } from "../foundation";
-import { nativeHttpAdapter } from "./nativeAdapter";
+import { NativeHttpAdapter } from "./nativeHttpAdapter";
 import { endSession, getMemberToken, memberTokenReady } from "./session";
 
 /** The service's base address (its path ends in "/api/users"); empty switches the service off. */
@@ -15,7 +15,7 @@ export function createServiceApiClient(baseURL: string = serviceBaseUrl): AxiosI
   const client = axios.create({
     baseURL,
     headers: { "Content-Type": "application/json" },
-    ...(isDesktopShell() ? { adapter: nativeHttpAdapter } : {}),
+    ...(isDesktopShell() ? { adapter: NativeHttpAdapter } : {}),
   });
   client.interceptors.request.use(async (config) => {
     if (!config.baseURL) throw new Error(NO_SERVICE_MESSAGE);

@@ -9,7 +9,6 @@ import {
   type MemberInfo,
   type WorkspaceTree,
 } from "./records";
-import { isAxiosError } from "axios";
 import { normalizeLoginResponse, readLoginFailure, verifiedToken, type LoginResult } from "./loginAnswers";
 import { saveMemberToken } from "./session";
 
@@ -71,11 +70,10 @@ export async function getMemberInfo(): Promise<MemberInfoResult> {
     const status = !(isObject(body) && body.status === false);
     return { status, ...(message !== undefined ? { message } : {}), data: profile };
   } catch (failure) {
-    const body = isAxiosError(failure) ? failure.response?.data : undefined;
-    return {
-      status: false,
-      message: trimmedMessage(body) ?? (failure instanceof Error ? failure.message : "Network error"),
-    };
+    // Read as a sign-in failure is: the answer's own text, "Unexpected response" for a page that
+    // is not JSON, and the transport's status line only when the answer carried nothing.
+    const { status, message } = readLoginFailure(failure);
+    return { status, ...(typeof message === "string" ? { message } : {}) };
   }
 }
 

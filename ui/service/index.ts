@@ -10,7 +10,7 @@ export {
   unwrapData,
   unwrapEnvelope,
 } from "./envelope";
-export { nativeHttpRequest } from "./nativeAdapter";
+export { nativeHttpRequest } from "./nativeHttpAdapter";
 export * from "./endpoints";
 export type { MemberInfoResult } from "./endpoints";
 export * from "./queryKeys";
@@ -25,7 +25,7 @@ export {
 } from "./queries";
 export { memberIdOf, useSignedInMember } from "./signedInMember";
 export { hasMeaningfulAuth, mergeSavedRequest, preferSentAuth, preferSentBody } from "./savedRecords";
-export type { PlainHttpAnswer } from "./nativeAdapter";
+export type { PlainHttpAnswer } from "./nativeHttpAdapter";
 export {
   isObject,
   moveIdInOrder,
@@ -57,8 +57,7 @@ export type {
 export type { ApiEnvelope } from "./envelope";
 export { createQueryClient, queryClient } from "./queryClient";
 export {
-  MEMBER_SESSION_KEY,
-  MEMBER_TOKEN_SECRET,
+  MemberSession,
   SessionExpiredStore,
   endSession,
   getMemberToken,

@@ -5,7 +5,7 @@ import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { ThemeProvider } from "../foundation";
 import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { ServiceApiClient } from "./client";
-import { nativeHttpAdapter } from "./nativeAdapter";
+import { NativeHttpAdapter } from "./nativeHttpAdapter";
 import { OnboardingTour, TOUR_START_DELAY_MS } from "./OnboardingTour";
 import {
   PENDING_REFERRAL_KEY,
@@ -56,7 +56,7 @@ beforeAll(() => {
     "plugin:secrets|get": () => null,
   });
   ServiceApiClient.defaults.baseURL = "https://service.test/api/users";
-  ServiceApiClient.defaults.adapter = nativeHttpAdapter;
+  ServiceApiClient.defaults.adapter = NativeHttpAdapter;
 });
 afterAll(() => bridge.uninstall());
 afterEach(() => localStorage.clear());

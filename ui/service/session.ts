@@ -4,12 +4,12 @@ import { create } from "zustand";
 import { browserStorage, readKey, removeKey, secretStore, writeKey } from "../foundation";
 import { queryClient } from "./queryClient";
 
-export const MEMBER_SESSION_KEY = "memberSession";
-export const MEMBER_TOKEN_SECRET = "member-token";
+/** Where the signed-in state lives: the marker's local-storage key and the token's credential-store entry. */
+export const MemberSession = { key: "memberSession", tokenSecret: "member-token" } as const;
 
 /** A member is signed in: the marker exists (read afresh every time, never cached). */
 export function isSessionStored(): boolean {
-  return readKey(browserStorage(), MEMBER_SESSION_KEY) !== null;
+  return readKey(browserStorage(), MemberSession.key) !== null;
 }
 
 let memberToken: string | null = null;
@@ -27,7 +27,7 @@ const trimmedOrNull = (value: unknown) => (typeof value === "string" && value.tr
 
 /** A token an earlier version left in the marker itself, moved once to the credential store. */
 function legacyToken(): string | null {
-  const text = readKey(browserStorage(), MEMBER_SESSION_KEY);
+  const text = readKey(browserStorage(), MemberSession.key);
   if (text === null) return null;
   try {
     const record: unknown = JSON.parse(text);
@@ -43,11 +43,11 @@ async function loadMemberToken(): Promise<void> {
   const legacy = legacyToken();
   try {
     if (legacy) {
-      await secretStore.set(MEMBER_TOKEN_SECRET, legacy);
+      await secretStore.set(MemberSession.tokenSecret, legacy);
       // Only once the store has accepted it does the clear-text copy go.
-      writeKey(browserStorage(), MEMBER_SESSION_KEY, "{}");
+      writeKey(browserStorage(), MemberSession.key, "{}");
     }
-    memberToken = trimmedOrNull(await secretStore.get(MEMBER_TOKEN_SECRET));
+    memberToken = trimmedOrNull(await secretStore.get(MemberSession.tokenSecret));
   } catch {
     // A refused move keeps the old token for this run; a failed read counts as no token.
     memberToken = legacy;
@@ -92,16 +92,17 @@ export async function saveMemberToken(token: string): Promise<boolean> {
   let saved = false;
   try {
     await memberTokenReady();
-    await secretStore.set(MEMBER_TOKEN_SECRET, trimmed);
+    await secretStore.set(MemberSession.tokenSecret, trimmed);
     saved =
-      writeKey(browserStorage(), MEMBER_SESSION_KEY, "{}") && (await secretStore.get(MEMBER_TOKEN_SECRET)) === trimmed;
+      writeKey(browserStorage(), MemberSession.key, "{}") &&
+      (await secretStore.get(MemberSession.tokenSecret)) === trimmed;
   } catch {
     saved = false;
   }
   if (!saved) {
     // A failed sign-in leaves no marker behind: without it the member is plainly signed out,
     // instead of seeming signed in with no token.
-    removeKey(browserStorage(), MEMBER_SESSION_KEY);
+    removeKey(browserStorage(), MemberSession.key);
     return false;
   }
   memberToken = trimmed;
@@ -176,9 +177,9 @@ export function endSession({ reason = "unauthorized", skipRedirect = false }: En
   ending = true;
   const signInShowing = onSignInPage();
   if (reason === "unauthorized" && !skipRedirect && !signInShowing) SessionExpiredStore.getState().open();
-  removeKey(browserStorage(), MEMBER_SESSION_KEY);
+  removeKey(browserStorage(), MemberSession.key);
   memberToken = null;
-  const forgotten = secretStore.delete(MEMBER_TOKEN_SECRET).catch(() => undefined);
+  const forgotten = secretStore.delete(MemberSession.tokenSecret).catch(() => undefined);
   expireCookies();
   announce(sessionEndedListeners, "ended");
   queryClient.clear();

@@ -6,11 +6,11 @@ import { ThemeProvider } from "../foundation";
 import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { ServiceApiClient } from "./client";
 import { unwrapEnvelope } from "./envelope";
-import { nativeHttpAdapter } from "./nativeAdapter";
+import { NativeHttpAdapter } from "./nativeHttpAdapter";
 import { PENDING_REFERRAL_KEY } from "./onboardingFlags";
 import { queryClient } from "./queryClient";
 import {
-  MEMBER_SESSION_KEY,
+  MemberSession,
   SessionExpiredStore,
   getMemberToken,
   memberTokenReady,
@@ -59,7 +59,7 @@ beforeAll(async () => {
     "plugin:secrets|delete": ({ name }) => void secrets.delete(String(name)),
   });
   ServiceApiClient.defaults.baseURL = "https://service.test/api/users";
-  ServiceApiClient.defaults.adapter = nativeHttpAdapter;
+  ServiceApiClient.defaults.adapter = NativeHttpAdapter;
   await memberTokenReady();
 });
 afterAll(() => bridge.uninstall());
@@ -80,7 +80,7 @@ describe("saving the token", () => {
     await expect(saveMemberToken("  tok-7 ")).resolves.toBe(true);
     off();
     expect(secrets.get("member-token")).toBe("tok-7");
-    expect(localStorage.getItem(MEMBER_SESSION_KEY)).toBe("{}");
+    expect(localStorage.getItem(MemberSession.key)).toBe("{}");
     expect(getMemberToken()).toBe("tok-7");
     expect(started).toHaveBeenCalledTimes(1);
   });
@@ -94,7 +94,7 @@ describe("saving the token", () => {
     off();
     expect(started).not.toHaveBeenCalled();
     // No marker is left behind, so the member is not taken for signed in without a token.
-    expect(localStorage.getItem(MEMBER_SESSION_KEY)).toBeNull();
+    expect(localStorage.getItem(MemberSession.key)).toBeNull();
   });
 });
 
@@ -114,7 +114,7 @@ test("many calls refused at once end the session once: one dialog, one cache cle
     expect(ended).toHaveBeenCalledTimes(1);
     expect(clear).toHaveBeenCalledTimes(1);
     expect(SessionExpiredStore.getState().isOpen).toBe(true);
-    expect(localStorage.getItem(MEMBER_SESSION_KEY)).toBeNull();
+    expect(localStorage.getItem(MemberSession.key)).toBeNull();
     expect(getMemberToken()).toBeNull();
     await waitFor(() => expect(secrets.has("member-token")).toBe(false));
     // "Sign in again" re-arms it: the next refused token ends the session again.

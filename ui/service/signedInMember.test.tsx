@@ -3,7 +3,7 @@ import { act, render, screen, waitFor } from "@testing-library/react";
 import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { queryClient } from "./queryClient";
 import { memberInfoKey } from "./queryKeys";
-import { MEMBER_SESSION_KEY, endSession, saveMemberToken } from "./session";
+import { MemberSession, endSession, saveMemberToken } from "./session";
 import { memberIdOf, useSignedInMember } from "./signedInMember";
 
 test.each([
@@ -32,12 +32,12 @@ describe("useSignedInMember", () => {
   });
   afterEach(() => {
     bridge.uninstall();
-    localStorage.removeItem(MEMBER_SESSION_KEY);
+    localStorage.removeItem(MemberSession.key);
     queryClient.clear();
   });
 
   test("a session's end forgets the member; the next sign-in follows the profile asked afresh", async () => {
-    localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+    localStorage.setItem(MemberSession.key, "{}");
     queryClient.setQueryData(memberInfoKey, { mobile: "0912" });
     render(
       <QueryClientProvider client={queryClient}>

@@ -2,7 +2,7 @@ import { QueryClient } from "@tanstack/react-query";
 import { AxiosError, AxiosHeaders, type AxiosResponse, type InternalAxiosRequestConfig } from "axios";
 import { ServiceApiClient } from "./client";
 import { workspacesQueryKey } from "./queryKeys";
-import { MEMBER_SESSION_KEY } from "./session";
+import { MemberSession } from "./session";
 import { canReachWorkspace, refreshStaleWorkspaces, type WorkspaceList } from "./workspaces";
 
 const list = (name: string): WorkspaceList => ({
@@ -27,7 +27,7 @@ test.each([
   [true, 31_000, true],
   [false, 31_000, false],
 ])("signed in %s, a list %i ms old: fetched again %s", async (signedIn, age, fetched) => {
-  if (signedIn) localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  if (signedIn) localStorage.setItem(MemberSession.key, "{}");
   const get = vi.spyOn(ServiceApiClient, "get").mockResolvedValue(answer(list("Renamed Elsewhere")));
   const client = new QueryClient();
   client.setQueryData(workspacesQueryKey, list("Old"), { updatedAt: Date.now() - age });

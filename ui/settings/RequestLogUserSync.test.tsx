@@ -1,7 +1,7 @@
 import { render, waitFor } from "@testing-library/react";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act } from "react";
-import { MEMBER_SESSION_KEY, endSession, memberInfoKey, queryClient, type MemberInfo } from "../service";
+import { MemberSession, endSession, memberInfoKey, queryClient, type MemberInfo } from "../service";
 import { installFakeBridge, type FakeBridge } from "../test-support/foundation";
 import { RequestLogUserSync, requestLogUserOf } from "./RequestLogUserSync";
 
@@ -26,7 +26,7 @@ describe("RequestLogUserSync", () => {
   });
   afterEach(() => {
     bridge.uninstall();
-    localStorage.removeItem(MEMBER_SESSION_KEY);
+    localStorage.removeItem(MemberSession.key);
   });
 
   const mount = (client: QueryClient) =>
@@ -42,7 +42,7 @@ describe("RequestLogUserSync", () => {
   });
 
   test("follows the member's profile as it changes; a session's end clears it until a profile arrives again", async () => {
-    localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+    localStorage.setItem(MemberSession.key, "{}");
     queryClient.setQueryData(memberInfoKey, { name: "Ana", mobile: "0912" });
     mount(queryClient);
     await waitFor(() => expect(userCalls()).toEqual([{ userId: "0912", userLabel: "Ana" }]));
@@ -53,7 +53,7 @@ describe("RequestLogUserSync", () => {
     await waitFor(() => expect(userCalls().at(-1)).toEqual({ userId: null, userLabel: null }));
     // The same member signs in again: the profile is the same, the log's user is set again.
     await new Promise((resolve) => setTimeout(resolve, 5));
-    localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+    localStorage.setItem(MemberSession.key, "{}");
     act(() => void queryClient.setQueryData(memberInfoKey, { name: "Ana B", mobile: "0912" }));
     await waitFor(() => expect(userCalls().at(-1)).toEqual({ userId: "0912", userLabel: "Ana B" }));
     queryClient.clear();

@@ -2,7 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { BrowserRouter } from "react-router";
-import { MEMBER_SESSION_KEY, ServiceApiClient, workspacesQueryKey, type WorkspaceList } from "../service";
+import { MemberSession, ServiceApiClient, workspacesQueryKey, type WorkspaceList } from "../service";
 import { useActiveWorkspace } from "./activeWorkspace";
 
 const list: WorkspaceList = {
@@ -75,7 +75,7 @@ test("while the list loads the parameter itself is active and the address is lef
 });
 
 test("a list that fails to load leaves no active workspace and removes the parameter", async () => {
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   const base = ServiceApiClient.defaults.baseURL;
   ServiceApiClient.defaults.baseURL = "";
   try {

@@ -1,4 +1,4 @@
-import { MEMBER_SESSION_KEY, endSession, onSessionEnded, resetSessionGuard } from "../service";
+import { MemberSession, endSession, onSessionEnded, resetSessionGuard } from "../service";
 import { RealtimeStatusStore } from "./realtimeStatus";
 import "./realtimeClient";
 
@@ -9,9 +9,9 @@ afterEach(() => {
 
 test("the end of a session is announced; the realtime sync hears it and leaves the status unconfigured", () => {
   RealtimeStatusStore.getState().setStatus("connected");
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   const heard: string[] = [];
-  const stop = onSessionEnded(() => heard.push(`${localStorage.getItem(MEMBER_SESSION_KEY)}`));
+  const stop = onSessionEnded(() => heard.push(`${localStorage.getItem(MemberSession.key)}`));
   const failing = onSessionEnded(() => {
     throw new Error("listener broke");
   });

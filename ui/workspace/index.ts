@@ -7,6 +7,6 @@ export { WorkspaceUnavailablePage } from "./layout/WorkspaceUnavailablePage";
 export type { WorkspaceUnavailablePageProps } from "./layout/WorkspaceUnavailablePage";
 export type { WorkspaceLayoutProps } from "./layout/layoutContract";
 export { AppHeader } from "./header/AppHeader";
-export { hasUnsavedWork } from "./unsavedWork";
+export { unsavedWorkPlace } from "./unsavedWork";
 export { AccountMenu } from "./header/AccountMenu";
 export { WorkspaceSwitcher } from "./header/WorkspaceSwitcher";

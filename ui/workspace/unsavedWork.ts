@@ -6,6 +6,15 @@ import { hasUnsavedTabs, unsavedTabs, type OpenTab } from "../tabs";
 /** Read once per close or log-out request, without subscribing. */
 export const hasUnsavedWork = (): boolean => hasUnsavedTabs() || hasUnsavedVariables();
 
+/** Where unsaved work is, as the close question names it; null when there is none. */
+export function unsavedWorkPlace(): string | null {
+  const tabs = hasUnsavedTabs();
+  const variables = hasUnsavedVariables();
+  if (tabs && variables) return "in one or more tabs and in the environment variables";
+  if (tabs) return "in one or more tabs";
+  return variables ? "in the environment variables" : null;
+}
+
 export interface UnsavedWorkSavers {
   saveTab: (tab: OpenTab) => unknown;
   /** The Environments panel's save, while it has one registered. */

@@ -1,6 +1,6 @@
 // Unsaved rows of the Environments panel outlive a visit to a request tab: they come back as
-// they were typed, the window's close asks about them while the panel is out of sight, and once
-// saved they reach the service and the close asks nothing.
+// they were typed, the window's close asks about them by name while the panel is out of sight,
+// and once saved they reach the service and the close asks nothing.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { isDeepStrictEqual, promisify } from "node:util";
@@ -16,6 +16,7 @@ import {
 
 const run = promisify(execFile);
 const ENV_TAB = { selector: '[data-tab-id="env-manager-tab"]' };
+const ENV_QUESTION = "You have unsaved changes in the environment variables. Closing the app will discard them.";
 
 /** What the panel shows: each row's name, value and unsaved mark, and the new row's name. */
 const panelShown = (app) =>
@@ -89,11 +90,16 @@ journey(
         ),
       );
       await app.waitFor("return !document.querySelector('[data-environments-panel]')", "the panel out of sight");
+      // The question names the variables, not tabs: no tab holds anything unsaved.
       await closeWindow(app);
-      await app.waitForText("You have unsaved changes in one or more tabs.");
+      await app.waitForText(ENV_QUESTION);
+      assert.ok(
+        !(await app.js("return document.body.innerText.includes('in one or more tabs')")),
+        "the question does not speak of tabs",
+      );
       await user.click({ button: "Cancel" });
       await app.waitFor(
-        "return !document.body.innerText.includes('You have unsaved changes in one or more tabs.')",
+        `return !document.body.innerText.includes(${JSON.stringify(ENV_QUESTION)})`,
         "the question answered",
       );
 

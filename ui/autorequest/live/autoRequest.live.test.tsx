@@ -11,7 +11,7 @@ import type { AddressInfo } from "node:net";
 import { ThemeProvider } from "../../foundation";
 import type { Environment } from "../../request";
 import {
-  MEMBER_SESSION_KEY,
+  MemberSession,
   createWorkspace,
   getWorkspace,
   importCollection,
@@ -125,7 +125,7 @@ beforeAll(async () => {
   [service] = await Promise.all([startLocalService(), startOrigin()]);
   originUrl = `http://127.0.0.1:${(origin.address() as AddressInfo).port}`;
   await signInMember(service, "09351290037");
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   workspaceId = Number(((await createWorkspace({ name: "Runs" })) as { id: number }).id);
   await importCollection(workspaceId, runner());
   await importCollection(workspaceId, other);

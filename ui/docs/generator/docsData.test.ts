@@ -2,7 +2,7 @@ import { normalizeProject, type Project } from "../../service";
 import { accentShade, docsAccents } from "./accent";
 import { defaultDocsConfig, type DocsConfig } from "./docsConfig";
 import { maskCredentialHeader, maskUrlPasswords } from "../../foundation";
-import { buildDocsData, endpointPath, exampleOf, responseExampleOf } from "./docsData";
+import { buildDocsData, endpointPath, parseJsonOrText, responseExampleOf } from "./docsData";
 
 const config = (fields: Partial<DocsConfig> = {}): DocsConfig => ({ ...defaultDocsConfig, baseUrl: "", ...fields });
 const request = (fields: Record<string, unknown>) => ({
@@ -139,7 +139,7 @@ describe("documentation data", () => {
     expect(laterExample!.responseExample).toBeNull();
     expect(recorded!.responseExample).toBe('{\n  "ok": true\n}');
     expect(plain!.responseExample).toBe("plain words");
-    expect([exampleOf(""), exampleOf("[1]"), responseExampleOf(undefined)]).toEqual([
+    expect([parseJsonOrText(""), parseJsonOrText("[1]"), responseExampleOf(undefined)]).toEqual([
       null,
       { text: "[\n  1\n]", isJson: true },
       null,

@@ -21,7 +21,7 @@ export interface DocsEndpoint {
   summary: string;
   description: string;
   parameters: DocsParameter[];
-  /** The body as the page shows it (see `exampleOf`), or null. */
+  /** The body as the page shows it (see `parseJsonOrText`), or null. */
   requestExample: string | null;
   /** Whether the body is JSON: the try-it-out editor then holds it as it is, else as a quoted text. */
   requestExampleIsJson: boolean;
@@ -65,7 +65,7 @@ const isContainer = (json: string) => json.startsWith("{") || json.startsWith("[
  * printed token by token (big integers, 1.0, key order and repeated keys as stored); a JSON
  * string as its text; any other text unchanged.
  */
-export function exampleOf(text: string | null | undefined): PageExample | null {
+export function parseJsonOrText(text: string | null | undefined): PageExample | null {
   if (text === null || text === undefined || text === "") return null;
   const json = text.trim();
   if (!isStrictJson(json)) return { text, isJson: false };
@@ -90,7 +90,7 @@ function unwrappedBody(example: PageExample): PageExample | null {
   if (typeof target !== "object" || target === null || Array.isArray(target)) return example;
   const record = target as Record<string, unknown>;
   if (typeof record.body !== "string" || !isStatusCode(record.code) || !Array.isArray(record.header)) return example;
-  return exampleOf(record.body) ?? { text: record.body, isJson: false };
+  return parseJsonOrText(record.body) ?? { text: record.body, isJson: false };
 }
 
 /** A stored example response as the page shows it: a recorded response gives its body. */
@@ -99,9 +99,9 @@ export function responseExampleOf(response: unknown): PageExample | null {
   const snapshot = snapshotFromExample(response);
   const example =
     snapshot && snapshot.body !== ""
-      ? exampleOf(snapshot.body)
+      ? parseJsonOrText(snapshot.body)
       : typeof response === "string"
-        ? exampleOf(response)
+        ? parseJsonOrText(response)
         : { text: JSON.stringify(response, null, 2) ?? String(response), isJson: true };
   return example && unwrappedBody(example);
 }
@@ -136,7 +136,7 @@ function parameters(entry: FlatEndpoint): DocsParameter[] {
 }
 
 function endpoint(entry: FlatEndpoint, sectionIndex: number, index: number, baseUrl: string): DocsEndpoint {
-  const request = exampleOf(entry.body);
+  const request = parseJsonOrText(entry.body);
   const response = entry.response === undefined ? null : responseExampleOf(entry.response);
   return {
     id: `ep-${sectionIndex}-${index}`,

@@ -8,7 +8,7 @@ import { useState } from "react";
 import { toast } from "../../foundation";
 import { EnvironmentProvider, VariableInput } from "../../request";
 import {
-  MEMBER_SESSION_KEY,
+  MemberSession,
   ServiceApiClient,
   createEnvironment,
   createProject,
@@ -76,7 +76,7 @@ const saveButton = () => screen.getAllByRole("button", { name: "Save" }).find((b
 beforeAll(async () => {
   service = await startLocalService();
   await signInMember(service, "09351230042");
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   const created = (await ServiceApiClient.post("/workspaces", { name: "Variables" })).data as { data: { id: number } };
   workspaceId = Number(created.data.id);
 }, 60_000);

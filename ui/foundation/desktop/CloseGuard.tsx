@@ -1,5 +1,6 @@
 // Turns the window's close request into a question while unsaved work exists. What counts as
-// unsaved is the caller's to say (the app hands in the open tabs' check).
+// unsaved, and where it is, is the caller's to say (the app hands in the tabs' and the
+// Environments panel's check).
 import { useEffect, useRef, useState } from "react";
 import { ConfirmDialog } from "../dialogs/ConfirmDialog";
 import { isDesktopShell } from "../shell/bridge";
@@ -7,16 +8,20 @@ import { closeApp, isClosing } from "./closeApp";
 import { windowPlugin } from "../shell/plugins";
 
 export interface CloseGuardProps {
-  /** Read once per close request, without subscribing. */
-  hasUnsavedChanges: () => boolean;
+  /**
+   * Where unsaved work is, as the question names it ("in one or more tabs"), or null when there
+   * is none. Read once per close request, without subscribing.
+   */
+  unsavedPlace: () => string | null;
 }
 
-export function CloseGuard({ hasUnsavedChanges }: CloseGuardProps) {
+export function CloseGuard({ unsavedPlace }: CloseGuardProps) {
   const [isOpen, setOpen] = useState(false);
+  const [place, setPlace] = useState("");
   // The latest check, so a new function from the caller needs no new registration.
-  const unsaved = useRef(hasUnsavedChanges);
+  const unsaved = useRef(unsavedPlace);
   useEffect(() => {
-    unsaved.current = hasUnsavedChanges;
+    unsaved.current = unsavedPlace;
   });
 
   useEffect(() => {
@@ -26,8 +31,10 @@ export function CloseGuard({ hasUnsavedChanges }: CloseGuardProps) {
     windowPlugin
       .onCloseRequested((event) => {
         if (gone || isClosing()) return;
-        if (unsaved.current()) {
+        const where = unsaved.current();
+        if (where !== null) {
           event.preventDefault();
+          setPlace(where);
           setOpen(true);
           return;
         }
@@ -53,7 +60,7 @@ export function CloseGuard({ hasUnsavedChanges }: CloseGuardProps) {
     <ConfirmDialog
       isOpen={isOpen}
       title="Unsaved changes"
-      description="You have unsaved changes in one or more tabs. Closing the app will discard them."
+      description={`You have unsaved changes ${place}. Closing the app will discard them.`}
       confirmLabel="Close anyway"
       cancelLabel="Cancel"
       confirmColor="danger"

@@ -1,5 +1,5 @@
 import { installFakeBridge, type FakeHandler } from "../../test-support/shell/fakeBridge";
-import { jsonDefaultPath, revealInFolder, saveJsonFile } from "./files";
+import { revealInFolder, saveJsonFile } from "./files";
 import { REFOCUS_DELAY_MS, openExternalUrl } from "./externalUrl";
 import { toast } from "../kit/toast";
 
@@ -18,7 +18,11 @@ describe("saveJsonFile", () => {
     ["project-export", "project-export.json"],
     ["quvo-request-logs-2026-01-02.json", "quvo-request-logs-2026-01-02.json"],
     ["a.json.txt", "a.json.txt.json"],
-  ])("proposes %s as %s", (name, proposed) => expect(jsonDefaultPath(name)).toBe(proposed));
+  ])("proposes %s as %s", async (name, proposed) => {
+    const bridge = shell({ "plugin:dialog|save": () => null });
+    await saveJsonFile(name, {});
+    expect(bridge.calls[0]?.args).toMatchObject({ defaultPath: proposed });
+  });
 
   test("in the shell: save dialog with the JSON filter, then the write of the indented text", async () => {
     const bridge = shell({ "plugin:dialog|save": () => "/home/u/p.json", "plugin:fs|write_text_file": () => null });

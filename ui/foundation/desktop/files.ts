@@ -10,9 +10,8 @@ function defaultPath(fileName: string, extension: string): string {
   return fileName.endsWith(`.${extension}`) ? fileName : `${fileName}.${extension}`;
 }
 
-export const jsonDefaultPath = (fileName: string) => defaultPath(fileName, "json");
-
-function browserDownload(fileName: string, text: string, mimeType: string): void {
+/** Outside the shell: the text handed to the browser as a download named exactly fileName. */
+export function downloadTextFile(fileName: string, text: string, mimeType: string): SaveResult {
   const url = URL.createObjectURL(new Blob([text], { type: mimeType }));
   const link = document.createElement("a");
   link.href = url;
@@ -25,25 +24,20 @@ function browserDownload(fileName: string, text: string, mimeType: string): void
     link.remove();
     URL.revokeObjectURL(url);
   }
+  return { status: "saved", path: fileName };
 }
 
-/** What a text file is saved as: its media type for a download, its ending and filter name for the dialog. */
+/** What the save dialog offers for a kind of text file: its ending and the filter's name. */
 export interface TextFileKind {
-  mimeType: string;
   extension: string;
   filterName: string;
 }
 
 /**
- * Saves a text. In the shell through the save dialog (proposing fileName with the kind's ending)
- * and the file-system plugin; in a browser as a download under fileName. Fails only when the
- * dialog or the write fails.
+ * In the shell: the save dialog (proposing fileName with the kind's ending), then the write
+ * through the file-system plugin. Fails only when the dialog or the write fails.
  */
-export async function saveTextFile(fileName: string, text: string, kind: TextFileKind): Promise<SaveResult> {
-  if (!isDesktopShell()) {
-    browserDownload(fileName, text, kind.mimeType);
-    return { status: "saved", path: fileName };
-  }
+export async function saveTextFileInShell(fileName: string, text: string, kind: TextFileKind): Promise<SaveResult> {
   const path = await dialogPlugin.save({
     defaultPath: defaultPath(fileName, kind.extension),
     filters: [{ name: kind.filterName, extensions: [kind.extension] }],
@@ -53,10 +47,11 @@ export async function saveTextFile(fileName: string, text: string, kind: TextFil
   return { status: "saved", path };
 }
 
-/** Saves a value as JSON indented by two spaces (see saveTextFile). */
+/** Saves a value as JSON indented by two spaces: the save dialog in the shell, a download elsewhere. */
 export async function saveJsonFile(fileName: string, value: unknown): Promise<SaveResult> {
   const text = JSON.stringify(value, null, 2) ?? "null";
-  return saveTextFile(fileName, text, { mimeType: "application/json", extension: "json", filterName: "JSON" });
+  if (!isDesktopShell()) return downloadTextFile(fileName, text, "application/json");
+  return saveTextFileInShell(fileName, text, { extension: "json", filterName: "JSON" });
 }
 
 /** Shows the file selected in its folder, else opens the folder; never fails. */

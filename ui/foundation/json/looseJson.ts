@@ -212,17 +212,3 @@ export function keepEquivalentJson(local: unknown, incoming: unknown): unknown {
   const b = parseLooseJsonTree(incomingText(incoming));
   return a && b && printJsonTree(a) === printJsonTree(b) ? local : incoming;
 }
-
-/** The whole family under one name. */
-export const LooseJson = {
-  stripJsonComments,
-  parseLooseJson,
-  parseLooseJsonTree,
-  parseCommentedJson,
-  prettyJson,
-  displayJson,
-  hasJsonComments,
-  compactJsonUnlessCommented,
-  compactJson,
-  keepEquivalentJson,
-} as const;

@@ -104,25 +104,3 @@ export function matchShortcutLabel(event: KeyInput, label: string): boolean {
   if (event.metaKey !== parts.includes("⌘")) return false;
   return mainKeyMatches(main, event.key);
 }
-
-/** The whole family under one name, for callers that prefer a namespace. */
-export const KeyboardShortcuts = {
-  isModKey,
-  isEnterKey,
-  isUndoShortcut,
-  isRedoShortcut,
-  isSaveShortcut,
-  isSendShortcut,
-  isCopyShortcut,
-  isPasteShortcut,
-  isCutShortcut,
-  isDeleteShortcut,
-  isApplePlatform,
-  modifierLabel,
-  deleteLabel,
-  joinShortcut,
-  isEditableTarget,
-  isEditableOrInDialog,
-  isInDialogOrCodeEditor,
-  matchShortcutLabel,
-} as const;

@@ -7,7 +7,6 @@ export interface QuvoBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   Channel?: new (onmessage: (message: unknown) => void) => unknown;
   listen?(event: string, handler: (event: { payload: unknown }) => void): Promise<() => void>;
-  emit?(event: string, payload?: unknown): Promise<void> | void;
 }
 
 declare global {
@@ -91,17 +90,6 @@ export async function listen<T = unknown>(event: string, handler: (payload: T) =
     done = true;
     unlisten?.();
   };
-}
-
-/** Sends a shell event to the native side; does nothing outside the shell. */
-export async function emit(event: string, payload?: unknown): Promise<void> {
-  const bridge = shellBridge();
-  if (!bridge?.emit) return;
-  try {
-    await bridge.emit(event, payload);
-  } catch (reason) {
-    throw new Error(errorText(reason));
-  }
 }
 
 /** A one-way channel whose messages are of type T; only ever passed as a command argument. */

@@ -1,5 +1,5 @@
 import { installFakeBridge, type FakeBridge } from "../../test-support/shell/fakeBridge";
-import { NO_SHELL_MESSAGE, createChannel, emit, isDesktopShell, listen } from "./bridge";
+import { NO_SHELL_MESSAGE, createChannel, isDesktopShell, listen } from "./bridge";
 import {
   SHELL_EVENTS,
   appPlugin,
@@ -22,14 +22,11 @@ describe("in the shell each wrapper sends its plugin command", () => {
   beforeEach(() => {
     bridge = installFakeBridge({
       "plugin:app|version": () => "1.0.5",
-      "plugin:app|name": () => "Quvo",
       "plugin:path|dirname": ({ path }) => `dir-of:${String(path)}`,
       "plugin:dialog|save": () => "/home/u/a.json",
       "plugin:dialog|open": () => ["/a", "", "/b"],
-      "plugin:dialog|message": ok,
       "plugin:fs|write_text_file": ok,
       "plugin:fs|read_text_file": () => "text",
-      "plugin:opener|open_url": ok,
       "plugin:opener|open_path": ok,
       "plugin:opener|reveal_item_in_dir": ok,
       "plugin:shell|open": ok,
@@ -44,7 +41,6 @@ describe("in the shell each wrapper sends its plugin command", () => {
 
   test.each([
     ["app version", () => appPlugin.version(), "plugin:app|version", {}, "1.0.5"],
-    ["app name", () => appPlugin.name(), "plugin:app|name", {}, "Quvo"],
     ["dirname", () => pathPlugin.dirname("/x/y"), "plugin:path|dirname", { path: "/x/y" }, "dir-of:/x/y"],
     [
       "save dialog",
@@ -61,13 +57,6 @@ describe("in the shell each wrapper sends its plugin command", () => {
       ["/a", "/b"],
     ],
     [
-      "message",
-      () => dialogPlugin.message("hi", { title: "T" }),
-      "plugin:dialog|message",
-      { message: "hi", title: "T" },
-      undefined,
-    ],
-    [
       "write",
       () => fsPlugin.writeTextFile("/p", "c"),
       "plugin:fs|write_text_file",
@@ -75,13 +64,6 @@ describe("in the shell each wrapper sends its plugin command", () => {
       undefined,
     ],
     ["read", () => fsPlugin.readTextFile("/p"), "plugin:fs|read_text_file", { path: "/p" }, "text"],
-    [
-      "open url",
-      () => openerPlugin.openUrl("https://x.test"),
-      "plugin:opener|open_url",
-      { url: "https://x.test" },
-      undefined,
-    ],
     ["open path", () => openerPlugin.openPath("/d"), "plugin:opener|open_path", { path: "/d" }, undefined],
     [
       "reveal",
@@ -147,8 +129,6 @@ describe("in the shell each wrapper sends its plugin command", () => {
     await webviewPlugin.onDragDropEvent((e) => drops.push(e));
     await bridge.emitEvent(SHELL_EVENTS.dragDrop, { type: "drop", paths: ["/f"] });
     expect(drops).toEqual([{ type: "drop", paths: ["/f"] }]);
-    await emit("quvo-x", { a: 1 });
-    expect(bridge.emitted).toEqual([{ event: "quvo-x", payload: { a: 1 } }]);
     const seen: unknown[] = [];
     const channel = createChannel((m) => seen.push(m)) as { onmessage: (m: unknown) => void };
     channel.onmessage(7);
@@ -164,12 +144,8 @@ describe("outside the shell", () => {
     try {
       expect(await appPlugin.version()).toBeNull();
       expect(await pathPlugin.dirname("/home/u/file.json")).toBe("/home/u");
-      await openerPlugin.openUrl("https://a.test");
       await shellPlugin.open("https://b.test");
-      expect(open.mock.calls).toEqual([
-        ["https://a.test", "_blank", "noopener,noreferrer"],
-        ["https://b.test", "_blank", "noopener,noreferrer"],
-      ]);
+      expect(open.mock.calls).toEqual([["https://b.test", "_blank", "noopener,noreferrer"]]);
       await processPlugin.exit(0);
       await windowPlugin.close();
       expect(close).toHaveBeenCalledTimes(2);
@@ -183,7 +159,6 @@ describe("outside the shell", () => {
       const stop = await windowPlugin.onCloseRequested(() => {});
       stop();
       expect(await listen("anything", () => {})).toBeTypeOf("function");
-      await expect(emit("anything")).resolves.toBeUndefined();
       expect(() => createChannel(() => {})).toThrow(NO_SHELL_MESSAGE);
       expect(await updaterPlugin.check()).toBeNull();
     } finally {

@@ -49,11 +49,6 @@ export const appPlugin = {
     if (!isDesktopShell()) return null;
     return plugin<string>("app", "version");
   },
-  /** The program's name, or null in a browser. */
-  async name(): Promise<string | null> {
-    if (!isDesktopShell()) return null;
-    return plugin<string>("app", "name");
-  },
 };
 
 /** The parent directory of a path, by text (used outside the shell and as the rule it follows). */
@@ -98,11 +93,6 @@ export interface OpenDialogOptions {
   directory?: boolean;
 }
 
-export interface MessageOptions {
-  title?: string;
-  kind?: "info" | "warning" | "error";
-}
-
 export const dialogPlugin = {
   /** The chosen path, or null when the dialog was dismissed. */
   async save(options: SaveDialogOptions = {}): Promise<string | null> {
@@ -116,14 +106,6 @@ export const dialogPlugin = {
     const chosen = await plugin<unknown>("dialog", "open", { ...options });
     if (typeof chosen === "string") return chosen ? [chosen] : [];
     return Array.isArray(chosen) ? chosen.filter((p): p is string => typeof p === "string" && p !== "") : [];
-  },
-  /** A message box; in a browser the page's own alert. */
-  async message(message: string, options: MessageOptions = {}): Promise<void> {
-    if (!isDesktopShell()) {
-      window.alert(options.title ? `${options.title}\n\n${message}` : message);
-      return;
-    }
-    await plugin("dialog", "message", { message, ...options });
   },
 };
 
@@ -145,10 +127,6 @@ function openInBrowser(url: string): void {
 }
 
 export const openerPlugin = {
-  async openUrl(url: string): Promise<void> {
-    if (!isDesktopShell()) return openInBrowser(url);
-    await plugin("opener", "open_url", { url });
-  },
   async openPath(path: string): Promise<void> {
     if (!isDesktopShell()) noShell();
     await plugin("opener", "open_path", { path });

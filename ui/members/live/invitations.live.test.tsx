@@ -15,9 +15,8 @@ import {
   verifyLoginCode,
 } from "../../service";
 // The live tests share one harness of the local service.
-
 import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
-import { InvitationInbox, InvitationPoller, InviteMembersDialog } from "..";
+import { InvitationInbox, InvitationsPoller, InviteMembersDialog } from "..";
 
 const FIRST = "09351250001";
 const SECOND = "09351250002";
@@ -95,7 +94,7 @@ test("an invitation sent from the dialog, and one the inbox finds on its next po
   client = new QueryClient();
   render(
     <>
-      <InvitationPoller />
+      <InvitationsPoller />
       <InvitationInbox />
       <InvitedWorkspaces />
     </>,

@@ -70,6 +70,33 @@ export function MethodMenu({
   );
 }
 
+/** The URL field: every change also brings the parameter rows in line with the typed query. */
+function UrlInput({
+  draft,
+  historyKey,
+  onChange,
+  onEnter,
+}: {
+  draft: RequestDraft;
+  historyKey?: string;
+  onChange: (change: Partial<RequestDraft>) => void;
+  onEnter: () => void;
+}) {
+  return (
+    <VariableInput
+      value={draft.url}
+      onChange={(url) => onChange({ url, params: syncParamsFromTypedUrl(url, draft.params) })}
+      onEnter={onEnter}
+      placeholder="Enter URL or paste text"
+      aria-label="URL"
+      openVariableOnHover
+      historyKey={historyKey}
+      className="flex min-w-0 flex-1"
+      inputClassName="pm-url-input"
+    />
+  );
+}
+
 export function RequestBar(props: RequestBarProps) {
   const {
     draft,
@@ -109,18 +136,7 @@ export function RequestBar(props: RequestBarProps) {
       <div className="flex items-stretch gap-2">
         <div className="pm-url-bar flex h-9 min-w-0 flex-1 items-stretch overflow-hidden rounded-md border border-pm-border bg-pm-input">
           <MethodMenu method={draft.method} onChange={(method) => onChange({ method })} />
-          <VariableInput
-            key={urlHistoryKey}
-            value={draft.url}
-            onChange={(url) => onChange({ url, params: syncParamsFromTypedUrl(url, draft.params) })}
-            onEnter={enter}
-            placeholder="Enter URL or paste text"
-            aria-label="URL"
-            openVariableOnHover
-            historyKey={urlHistoryKey}
-            className="flex min-w-0 flex-1"
-            inputClassName="pm-url-input"
-          />
+          <UrlInput key={urlHistoryKey} draft={draft} historyKey={urlHistoryKey} onChange={onChange} onEnter={enter} />
           {isExample && (
             <span className="flex items-center px-2 text-[10px] font-bold tracking-wider text-pm-warning">EXAMPLE</span>
           )}

@@ -31,4 +31,3 @@ export function EnvironmentProvider({ environments, allEnvironments, projectId, 
 
 export const useContextEnvironments = (): Environment[] => (useContext(EnvironmentContext) ?? none).environments;
 export const useAllContextEnvironments = (): Environment[] => (useContext(EnvironmentContext) ?? none).allEnvironments;
-export const useContextProjectId = (): number | null => (useContext(EnvironmentContext) ?? none).projectId;

@@ -7,7 +7,7 @@ import type { ReactNode } from "react";
 import { MemoryRouter } from "react-router";
 import { ThemeProvider, browserStorage, writeKey } from "../../foundation";
 import {
-  MEMBER_SESSION_KEY,
+  MemberSession,
   createExample,
   createFolder,
   createProject,
@@ -80,7 +80,7 @@ const actions = () => view.result.current.actions;
 beforeAll(async () => {
   service = await startLocalService();
   await signInMember(service, "09351230026");
-  writeKey(browserStorage(), MEMBER_SESSION_KEY, JSON.stringify({ signedIn: true }));
+  writeKey(browserStorage(), MemberSession.key, JSON.stringify({ signedIn: true }));
   workspaceId = id(await createWorkspace({ name: "Tree" }));
   ids.project = id(await createProject(workspaceId, { name: "Shop", color: "#000" }));
   ids.other = id(await createProject(workspaceId, { name: "Blog", color: "#111" }));

@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 import {
   ApiError,
   apiErrorText,
-  MEMBER_SESSION_KEY,
+  MemberSession,
   createProject,
   createWorkspace,
   fetchWorkspaces,
@@ -93,7 +93,7 @@ async function newProject(name: string): Promise<number> {
 beforeAll(async () => {
   service = await startLocalService({ releases: RELEASES });
   await signInMember(service, FIRST);
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   workspaceId = idOf(await createWorkspace({ name: "Endpoints" }));
 }, 60_000);
 

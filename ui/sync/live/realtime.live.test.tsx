@@ -6,8 +6,7 @@ import { renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { secretStore } from "../../foundation";
 import {
-  MEMBER_SESSION_KEY,
-  MEMBER_TOKEN_SECRET,
+  MemberSession,
   ServiceApiClient,
   getWorkspace,
   useWorkspaceTree,
@@ -96,8 +95,8 @@ beforeAll(async () => {
   ServiceApiClient.defaults.httpsAgent = agent;
   // The first member is the page's; the second works in the same workspace from elsewhere.
   const [firstMobile, secondMobile] = ["09351110001", "09351110002"];
-  await secretStore.set(MEMBER_TOKEN_SECRET, await signIn(firstMobile));
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  await secretStore.set(MemberSession.tokenSecret, await signIn(firstMobile));
+  localStorage.setItem(MemberSession.key, "{}");
   const secondToken = await signIn(secondMobile);
   second = axios.create({
     baseURL: service.baseUrl,

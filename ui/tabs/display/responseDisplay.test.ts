@@ -1,6 +1,7 @@
 import { memoryStorage } from "../testing";
 import { prettyJson, storageNotice, type ResponseDisplayEntry, type StoredResponseInfo } from "../../foundation";
 import { installFakeBridge, type FakeBridge } from "../../test-support/foundation";
+import { emptyEntry } from "./displayEntry";
 import { RESPONSE_CACHE_KEY, createResponseDisplay } from "./responseDisplay";
 
 const response = (body: string): StoredResponseInfo => ({
@@ -82,9 +83,9 @@ test("the load merges under changes made while it ran and never replaces a newer
     { load_response_display_store_cmd: () => new Promise((resolve) => (answer = resolve)) as never },
     async () => {
       const store = createResponseDisplay();
-      const { setEntry, clearEntry } = store.getState();
+      const { setEntry } = store.getState();
       setEntry(own("request:1"), { errorMessage: "newer" });
-      clearEntry(own("request:2"));
+      setEntry(own("request:2"), emptyEntry());
       answer({
         order: [own("request:3"), own("request:1"), own("request:2")],
         entries: {
@@ -171,7 +172,7 @@ test("changes reach the native store in order; empty entries clear, evictions ar
     s().setEntry("tab:3", { cancelled: false });
     expect(s().order).not.toContain("tab:3");
     expect(s().entries["tab:3"]).toBeUndefined();
-    s().clearEntry("tab:4");
+    s().setEntry("tab:4", emptyEntry());
     const tail = bridge.calls.slice(-3).map((c) => [c.command, c.args]);
     expect(tail).toEqual([
       ["touch_response_display_cmd", { key: "tab:2" }],
@@ -228,7 +229,7 @@ test("refused display writes reach the storage notice; the next stored one bring
         await store.loading();
         store.getState().setEntry("tab:1", { cancelled: true });
         store.getState().setEntry("tab:3", { errorMessage: "refused" });
-        store.getState().clearEntry("tab:3");
+        store.getState().setEntry("tab:3", emptyEntry());
         await vi.waitFor(() => expect(failed).toHaveBeenCalledTimes(3));
         expect(failed).toHaveBeenCalledWith("displayStore", expect.anything());
         expect(stored).not.toHaveBeenCalled();

@@ -39,7 +39,6 @@ export interface ResponseDisplayState extends ResponseDisplaySnapshot {
   getEntry: (key: string) => ResponseDisplayEntry | undefined;
   setEntry: (key: string, patch: Partial<ResponseDisplayEntry>) => void;
   touchEntry: (key: string) => void;
-  clearEntry: (key: string) => void;
   hydrateFromBackend: () => Promise<void>;
 }
 
@@ -155,13 +154,6 @@ export function createResponseDisplay(options: ResponseDisplayOptions = {}) {
         set({ order: [...order.filter((k) => k !== key), key] });
         saveBrowserCopy();
         if (native) sendNative(key, "touch", callNative("touch_response_display_cmd", { key }));
-      },
-      clearEntry: (key) => {
-        noteChange(key);
-        pendingRequests.delete(key);
-        remove(key);
-        saveBrowserCopy();
-        if (native) clearNative(key);
       },
       hydrateFromBackend: () => {
         if (!native) {

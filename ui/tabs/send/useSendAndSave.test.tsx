@@ -1,7 +1,7 @@
 import { QueryClient } from "@tanstack/react-query";
 import { act, renderHook } from "@testing-library/react";
 import { exampleResponseBaseline, newRequestDraft, responseFieldsText, type ResponseSnapshot } from "../../request";
-import { ResponseDisplay } from "../display";
+import { ResponseDisplay, emptyEntry } from "../display";
 import { TabStore, type OpenTab } from "../store";
 import { blankResponse } from "../store";
 import { useSendAndSave, type ExampleNamePromptTarget, type SendAndSaveInput } from "./useSendAndSave";
@@ -64,7 +64,7 @@ const key = (e: Partial<KeyboardEventInit>, target: EventTarget = document.body)
 
 afterEach(() => {
   act(() => TabStore.getState().reset());
-  for (const k of [...ResponseDisplay.getState().order]) ResponseDisplay.getState().clearEntry(k);
+  for (const k of [...ResponseDisplay.getState().order]) ResponseDisplay.getState().setEntry(k, emptyEntry());
 });
 
 test("each tab shows its own display state again when it becomes active", () => {

@@ -4,7 +4,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { Agent } from "node:https";
 import axios from "axios";
 import { secretStore } from "../../foundation";
-import { MEMBER_TOKEN_SECRET, ServiceApiClient } from "../../service";
+import { MemberSession, ServiceApiClient } from "../../service";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -110,6 +110,6 @@ export async function signInMember(service: LocalService, mobile: string): Promi
   const { code } = await service.control("GET", `/codes/${mobile}`);
   const { data } = await login.post("/login", { mobile, step: 2, code });
   const { token } = (data as { data: { token: string } }).data;
-  await secretStore.set(MEMBER_TOKEN_SECRET, token);
+  await secretStore.set(MemberSession.tokenSecret, token);
   return token;
 }

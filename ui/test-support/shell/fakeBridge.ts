@@ -36,14 +36,12 @@ export interface FakeBridge {
   emitEvent(event: string, payload?: unknown): Promise<void>;
   /** How many listeners an event has now. */
   listenerCount(event: string): number;
-  emitted: { event: string; payload: unknown }[];
   uninstall(): void;
 }
 
 /** Installs a fake bridge on window; a handler that throws a string rejects like the shell does. */
 export function installFakeBridge(handlers: FakeHandlers = {}): FakeBridge {
   const calls: FakeBridge["calls"] = [];
-  const emitted: FakeBridge["emitted"] = [];
   const listeners = new Map<string, Set<(event: { payload: unknown }) => unknown>>();
   const bridge: QuvoBridge = {
     async invoke(command, args = {}) {
@@ -63,15 +61,11 @@ export function installFakeBridge(handlers: FakeHandlers = {}): FakeBridge {
       listeners.set(event, set);
       return () => void set.delete(handler);
     },
-    async emit(event, payload) {
-      emitted.push({ event, payload });
-    },
   };
   window.__QUVO__ = bridge;
   window.__QUVO_SHELL__ = true;
   return {
     calls,
-    emitted,
     commands: () => calls.map((c) => c.command),
     async emitEvent(event, payload) {
       await Promise.all([...(listeners.get(event) ?? [])].map((handler) => handler({ payload })));

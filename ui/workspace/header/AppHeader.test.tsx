@@ -3,7 +3,7 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter } from "react-router";
 import { ThemeProvider } from "../../foundation";
-import { MEMBER_SESSION_KEY, ServiceApiClient, workspacesQueryKey, type WorkspaceList } from "../../service";
+import { MemberSession, ServiceApiClient, workspacesQueryKey, type WorkspaceList } from "../../service";
 import { AppUpdaterProvider } from "../../updates";
 import { AppHeader } from "./AppHeader";
 
@@ -73,6 +73,20 @@ test("with no workspaces: W and Workspaces, an empty list that still offers to c
   expect(await screen.findByRole("dialog", { name: "Create workspace" })).toBeInTheDocument();
 });
 
+test("while the workspace list loads, the header's middle shows its loading pill instead of the invited pill", () => {
+  show(undefined);
+  const middle = document.querySelector("header")!.children[1]!;
+  expect(middle.querySelector('[data-slot="skeleton"]')).toHaveClass("h-8", "w-28", "rounded-full");
+  expect(screen.queryByTitle("Invited workspace member")).toBeNull();
+});
+
+test("once loaded, the header's middle holds no loading pill", () => {
+  show({ workspaces: [item(1, "Team")], invited_workspaces: [item(9, "Hub")] }, 9);
+  const middle = document.querySelector("header")!.children[1]!;
+  expect(middle.querySelector('[data-slot="skeleton"]')).toBeNull();
+  expect(within(middle as HTMLElement).getByTitle("Invited workspace member")).toBeInTheDocument();
+});
+
 test("the auto-request button sends the window event", async () => {
   show({ workspaces: [item(1, "Team")], invited_workspaces: [] }, 1);
   const heard = vi.fn();
@@ -86,7 +100,7 @@ test("the auto-request button sends the window event", async () => {
 });
 
 test("opened once its list is stale, the switcher lists what changed elsewhere", async () => {
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
   const fresh = {
     workspaces: [item(1, "Team"), item(2, "Renamed Elsewhere"), item(3, "Made Elsewhere")],
     invited_workspaces: [],

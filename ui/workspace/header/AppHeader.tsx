@@ -2,7 +2,7 @@
 // pill, and the round action buttons ending in the account menu.
 import { UserPlus, Zap } from "lucide-react";
 import { useState } from "react";
-import { BrandLogo, Button, ThemeMenu } from "../../foundation";
+import { BrandLogo, Button, HeaderSkeleton, ThemeMenu } from "../../foundation";
 import { useWorkspaceInvitations } from "../../service";
 import { OPEN_AUTO_REQUEST_EVENT } from "../../tabs";
 import { useActiveWorkspace } from "../../sync";
@@ -16,7 +16,7 @@ export const HEADER_ACTION_CLASS = "pm-header-action-btn";
 const divider = <span aria-hidden="true" className="mx-1 hidden h-6 w-px bg-pm-border sm:block" />;
 
 export function AppHeader({ saveUnsavedWork }: Pick<AccountMenuProps, "saveUnsavedWork">) {
-  const { active, activeId } = useActiveWorkspace();
+  const { active, activeId, isPending } = useActiveWorkspace();
   const [inviteOpen, setInviteOpen] = useState(false);
   // The workspace's invitations are fetched only while the invite dialog is open.
   const invitations = useWorkspaceInvitations(inviteOpen ? activeId : null);
@@ -32,6 +32,8 @@ export function AppHeader({ saveUnsavedWork }: Pick<AccountMenuProps, "saveUnsav
         </div>
       </div>
       <div className="flex justify-center">
+        {/* Whether the workspace is an invited one is known only once the list has loaded. */}
+        {isPending && <HeaderSkeleton />}
         {invited && (
           <span
             title="Invited workspace member"

@@ -6,7 +6,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { BrowserRouter } from "react-router";
 import { ThemeProvider } from "../../../foundation";
-import { MEMBER_SESSION_KEY, createWorkspace, fetchWorkspaces, isSessionStored } from "../../../service";
+import { MemberSession, createWorkspace, fetchWorkspaces, isSessionStored } from "../../../service";
 // The local service harness is test support of the sync subsystem, shared by live tests.
 
 import { signInMember, startLocalService, type LocalService } from "../../../test-support/live/localService";
@@ -23,7 +23,7 @@ const activeParam = () => new URLSearchParams(window.location.search).get("works
 beforeAll(async () => {
   service = await startLocalService();
   await signInMember(service, "09351300001");
-  localStorage.setItem(MEMBER_SESSION_KEY, "{}");
+  localStorage.setItem(MemberSession.key, "{}");
 }, 60_000);
 
 afterAll(async () => {

@@ -8,7 +8,7 @@ export const INVITATION_POLL_MS = 300_000;
  * Keeps the member's invitations fresh: a refetch at once and every 5 minutes, started only when
  * a member was already signed in as the interface started (a later sign-in starts nothing).
  */
-export function InvitationPoller() {
+export function InvitationsPoller() {
   const client = useQueryClient();
   const [startedSignedIn] = useState(isSessionStored);
   useEffect(() => {

@@ -46,7 +46,7 @@ async function answerOf(...args: Parameters<typeof sendAsService>) {
   }
 }
 
-export const nativeHttpAdapter: AxiosAdapter = async (config) => {
+export const NativeHttpAdapter: AxiosAdapter = async (config) => {
   const info = await answerOf(
     (config.method ?? "get").toUpperCase(),
     joinServiceUrl(config.baseURL, config.url),
