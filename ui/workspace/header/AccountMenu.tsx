@@ -6,7 +6,7 @@ import { Button, Popover, Skeleton, UnsavedChangesDialog } from "../../foundatio
 import { openOnboardingTour, signOut, useMemberInfo, type MemberInfo } from "../../service";
 import { SettingsDialog } from "../../settings";
 import { CheckForUpdatesButton } from "../../updates";
-import { hasUnsavedWork } from "../unsavedWork";
+import { unsavedWorkPlace } from "../unsavedWork";
 
 const MENU_BUTTON_CLASS = "h-8 justify-start bg-[var(--pm-bg-3)] font-medium text-[var(--pm-text)]";
 
@@ -50,17 +50,23 @@ export function AccountMenu({ triggerClassName, saveUnsavedWork }: AccountMenuPr
   const [open, setOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   // Logging out reloads the interface: unsaved work is asked about first, as closing the window is.
-  const [askingToLogOut, setAskingToLogOut] = useState(false);
+  // Where the unsaved work is, while the question is asked.
+  const [askingAbout, setAskingAbout] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const logOut = () => {
     setOpen(false);
-    if (hasUnsavedWork()) setAskingToLogOut(true);
+    const place = unsavedWorkPlace();
+    if (place) setAskingAbout(place);
     else signOut();
   };
   const saveAndLogOut = async () => {
     setSaving(true);
     try {
-      if (!(await saveUnsavedWork())) return false;
+      if (!(await saveUnsavedWork())) {
+        // What is still unsaved is named anew.
+        setAskingAbout(unsavedWorkPlace() ?? askingAbout);
+        return false;
+      }
     } finally {
       setSaving(false);
     }
@@ -122,11 +128,11 @@ export function AccountMenu({ triggerClassName, saveUnsavedWork }: AccountMenuPr
         </div>
       </Popover>
       <UnsavedChangesDialog
-        isOpen={askingToLogOut}
-        description="You have unsaved changes in one or more tabs. Save them before logging out?"
+        isOpen={askingAbout !== null}
+        description={`You have unsaved changes ${askingAbout ?? ""}. Save them before logging out?`}
         saveLabel="Save & Log out"
         isSaving={saving}
-        onOpenChange={(isOpen) => !isOpen && setAskingToLogOut(false)}
+        onOpenChange={(isOpen) => !isOpen && setAskingAbout(null)}
         onDiscard={() => signOut()}
         onSaveAndClose={saveAndLogOut}
       />

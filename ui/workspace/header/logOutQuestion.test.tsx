@@ -10,11 +10,17 @@ import { AccountMenu } from "./AccountMenu";
 
 // Logging out ends the session with a reload: what would be lost is asked about first.
 vi.mock("../../service", async (actual) => ({ ...(await actual<object>()), signOut: vi.fn() }));
+const variables = vi.hoisted(() => ({ unsaved: false }));
+vi.mock("../../environments", async (actual) => ({
+  ...(await actual<object>()),
+  hasUnsavedVariables: () => variables.unsaved,
+}));
 
 const QUESTION = "You have unsaved changes in one or more tabs. Save them before logging out?";
 
 beforeEach(() => {
   vi.mocked(signOut).mockClear();
+  variables.unsaved = false;
   TabStore.setState({ tabs: [{ id: "a", title: "A", isDirty: true }] });
 });
 
@@ -77,4 +83,20 @@ test("Save & Log out saves first; a save that leaves work unsaved keeps the sess
   await userEvent.click(dialog.getByRole("button", { name: "Save & Log out" }));
   await waitFor(() => expect(signOut).toHaveBeenCalledTimes(1));
   expect(save).toHaveBeenCalledTimes(2);
+});
+
+test.each([
+  ["only the environment variables", [], "in the environment variables"],
+  [
+    "tabs and the environment variables",
+    [{ id: "a", title: "A", isDirty: true }],
+    "in one or more tabs and in the environment variables",
+  ],
+])("the question names what is unsaved: %s", async (_case, tabs, place) => {
+  TabStore.setState({ tabs });
+  variables.unsaved = true;
+  mount();
+  const dialog = await pressLogOut();
+  expect(dialog.getByText(`You have unsaved changes ${place}. Save them before logging out?`)).toBeInTheDocument();
+  expect(signOut).not.toHaveBeenCalled();
 });
