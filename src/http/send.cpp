@@ -63,24 +63,24 @@ Client egress_client(const SendPtr& send, const RoutedResponse& routed) {
   return proxy_http_client();
 }
 
-// Asks the echo service with the client (no header of its own, not cancellable); the answer
-// decoded by its charset, or nullopt when the exchange failed. Answers on the executor.
-request_log::EgressFetch egress_fetch(Client client, std::string url, core::Executor executor) {
-  return [client = std::move(client), url = std::move(url),
-          executor = std::move(executor)](request_log::EgressAnswer then) {
-    auto parsed = core::parse_http_url(url);
+// Asks the echo service through the route that answered (no header of its own, not
+// cancellable); the answer decoded by its charset, or nullopt when the exchange failed.
+// Answers on the executor. The client is chosen only when the service is asked.
+request_log::EgressFetch egress_fetch(SendPtr send, std::shared_ptr<RoutedResponse> routed) {
+  return [send = std::move(send), routed = std::move(routed)](request_log::EgressAnswer then) {
+    auto parsed = core::parse_http_url(send->engine->egress_ip_url);
     if (!parsed.ok()) return then(std::nullopt);
     RequestSpec spec;
     spec.method = "GET";
     spec.url = std::move(parsed.value());
-    execute(client, std::move(spec), nullptr, std::chrono::steady_clock::now(),
-            [executor, then = std::move(then)](core::Result<RawResponse> raw) {
-              std::optional<std::string> answer;
-              if (raw.ok())
-                answer =
-                    decode_text(raw.value().body, content_type_or_default(raw.value().headers));
-              executor([then, answer = std::move(answer)] { then(answer); });
-            });
+    execute(
+        egress_client(send, *routed), std::move(spec), nullptr, std::chrono::steady_clock::now(),
+        [executor = send->executor, then = std::move(then)](core::Result<RawResponse> raw) {
+          std::optional<std::string> answer;
+          if (raw.ok())
+            answer = decode_text(raw.value().body, content_type_or_default(raw.value().headers));
+          executor([then, answer = std::move(answer)] { then(answer); });
+        });
   };
 }
 
@@ -124,11 +124,10 @@ void log_and_answer(const SendPtr& send, std::shared_ptr<RoutedResponse> routed)
     write_log_entry(send, *routed, std::move(client_ip));
     send->done(std::move(routed->result));
   };
-  const std::string& url = send->engine->egress_ip_url;
-  if (url.empty()) return answer(std::nullopt);
+  if (send->engine->egress_ip_url.empty()) return answer(std::nullopt);
   const bool through_proxy = routed->result.ok() && routed->through_proxy;
-  send->engine->egress_ip_cache.resolve_egress_ip(
-      through_proxy, egress_fetch(egress_client(send, *routed), url, send->executor), answer);
+  send->engine->egress_ip_cache.resolve_egress_ip(through_proxy, egress_fetch(send, routed),
+                                                  answer);
 }
 
 void finish_route(const SendPtr& send, core::Result<NativeResponseInfo> result,
