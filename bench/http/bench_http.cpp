@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,7 @@ class AnswerPath {
   }
 
   struct Pending {
-    bool done = false;
+    std::atomic<bool> done{false};
     std::size_t text_size = 0;
     std::string error;
     Clock::time_point at;
@@ -146,10 +147,12 @@ class AnswerPath {
           p->done = true;
         },
         [](const quvo::core::OrderedJson& value) { return quvo::shell::answer_text(value); },
-        [p](std::string text) {
+        // Answered on a worker: the main loop is woken so that wait() sees it.
+        [p, ctx = ctx_](std::string text) {
           p->at = Clock::now();
           p->text_size = text.size();
           p->done = true;
+          g_main_context_wakeup(ctx);
         }};
     dispatcher_.dispatch("send_http_request", args, reply);
     return p;

@@ -53,9 +53,9 @@ Client proxy_http_client() {
   return client;
 }
 
-core::Result<Client> CustomProxyClients::get(const std::string& url,
-                                             const std::optional<std::string>& username,
-                                             const std::optional<std::string>& password) {
+core::Result<Client> CustomProxyClients::custom_proxy_http_client(
+    const std::string& url, const std::optional<std::string>& username,
+    const std::optional<std::string>& password) {
   std::string key = url;
   key += '\0';
   key += username.value_or("");

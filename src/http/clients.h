@@ -29,7 +29,6 @@ class Client {
  public:
   explicit Client(std::shared_ptr<const ClientConfig> config) : config_(std::move(config)) {}
   const ClientConfig& config() const { return *config_; }
-  bool same_as(const Client& other) const { return config_ == other.config_; }
 
  private:
   std::shared_ptr<const ClientConfig> config_;
@@ -50,8 +49,9 @@ class CustomProxyClients {
   explicit CustomProxyClients(std::shared_ptr<Cache> cache) : cache_(std::move(cache)) {}
 
   // `url` is what normalize_custom_proxy_url returned.
-  core::Result<Client> get(const std::string& url, const std::optional<std::string>& username,
-                           const std::optional<std::string>& password);
+  core::Result<Client> custom_proxy_http_client(const std::string& url,
+                                                const std::optional<std::string>& username,
+                                                const std::optional<std::string>& password);
   std::size_t size();
 
  private:

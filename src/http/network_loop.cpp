@@ -65,7 +65,7 @@ struct NetworkLoop::Impl {
         end_all(ended, CURLE_ABORTED_BY_CALLBACK, false);
       }
 
-      drop_cancelled(active, ended);
+      wait_for_cancel(active, ended);
       int running = 0;
       curl_multi_perform(multi, &running);
       int left = 0;
@@ -80,7 +80,7 @@ struct NetworkLoop::Impl {
         active_count.store(active.size());
         finish(job, code, false);
       }
-      drop_cancelled(active, ended);
+      wait_for_cancel(active, ended);
       active_count.store(active.size());
       // The 25 ms bound covers a flag set without a wake-up; a cancel command also wakes us.
       curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 25, nullptr);
@@ -106,7 +106,10 @@ struct NetworkLoop::Impl {
     jobs.clear();
   }
 
-  void drop_cancelled(std::unordered_map<CURL*, Job>& active, std::vector<Job>& ended) {
+  // The cancel watch of every transfer in flight: its flag is tested on each turn of the loop,
+  // and the loop turns at least every 25 ms while transfers run. A transfer whose flag is set
+  // is dropped and ends as cancelled.
+  void wait_for_cancel(std::unordered_map<CURL*, Job>& active, std::vector<Job>& ended) {
     for (auto it = active.begin(); it != active.end();) {
       if (it->second.cancel && it->second.cancel->load()) {
         // CURLOPT_QUICK_EXIT lets this return at once even while a name lookup hangs.

@@ -17,14 +17,13 @@
 #include "request_log/request_log.h"
 
 namespace quvo::http {
-namespace {}  // namespace
 
 struct SendEngine::State {
   std::shared_ptr<request_log::RequestLog> log;
   std::string egress_ip_url;
   CancelRegistry registry;
-  CustomProxyClients proxies;
-  request_log::EgressIpCache egress;
+  CustomProxyClients custom_proxy_clients;
+  request_log::EgressIpCache egress_ip_cache;
 };
 
 namespace {
@@ -35,7 +34,8 @@ core::Result<Client> custom_client_for(SendEngine::State& engine,
                                        const CustomProxySettings& custom) {
   auto url = normalize_custom_proxy_url(*custom.url);
   if (!url.ok()) return core::Error{url.error()};
-  return engine.proxies.get(url.value(), custom.username, custom.password);
+  return engine.custom_proxy_clients.custom_proxy_http_client(url.value(), custom.username,
+                                                              custom.password);
 }
 
 // One send command from registration to its answer.
@@ -63,23 +63,25 @@ Client egress_client(const SendPtr& send, const RoutedResponse& routed) {
   return proxy_http_client();
 }
 
-// Asks the echo service with the client (no header of its own, not cancellable); the answer
-// decoded by its charset, or nullopt when the exchange failed. Runs `then` on the executor.
-void fetch_egress_answer(const Client& client, const std::string& url,
-                         const core::Executor& executor,
-                         std::function<void(std::optional<std::string>)> then) {
-  auto parsed = core::parse_http_url(url);
-  if (!parsed.ok()) return then(std::nullopt);
-  RequestSpec spec;
-  spec.method = "GET";
-  spec.url = std::move(parsed.value());
-  execute(client, std::move(spec), nullptr, std::chrono::steady_clock::now(),
-          [executor, then = std::move(then)](core::Result<RawResponse> raw) {
-            std::optional<std::string> answer;
-            if (raw.ok())
-              answer = decode_text(raw.value().body, content_type_or_default(raw.value().headers));
-            executor([then, answer = std::move(answer)] { then(answer); });
-          });
+// Asks the echo service through the route that answered (no header of its own, not
+// cancellable); the answer decoded by its charset, or nullopt when the exchange failed.
+// Answers on the executor. The client is chosen only when the service is asked.
+request_log::EgressFetch egress_fetch(SendPtr send, std::shared_ptr<RoutedResponse> routed) {
+  return [send = std::move(send), routed = std::move(routed)](request_log::EgressAnswer then) {
+    auto parsed = core::parse_http_url(send->engine->egress_ip_url);
+    if (!parsed.ok()) return then(std::nullopt);
+    RequestSpec spec;
+    spec.method = "GET";
+    spec.url = std::move(parsed.value());
+    execute(
+        egress_client(send, *routed), std::move(spec), nullptr, std::chrono::steady_clock::now(),
+        [executor = send->executor, then = std::move(then)](core::Result<RawResponse> raw) {
+          std::optional<std::string> answer;
+          if (raw.ok())
+            answer = decode_text(raw.value().body, content_type_or_default(raw.value().headers));
+          executor([then, answer = std::move(answer)] { then(answer); });
+        });
+  };
 }
 
 void write_log_entry(const SendPtr& send, const RoutedResponse& routed,
@@ -122,16 +124,10 @@ void log_and_answer(const SendPtr& send, std::shared_ptr<RoutedResponse> routed)
     write_log_entry(send, *routed, std::move(client_ip));
     send->done(std::move(routed->result));
   };
-  const std::string& url = send->engine->egress_ip_url;
-  if (url.empty()) return answer(std::nullopt);
+  if (send->engine->egress_ip_url.empty()) return answer(std::nullopt);
   const bool through_proxy = routed->result.ok() && routed->through_proxy;
-  if (auto hit = send->engine->egress.cached(through_proxy)) return answer(std::move(hit));
-  fetch_egress_answer(egress_client(send, *routed), url, send->executor,
-                      [send, answer, through_proxy](std::optional<std::string> text) {
-                        std::optional<std::string> address;
-                        if (text) address = send->engine->egress.remember(through_proxy, *text);
-                        answer(std::move(address));
-                      });
+  send->engine->egress_ip_cache.resolve_egress_ip(through_proxy, egress_fetch(send, routed),
+                                                  answer);
 }
 
 void finish_route(const SendPtr& send, core::Result<NativeResponseInfo> result,
@@ -140,8 +136,8 @@ void finish_route(const SendPtr& send, core::Result<NativeResponseInfo> result,
               std::make_shared<RoutedResponse>(RoutedResponse{std::move(result), through_proxy}));
 }
 
-// The route choice with its fallback (runs on the executor).
-void route(const SendPtr& send) {
+// The route choice with its fallback.
+void send_http_request_inner(const SendPtr& send) {
   const SendRequestArgs& args = send->args;
   // One parse by the URL standard: the private-host rule, the log and the wire see one host.
   auto url = core::parse_http_url(args.url);
@@ -162,7 +158,7 @@ void route(const SendPtr& send) {
   const auto attempt = [send](const Client& client, ResponseDone then) {
     send_with_client(client, send->outgoing, send->flag, send->executor, std::move(then));
   };
-  const bool private_host = request_log::is_private_or_local_host(outgoing->url.host);
+  const bool private_host = request_log::url_uses_private_host(outgoing->url);
   switch (choose_route(private_host, custom, args.use_system_proxy)) {
     case Route::Direct:
       return attempt(direct_http_client(), [send](core::Result<NativeResponseInfo> r) {
@@ -199,7 +195,8 @@ SendEngine::SendEngine(Parts parts)
     : state_(std::make_shared<State>(
           State{std::move(parts.log),
                 parts.egress_ip_url.value_or(std::string(build_settings::k_egress_ip_url)),
-                std::move(parts.registry), std::move(parts.proxies), std::move(parts.egress)})) {}
+                std::move(parts.registry), std::move(parts.custom_proxy_clients),
+                std::move(parts.egress_ip_cache)})) {}
 
 void SendEngine::start_send(SendRequestArgs args, core::Executor executor, SendDone done) const {
   auto flag = state_->registry.register_send(args.request_id);
@@ -213,8 +210,8 @@ void SendEngine::start_send(SendRequestArgs args, core::Executor executor, SendD
   send->started = std::chrono::steady_clock::now();
   // Without files to read, choosing the route and handing the transfer over take
   // microseconds: done here, they save the send a trip through the pool.
-  if (!send->args.multipart_parts) return route(send);
-  if (!send->executor([send] { route(send); })) {
+  if (!send->args.multipart_parts) return send_http_request_inner(send);
+  if (!send->executor([send] { send_http_request_inner(send); })) {
     (void)state_->registry.remove(send->args.request_id);
   }
 }

@@ -37,8 +37,8 @@ class SendEngine {
     // The egress-IP echo address: nullopt for the build's setting; empty means no lookup.
     std::optional<std::string> egress_ip_url;
     CancelRegistry registry;
-    CustomProxyClients proxies;
-    request_log::EgressIpCache egress;
+    CustomProxyClients custom_proxy_clients;
+    request_log::EgressIpCache egress_ip_cache;
   };
 
   SendEngine();

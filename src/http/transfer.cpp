@@ -387,7 +387,9 @@ void start_hop(HopRequest r, std::function<void(HopResult)> done) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, hop.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, hop.get());
-  trust_extra_ca(h, hop->request.url.scheme == "https", service_ca_file());
+  // Plain HTTP has nothing to verify: the authority file is not even looked for.
+  const bool https = hop->request.url.scheme == "https";
+  trust_extra_ca(h, https, https ? service_ca_file() : std::string());
   set_proxy(h, hop->request.client.config());
   set_method_and_body(*hop);
   for (const auto& line : header_lines(hop->request.headers, hop->request.multipart != nullptr))

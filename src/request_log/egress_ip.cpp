@@ -20,10 +20,9 @@ std::optional<std::string> egress_address_from_answer(std::string_view answer) {
   return text;
 }
 
-std::optional<std::string> EgressIpCache::cached(bool through_proxy) {
+std::optional<std::string> EgressIpCache::cached(bool through_proxy) const {
   const auto now = now_();
-  // A broken lock counts as an empty slot.
-  auto hit = slot_->with([&](std::optional<Remembered>& slot) -> std::optional<std::string> {
+  auto hit = slot_->with([&](std::optional<CachedEgressIp>& slot) -> std::optional<std::string> {
     if (slot && slot->through_proxy == through_proxy && now - slot->found_at < k_max_age) {
       return slot->address;
     }
@@ -33,21 +32,25 @@ std::optional<std::string> EgressIpCache::cached(bool through_proxy) {
   return std::nullopt;
 }
 
-std::optional<std::string> EgressIpCache::remember(bool through_proxy, std::string_view answer) {
+std::optional<std::string> EgressIpCache::remember(bool through_proxy,
+                                                   std::string_view answer) const {
   auto address = egress_address_from_answer(answer);
   if (!address) return std::nullopt;
   const auto found_at = now_();
-  slot_->with([&](std::optional<Remembered>& slot) {
-    slot = Remembered{*address, found_at, through_proxy};
+  slot_->with([&](std::optional<CachedEgressIp>& slot) {
+    slot = CachedEgressIp{*address, found_at, through_proxy};
   });
   return address;
 }
 
-std::optional<std::string> EgressIpCache::resolve(bool through_proxy, const EgressFetch& fetch) {
-  if (auto hit = cached(through_proxy)) return hit;
-  const auto answer = fetch();
-  if (!answer) return std::nullopt;
-  return remember(through_proxy, *answer);
+void EgressIpCache::resolve_egress_ip(bool through_proxy, const EgressFetch& fetch,
+                                      EgressAnswer then) const {
+  if (auto hit = cached(through_proxy)) return then(std::move(hit));
+  // The answer may come after the engine that asked has gone: the copy shares the slot.
+  fetch([self = *this, through_proxy, then = std::move(then)](std::optional<std::string> answer) {
+    if (!answer) return then(std::nullopt);
+    then(self.remember(through_proxy, *answer));
+  });
 }
 
 }  // namespace quvo::request_log

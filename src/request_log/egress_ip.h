@@ -13,25 +13,27 @@
 
 namespace quvo::request_log {
 
-// Asks the echo service over the right route; the answer's text (decoded), or nullopt when
-// sending or reading failed.
-using EgressFetch = std::function<std::optional<std::string>()>;
+using EgressAnswer = std::function<void(std::optional<std::string>)>;
+// Asks the echo service over the route the send used and hands on the answer's text
+// (decoded), or nullopt when sending or reading failed. May answer on any thread.
+using EgressFetch = std::function<void(EgressAnswer)>;
 
 // The echo answer as an address: trimmed, an IPv4 or IPv6 address, not private or local.
 std::optional<std::string> egress_address_from_answer(std::string_view answer);
+
+// The one remembered lookup result.
+struct CachedEgressIp {
+  std::string address;
+  std::chrono::steady_clock::time_point found_at;
+  bool through_proxy = false;
+};
 
 // One per send engine.
 class EgressIpCache {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration k_max_age = std::chrono::seconds(60);
-
-  struct Remembered {
-    std::string address;
-    Clock::time_point found_at;
-    bool through_proxy = false;
-  };
-  using Slot = core::Guarded<std::optional<Remembered>>;
+  using Slot = core::Guarded<std::optional<CachedEgressIp>>;
 
   EgressIpCache() : EgressIpCache(Clock::now) {}
   // slot: where the address is remembered (a fresh one unless the caller holds it too).
@@ -39,18 +41,17 @@ class EgressIpCache {
                          std::shared_ptr<Slot> slot = std::make_shared<Slot>())
       : now_(std::move(now)), slot_(std::move(slot)) {}
 
-  // The remembered address when it was found the same way less than a minute ago; else asks
-  // through fetch (never under the lock) and remembers a usable answer. Never fails.
-  std::optional<std::string> resolve(bool through_proxy, const EgressFetch& fetch);
-
-  // The two halves of resolve, for a caller that asks the echo service without waiting: the
-  // remembered address found the same way less than a minute ago, and the echo answer turned
-  // into an address and remembered when usable.
-  std::optional<std::string> cached(bool through_proxy);
-  std::optional<std::string> remember(bool through_proxy, std::string_view answer);
+  // The remembered address when it was found the same way less than a minute ago, answered at
+  // once; else asks through fetch (never under the lock), remembers a usable answer and
+  // answers it. Never fails: every failure answers nullopt and keeps the slot as it was.
+  void resolve_egress_ip(bool through_proxy, const EgressFetch& fetch, EgressAnswer then) const;
 
  private:
+  std::optional<std::string> cached(bool through_proxy) const;
+  std::optional<std::string> remember(bool through_proxy, std::string_view answer) const;
+
   std::function<Clock::time_point()> now_;
+  // EGRESS_IP_CACHE: no entry or one; a broken lock counts as an empty slot.
   std::shared_ptr<Slot> slot_;
 };
 

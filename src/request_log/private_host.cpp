@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/unicode_space.h"
-#include "core/url_host.h"
 
 namespace quvo::request_log {
 namespace {
@@ -55,15 +54,6 @@ bool is_private_or_local_host(std::string_view host) {
   return false;
 }
 
-std::optional<std::string> url_host(std::string_view url) {
-  auto parsed = core::parse_url_host(url);
-  if (!parsed.ok() || !parsed.value().has_host) return std::nullopt;
-  return std::move(parsed.value().host);
-}
-
-bool url_uses_private_host(std::string_view url) {
-  const auto host = url_host(url);
-  return host && is_private_or_local_host(*host);
-}
+bool url_uses_private_host(const core::HttpUrl& url) { return is_private_or_local_host(url.host); }
 
 }  // namespace quvo::request_log

@@ -1,9 +1,9 @@
 #pragma once
 // Which hosts count as private or local: a request to such a host always goes direct, and an
 // egress-IP answer naming one is thrown away.
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "core/url.h"
 
 namespace quvo::request_log {
 
@@ -12,13 +12,8 @@ namespace quvo::request_log {
 // else, including text that is no address at all, is public.
 bool is_private_or_local_host(std::string_view host);
 
-// Parses url as a browser does (WHATWG URL, no base) and applies is_private_or_local_host to
-// its host. False when the URL does not parse or has no host.
-bool url_uses_private_host(std::string_view url);
-
-// The URL's host in its serialised form: IPv4 dotted, IPv6 compressed in brackets, a domain
-// percent-decoded, lower-cased and converted to ASCII (IDNA). An empty text for a URL whose
-// host is empty (file:///x); nullopt when the URL does not parse or has no host.
-std::optional<std::string> url_host(std::string_view url);
+// The rule applied to a request URL's host, as the URL standard wrote it out when the URL was
+// parsed (the one parse that the transfer also gets).
+bool url_uses_private_host(const core::HttpUrl& url);
 
 }  // namespace quvo::request_log

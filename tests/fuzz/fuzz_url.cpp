@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   FUZZ_CHECK(u.path.starts_with("/"));
   FUZZ_CHECK(host.ok() && host.value().host == u.host);
 
-  const bool judged_private = quvo::request_log::is_private_or_local_host(u.host);
-  FUZZ_CHECK(quvo::request_log::url_uses_private_host(text) == judged_private);
+  const bool judged_private = quvo::request_log::url_uses_private_host(u);
 
   // The written form reads as itself.
   const std::string target = u.request_target();

@@ -29,36 +29,44 @@ struct FakeService {
   int calls = 0;
   std::optional<std::string> answer = "203.0.113.1";
   EgressFetch fetch() {
-    return [this] {
+    return [this](const EgressAnswer& then) {
       ++calls;
-      return answer;
+      then(answer);
     };
   }
 };
+
+std::optional<std::string> resolve(const EgressIpCache& cache, bool through_proxy,
+                                   const EgressFetch& fetch) {
+  std::optional<std::string> address = "not answered";
+  cache.resolve_egress_ip(through_proxy, fetch,
+                          [&](std::optional<std::string> found) { address = std::move(found); });
+  return address;
+}
 
 TEST(EgressIpCache, OneEntryPerRouteKindForAMinute) {
   auto now = EgressIpCache::Clock::time_point{} + 1000s;
   EgressIpCache cache([&] { return now; });
   FakeService service;
 
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "203.0.113.1");
   now += 30s;
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "203.0.113.1");
   EXPECT_EQ(service.calls, 1);
 
   now += 29999ms;  // 59.999 s after the lookup: still fresh
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "203.0.113.1");
   EXPECT_EQ(service.calls, 1);
   now += 1ms;  // 60 s: stale
   service.answer = "203.0.113.2";
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.2");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "203.0.113.2");
   EXPECT_EQ(service.calls, 2);
 
   // The other route kind asks again and takes the slot.
   service.answer = "198.51.100.7";
-  EXPECT_EQ(cache.resolve(true, service.fetch()), "198.51.100.7");
+  EXPECT_EQ(resolve(cache, true, service.fetch()), "198.51.100.7");
   EXPECT_EQ(service.calls, 3);
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "198.51.100.7");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "198.51.100.7");
   EXPECT_EQ(service.calls, 4);
 }
 
@@ -66,16 +74,16 @@ TEST(EgressIpCache, FailedLookupsKeepTheSlot) {
   auto now = EgressIpCache::Clock::time_point{} + 1000s;
   EgressIpCache cache([&] { return now; });
   FakeService service;
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "203.0.113.1");
   now += 10s;
   for (std::optional<std::string> bad :
        {std::optional<std::string>(), std::optional<std::string>("10.0.0.1"),
         std::optional<std::string>("error page")}) {
     service.answer = bad;
-    EXPECT_EQ(cache.resolve(true, service.fetch()), std::nullopt);
+    EXPECT_EQ(resolve(cache, true, service.fetch()), std::nullopt);
   }
   now += 10s;
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "203.0.113.1");
   EXPECT_EQ(service.calls, 4);
 }
 
@@ -84,9 +92,27 @@ TEST(EgressIpCache, BrokenLockAsksEveryTimeAndStoresNothing) {
   break_lock(*slot);
   EgressIpCache cache(EgressIpCache::Clock::now, slot);
   FakeService service;
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");
-  EXPECT_EQ(cache.resolve(false, service.fetch()), "203.0.113.1");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "203.0.113.1");
+  EXPECT_EQ(resolve(cache, false, service.fetch()), "203.0.113.1");
   EXPECT_EQ(service.calls, 2);
+}
+
+TEST(EgressIpCache, AnAnswerAfterTheEngineHasGoneIsStillRemembered) {
+  auto slot = std::make_shared<EgressIpCache::Slot>();
+  EgressAnswer pending;
+  std::optional<std::string> address;
+  {
+    const EgressIpCache cache(EgressIpCache::Clock::now, slot);
+    cache.resolve_egress_ip(
+        false, [&](EgressAnswer then) { pending = std::move(then); },
+        [&](std::optional<std::string> found) { address = std::move(found); });
+  }
+  pending("203.0.113.5");
+  EXPECT_EQ(address, "203.0.113.5");
+  const EgressIpCache later(EgressIpCache::Clock::now, slot);
+  FakeService service;
+  EXPECT_EQ(resolve(later, false, service.fetch()), "203.0.113.5");
+  EXPECT_EQ(service.calls, 0);
 }
 
 }  // namespace

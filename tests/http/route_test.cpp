@@ -122,19 +122,20 @@ TEST(SendHttpRequest, BrokenRegistrySendsNothing) {
 
 TEST(CustomProxyClients, OneClientPerKey) {
   CustomProxyClients clients;
-  auto a = clients.get("socks5://cache.test", std::nullopt, std::nullopt);
-  auto b = clients.get("socks5://cache.test", std::nullopt, std::nullopt);
-  auto c = clients.get("socks5://cache.test", "user", std::nullopt);
-  auto d = clients.get("socks5://cache.test", "user", "pw");
+  auto a = clients.custom_proxy_http_client("socks5://cache.test", std::nullopt, std::nullopt);
+  auto b = clients.custom_proxy_http_client("socks5://cache.test", std::nullopt, std::nullopt);
+  auto c = clients.custom_proxy_http_client("socks5://cache.test", "user", std::nullopt);
+  auto d = clients.custom_proxy_http_client("socks5://cache.test", "user", "pw");
   ASSERT_TRUE(a.ok() && b.ok() && c.ok() && d.ok());
-  EXPECT_TRUE(a.value().same_as(b.value()));
-  EXPECT_FALSE(a.value().same_as(c.value()));
+  // One client, built once: both handles share its configuration.
+  EXPECT_EQ(&a.value().config(), &b.value().config());
+  EXPECT_NE(&a.value().config(), &c.value().config());
   EXPECT_EQ(clients.size(), 3u);
   EXPECT_EQ(a.value().config().proxy, "socks5://cache.test:1080");
   EXPECT_EQ(c.value().config().password, "");
   EXPECT_EQ(d.value().config().password, "pw");
   // Separate credentials replace those of the URL.
-  auto e = clients.get("http://u:p@cache.test:3128", "other", "pw");
+  auto e = clients.custom_proxy_http_client("http://u:p@cache.test:3128", "other", "pw");
   ASSERT_TRUE(e.ok());
   EXPECT_EQ(e.value().config().proxy, "http://cache.test:3128");
   EXPECT_EQ(e.value().config().username, "other");
@@ -144,14 +145,14 @@ TEST(CustomProxyClients, BrokenLock) {
   auto cache = std::make_shared<CustomProxyClients::Cache>();
   break_lock(*cache);
   CustomProxyClients clients(cache);
-  const auto r = clients.get("http://p.test", std::nullopt, std::nullopt);
+  const auto r = clients.custom_proxy_http_client("http://p.test", std::nullopt, std::nullopt);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "Custom proxy client cache lock poisoned");
 }
 
 TEST(SharedClients, DirectNeverUsesAProxy) {
   EXPECT_EQ(direct_http_client().config().mode, ClientConfig::Proxy::None);
-  EXPECT_TRUE(direct_http_client().same_as(direct_http_client()));
+  EXPECT_EQ(&direct_http_client().config(), &direct_http_client().config());
   EXPECT_EQ(system_proxy_config(std::nullopt).mode, ClientConfig::Proxy::PlatformDefault);
   const auto given = system_proxy_config("https_proxy.test:3128");
   EXPECT_EQ(given.mode, ClientConfig::Proxy::Given);
