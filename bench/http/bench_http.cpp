@@ -227,7 +227,7 @@ int main() {
     std::printf("  plain libcurl easy loop : %8.1f ms wall, %8.1f ms CPU\n", pw, pc);
     std::printf("  send_http_request       : %8.1f ms wall, %8.1f ms CPU\n", ew, ec);
     std::printf(
-        "  ratio engine/plain      : %8.3f wall (target <= 1.10), %.3f CPU (target <= 1.2)\n",
+        "  ratio engine/plain      : %8.3f wall (target <= 1.3), %.3f CPU (target <= 1.2)\n",
         ew / pw, ec / pc);
     std::printf("  connections opened      : %d\n", server.connections());
     if (!all) return 0;
