@@ -31,7 +31,7 @@ export interface OperationDef<Body> {
   body?: object;
   signedIn?: boolean; // default true
   writes?: boolean; // the handler changes data through `change`
-  handler(call: Call<Body>): unknown;
+  handler(call: Call<Body>, ctx: ServiceContext): unknown;
 }
 
 export function bearerToken(request: FastifyRequest): string | null {
@@ -84,7 +84,7 @@ export function operation<Body = unknown>(app: FastifyInstance, ctx: ServiceCont
         },
       };
       if (!def.writes && request.injectedFailure) throw request.injectedFailure;
-      const result = await def.handler(call);
+      const result = await def.handler(call, ctx);
       if (!changed && request.injectedFailure) throw request.injectedFailure;
       return result;
     },
