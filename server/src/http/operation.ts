@@ -76,10 +76,21 @@ export function operation<Body = unknown>(app: FastifyInstance, ctx: ServiceCont
           changed = true;
           const failure = request.injectedFailure;
           request.injectedFailure = null;
+          const announced = new Set<number>();
           try {
-            return mutate(ctx.db, ctx.publisher, fn, failure);
+            return mutate(
+              ctx.db,
+              ctx.publisher,
+              (emit) =>
+                fn((workspaceId, event, payload) => {
+                  announced.add(workspaceId);
+                  emit(workspaceId, event, payload);
+                }),
+              failure,
+            );
           } finally {
-            ctx.trees.clear();
+            if (announced.size > 0) ctx.trees.drop(announced);
+            else ctx.trees.clear();
           }
         },
       };

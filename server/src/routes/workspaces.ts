@@ -38,7 +38,7 @@ function listWorkspaces({ member }: Call<unknown>, { db }: ServiceContext) {
 
 function getWorkspace({ member, params, reply }: Call<unknown>, { db, trees }: ServiceContext) {
   const w = workspaceFor(db, member, pathId(params.workspaceId, "Workspace"));
-  const tree = trees.get(w.id, () => ok(workspaceTree(db, w)));
+  const tree = trees.get(w.id, (requestOf) => ok(workspaceTree(db, w, requestOf)));
   return reply.type("application/json; charset=utf-8").send(tree);
 }
 
