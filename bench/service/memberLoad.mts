@@ -11,7 +11,7 @@ import { type ServiceProcess, benchPusher, startServiceProcess, writeBenchTree }
 export interface LoadShape {
   members: number;
   perWorkspace: number; // members sharing one workspace (and its channel)
-  cycles: number; // read-then-save rounds per member
+  cycles: number; // read-then-save rounds per member, after one that warms up and is not counted
   pauseMs: [number, number]; // the pause before each call, drawn between these
   cpus: string; // the cores the service and this client share
   nodeFlags?: string[]; // for the service's Node
@@ -53,9 +53,10 @@ function seed(file: string, shape: LoadShape): Member[] {
   return members;
 }
 
+// The body is left as bytes: a read's 500 KiB need not be decoded to be timed.
 interface Answer {
   status: number;
-  text: string;
+  body: Buffer;
 }
 
 function call(service: ServiceProcess, agent: Agent, method: string, path: string, token: string | null, body?: unknown) {
@@ -74,7 +75,7 @@ function call(service: ServiceProcess, agent: Agent, method: string, path: strin
       (res) => {
         const chunks: Buffer[] = [];
         res.on("data", (c: Buffer) => chunks.push(c));
-        res.on("end", () => resolve({ status: res.statusCode ?? 0, text: Buffer.concat(chunks).toString() }));
+        res.on("end", () => resolve({ status: res.statusCode ?? 0, body: Buffer.concat(chunks) }));
         res.on("error", reject);
       },
     );
@@ -98,20 +99,37 @@ export interface LoadFigures {
   events: number;
 }
 
+// Calls are timed once every member is in, as a team already at work: the burst of sign-ins
+// and socket handshakes is not what the figures are about.
+function gate(count: number) {
+  let left = count;
+  let open!: () => void;
+  const opened = new Promise<void>((resolve) => (open = resolve));
+  if (left === 0) open();
+  return { opened, arrive: () => --left === 0 && open() };
+}
+
 // One member from sign-in to its last save; every failure is counted, none stops the others.
-async function runMember(service: ServiceProcess, m: Member, shape: LoadShape, figures: LoadFigures) {
+async function runMember(
+  service: ServiceProcess,
+  m: Member,
+  shape: LoadShape,
+  figures: LoadFigures,
+  everyone: ReturnType<typeof gate>,
+) {
   const agent = new Agent({ keepAlive: true, maxSockets: 2 });
   let client: ReturnType<typeof benchPusher> | null = null;
+  let arrived = false;
   try {
     const step1 = await call(service, agent, "POST", "/login", null, { mobile: m.mobile, step: 1 });
     if (step1.status !== 200) throw new Error(`sign-in step 1: ${step1.status}`);
     const code = ((await (await fetch(`${service.controlUrl}/codes/${m.mobile}`)).json()) as { code: string }).code;
     const step2 = await call(service, agent, "POST", "/login", null, { mobile: m.mobile, step: 2, code });
     if (step2.status !== 200) throw new Error(`sign-in step 2: ${step2.status}`);
-    const token = JSON.parse(step2.text).data.token as string;
+    const token = JSON.parse(step2.body.toString()).data.token as string;
     client = benchPusher(service.port, async (socket_id, channel_name) => {
       const a = await call(service, agent, "POST", "/broadcasting/auth", token, { socket_id, channel_name });
-      return { status: a.status, body: a.status === 200 ? JSON.parse(a.text) : null };
+      return { status: a.status, body: a.status === 200 ? JSON.parse(a.body.toString()) : null };
     });
     const channel = client.subscribe(`private-workspace.${m.workspaceId}`);
     await new Promise<void>((resolve, reject) => {
@@ -119,11 +137,15 @@ async function runMember(service: ServiceProcess, m: Member, shape: LoadShape, f
       channel.bind("pusher:subscription_error", () => reject(new Error("subscription refused")));
     });
     channel.bind("request.updated", () => figures.events++);
-    for (let i = 0; i < shape.cycles; i++) {
+    arrived = true;
+    everyone.arrive();
+    await everyone.opened;
+    for (let i = 0; i <= shape.cycles; i++) {
+      const counted = i > 0;
       await pause(shape.pauseMs);
       let t = performance.now();
       const read = await call(service, agent, "GET", `/workspaces/${m.workspaceId}`, token);
-      figures.reads.push(performance.now() - t);
+      if (counted) figures.reads.push(performance.now() - t);
       if (read.status !== 200) figures.errors.push(`read: ${read.status}`);
       await pause(shape.pauseMs);
       t = performance.now();
@@ -131,12 +153,13 @@ async function runMember(service: ServiceProcess, m: Member, shape: LoadShape, f
         name: `Saved ${i}`,
         url: `https://api.test/saved/${i}`,
       });
-      figures.saves.push(performance.now() - t);
+      if (counted) figures.saves.push(performance.now() - t);
       if (saved.status !== 200) figures.errors.push(`save: ${saved.status}`);
     }
   } catch (e) {
     figures.errors.push(String(e));
   } finally {
+    if (!arrived) everyone.arrive();
     client?.disconnect();
     agent.destroy();
   }
@@ -149,7 +172,8 @@ export async function memberLoad(work: string, shape: LoadShape): Promise<LoadFi
   const service = await startServiceProcess(work, { cpus: shape.cpus, nodeFlags: shape.nodeFlags });
   const figures: LoadFigures = { reads: [], saves: [], errors: [], events: 0 };
   try {
-    await Promise.all(members.map((m) => runMember(service, m, shape, figures)));
+    const everyone = gate(members.length);
+    await Promise.all(members.map((m) => runMember(service, m, shape, figures, everyone)));
   } finally {
     service.child.kill("SIGTERM");
     await new Promise((r) => service.child.once("exit", r));
