@@ -1,20 +1,16 @@
 // The local service's figures: sequential authorised reads of a 500-request workspace tree,
-// and the time from a REST change to its event at a subscribed pusher-js client.
+// the time from a REST change to its event at a subscribed pusher-js client, and reads and
+// saves of 50 and 200 members at once.
 // Run from the repository root: tools/run-benchmarks.sh (or `make bench`).
+import { rmSync } from "node:fs";
 import { Agent, request } from "node:https";
-import { createRequire } from "node:module";
 import { join } from "node:path";
 import { createMember } from "../../server/src/data/members.ts";
-import { insertExample, insertFolder, insertProject, insertRequest } from "../../server/src/data/writes.ts";
 import { nowIso, openDatabase } from "../../server/src/db/database.ts";
-import { DEFAULT_APP_KEY } from "../../server/src/service.ts";
-import { startServiceProcess, trustedWorkDir } from "./serviceProcess.mts";
-import { writeRows } from "../../server/src/transfer/rows.ts";
+import { memberLoad, percentile } from "./memberLoad.mts";
+import { benchPusher, startServiceProcess, trustedWorkDir, writeBenchTree } from "./serviceProcess.mts";
 
 const work = trustedWorkDir(import.meta.url, "quvo-bench-service-");
-
-const require = createRequire(new URL("../../server/package.json", import.meta.url));
-const Pusher = require("pusher-js") as typeof import("pusher-js").default;
 
 // The tree is written straight into the service's database before the service starts:
 // 2 projects x 5 folders x 5 sub-folders x 10 requests, one example each.
@@ -26,27 +22,9 @@ let firstFolder = 0;
 db.transaction(() => {
   const member = createMember(db, mobile, "Bench");
   wsId = Number(db.prepare("INSERT INTO workspaces (owner_id, name, slug, created_at, updated_at) VALUES (?, 'Bench', 'bench', ?, ?)").run(member.id, nowIso(), nowIso()).lastInsertRowid);
-  for (let p = 0; p < 2; p++) {
-    const project = insertProject(db, wsId, `Project ${p}`);
-    for (let f = 0; f < 5; f++) {
-      const folder = insertFolder(db, project, null, `Folder ${f}`);
-      for (let s = 0; s < 5; s++) {
-        const sub = insertFolder(db, project, folder, `Sub ${s}`);
-        for (let r = 0; r < 10; r++) {
-          const id = insertRequest(db, sub, {
-            name: `Request ${r}`, method: "POST", url: `https://api.test/p${p}/f${f}/s${s}/r${r}?page={{page}}`,
-            params: writeRows([{ key: "page", value: "{{page}}", disabled: false }]),
-            headers: writeRows([{ key: "Accept", value: "application/json", disabled: false }, { key: "X-Trace", value: "1", disabled: true }]),
-            body_type: "json", body: JSON.stringify({ name: "item", tags: ["a", "b"], price: 12.5 }, null, 2),
-            auth_type: "bearer_token", auth: JSON.stringify({ token: "{{token}}" }), auth_send: "header",
-          });
-          insertExample(db, id, { name: "200 OK", method: "POST", url: "https://api.test", response: JSON.stringify({ status: 200, body: '{"ok":true}' }), response_info: JSON.stringify({ status: 200, message: "OK" }) });
-          firstRequest ||= id;
-          firstFolder ||= sub;
-        }
-      }
-    }
-  }
+  const places = writeBenchTree(db, wsId);
+  firstRequest = places[0].requestId;
+  firstFolder = places[0].folderId;
 })();
 db.close();
 
@@ -96,7 +74,7 @@ for (const decode of [false, true]) {
   console.log(`service_tree_read (500 requests, ${(bytes / 1024).toFixed(0)} KiB), 1000 sequential authorised reads, ${what}: ${stats(reads)}`);
 }
 
-// A read right after a change builds the tree afresh (the kept answer is dropped by every change).
+// A read right after a change builds the tree again (a change drops its workspace's kept answer).
 const fresh: number[] = [];
 for (let i = 0; i < 100; i++) {
   await send("PATCH", `/folder/${firstFolder}/requests/${firstRequest}`, token, { name: `Read after ${i}` });
@@ -106,16 +84,7 @@ for (let i = 0; i < 100; i++) {
 }
 console.log(`service_tree_read_after_change (500 requests), 100 reads each after a change, answer received: ${stats(fresh)}`);
 
-const client = new Pusher(DEFAULT_APP_KEY, {
-  cluster: "local", wsHost: "localhost", wsPort: port, wssPort: port, forceTLS: true, enabledTransports: ["ws"],
-  channelAuthorization: {
-    endpoint: "", transport: "ajax",
-    customHandler: async ({ socketId, channelName }: { socketId: string; channelName: string }, callback: (e: Error | null, a: any) => void) => {
-      const answer = await send("POST", "/broadcasting/auth", token, { socket_id: socketId, channel_name: channelName });
-      callback(answer.status === 200 ? null : new Error(`auth ${answer.status}`), answer.body);
-    },
-  },
-});
+const client = benchPusher(port, (socket_id, channel_name) => send("POST", "/broadcasting/auth", token, { socket_id, channel_name }));
 const channel = client.subscribe(`private-workspace.${wsId}`);
 await new Promise<void>((resolve) => channel.bind("pusher:subscription_succeeded", () => resolve()));
 const delivery: number[] = [];
@@ -140,3 +109,26 @@ client.disconnect();
 agent.destroy();
 child.kill("SIGTERM");
 await new Promise((r) => child.once("exit", r));
+
+// Members at once, each in a workspace of 10 with its channel, a call every 0.5 to 1.5 s. The
+// service and the client share two cores (QUVO_BENCH_CPUS, a taskset list, names them).
+const targets = { 50: { read: 60, save: Infinity }, 200: { read: 250, save: 400 } } as const;
+for (const members of [50, 200] as const) {
+  for (const f of ["quvo.sqlite3", "quvo.sqlite3-wal", "quvo.sqlite3-shm"]) rmSync(join(work, f), { force: true });
+  const figures = await memberLoad(work, {
+    members,
+    perWorkspace: 10,
+    cycles: 10,
+    pauseMs: [500, 1500],
+    cpus: process.env.QUVO_BENCH_CPUS || "0,1",
+  });
+  const ms = (v: number) => `${v.toFixed(0)} ms`;
+  const target = (v: number) => (Number.isFinite(v) ? ` (target ${ms(v)})` : "");
+  const { read, save } = targets[members];
+  console.log(
+    `service_members_${members}, ${figures.reads.length} reads and ${figures.saves.length} saves, ${figures.events} events heard, ${figures.errors.length} errors:` +
+      ` reads p50 ${ms(percentile(figures.reads, 0.5))}, p99 ${ms(percentile(figures.reads, 0.99))}${target(read)};` +
+      ` saves p50 ${ms(percentile(figures.saves, 0.5))}, p99 ${ms(percentile(figures.saves, 0.99))}${target(save)}`,
+  );
+  for (const e of new Set(figures.errors)) console.log(`  error: ${e}`);
+}

@@ -14,8 +14,10 @@ import { createHttpApp } from "./http/app.ts";
 import { Journal } from "./journal.ts";
 import { RealtimeServer } from "./realtime/server.ts";
 import { broadcastingRoutes } from "./routes/broadcasting.ts";
+import { exampleRoutes } from "./routes/examples.ts";
 import { folderRoutes } from "./routes/folders.ts";
 import { importRoutes } from "./routes/import.ts";
+import { invitationRoutes } from "./routes/invitations.ts";
 import { projectRoutes } from "./routes/projects.ts";
 import { releaseRoutes } from "./routes/releases.ts";
 import { requestRoutes } from "./routes/requests.ts";
@@ -120,9 +122,11 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     async (api) => {
       sessionRoutes(api, ctx);
       workspaceRoutes(api, ctx);
+      invitationRoutes(api, ctx);
       projectRoutes(api, ctx);
       folderRoutes(api, ctx);
       requestRoutes(api, ctx);
+      exampleRoutes(api, ctx);
       importRoutes(api, ctx);
       broadcastingRoutes(api, ctx);
     },

@@ -5,6 +5,7 @@ import {
   type FolderRecord,
   type FolderRow,
   type ProjectRow,
+  type RequestRecord,
   type RequestRow,
   type WorkspaceRow,
   folderRecord,
@@ -25,18 +26,16 @@ interface Rows {
   environments: EnvironmentRow[];
 }
 
-type RequestRecord = ReturnType<typeof requestRecord>;
+// How a request of a tree is put in; kept text may stand in for its record (see TreeCache).
+export type RequestOf = (r: RequestRow, examples: ExampleRow[]) => RequestRecord;
 
-// `made`: request records already made, by id; the others are made here.
-function assemble(projects: ProjectRow[], rows: Rows, made?: Map<number, RequestRecord>) {
+function assemble(projects: ProjectRow[], rows: Rows, requestOf: RequestOf = requestRecord) {
   const examplesByRequest = groupBy(rows.examples, (x) => x.request_id);
   const requestsByFolder = groupBy(rows.requests, (r) => r.folder_id);
   const envsByProject = groupBy(rows.environments, (e) => e.project_id);
   const childrenOf = groupBy(rows.folders, (f) => f.parent_id ?? -f.project_id);
   const requestsIn = (f: FolderRow) =>
-    (requestsByFolder.get(f.id) ?? []).map(
-      (r) => made?.get(r.id) ?? requestRecord(r, examplesByRequest.get(r.id) ?? []),
-    );
+    (requestsByFolder.get(f.id) ?? []).map((r) => requestOf(r, examplesByRequest.get(r.id) ?? []));
   const build = (f: FolderRow, level = 1): FolderRecord => {
     const children = childrenOf.get(f.id) ?? [];
     if (level < MAX_FOLDER_LEVELS)
@@ -82,7 +81,7 @@ const ORDER_REQUESTS = "ORDER BY r.ord, r.id";
 const ORDER_EXAMPLES = "ORDER BY x.position, x.id";
 const ORDER_ENVS = "ORDER BY e.position, e.id";
 
-export function workspaceTree(db: Db, w: WorkspaceRow) {
+export function workspaceTree(db: Db, w: WorkspaceRow, requestOf?: RequestOf) {
   const projects = sql(db, `SELECT * FROM projects p WHERE workspace_id = ? AND ${NOT_HELD} ORDER BY position, id`).all(
     w.id,
   ) as ProjectRow[];
@@ -101,7 +100,7 @@ export function workspaceTree(db: Db, w: WorkspaceRow) {
       `SELECT e.* FROM environments e JOIN projects p ON p.id = e.project_id WHERE p.workspace_id = ? AND ${NOT_HELD} ${ORDER_ENVS}`,
     ).all(w.id) as EnvironmentRow[],
   };
-  return workspaceTreeRecord(w, assemble(projects, rows).projects);
+  return workspaceTreeRecord(w, assemble(projects, rows, requestOf).projects);
 }
 
 export function projectTree(db: Db, projectId: number) {
@@ -160,7 +159,8 @@ export async function heldProjectTree(db: Db, projectId: number, sliceMs: number
     await slices.nextIfOver();
     made.set(r.id, requestRecord(r, examplesByRequest.get(r.id) ?? []));
   }
-  return assemble([p], { folders, requests, examples, environments }, made).projects[0];
+  return assemble([p], { folders, requests, examples, environments }, (r, xs) => made.get(r.id) ?? requestRecord(r, xs))
+    .projects[0];
 }
 
 // A folder with everything under it.

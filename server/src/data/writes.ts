@@ -22,14 +22,19 @@ export function insertProject(db: Db, workspaceId: number, name: string, color =
   );
 }
 
-export function insertFolder(db: Db, projectId: number, parentId: number | null, name: string): number {
-  const now = nowIso();
-  const pos = (
+// The position after the last folder under a parent (null: the project's root).
+export function nextFolderPosition(db: Db, projectId: number, parentId: number | null): number {
+  return (
     sql(db, "SELECT COALESCE(MAX(position), -1) + 1 AS p FROM folders WHERE project_id = ? AND parent_id IS ?").get(
       projectId,
       parentId,
     ) as { p: number }
   ).p;
+}
+
+export function insertFolder(db: Db, projectId: number, parentId: number | null, name: string): number {
+  const now = nowIso();
+  const pos = nextFolderPosition(db, projectId, parentId);
   return insertId(
     sql(
       db,

@@ -19,6 +19,12 @@ export class NumberText {
   }
 }
 
+// JSON text written out already (a record kept from an earlier answer): the writer below puts
+// it in as it stands.
+export class WrittenJson {
+  constructor(readonly text: string) {}
+}
+
 const NUMBER = /-?(?:0|[1-9]\d*)(?:\.\d+)?(?:[eE][+-]?\d+)?/y;
 
 class Reader {
@@ -159,14 +165,15 @@ const MARK = `quvo-number-${randomUUID()}-`;
 const MARKED = new RegExp(`"${MARK}(\\d+)"`, "g");
 
 /**
- * `JSON.stringify` that writes kept numbers as their text, and a value remembered above as its
- * kept form while that still means the same (a changed value is written as it now stands).
+ * `JSON.stringify` that writes kept numbers as their text, written JSON as it stands, and a value
+ * remembered above as its kept form while that still means the same (a changed value is written
+ * as it now stands).
  */
 export function writeJsonKeepingNumbers(value: unknown): string {
   const texts: string[] = [];
   const text = JSON.stringify(value, function (this: Record<string, unknown>, key, member: unknown) {
     const own = this[key];
-    if (own instanceof NumberText) {
+    if (own instanceof NumberText || own instanceof WrittenJson) {
       texts.push(own.text);
       return MARK + (texts.length - 1);
     }

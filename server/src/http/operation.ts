@@ -33,7 +33,7 @@ export interface OperationDef<Body> {
   signedIn?: boolean; // default true
   writes?: boolean; // the handler changes data through `change`
   plainNumbers?: boolean; // the body is read as plain values: no number's text is kept
-  handler(call: Call<Body>): unknown;
+  handler(call: Call<Body>, ctx: ServiceContext): unknown;
 }
 
 export function bearerToken(request: FastifyRequest): string | null {
@@ -78,15 +78,26 @@ export function operation<Body = unknown>(app: FastifyInstance, ctx: ServiceCont
           changed = true;
           const failure = request.injectedFailure;
           request.injectedFailure = null;
+          const announced = new Set<number>();
           try {
-            return mutate(ctx.db, ctx.publisher, fn, failure);
+            return mutate(
+              ctx.db,
+              ctx.publisher,
+              (emit) =>
+                fn((workspaceId, event, payload) => {
+                  announced.add(workspaceId);
+                  emit(workspaceId, event, payload);
+                }),
+              failure,
+            );
           } finally {
-            ctx.trees.clear();
+            if (announced.size > 0) ctx.trees.drop(announced);
+            else ctx.trees.clear();
           }
         },
       };
       if (!def.writes && request.injectedFailure) throw request.injectedFailure;
-      const result = await def.handler(call);
+      const result = await def.handler(call, ctx);
       if (!changed && request.injectedFailure) throw request.injectedFailure;
       return result;
     },

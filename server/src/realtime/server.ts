@@ -222,12 +222,16 @@ export class RealtimeServer implements Publisher {
   // Every frame goes out through here: a socket that lets more than the limit pile up unread
   // has fallen behind and is dropped, so a peer that never reads cannot grow our memory.
   private send(ws: WebSocket, event: string, data: unknown, channel?: string): void {
+    this.sendFrame(ws, JSON.stringify(channel ? { event, channel, data } : { event, data }));
+  }
+
+  private sendFrame(ws: WebSocket, frame: string | Buffer): void {
     if (ws.readyState !== ws.OPEN) return;
     if (ws.bufferedAmount > this.sendBufferLimit) {
       ws.terminate();
       return;
     }
-    ws.send(JSON.stringify(channel ? { event, channel, data } : { event, data }));
+    ws.send(frame, { binary: false });
   }
 
   private sweep(): void {
@@ -303,8 +307,9 @@ export class RealtimeServer implements Publisher {
 
   publish(channel: string, event: string, payload: unknown): void {
     this.options.journal.add({ kind: "broadcast", channel, event, payload });
-    const data = writeJsonKeepingNumbers(payload);
-    for (const conn of [...(this.channels.get(channel) ?? [])]) this.send(conn.ws, event, data, channel);
+    // Every subscriber gets the same bytes: the frame is written once, not once a socket.
+    const frame = Buffer.from(JSON.stringify({ event, channel, data: writeJsonKeepingNumbers(payload) }));
+    for (const conn of [...(this.channels.get(channel) ?? [])]) this.sendFrame(conn.ws, frame);
   }
 
   // Test controls: lose every socket at once, or close them with a chosen code.
