@@ -10,6 +10,7 @@
 #include "core/hex.h"
 #include "core/large_buffer.h"
 #include "core/utf8.h"
+#include "shell/answer_packing.h"
 #include "shell/answer_stream.h"
 #include "shell/navigation.h"
 
@@ -41,8 +42,8 @@ constexpr std::string_view k_script = R"js((() => {
       if (!r.ok) throw "the answer could not be read (" + r.status + ")";
       return r.arrayBuffer();
     }).then((packed) => {
-      // Inflated in pieces of 64 KB and decoded in one go: the scheme's own small parts, one
-      // piece of it all, or the response's text() take several times as long.
+      // Inflated in pieces of 64 KB: the scheme's own small parts, one piece of it all, or the
+      // response's text() take several times as long.
       const bytes = new Uint8Array(packed);
       let at = 0;
       const pieces = new ReadableStream({
@@ -62,33 +63,54 @@ constexpr std::string_view k_script = R"js((() => {
       if (head < 0 || next < 0) throw "the answer could not be read (no frame)";
       const answer = JSON.parse(decoder.decode(bytes.subarray(0, head)));
       const path = JSON.parse(decoder.decode(bytes.subarray(head + 1, next)));
-      if (path) {
-        const text = decoder.decode(bytes.subarray(next + 1));
-        if (path.length === 0) answer.value = text;
-        else {
-          let at = answer.value;
-          for (const key of path.slice(0, -1)) at = at[key];
-          // Defined, not assigned: a key may be "__proto__" (a header name, say).
-          Object.defineProperty(at, path[path.length - 1], { value: text, writable: true, enumerable: true, configurable: true });
-        }
-      }
-      postMessage({ id, answer });
+      // The text goes over as its bytes, handed over, not copied: the page decodes them in a
+      // fraction of the time it takes to take in a copied text of tens of megabytes.
+      postMessage({ id, answer, path, bytes: inflated, from: next + 1 }, [inflated]);
     }).then(() => undefined,
             (e) => postMessage({ id, error: String((e && e.message) || e) }));
   };`;
   const readerUrl = URL.createObjectURL(new Blob([readerCode], { type: "text/javascript" }));
   const PageWorker = Worker;
+  const Decoder = TextDecoder;
+  const define = Object.defineProperty;
+
+  // Tasks of the page's thread that come straight after whatever is waiting (keys, frames):
+  // timers would hold a nested one back by 4 ms.
+  const later = (() => {
+    const queued = [];
+    const tick = new MessageChannel();
+    tick.port1.onmessage = () => queued.shift()();
+    return (fn) => {
+      queued.push(fn);
+      tick.port2.postMessage(null);
+    };
+  })();
+
+  // Puts the text back at its path (keys and indexes under "value").
+  const placeText = (answer, path, text) => {
+    if (path.length === 0) return void (answer.value = text);
+    let at = answer.value;
+    for (const key of path.slice(0, -1)) at = at[key];
+    // Defined, not assigned: a key may be "__proto__" (a header name, say).
+    define(at, path[path.length - 1], { value: text, writable: true, enumerable: true, configurable: true });
+  };
+
   const reading = new Map();
   let reader = null;
   const readStream = (url) => new Promise((resolve, reject) => {
     if (!reader) {
       reader = new PageWorker(readerUrl);
       reader.onmessage = (m) => {
-        const pending = reading.get(m.data.id);
-        reading.delete(m.data.id);
+        const data = m.data;
+        const pending = reading.get(data.id);
+        reading.delete(data.id);
         if (!pending) return;
-        if (has.call(m.data, "error")) pending.reject(m.data.error);
-        else pending.resolve(m.data.answer);
+        if (has.call(data, "error")) return pending.reject(data.error);
+        if (!data.path) return pending.resolve(data.answer);
+        // Decoded at once: in parts, joining them costs more than the decoding itself.
+        placeText(data.answer, data.path, new Decoder().decode(new Uint8Array(data.bytes, data.from)));
+        // The caller's own work on the answer gets a task of its own.
+        later(() => pending.resolve(data.answer));
       };
       reader.onerror = () => {
         for (const pending of reading.values()) pending.reject("the answer could not be read");
@@ -409,7 +431,7 @@ std::string written(const core::OrderedJson& value, const std::string* left_out 
 
 std::string answer_text(const core::OrderedJson& value) { return written(value); }
 
-PageAnswer page_answer(const core::OrderedJson& value) {
+core::Result<PageAnswer> page_answer(const core::OrderedJson& value) {
   core::OrderedJson path = core::OrderedJson::array();
   LongestText longest;
   find_longest_text(value, path, longest);
@@ -417,17 +439,14 @@ PageAnswer page_answer(const core::OrderedJson& value) {
   AnswerWriter rest(nullptr, longest.text);
   rest.value(value);
   if (rest.size() + (longest.text ? longest.text->size() : 0) < k_streamed_answer_bytes)
-    return {written(value), false};
+    return PageAnswer{written(value), false};
   std::string head = written(value, longest.text);
   head += '\n';
   head += longest.text ? core::dump_compact(longest.path) : "null";
   head += '\n';
-  if (!longest.text) return {std::move(head), true};
-  std::string frame;
-  core::reserve_large(frame, head.size() + longest.text->size());
-  frame += head;
-  frame += *longest.text;
-  return {std::move(frame), true};
+  auto packed = deflate_raw({head, longest.text ? std::string_view(*longest.text) : ""});
+  if (!packed) return core::Error{packed.error()};
+  return PageAnswer{std::move(packed.value()), true};
 }
 
 std::string error_text(std::string_view message) {

@@ -3,35 +3,14 @@
 #include "shell/answer_packing.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "shell/inflate_raw.h"
+
 namespace quvo::shell {
 namespace {
-
-// Inflates a raw deflate stream as the page's DecompressionStream("deflate-raw") does; an
-// error or trailing bytes fail the test.
-std::string inflate_raw(const std::string& packed) {
-  z_stream z{};
-  EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  z.avail_in = static_cast<uInt>(packed.size());
-  std::string out;
-  std::vector<char> buffer(1 << 16);
-  int status = Z_OK;
-  while (status == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-    z.avail_out = static_cast<uInt>(buffer.size());
-    status = inflate(&z, Z_NO_FLUSH);
-    out.append(buffer.data(), buffer.size() - z.avail_out);
-  }
-  EXPECT_EQ(status, Z_STREAM_END);
-  EXPECT_EQ(z.avail_in, 0u) << "bytes after the end of the stream";
-  inflateEnd(&z);
-  return out;
-}
 
 std::string json_rows(int count) {
   std::string text = "[";
@@ -53,15 +32,43 @@ TEST(AnswerPacking, WhatGoesInComesOutWhole) {
       random_bytes,       // does not shrink: the buffer must grow
   };
   for (const std::string& text : texts) {
-    const auto packed = deflate_raw(text);
+    const auto packed = deflate_raw({text});
     ASSERT_TRUE(packed) << packed.error();
     EXPECT_EQ(inflate_raw(packed.value()), text) << "a text of " << text.size() << " bytes";
   }
 }
 
+// Texts are packed in pieces side by side: the stream must read back whole wherever the
+// pieces begin and end, and whatever the texts are cut into.
+TEST(AnswerPacking, PiecesJoinIntoOneStream) {
+  constexpr std::size_t piece = k_packing_piece_bytes;
+  const std::string rows = json_rows(400000);  // several pieces
+  // a two-byte letter and a four-byte emoji across the end of the first piece
+  std::string across = std::string(piece - 1, 'a') + "\xc3\xa9" + std::string(piece - 3, 'b') +
+                       "\xf0\x9f\x98\x80" + "tail";
+  struct Case {
+    const char* what;
+    std::string head;
+    std::string text;
+  } cases[] = {
+      {"nothing at all", "", ""},
+      {"a head and no text", "head\n", ""},
+      {"exactly one piece", "", std::string(piece, 'x')},
+      {"one byte more than a piece", "", std::string(piece + 1, 'y')},
+      {"a short head before a text of several pieces", "{\"value\":\"\"}\n[]\n", rows},
+      {"characters cut by the pieces", "", across},
+      {"more pieces than threads, the head itself longer than a piece", rows, rows + rows},
+  };
+  for (const Case& c : cases) {
+    const auto packed = deflate_raw({c.head, c.text});
+    ASSERT_TRUE(packed) << c.what << ": " << packed.error();
+    EXPECT_TRUE(inflate_raw(packed.value()) == c.head + c.text) << c.what;
+  }
+}
+
 TEST(AnswerPacking, JsonShrinksTenfold) {
   const std::string text = json_rows(100000);
-  const auto packed = deflate_raw(text);
+  const auto packed = deflate_raw({text});
   ASSERT_TRUE(packed);
   EXPECT_LT(packed.value().size() * 10, text.size());
 }
