@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 // zlib counts in uInt: a larger text goes in by parts.
 constexpr std::size_t k_part = std::numeric_limits<uInt>::max() / 2;
 
-// More threads than this gain little: inflating on the page, one after the other, is as long.
+// A few threads take most of the gain; more would crowd a machine busy with the page too.
 constexpr std::size_t k_most_threads = 4;
 
 class Deflater {
@@ -40,10 +41,8 @@ class Deflater {
   bool ok_ = false;
 };
 
-// One piece of the stream, deflated on its own. A piece that is not the last ends on a sync
-// flush: its blocks are not final and it ends on a byte boundary, so the pieces joined read as
-// one stream (none refers back into another).
-core::Result<std::string> deflate_piece(std::string_view text, bool last) {
+// One piece as a raw deflate stream of its own.
+core::Result<std::string> deflate_piece(std::string_view text) {
   Deflater deflater;
   if (!deflater.ok()) return core::Error{"the answer could not be packed (zlib did not start)"};
   z_stream& z = deflater.stream();
@@ -52,7 +51,6 @@ core::Result<std::string> deflate_piece(std::string_view text, bool last) {
   out.resize(std::max<std::size_t>(text.size() / 8, 64 * 1024));
   std::size_t written = 0;
   std::size_t consumed = 0;
-  const int flush_at_end = last ? Z_FINISH : Z_SYNC_FLUSH;
   for (;;) {
     if (z.avail_in == 0 && consumed < text.size()) {
       const std::size_t part = std::min(k_part, text.size() - consumed);
@@ -65,12 +63,10 @@ core::Result<std::string> deflate_piece(std::string_view text, bool last) {
     const std::size_t room = std::min(k_part, out.size() - written);
     z.next_out = reinterpret_cast<Bytef*>(out.data() + written);
     z.avail_out = static_cast<uInt>(room);
-    const int status = deflate(&z, consumed == text.size() ? flush_at_end : Z_NO_FLUSH);
+    const int status = deflate(&z, consumed == text.size() ? Z_FINISH : Z_NO_FLUSH);
     if (status == Z_STREAM_ERROR) return core::Error{"the answer could not be packed"};
     written += room - z.avail_out;
     if (status == Z_STREAM_END) break;
-    // A flush is complete when it took all the input and left room in the output.
-    if (!last && consumed == text.size() && z.avail_in == 0 && z.avail_out != 0) break;
   }
   out.resize(written);
   return out;
@@ -78,18 +74,17 @@ core::Result<std::string> deflate_piece(std::string_view text, bool last) {
 
 }  // namespace
 
-core::Result<std::string> deflate_raw(std::initializer_list<std::string_view> texts) {
+core::Result<std::string> pack_texts(std::initializer_list<std::string_view> texts) {
   std::vector<std::string_view> inputs;
   for (std::string_view text : texts)
     for (std::size_t at = 0; at < text.size(); at += k_packing_piece_bytes)
       inputs.push_back(text.substr(at, k_packing_piece_bytes));
   if (inputs.empty()) inputs.emplace_back();
   const std::size_t count = inputs.size();
-  if (count == 1) return deflate_piece(inputs.front(), true);
   std::vector<std::optional<core::Result<std::string>>> pieces(count);
   const auto pack = [&](std::size_t i) {
     try {
-      pieces[i].emplace(deflate_piece(inputs[i], i + 1 == count));
+      pieces[i].emplace(deflate_piece(inputs[i]));
     } catch (const std::bad_alloc&) {
       pieces[i].emplace(core::Error{"the answer could not be packed (out of memory)"});
     }
@@ -111,13 +106,18 @@ core::Result<std::string> deflate_raw(std::initializer_list<std::string_view> te
   }
   take_pieces();
   for (std::thread& thread : threads) thread.join();
+  std::string sizes;
   std::size_t size = 0;
   for (const auto& piece : pieces) {
     if (!*piece) return core::Error{piece->error()};
+    if (!sizes.empty()) sizes += ',';
+    sizes += std::to_string(piece->value().size());
     size += piece->value().size();
   }
   std::string out;
-  out.reserve(size);
+  out.reserve(sizes.size() + 1 + size);
+  out += sizes;
+  out += '\n';
   for (const auto& piece : pieces) out += piece->value();
   return out;
 }

@@ -12,13 +12,16 @@
 
 namespace quvo::shell {
 
-// Texts are deflated in pieces of at most this size side by side, a few threads at a time,
-// and the pieces joined into the one stream: deflating is much of a large answer's way.
+// The largest piece a packed text is cut into.
 inline constexpr std::size_t k_packing_piece_bytes = 8 * 1024 * 1024;
 
-// The texts, one after the other, as one raw deflate stream (no zlib or gzip wrapper: the
-// page reads it as "deflate-raw"), at the fastest level, which already shrinks JSON tenfold.
-// Taken as they are, so a large answer is never first copied into one text.
-core::Result<std::string> deflate_raw(std::initializer_list<std::string_view> texts);
+// The texts, one after the other, packed for the page: cut into pieces of at most
+// k_packing_piece_bytes, each deflated on its own, a few side by side, into a raw deflate
+// stream (no zlib or gzip wrapper: the page reads them as "deflate-raw") at the fastest level,
+// which already shrinks JSON tenfold, so that the page can inflate them side by side too. The
+// packed text is the sizes of the pieces' streams as decimal numbers separated by ",", a line
+// end, and the streams one after the other. Taken as they are, so a large answer is never
+// first copied into one text.
+core::Result<std::string> pack_texts(std::initializer_list<std::string_view> texts);
 
 }  // namespace quvo::shell

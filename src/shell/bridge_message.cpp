@@ -35,26 +35,83 @@ constexpr std::string_view k_script = R"js((() => {
   let nextId = 1;
 
   // A large answer is read, inflated and parsed off the page's thread, which would stall for
-  // seconds; it comes deflated, so its stream through the page's thread is short.
-  const readerCode = `onmessage = (m) => {
+  // seconds; it comes deflated, so its stream through the page's thread is short, and in
+  // pieces that helpers of the reader inflate side by side.
+  const readerCode = `
+  // Inflated in pieces of 64 KB: the scheme's own small parts, one piece of it all, or the
+  // response's text() take several times as long.
+  const inflate = (packed) => {
+    let at = 0;
+    const parts = new ReadableStream({
+      pull(c) {
+        if (at >= packed.length) return c.close();
+        c.enqueue(packed.subarray(at, at + 65536));
+        at += 65536;
+      },
+    });
+    return new Response(parts.pipeThrough(new DecompressionStream("deflate-raw"))).arrayBuffer();
+  };
+  const fault = (e) => String((e && e.message) || e);
+  const helperCode = "const inflate = " + inflate + "; const fault = " + fault + ";" +
+    "onmessage = (m) => inflate(new Uint8Array(m.data.packed)).then(" +
+    "(bytes) => postMessage({ n: m.data.n, bytes }, [bytes]), (e) => postMessage({ n: m.data.n, error: fault(e) }));";
+  const helpers = [];
+  const inflating = new Map();
+  let nextPiece = 0;
+  let helperUrl = null;
+  const startHelper = () => {
+    helperUrl = helperUrl || URL.createObjectURL(new Blob([helperCode], { type: "text/javascript" }));
+    const helper = new Worker(helperUrl);
+    helper.onmessage = (m) => {
+      const pending = inflating.get(m.data.n);
+      inflating.delete(m.data.n);
+      if (m.data.error !== undefined) pending.reject(m.data.error);
+      else pending.resolve(m.data.bytes);
+    };
+    helper.onerror = () => {
+      for (const pending of inflating.values()) pending.reject("the answer could not be read");
+      inflating.clear();
+    };
+    return helper;
+  };
+  // One piece in a helper, four at most; here where workers cannot start workers.
+  const inflateAside = (packed) => {
+    try {
+      if (helpers.length < 4 && typeof Worker === "function") helpers.push(startHelper());
+    } catch (e) {}
+    if (helpers.length === 0) return inflate(packed);
+    const n = nextPiece++;
+    const own = packed.slice();
+    return new Promise((resolve, reject) => {
+      inflating.set(n, { resolve, reject });
+      helpers[n % helpers.length].postMessage({ n, packed: own.buffer }, [own.buffer]);
+    });
+  };
+  // The packed text: the sizes of its pieces, a line end, the pieces; inflated into one.
+  const unpack = (packed) => {
+    const bytes = new Uint8Array(packed);
+    const line = bytes.indexOf(10);
+    if (line < 0) throw "the answer could not be read (no pieces)";
+    const sizes = new TextDecoder().decode(bytes.subarray(0, line)).split(",").map(Number);
+    let at = line + 1;
+    const pieces = sizes.map((size) => bytes.subarray(at, (at += size)));
+    if (pieces.length === 1) return inflate(pieces[0]);
+    return Promise.all(pieces.map(inflateAside)).then((inflated) => {
+      const whole = new Uint8Array(inflated.reduce((n, piece) => n + piece.byteLength, 0));
+      let to = 0;
+      for (const piece of inflated) {
+        whole.set(new Uint8Array(piece), to);
+        to += piece.byteLength;
+      }
+      return whole.buffer;
+    });
+  };
+  onmessage = (m) => {
     const { id, url } = m.data;
     fetch(url).then((r) => {
       if (!r.ok) throw "the answer could not be read (" + r.status + ")";
       return r.arrayBuffer();
-    }).then((packed) => {
-      // Inflated in pieces of 64 KB: the scheme's own small parts, one piece of it all, or the
-      // response's text() take several times as long.
-      const bytes = new Uint8Array(packed);
-      let at = 0;
-      const pieces = new ReadableStream({
-        pull(c) {
-          if (at >= bytes.length) return c.close();
-          c.enqueue(bytes.subarray(at, at + 65536));
-          at += 65536;
-        },
-      });
-      return new Response(pieces.pipeThrough(new DecompressionStream("deflate-raw"))).arrayBuffer();
-    }).then((inflated) => {
+    }).then(unpack).then((inflated) => {
       const bytes = new Uint8Array(inflated);
       // The frame: the answer with its longest text left out, the path to that text, the text.
       const decoder = new TextDecoder();
@@ -66,8 +123,7 @@ constexpr std::string_view k_script = R"js((() => {
       // The text goes over as its bytes, handed over, not copied: the page decodes them in a
       // fraction of the time it takes to take in a copied text of tens of megabytes.
       postMessage({ id, answer, path, bytes: inflated, from: next + 1 }, [inflated]);
-    }).then(() => undefined,
-            (e) => postMessage({ id, error: String((e && e.message) || e) }));
+    }).then(() => undefined, (e) => postMessage({ id, error: fault(e) }));
   };`;
   const readerUrl = URL.createObjectURL(new Blob([readerCode], { type: "text/javascript" }));
   const PageWorker = Worker;
@@ -444,7 +500,7 @@ core::Result<PageAnswer> page_answer(const core::OrderedJson& value) {
   head += '\n';
   head += longest.text ? core::dump_compact(longest.path) : "null";
   head += '\n';
-  auto packed = deflate_raw({head, longest.text ? std::string_view(*longest.text) : ""});
+  auto packed = pack_texts({head, longest.text ? std::string_view(*longest.text) : ""});
   if (!packed) return core::Error{packed.error()};
   return PageAnswer{std::move(packed.value()), true};
 }

@@ -11,7 +11,7 @@
 #include "config/app_config.h"
 #include "shell/answer_stream.h"
 #include "shell/bridge_message.h"
-#include "shell/inflate_raw.h"
+#include "shell/unpack.h"
 
 namespace quvo::shell {
 namespace {
@@ -273,7 +273,7 @@ TEST(BridgeMessages, ChannelsAnswersAndTheScriptHoldTheirForms) {
 // Reads a frame as the page's reader does: inflated, the answer, the path, the text put back
 // in place.
 core::OrderedJson read_frame(const std::string& packed) {
-  const std::string frame = inflate_raw(packed);
+  const std::string frame = unpack(packed);
   const std::size_t head = frame.find('\n');
   const std::size_t next = frame.find('\n', head + 1);
   EXPECT_NE(next, std::string::npos);
@@ -314,7 +314,7 @@ TEST(BridgeMessages, LargeAnswersGoAsAFrameThatReadsBackWhole) {
     const auto page = page_answer(c.value);
     ASSERT_TRUE(page) << c.what << ": " << page.error();
     ASSERT_TRUE(page.value().streamed) << c.what;
-    const std::string frame = inflate_raw(page.value().text);
+    const std::string frame = unpack(page.value().text);
     const std::size_t head = frame.find('\n');
     const std::size_t next = frame.find('\n', head + 1);
     EXPECT_EQ(core::OrderedJson::parse(frame.substr(head + 1, next - head - 1)), c.path) << c.what;

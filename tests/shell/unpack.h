@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,25 @@ inline std::string inflate_raw(const std::string& packed) {
   EXPECT_EQ(status, Z_STREAM_END);
   EXPECT_EQ(z.avail_in, 0u) << "bytes after the end of the stream";
   inflateEnd(&z);
+  return out;
+}
+
+// Reads a packed text as the page's reader does: the sizes of the pieces, a line end, and
+// each piece a raw deflate stream of that size, inflated and joined.
+inline std::string unpack(const std::string& packed) {
+  const std::size_t line = packed.find('\n');
+  EXPECT_NE(line, std::string::npos) << "no sizes";
+  std::string out;
+  std::size_t at = line + 1;
+  std::size_t from = 0;
+  const std::string sizes = packed.substr(0, line) + ",";
+  for (std::size_t comma = sizes.find(','); comma != std::string::npos;
+       from = comma + 1, comma = sizes.find(',', from)) {
+    const std::size_t size = std::stoul(sizes.substr(from, comma - from));
+    out += inflate_raw(packed.substr(at, size));
+    at += size;
+  }
+  EXPECT_EQ(at, packed.size()) << "bytes after the last piece";
   return out;
 }
 
