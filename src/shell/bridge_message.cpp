@@ -142,6 +142,21 @@ constexpr std::string_view k_script = R"js((() => {
     };
   })();
 
+  // The text's UTF-8 bytes, decoded 2 MB per task and joined in a task of its own: decoding
+  // tens of megabytes at once holds the page about twice as long as joining the parts.
+  const decodeInParts = (bytes, done) => {
+    const decoder = new Decoder();
+    const parts = [];
+    let at = 0;
+    const step = () => {
+      const end = Math.min(at + 2097152, bytes.length);
+      parts.push(decoder.decode(bytes.subarray(at, end), { stream: end < bytes.length }));
+      at = end;
+      later(at < bytes.length ? step : () => done(parts.join("")));
+    };
+    step();
+  };
+
   // Puts the text back at its path (keys and indexes under "value").
   const placeText = (answer, path, text) => {
     if (path.length === 0) return void (answer.value = text);
@@ -163,10 +178,11 @@ constexpr std::string_view k_script = R"js((() => {
         if (!pending) return;
         if (has.call(data, "error")) return pending.reject(data.error);
         if (!data.path) return pending.resolve(data.answer);
-        // Decoded at once: in parts, joining them costs more than the decoding itself.
-        placeText(data.answer, data.path, new Decoder().decode(new Uint8Array(data.bytes, data.from)));
-        // The caller's own work on the answer gets a task of its own.
-        later(() => pending.resolve(data.answer));
+        decodeInParts(new Uint8Array(data.bytes, data.from), (text) => {
+          placeText(data.answer, data.path, text);
+          // The caller's own work on the answer gets a task of its own.
+          later(() => pending.resolve(data.answer));
+        });
       };
       reader.onerror = () => {
         for (const pending of reading.values()) pending.reject("the answer could not be read");
