@@ -2,7 +2,7 @@
 // Large answers cross to the page deflated. The web view reads a stream of the program's own
 // scheme 8 KB at a time, and each part is a message through the main threads of both
 // processes: tens of megabytes of JSON would keep both busy for seconds, while deflated they
-// are a tenth of that. The page inflates them in its reader worker. Any thread.
+// are a tenth of that. The page inflates them off its own thread. Any thread.
 #include <cstddef>
 #include <initializer_list>
 #include <string>

@@ -1,8 +1,6 @@
 #include "shell/bridge.h"
 
 #include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <exception>
 #include <utility>
 
