@@ -6,7 +6,6 @@
 
 #include "core/glib_ptr.h"
 #include "core/main_queue.h"
-#include "shell/answer_packing.h"
 #include "shell/answer_stream.h"
 #include "shell/bridge_message.h"
 #include "shell/capability.h"
@@ -53,14 +52,12 @@ struct PendingReply {
   // handed to resolve_prepared, on the same worker).
   std::atomic<bool> prepared_streamed{false};
 
-  // Called on the thread the answer was made on, which also packs a large one: the page fetches
-  // it, so the main thread neither converts nor copies it, and deflated, so its stream is short.
-  void answer(std::shared_ptr<PendingReply> self, PageAnswer page) {
+  // Called on the thread the answer was made on, which also packed a large one: the page
+  // fetches it, so the main thread neither converts nor copies it.
+  void answer(std::shared_ptr<PendingReply> self, core::Result<PageAnswer> page) {
     if (answered.exchange(true)) return;
-    if (!page.streamed) return post_reply(std::move(self), std::move(page.text), false);
-    auto packed = deflate_raw(page.text);
-    if (!packed) return post_reply(std::move(self), error_text(packed.error()), false);
-    post_reply(std::move(self), std::move(packed.value()), true);
+    if (!page) return post_reply(std::move(self), error_text(page.error()), false);
+    post_reply(std::move(self), std::move(page.value().text), page.value().streamed);
   }
 
   static void post_reply(std::shared_ptr<PendingReply> self, std::string text, bool streamed) {
@@ -83,16 +80,20 @@ CommandReply make_reply(const std::shared_ptr<PendingReply>& pending) {
     pending->answer(pending, page_answer(value));
   };
   reply.reject = [pending](const std::string& message) {
-    pending->answer(pending, {error_text(message), false});
+    pending->answer(pending, PageAnswer{error_text(message), false});
   };
   // A task builds its answer text on its worker; the main thread only hands it to the page.
   reply.prepare = [pending](const core::OrderedJson& value) {
-    PageAnswer page = page_answer(value);
-    pending->prepared_streamed = page.streamed;
-    return std::move(page.text);
+    auto page = page_answer(value);
+    if (!page) {
+      pending->prepared_streamed = false;
+      return error_text(page.error());
+    }
+    pending->prepared_streamed = page.value().streamed;
+    return std::move(page.value().text);
   };
   reply.resolve_prepared = [pending](std::string text) {
-    pending->answer(pending, {std::move(text), pending->prepared_streamed.load()});
+    pending->answer(pending, PageAnswer{std::move(text), pending->prepared_streamed.load()});
   };
   reply.channel = [core = pending->core, generation = pending->generation](
                       const core::Json& arg) -> std::optional<ChannelSender> {

@@ -10,6 +10,7 @@
 #include "core/hex.h"
 #include "core/large_buffer.h"
 #include "core/utf8.h"
+#include "shell/answer_packing.h"
 #include "shell/answer_stream.h"
 #include "shell/navigation.h"
 
@@ -34,26 +35,83 @@ constexpr std::string_view k_script = R"js((() => {
   let nextId = 1;
 
   // A large answer is read, inflated and parsed off the page's thread, which would stall for
-  // seconds; it comes deflated, so its stream through the page's thread is short.
-  const readerCode = `onmessage = (m) => {
+  // seconds; it comes deflated, so its stream through the page's thread is short, and in
+  // pieces that helpers of the reader inflate side by side.
+  const readerCode = `
+  // Inflated in pieces of 64 KB: the scheme's own small parts, one piece of it all, or the
+  // response's text() take several times as long.
+  const inflate = (packed) => {
+    let at = 0;
+    const parts = new ReadableStream({
+      pull(c) {
+        if (at >= packed.length) return c.close();
+        c.enqueue(packed.subarray(at, at + 65536));
+        at += 65536;
+      },
+    });
+    return new Response(parts.pipeThrough(new DecompressionStream("deflate-raw"))).arrayBuffer();
+  };
+  const fault = (e) => String((e && e.message) || e);
+  const helperCode = "const inflate = " + inflate + "; const fault = " + fault + ";" +
+    "onmessage = (m) => inflate(new Uint8Array(m.data.packed)).then(" +
+    "(bytes) => postMessage({ n: m.data.n, bytes }, [bytes]), (e) => postMessage({ n: m.data.n, error: fault(e) }));";
+  const helpers = [];
+  const inflating = new Map();
+  let nextPiece = 0;
+  let helperUrl = null;
+  const startHelper = () => {
+    helperUrl = helperUrl || URL.createObjectURL(new Blob([helperCode], { type: "text/javascript" }));
+    const helper = new Worker(helperUrl);
+    helper.onmessage = (m) => {
+      const pending = inflating.get(m.data.n);
+      inflating.delete(m.data.n);
+      if (m.data.error !== undefined) pending.reject(m.data.error);
+      else pending.resolve(m.data.bytes);
+    };
+    helper.onerror = () => {
+      for (const pending of inflating.values()) pending.reject("the answer could not be read");
+      inflating.clear();
+    };
+    return helper;
+  };
+  // One piece in a helper, four at most; here where workers cannot start workers.
+  const inflateAside = (packed) => {
+    try {
+      if (helpers.length < 4 && typeof Worker === "function") helpers.push(startHelper());
+    } catch (e) {}
+    if (helpers.length === 0) return inflate(packed);
+    const n = nextPiece++;
+    const own = packed.slice();
+    return new Promise((resolve, reject) => {
+      inflating.set(n, { resolve, reject });
+      helpers[n % helpers.length].postMessage({ n, packed: own.buffer }, [own.buffer]);
+    });
+  };
+  // The packed text: the sizes of its pieces, a line end, the pieces; inflated into one.
+  const unpack = (packed) => {
+    const bytes = new Uint8Array(packed);
+    const line = bytes.indexOf(10);
+    if (line < 0) throw "the answer could not be read (no pieces)";
+    const sizes = new TextDecoder().decode(bytes.subarray(0, line)).split(",").map(Number);
+    let at = line + 1;
+    const pieces = sizes.map((size) => bytes.subarray(at, (at += size)));
+    if (pieces.length === 1) return inflate(pieces[0]);
+    return Promise.all(pieces.map(inflateAside)).then((inflated) => {
+      const whole = new Uint8Array(inflated.reduce((n, piece) => n + piece.byteLength, 0));
+      let to = 0;
+      for (const piece of inflated) {
+        whole.set(new Uint8Array(piece), to);
+        to += piece.byteLength;
+      }
+      return whole.buffer;
+    });
+  };
+  onmessage = (m) => {
     const { id, url } = m.data;
     fetch(url).then((r) => {
       if (!r.ok) throw "the answer could not be read (" + r.status + ")";
       return r.arrayBuffer();
-    }).then((packed) => {
-      // Inflated in pieces of 64 KB and decoded in one go: the scheme's own small parts, one
-      // piece of it all, or the response's text() take several times as long.
-      const bytes = new Uint8Array(packed);
-      let at = 0;
-      const pieces = new ReadableStream({
-        pull(c) {
-          if (at >= bytes.length) return c.close();
-          c.enqueue(bytes.subarray(at, at + 65536));
-          at += 65536;
-        },
-      });
-      return new Response(pieces.pipeThrough(new DecompressionStream("deflate-raw"))).arrayBuffer();
-    }).then((inflated) => {
+    }).then(unpack).then((inflated) => {
       const bytes = new Uint8Array(inflated);
       // The frame: the answer with its longest text left out, the path to that text, the text.
       const decoder = new TextDecoder();
@@ -62,33 +120,69 @@ constexpr std::string_view k_script = R"js((() => {
       if (head < 0 || next < 0) throw "the answer could not be read (no frame)";
       const answer = JSON.parse(decoder.decode(bytes.subarray(0, head)));
       const path = JSON.parse(decoder.decode(bytes.subarray(head + 1, next)));
-      if (path) {
-        const text = decoder.decode(bytes.subarray(next + 1));
-        if (path.length === 0) answer.value = text;
-        else {
-          let at = answer.value;
-          for (const key of path.slice(0, -1)) at = at[key];
-          // Defined, not assigned: a key may be "__proto__" (a header name, say).
-          Object.defineProperty(at, path[path.length - 1], { value: text, writable: true, enumerable: true, configurable: true });
-        }
-      }
-      postMessage({ id, answer });
-    }).then(() => undefined,
-            (e) => postMessage({ id, error: String((e && e.message) || e) }));
+      // The text goes over as its bytes, handed over, not copied: the page decodes them in a
+      // fraction of the time it takes to take in a copied text of tens of megabytes.
+      postMessage({ id, answer, path, bytes: inflated, from: next + 1 }, [inflated]);
+    }).then(() => undefined, (e) => postMessage({ id, error: fault(e) }));
   };`;
   const readerUrl = URL.createObjectURL(new Blob([readerCode], { type: "text/javascript" }));
   const PageWorker = Worker;
+  const Decoder = TextDecoder;
+  const define = Object.defineProperty;
+
+  // Tasks of the page's thread that come straight after whatever is waiting (keys, frames):
+  // timers would hold a nested one back by 4 ms.
+  const later = (() => {
+    const queued = [];
+    const tick = new MessageChannel();
+    tick.port1.onmessage = () => queued.shift()();
+    return (fn) => {
+      queued.push(fn);
+      tick.port2.postMessage(null);
+    };
+  })();
+
+  // The text's UTF-8 bytes, decoded 2 MB per task and joined in a task of its own: decoding
+  // tens of megabytes at once holds the page about twice as long as joining the parts.
+  const decodeInParts = (bytes, done) => {
+    const decoder = new Decoder();
+    const parts = [];
+    let at = 0;
+    const step = () => {
+      const end = Math.min(at + 2097152, bytes.length);
+      parts.push(decoder.decode(bytes.subarray(at, end), { stream: end < bytes.length }));
+      at = end;
+      later(at < bytes.length ? step : () => done(parts.join("")));
+    };
+    step();
+  };
+
+  // Puts the text back at its path (keys and indexes under "value").
+  const placeText = (answer, path, text) => {
+    if (path.length === 0) return void (answer.value = text);
+    let at = answer.value;
+    for (const key of path.slice(0, -1)) at = at[key];
+    // Defined, not assigned: a key may be "__proto__" (a header name, say).
+    define(at, path[path.length - 1], { value: text, writable: true, enumerable: true, configurable: true });
+  };
+
   const reading = new Map();
   let reader = null;
   const readStream = (url) => new Promise((resolve, reject) => {
     if (!reader) {
       reader = new PageWorker(readerUrl);
       reader.onmessage = (m) => {
-        const pending = reading.get(m.data.id);
-        reading.delete(m.data.id);
+        const data = m.data;
+        const pending = reading.get(data.id);
+        reading.delete(data.id);
         if (!pending) return;
-        if (has.call(m.data, "error")) pending.reject(m.data.error);
-        else pending.resolve(m.data.answer);
+        if (has.call(data, "error")) return pending.reject(data.error);
+        if (!data.path) return pending.resolve(data.answer);
+        decodeInParts(new Uint8Array(data.bytes, data.from), (text) => {
+          placeText(data.answer, data.path, text);
+          // The caller's own work on the answer gets a task of its own.
+          later(() => pending.resolve(data.answer));
+        });
       };
       reader.onerror = () => {
         for (const pending of reading.values()) pending.reject("the answer could not be read");
@@ -409,7 +503,7 @@ std::string written(const core::OrderedJson& value, const std::string* left_out 
 
 std::string answer_text(const core::OrderedJson& value) { return written(value); }
 
-PageAnswer page_answer(const core::OrderedJson& value) {
+core::Result<PageAnswer> page_answer(const core::OrderedJson& value) {
   core::OrderedJson path = core::OrderedJson::array();
   LongestText longest;
   find_longest_text(value, path, longest);
@@ -417,17 +511,14 @@ PageAnswer page_answer(const core::OrderedJson& value) {
   AnswerWriter rest(nullptr, longest.text);
   rest.value(value);
   if (rest.size() + (longest.text ? longest.text->size() : 0) < k_streamed_answer_bytes)
-    return {written(value), false};
+    return PageAnswer{written(value), false};
   std::string head = written(value, longest.text);
   head += '\n';
   head += longest.text ? core::dump_compact(longest.path) : "null";
   head += '\n';
-  if (!longest.text) return {std::move(head), true};
-  std::string frame;
-  core::reserve_large(frame, head.size() + longest.text->size());
-  frame += head;
-  frame += *longest.text;
-  return {std::move(frame), true};
+  auto packed = pack_texts({head, longest.text ? std::string_view(*longest.text) : ""});
+  if (!packed) return core::Error{packed.error()};
+  return PageAnswer{std::move(packed.value()), true};
 }
 
 std::string error_text(std::string_view message) {

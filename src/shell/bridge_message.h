@@ -45,14 +45,15 @@ std::string answer_text(const core::OrderedJson& value);
 std::string error_text(std::string_view message);
 // The answer as the page takes it. Below k_streamed_answer_bytes: the answer text, for the
 // message reply. From there on, a frame for the page's reader worker, which fetches it as a
-// stream: the answer text with its longest UTF-8 text written as "", a line end, the JSON path
-// to that text (keys and indexes under "value"; null when there is none), a line end, and the
-// text's own bytes, so the largest part is neither escaped here nor parsed there.
+// stream, packed (see answer_packing.h): the answer text with its longest UTF-8 text written
+// as "", a line end, the JSON path to that text (keys and indexes under "value"; null when
+// there is none), a line end, and the text's own bytes, so the largest part is neither escaped
+// here nor parsed there. An error when the frame could not be packed.
 struct PageAnswer {
   std::string text;
   bool streamed = false;
 };
-PageAnswer page_answer(const core::OrderedJson& value);
+core::Result<PageAnswer> page_answer(const core::OrderedJson& value);
 // The reply that sends the page to fetch its answer text from url: {"stream": url}.
 std::string stream_reply_text(const std::string& url);
 

@@ -117,7 +117,9 @@ TEST_F(Bridge, LargeAnswersArriveWholeEachToItsOwnCall) {
   // character must survive it, and answers read at the same time must not be swapped.
   const Json r = page(probe, R"js(
     const piece = 'a\u00e9\u4e2d\ud83d\ude00"\\\n\u2028</script>';
-    const texts = [piece.repeat(150000) + 'one', piece.repeat(160000) + 'two'];
+    // the third is packed in more than one piece, cut inside an emoji
+    const texts = [piece.repeat(150000) + 'one', piece.repeat(160000) + 'two',
+                   'a' + '\ud83d\ude00'.repeat(2500000) + 'three'];
     const answers = await Promise.all(texts.map((t) => call('test_echo', { t, n: [1, null] })));
     // The longest text is taken out of the answer and put back: nested, under an odd key, or
     // there is none.
@@ -138,7 +140,7 @@ TEST_F(Bridge, LargeAnswersArriveWholeEachToItsOwnCall) {
       goneStatus: gone.status,
     };
   )js");
-  EXPECT_EQ(r["same"], Json::parse("[true, true]"));
+  EXPECT_EQ(r["same"], Json::parse("[true, true, true]"));
   EXPECT_EQ(r["shapes"], Json::parse("[true, true, true]"));
   EXPECT_GT(r["sizes"][0].get<int>(), 2'000'000);
   EXPECT_EQ(r["small"]["ok"], Json::parse(R"({"x":1})"));

@@ -11,6 +11,7 @@
 #include "config/app_config.h"
 #include "shell/answer_stream.h"
 #include "shell/bridge_message.h"
+#include "shell/unpack.h"
 
 namespace quvo::shell {
 namespace {
@@ -269,8 +270,10 @@ TEST(BridgeMessages, ChannelsAnswersAndTheScriptHoldTheirForms) {
   EXPECT_EQ(script.find("TOKEN"), std::string::npos);
 }
 
-// Reads a frame as the page's reader does: the answer, the path, the text put back in place.
-core::OrderedJson read_frame(const std::string& frame) {
+// Reads a frame as the page's reader does: inflated, the answer, the path, the text put back
+// in place.
+core::OrderedJson read_frame(const std::string& packed) {
+  const std::string frame = unpack(packed);
   const std::size_t head = frame.find('\n');
   const std::size_t next = frame.find('\n', head + 1);
   EXPECT_NE(next, std::string::npos);
@@ -308,17 +311,32 @@ TEST(BridgeMessages, LargeAnswersGoAsAFrameThatReadsBackWhole) {
       {"no text at all", std::vector<int>(k_streamed_answer_bytes / 4, 12345), nullptr},
   };
   for (const Case& c : cases) {
-    const PageAnswer page = page_answer(c.value);
-    ASSERT_TRUE(page.streamed) << c.what;
-    const std::size_t head = page.text.find('\n');
-    const std::size_t next = page.text.find('\n', head + 1);
-    EXPECT_EQ(core::OrderedJson::parse(page.text.substr(head + 1, next - head - 1)), c.path)
-        << c.what;
-    EXPECT_EQ(core::dump_compact(read_frame(page.text)), answer_text(c.value)) << c.what;
+    const auto page = page_answer(c.value);
+    ASSERT_TRUE(page) << c.what << ": " << page.error();
+    ASSERT_TRUE(page.value().streamed) << c.what;
+    const std::string frame = unpack(page.value().text);
+    const std::size_t head = frame.find('\n');
+    const std::size_t next = frame.find('\n', head + 1);
+    EXPECT_EQ(core::OrderedJson::parse(frame.substr(head + 1, next - head - 1)), c.path) << c.what;
+    EXPECT_EQ(core::dump_compact(read_frame(page.value().text)), answer_text(c.value)) << c.what;
   }
-  const core::OrderedJson small = {{"body", "x"}, {"n", 1}};
-  EXPECT_EQ(page_answer(small).text, answer_text(small));
-  EXPECT_FALSE(page_answer(small).streamed);
+  // The size counts the answer with its longest text unescaped and its two quotes: just below
+  // it the answer stays in the reply; at it, it goes as a frame.
+  const std::string below(k_streamed_answer_bytes - 3, 'b');
+  const std::string at(k_streamed_answer_bytes - 2, 'b');
+  struct Small {
+    core::OrderedJson value;
+    bool streamed;
+  } sizes[] = {
+      {{{"body", "x"}, {"n", 1}}, false}, {{{"body", ""}}, false}, {below, false}, {at, true}};
+  for (const Small& s : sizes) {
+    const auto page = page_answer(s.value);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page.value().streamed, s.streamed) << s.value.dump().size();
+    EXPECT_TRUE((s.streamed ? core::dump_compact(read_frame(page.value().text))
+                            : page.value().text) == answer_text(s.value))
+        << s.value.dump().size();
+  }
 }
 
 }  // namespace
