@@ -152,7 +152,7 @@ journey(
       const lines = [
         `50 MB JSON answer to its body drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.shownMs)).toFixed(0)} ms (target 2000); each: ${rounds.map((r) => r.shownMs).join(", ")}`,
         `worst key wait from the answer to 2 s after drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.worstKeyMs)).toFixed(0)} ms (target 100); each: ${rounds.map((r) => `${r.worstKeyMs} (${r.keys} keys)`).join(", ")}`,
-        `from the origin's last byte to the body drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.fromLastByteMs)).toFixed(0)} ms; worst key wait from then: ${median(rounds.map((r) => r.worstKeyFromLastByteMs)).toFixed(0)} ms`,
+        `from the origin's last byte to the body drawn (median of ${ROUNDS}): ${median(rounds.map((r) => r.fromLastByteMs)).toFixed(0)} ms (target 1500); worst key wait from then: ${median(rounds.map((r) => r.worstKeyFromLastByteMs)).toFixed(0)} ms (target 100)`,
         `load average at the end: ${load}`,
       ];
       process.stdout.write(`${lines.join("\n")}\n`);
