@@ -17,7 +17,8 @@ import {
 // The live tests share one harness of the local service.
 // eslint-disable-next-line boundaries/dependencies
 import { signInMember, startLocalService, type LocalService } from "../../sync/live/localService";
-import { InvitationInbox, InvitationPoller, InviteMembersDialog } from "..";
+import { InvitationInbox, InvitationPoller } from "..";
+import { InviteMembersDialog } from "../InviteMembersDialog";
 
 const FIRST = "09351250001";
 const SECOND = "09351250002";
