@@ -6,12 +6,7 @@ import { toast } from "../kit";
 
 export const DIALOG_LOAD_FAILED = "This window could not be opened.";
 
-const askedToOpen = (props: object) => (props as { isOpen?: unknown }).isOpen === true;
-
-export function loadWhenOpened<P extends object>(
-  load: () => Promise<ComponentType<P>>,
-  isOpen: (props: P) => boolean = askedToOpen,
-): ComponentType<P> {
+export function loadWhenOpened<P extends { isOpen: boolean }>(load: () => Promise<ComponentType<P>>): ComponentType<P> {
   let loaded: ComponentType<P> | null = null;
   let loading: Promise<ComponentType<P>> | null = null;
   const start = () =>
@@ -25,7 +20,7 @@ export function loadWhenOpened<P extends object>(
     ));
 
   function WhenOpened(props: P) {
-    const open = isOpen(props);
+    const open = props.isOpen;
     const [Loaded, setLoaded] = useState<ComponentType<P> | null>(() => loaded);
     useEffect(() => {
       if (!open || Loaded) return;
