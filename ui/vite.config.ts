@@ -4,6 +4,7 @@ import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { resolve } from "node:path";
 import { readCmakeSettings } from "./tooling/cmakeSettings";
+import { englishKitStrings } from "./tooling/englishKitStrings";
 
 // The galleries (gallery.html, editor-gallery.html) are built only when asked for: the development server
 // and the browser tests use it, the program never ships it.
@@ -42,7 +43,7 @@ export default defineConfig({
   base: "/",
   // The page's static files (images, fonts) are copied to dist/ under their own names.
   publicDir: "foundation/public",
-  plugins: [react(), tailwindcss(), renderBlockingEntry],
+  plugins: [react(), tailwindcss(), renderBlockingEntry, englishKitStrings()],
   define: {
     __QUVO_BUILD_SETTINGS__: JSON.stringify(readCmakeSettings()),
   },

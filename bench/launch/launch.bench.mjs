@@ -6,6 +6,7 @@
 // read after both have idled. Started through bench/launch/run.sh.
 import { spawn } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
+import { gzipSync } from "node:zlib";
 import { createInterface } from "node:readline";
 import { journey, service } from "../../tests/e2e/harness.mjs";
 import { enterAsNewMember, seedWorkspace, startOrigin, treeRow } from "../../tests/e2e/journeys/workspace.mjs";
@@ -44,6 +45,16 @@ function pssTree(rootPid) {
   };
   visit(rootPid);
   return { kb: total, processes: names };
+}
+
+/** The size of the page's first script (the module script that dist/index.html names), raw and gzipped. */
+function firstScriptLine() {
+  const dist = new URL("../../dist/", import.meta.url);
+  const page = readFileSync(new URL("index.html", dist), "utf8");
+  const src = /<script type="module"[^>]*\ssrc="\/?([^"]+)"/.exec(page)?.[1];
+  if (!src) return "first script: dist/index.html names no module script";
+  const bytes = readFileSync(new URL(src, dist));
+  return `first script ${src}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} bytes gzipped`;
 }
 
 /** Starts the minimal window; gives the time to "interactive" and its memory after idling. */
@@ -109,6 +120,7 @@ journey(
         `launch to interactive (median of ${ROUNDS}): program ${launchProgram.toFixed(0)} ms, minimal window ${launchLeast.toFixed(0)} ms, ratio ${(launchProgram / launchLeast).toFixed(2)} (target <= 1.5)`,
         `idle PSS (median of ${ROUNDS}, after ${IDLE_MS / 1000} s): program ${(memProgram / 1024).toFixed(1)} MiB, minimal window ${(memLeast / 1024).toFixed(1)} MiB, ratio ${(memProgram / memLeast).toFixed(2)} (target <= 1.3)`,
         `of the program's launch, the page's first load took ${median(program.map((r) => r.loaded)).toFixed(0)} ms (median); the rest is signing in from the keyring and loading the workspace`,
+        firstScriptLine(),
         `processes counted (last round): program ${program.at(-1).memory.processes.join(", ")}; minimal ${least.at(-1).memory.processes.join(", ")}`,
       ];
       process.stdout.write(`${lines.join("\n")}\n`);

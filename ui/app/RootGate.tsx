@@ -1,6 +1,6 @@
 // The page of route "/": sends a signed-out user to the sign-in page, waits for the member's
 // workspace list, shows the load-error page when it fails, and otherwise the workspace window.
-import { Suspense, useEffect } from "react";
+import { useEffect } from "react";
 import { useNavigate } from "react-router";
 import {
   OnboardingTour,
@@ -51,11 +51,7 @@ export function RootGate() {
   return (
     <>
       <WorkspaceShell isBootstrapping={bootstrapping} />
-      {!bootstrapping && (
-        <Suspense fallback={null}>
-          <OnboardingTour />
-        </Suspense>
-      )}
+      {!bootstrapping && <OnboardingTour />}
     </>
   );
 }

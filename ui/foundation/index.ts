@@ -113,5 +113,6 @@ export {
 } from "./context-menu/AppContextMenu";
 export type { AppContextMenuApi, ContextMenuAction, ContextMenuItem } from "./context-menu/AppContextMenu";
 export { clampMenuPosition } from "./context-menu/clampMenuPosition";
+export { loadWhenOpened, DIALOG_LOAD_FAILED } from "./loading/loadWhenOpened";
 export { AppLoadingOverlay, EditorSkeleton, HeaderSkeleton, TreeSkeleton } from "./loading/Placeholders";
 export * from "./kit";

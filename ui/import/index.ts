@@ -1,4 +1,9 @@
 // Collection import: the dialog, and the checks and changes a collection gets before it is sent.
-export { CollectionImportDialog } from "./CollectionImportDialog";
+// The dialog loads when first opened.
+import { loadWhenOpened } from "../foundation";
+
+export const CollectionImportDialog = loadWhenOpened(() =>
+  import("./CollectionImportDialog").then((m) => m.CollectionImportDialog),
+);
 export type { CollectionImportDialogProps } from "./CollectionImportDialog";
 export { bearerTokenOf, normalizeCollectionAuth, parseCollectionText } from "./collectionAuth";

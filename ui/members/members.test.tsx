@@ -5,7 +5,8 @@ import type { AxiosAdapter } from "axios";
 import type { ReactNode } from "react";
 import { toast } from "../foundation";
 import { MemberSession, ServiceApiClient, useMyInvitations, type WorkspaceInvitation } from "../service";
-import { InvitationInbox, InvitationsPoller, InviteMembersDialog, formatInvitationTime, inviteeName } from ".";
+import { InvitationInbox, InvitationsPoller, formatInvitationTime, inviteeName } from ".";
+import { InviteMembersDialog } from "./InviteMembersDialog";
 import { useRefreshCooldown } from "./useRefreshCooldown";
 
 // The service as the dialogs meet it: each call answered by a handler, every call recorded.

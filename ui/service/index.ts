@@ -105,4 +105,5 @@ export {
 export type { WorkspaceList, WorkspaceListItem } from "./workspaces";
 export { SignInPage } from "./SignInPage";
 export { SessionExpiredModal } from "./SessionExpiredModal";
-export { OnboardingTour, ReferralPage } from "./lazyPages";
+export { ReferralPage } from "./lazyPages";
+export { OnboardingTour } from "./OnboardingTour";

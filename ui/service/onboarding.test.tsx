@@ -160,7 +160,7 @@ describe("the tour", () => {
     expect(screen.queryByTestId("tour")).toBeNull();
     act(() => openOnboardingTour());
     expect(localStorage.getItem(PENDING_TOUR_KEY)).toBeNull();
-    expect(screen.getByTestId("tour")).toBeInTheDocument();
+    await vi.waitFor(() => expect(screen.getByTestId("tour")).toBeInTheDocument());
     await act(() => vi.advanceTimersByTimeAsync(TOUR_START_DELAY_MS * 2));
     // Another start while it runs changes nothing.
     act(() => openOnboardingTour());
@@ -174,6 +174,7 @@ describe("the tour", () => {
     expect(screen.queryByTestId("tour")).toBeNull();
     markTourPending();
     act(() => openOnboardingTour());
+    await vi.waitFor(() => expect(screen.getByTestId("tour")).toBeInTheDocument());
     act(() => tour.onEvent({ status: "skipped" }));
     expect(screen.queryByTestId("tour")).toBeNull();
     expect(localStorage.getItem(TOUR_COMPLETED_KEY)).toBe("1");

@@ -1,6 +1,8 @@
 // The settings subsystem's public entry: the settings dialog, the request-log viewer and the
-// log-user sync.
-export { SettingsDialog } from "./SettingsDialog";
+// log-user sync. The dialog loads when first opened.
+import { loadWhenOpened } from "../foundation";
+
+export const SettingsDialog = loadWhenOpened(() => import("./SettingsDialog").then((m) => m.SettingsDialog));
 export type { SettingsDialogProps } from "./SettingsDialog";
 export { ThemePicker, ThemePreview, themeOptions } from "./ThemePicker";
 export { CustomProxyForm, confirmCustomProxy } from "./CustomProxyForm";

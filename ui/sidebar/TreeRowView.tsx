@@ -1,12 +1,10 @@
 // One row of the sidebar tree: project, folder, request, example or placeholder, with its guides,
 // drag handle, chevron, name (or name editor), menu and drop key.
-import { useDraggable } from "@dnd-kit/core";
 import {
   ChevronDown,
   ChevronRight,
   Folder as FolderIcon,
   FolderOpen,
-  GripVertical,
   Layers,
   Loader2,
   MoreHorizontal,
@@ -27,7 +25,9 @@ import {
   type TreeRow,
   type TreeSelection,
 } from "../tree";
+import { DragGrip } from "./DragGrip";
 import { NameEditor } from "./NameEditor";
+import { holdFirstPress, useTreeDragParts } from "./treeDragLoader";
 import { HttpStatusBadge } from "../response";
 
 export const ROW_INDENT_PX = 14;
@@ -117,24 +117,9 @@ function Guides({ depth }: { depth: number }) {
 }
 
 function DragHandle({ row, item, title }: { row: TreeRow; item: DragItem; title: string }) {
-  const { attributes, listeners, setNodeRef } = useDraggable({ id: row.key, data: item });
-  return (
-    <span
-      ref={setNodeRef}
-      {...attributes}
-      {...listeners}
-      role="button"
-      tabIndex={-1}
-      data-row-control=""
-      title={title}
-      aria-label={title}
-      className="pm-tree-drag-handle"
-      onClick={(event) => event.stopPropagation()}
-      onDoubleClick={(event) => event.stopPropagation()}
-    >
-      <GripVertical size={12} />
-    </span>
-  );
+  const dragParts = useTreeDragParts();
+  if (dragParts) return <dragParts.DraggableGrip id={row.key} item={item} title={title} />;
+  return <DragGrip title={title} onPointerDown={(event) => holdFirstPress(row.key, event.nativeEvent)} />;
 }
 
 function Chevron({ open, onPress }: { open: boolean; onPress: () => void }) {

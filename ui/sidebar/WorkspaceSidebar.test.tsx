@@ -1,6 +1,7 @@
-import { render } from "@testing-library/react";
+import { fireEvent, render, waitFor } from "@testing-library/react";
 import { AppContextMenuProvider } from "../foundation";
 import { normalizeWorkspaceTree } from "../service";
+import { holdPress, takeHeldPress } from "./heldPress";
 import { WorkspaceSidebar, type WorkspaceSidebarProps } from "./index";
 
 const tree = normalizeWorkspaceTree({
@@ -43,9 +44,8 @@ beforeAll(() => {
 });
 afterAll(() => vi.restoreAllMocks());
 
-test("a folder's order being saved marks its request rows when the sidebar is next drawn, through the same function", () => {
-  const saving = new Set<number>();
-  const isSavingFolderOrder = (folderId: number) => saving.has(folderId);
+/** The sidebar over the tree above, its folders open, every handler a no-op unless given. */
+function sidebarView(extra: Partial<WorkspaceSidebarProps>) {
   const props = {
     workspace: tree,
     isLoading: false,
@@ -54,16 +54,22 @@ test("a folder's order being saved marks its request rows when the sidebar is ne
     selection: null,
     canPaste: false,
     canReorder: true,
-    isSavingFolderOrder,
+    isSavingFolderOrder: () => false,
     onCopySelection: () => false,
     onPasteSelection: () => false,
   } as unknown as WorkspaceSidebarProps;
   const handlers = new Proxy({}, { get: () => noop });
-  const view = (extra: object) => (
+  return (
     <AppContextMenuProvider>
       <WorkspaceSidebar {...(handlers as WorkspaceSidebarProps)} {...props} {...extra} />
     </AppContextMenuProvider>
   );
+}
+
+test("a folder's order being saved marks its request rows when the sidebar is next drawn, through the same function", () => {
+  const saving = new Set<number>();
+  const isSavingFolderOrder = (folderId: number) => saving.has(folderId);
+  const view = (extra: object) => sidebarView({ isSavingFolderOrder, ...extra });
   const { container, rerender } = render(view({}));
   const marked = () =>
     [...container.querySelectorAll('[data-reorder-saving="true"]')].map((row) => row.getAttribute("data-row-key"));
@@ -73,4 +79,36 @@ test("a folder's order being saved marks its request rows when the sidebar is ne
   rerender(view({ onToggle: () => {} }));
   expect(marked()).toEqual(["request:100", "request:101"]);
   expect(container.querySelector('[aria-label="Saving order"]')).not.toBeNull();
+});
+
+describe("the drag library loads on the first press of a handle", () => {
+  test("that press becomes a drag once the library is there and the pointer moves", async () => {
+    const elementFromPoint = vi.fn(() => null);
+    document.elementFromPoint = elementFromPoint;
+    const { container } = render(sidebarView({}));
+    const handle = () => container.querySelector<HTMLElement>('[data-row-key="request:101"] .pm-tree-drag-handle')!;
+    expect(handle().getAttribute("aria-roledescription")).toBeNull();
+
+    fireEvent.pointerDown(handle(), { isPrimary: true, button: 0, clientX: 20, clientY: 40 });
+    await waitFor(() => expect(handle().getAttribute("aria-roledescription")).toBe("draggable"));
+    expect(document.activeElement).toBe(handle());
+    fireEvent.pointerMove(document, { isPrimary: true, clientX: 20, clientY: 70 });
+    await waitFor(() =>
+      expect(container.querySelector('[data-row-key="request:101"]')).toHaveAttribute("data-dragging", "true"),
+    );
+    fireEvent.pointerUp(document, { isPrimary: true, clientX: 20, clientY: 70 });
+    await waitFor(() => expect(container.querySelector('[data-dragging="true"]')).toBeNull());
+  });
+
+  test("a press is handed over once, to its own row, and a release before that makes it a click", () => {
+    const press = new MouseEvent("pointerdown") as PointerEvent;
+    holdPress("request:100", press);
+    expect(takeHeldPress("request:101")).toBeNull();
+    expect(takeHeldPress("request:100")).toBe(press);
+    expect(takeHeldPress("request:100")).toBeNull();
+
+    holdPress("request:100", press);
+    window.dispatchEvent(new MouseEvent("pointerup"));
+    expect(takeHeldPress("request:100")).toBeNull();
+  });
 });

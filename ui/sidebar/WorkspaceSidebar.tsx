@@ -2,7 +2,6 @@
 // drag state, which row's name editor is open and which row has the keyboard; everything else
 // comes from its caller. The rows are one virtualised list, so a workspace of thousands of
 // requests stays quick. The tree is one tab stop whose focus the arrow keys move (roving focus).
-import { DndContext } from "@dnd-kit/core";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { MoreHorizontal, Plus, Search } from "lucide-react";
 import {
@@ -48,6 +47,7 @@ import {
 } from "../tree";
 import { nodeOfRow, TreeRowView, type RowContext } from "./TreeRowView";
 import { treeTakesClipboardKey } from "./clipboardKeys";
+import { useTreeDragParts } from "./treeDragLoader";
 import { useTreeDrag } from "./useTreeDrag";
 import { TREE_RENAME_EVENT } from "./useTreeActions";
 
@@ -105,6 +105,8 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
     onMoveTreeItem: props.onMoveTreeItem,
     onReorderRequests: props.onReorderRequests,
   });
+
+  const dragParts = useTreeDragParts();
 
   const scroller = useRef<HTMLDivElement>(null);
   const virtualizer = useVirtualizer({
@@ -357,37 +359,32 @@ export function WorkspaceSidebar(props: WorkspaceSidebarProps) {
         </Button>
       </div>
     );
-  else
-    content = (
-      <DndContext
-        sensors={drag.sensors}
-        onDragStart={drag.onDragStart}
-        onDragMove={drag.onDragMove}
-        onDragEnd={drag.onDragEnd}
-        onDragCancel={drag.onDragCancel}
-      >
-        <div role="tree" aria-label="Collection" style={{ height: virtualizer.getTotalSize(), position: "relative" }}>
-          {virtualItems.map((item) => {
-            const row = rows[item.index] as TreeRow;
-            return (
-              <div
-                key={item.key}
-                style={{
-                  position: "absolute",
-                  top: 0,
-                  left: 0,
-                  right: 0,
-                  height: item.size,
-                  transform: `translateY(${item.start}px)`,
-                }}
-              >
-                <TreeRowView row={row} ctx={ctx} />
-              </div>
-            );
-          })}
-        </div>
-      </DndContext>
+  else {
+    // The drag library wraps the tree once the first press on a handle has loaded it.
+    const tree = (
+      <div role="tree" aria-label="Collection" style={{ height: virtualizer.getTotalSize(), position: "relative" }}>
+        {virtualItems.map((item) => {
+          const row = rows[item.index] as TreeRow;
+          return (
+            <div
+              key={item.key}
+              style={{
+                position: "absolute",
+                top: 0,
+                left: 0,
+                right: 0,
+                height: item.size,
+                transform: `translateY(${item.start}px)`,
+              }}
+            >
+              <TreeRowView row={row} ctx={ctx} />
+            </div>
+          );
+        })}
+      </div>
     );
+    content = dragParts ? <dragParts.TreeDragContext handlers={drag}>{tree}</dragParts.TreeDragContext> : tree;
+  }
 
   return (
     <aside className="flex h-full min-h-0 flex-col border-r border-pm-border bg-pm-panel" data-slot="workspace-sidebar">

@@ -1,11 +1,11 @@
 // Moving and reordering tree items by dragging with the pointer (dnd-kit's pointer sensor, which
-// starts a drag only after 6 px). The drop target is the nearest row under the pointer that
+// starts a drag only after 6 px; the library itself loads on the first press, see treeDragLoader). The drop target is the nearest row under the pointer that
 // carries a drop key, so rows scrolled in while dragging take part too. The pointer is read from
 // the pointer events themselves: dnd-kit's delta adds the scroll of the tree (and the move of the
 // dragged row with it), so in a scrolled tree it points rows below the hand. The dragged item is
 // kept here from the start: once its row scrolls out of the virtualised list, dnd-kit no longer
 // knows its data.
-import { PointerSensor, useSensor, useSensors, type DragStartEvent } from "@dnd-kit/core";
+import type { DragStartEvent } from "@dnd-kit/core";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { moveIdInOrder, type WorkspaceTree } from "../service";
 import {
@@ -46,7 +46,6 @@ function targetAt(point: Point | null): DropTarget | null {
 export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRequests }: TreeDragOptions) {
   const [dragged, setDragged] = useState<DragItem | null>(null);
   const [overKey, setOverKey] = useState<TreeDropKey | null>(null);
-  const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE_PX } }));
   const latest = useRef({ workspace, canReorder, onMoveTreeItem, onReorderRequests });
   const pointer = useRef<Point | null>(null);
   const draggedItem = useRef<DragItem | null>(null);
@@ -113,5 +112,7 @@ export function useTreeDrag({ workspace, canReorder, onMoveTreeItem, onReorderRe
     if (canDropOn(tree, item, target)) latest.current.onMoveTreeItem(item, target);
   }, [finish]);
 
-  return { sensors, dragged, overKey, onDragStart, onDragMove, onDragEnd, onDragCancel: finish };
+  return { dragged, overKey, onDragStart, onDragMove, onDragEnd, onDragCancel: finish };
 }
+
+export type TreeDragHandlers = ReturnType<typeof useTreeDrag>;

@@ -16,7 +16,8 @@ import {
 } from "../../service";
 // The live tests share one harness of the local service.
 import { signInMember, startLocalService, type LocalService } from "../../test-support/live/localService";
-import { InvitationInbox, InvitationsPoller, InviteMembersDialog } from "..";
+import { InvitationInbox, InvitationsPoller } from "..";
+import { InviteMembersDialog } from "../InviteMembersDialog";
 
 const FIRST = "09351250001";
 const SECOND = "09351250002";
