@@ -5,7 +5,7 @@ import "../foundation/styles/app.css";
 import "../foundation";
 import "../service";
 import "../tabs";
-import { watchShellStorage } from "../foundation";
+import { markLaunch, watchShellStorage } from "../foundation";
 import { memberTokenReady } from "../service";
 import { StrictMode } from "react";
 import { AppRoot } from "./AppRoot";
@@ -15,6 +15,7 @@ import { startInterface } from "./startup";
 // The token is read from the credential store (after its one-time move) as the interface starts,
 // and the first window's data is asked for at once: the first render waits for the token, so
 // the calls travel while it runs.
+markLaunch("quvo:script-evaluated");
 const tokenRead = memberTokenReady();
 prefetchStartData();
 void watchShellStorage();

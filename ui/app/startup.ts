@@ -2,7 +2,7 @@
 // reporting, the stored theme, the desktop input guards, the rejection filter, then the render.
 import type { ReactNode } from "react";
 import { createRoot } from "react-dom/client";
-import { DesktopInputGuards, applyStoredTheme, buildSettings } from "../foundation";
+import { DesktopInputGuards, applyStoredTheme, buildSettings, markLaunch } from "../foundation";
 import { installRejectionFilter } from "./rejectionFilter";
 
 /**
@@ -24,6 +24,16 @@ async function startErrorReporting(dsn: string): Promise<void> {
   } catch (error) {
     console.warn("[startup] error reporting could not be loaded:", error);
   }
+}
+
+/** Marks the moment the first render puts anything into the page. */
+function markFirstRender(element: HTMLElement): void {
+  if (typeof MutationObserver === "undefined") return;
+  const seen = new MutationObserver(() => {
+    seen.disconnect();
+    markLaunch("quvo:first-render");
+  });
+  seen.observe(element, { childList: true });
 }
 
 /** How long the first render waits for what it was told to wait for. */
@@ -49,7 +59,11 @@ export function startInterface(
     installRejectionFilter();
     const waited = new Promise((resolve) => setTimeout(resolve, FIRST_RENDER_WAIT_MS));
     // One more task, so the calls waiting for the same promise are on their way first.
-    const render = () => setTimeout(() => createRoot(element).render(tree), 0);
+    const render = () =>
+      setTimeout(() => {
+        markFirstRender(element);
+        createRoot(element).render(tree);
+      }, 0);
     void Promise.race([renderAfter, waited]).then(render, render);
   };
   // Reporting is on before the rest starts, so what fails in the theme, the guards or the

@@ -116,3 +116,5 @@ export { clampMenuPosition } from "./context-menu/clampMenuPosition";
 export { loadWhenOpened, DIALOG_LOAD_FAILED } from "./loading/loadWhenOpened";
 export { AppLoadingOverlay, EditorSkeleton, HeaderSkeleton, TreeSkeleton } from "./loading/Placeholders";
 export * from "./kit";
+export { markLaunch } from "./launchMarks";
+export type { LaunchMark } from "./launchMarks";

@@ -1,6 +1,7 @@
 // The query hooks: service data fetched and cached under fixed keys with fixed freshness, only
 // while a member is signed in.
 import { queryOptions, useQuery } from "@tanstack/react-query";
+import { markLaunch } from "../foundation";
 import {
   getExample,
   getMemberInfo,
@@ -42,7 +43,12 @@ export function useMemberInfo(enabled = true) {
 export const workspaceTreeQuery = (workspaceId: Id | null | undefined) =>
   queryOptions<WorkspaceTree | null>({
     queryKey: workspaceTreeKey(workspaceId ?? ""),
-    queryFn: async () => (hasId(workspaceId) ? ((await getWorkspace(workspaceId)) ?? null) : null),
+    queryFn: async () => {
+      if (!hasId(workspaceId)) return null;
+      const tree = (await getWorkspace(workspaceId)) ?? null;
+      markLaunch("quvo:tree-in");
+      return tree;
+    },
     staleTime: Infinity,
     refetchOnWindowFocus: false,
     refetchOnReconnect: false,

@@ -1,7 +1,7 @@
 // The member session: the "memberSession" marker in local storage, the bearer token in the
 // credential store (never in local storage), its start when a token is saved, and its end.
 import { create } from "zustand";
-import { browserStorage, readKey, removeKey, secretStore, writeKey } from "../foundation";
+import { browserStorage, markLaunch, readKey, removeKey, secretStore, writeKey } from "../foundation";
 import { queryClient } from "./queryClient";
 
 /** Where the signed-in state lives: the marker's local-storage key and the token's credential-store entry. */
@@ -52,6 +52,7 @@ async function loadMemberToken(): Promise<void> {
     // A refused move keeps the old token for this run; a failed read counts as no token.
     memberToken = legacy;
   }
+  markLaunch("quvo:token-read");
 }
 
 let tokenLoaded: Promise<void> | undefined;

@@ -1,5 +1,6 @@
 // The member's workspace list: their own and those they were invited to.
 import { queryOptions, useQuery, type QueryClient } from "@tanstack/react-query";
+import { markLaunch } from "../foundation";
 import { ServiceApiClient } from "./client";
 import { ApiError, unwrapEnvelope } from "./envelope";
 import { getWorkspace } from "./endpoints";
@@ -25,6 +26,7 @@ const listOf = (value: unknown): WorkspaceListItem[] => (Array.isArray(value) ? 
 export async function fetchWorkspaces(): Promise<WorkspaceList> {
   const data = (await unwrapEnvelope(ServiceApiClient.get("/workspaces"))) as
     Partial<Record<keyof WorkspaceList, unknown>> | null | undefined;
+  markLaunch("quvo:workspaces-in");
   return { workspaces: listOf(data?.workspaces), invited_workspaces: listOf(data?.invited_workspaces) };
 }
 
