@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -45,6 +47,9 @@ class AppCommands {
 }  // namespace
 
 int run(const RunOptions& options) {
+  // Every thread of ours that allocates would get a malloc arena of its own, most of it idle;
+  // two serve the few workers and the network thread.
+  mallopt(M_ARENA_MAX, 2);
   const Backend backend = make_backend();
   auto storage_events = std::make_shared<StorageEventTarget>();
   relay_log_outcomes(*backend.log, storage_events);
